@@ -1,0 +1,86 @@
+// DataFolders: resolution of the persistent and read-only data folders.
+#include "platform/files/DataFolders.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <unistd.h>
+
+namespace plat {
+namespace {
+
+std::mutex& FoldersMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::filesystem::path& PersistentOverride() {
+    static std::filesystem::path folder;
+    return folder;
+}
+std::filesystem::path& ReadOnlyOverride() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::filesystem::path DefaultPersistent() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::filesystem::path(xdg) / "tavolin";
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base = (home && *home) ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+    return base / ".local" / "share" / "tavolin";
+}
+
+std::filesystem::path ExecutableFolder() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : exe.parent_path();
+}
+
+std::filesystem::path DefaultReadOnly() {
+    auto exeFolder = ExecutableFolder();
+    for (auto candidate : {exeFolder / "assets", exeFolder / ".." / "share" / "tavolin" / "assets"}) {
+        std::error_code error;
+        if (std::filesystem::is_directory(candidate, error)) return std::filesystem::weakly_canonical(candidate);
+    }
+#ifdef TAVOLIN_SOURCE_ASSETS
+    return TAVOLIN_SOURCE_ASSETS;
+#else
+    return exeFolder / "assets";
+#endif
+}
+
+}  // namespace
+
+std::filesystem::path DataFolders::Persistent() {
+    std::filesystem::path folder;
+    {
+        std::lock_guard lock(FoldersMutex());
+        folder = PersistentOverride().empty() ? DefaultPersistent() : PersistentOverride();
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+std::filesystem::path DataFolders::ReadOnly() {
+    std::lock_guard lock(FoldersMutex());
+    return ReadOnlyOverride().empty() ? DefaultReadOnly() : ReadOnlyOverride();
+}
+
+void DataFolders::SetPersistentOverride(const std::filesystem::path& folder) {
+    std::lock_guard lock(FoldersMutex());
+    PersistentOverride() = folder;
+}
+
+void DataFolders::SetReadOnlyOverride(const std::filesystem::path& folder) {
+    std::lock_guard lock(FoldersMutex());
+    ReadOnlyOverride() = folder;
+}
+
+void DataFolders::ClearOverrides() {
+    std::lock_guard lock(FoldersMutex());
+    PersistentOverride().clear();
+    ReadOnlyOverride().clear();
+}
+
+}  // namespace plat

@@ -1,0 +1,22 @@
+// DataFolders: where the app keeps its own data (persistent) and where its shipped content lives (read-only).
+#pragma once
+
+#include <filesystem>
+
+namespace plat {
+
+class DataFolders {
+public:
+    // The persistent data folder: the override if set, else $XDG_DATA_HOME/tavolin,
+    // else ~/.local/share/tavolin. Created on first use.
+    static std::filesystem::path Persistent();
+    // The read-only data folder: the override if set, else the assets/ folder next to the
+    // executable's install tree, else the source tree's assets/.
+    static std::filesystem::path ReadOnly();
+
+    static void SetPersistentOverride(const std::filesystem::path& folder);
+    static void SetReadOnlyOverride(const std::filesystem::path& folder);
+    static void ClearOverrides();
+};
+
+}  // namespace plat
