@@ -1,0 +1,177 @@
+// Files: POSIX-backed whole-file I/O with fsync'ed atomic replacement.
+#include "platform/files/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace plat {
+namespace {
+
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+void SetError(std::string* error, std::string_view action, const std::filesystem::path& path, int code) {
+    if (error) *error = std::string(action) + " " + path.string() + ": " + std::strerror(code);
+}
+
+bool WriteFully(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+enum class Durability { Buffered, Synced };
+
+// Writes the chunks in order into a created or truncated file; with Synced, the data is on disk on return.
+bool WriteChunks(const std::filesystem::path& path, std::initializer_list<std::string_view> chunks,
+                 Durability durability, std::string* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, "open", path, errno);
+        return false;
+    }
+    bool ok = true;
+    for (auto chunk : chunks) ok = ok && WriteFully(fd, chunk.data(), chunk.size());
+    if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) SetError(error, "write", path, failure);
+    return ok;
+}
+
+std::string_view AsChars(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const char* suffix) {
+    auto result = path;
+    result += suffix;
+    return result;
+}
+
+// Keeps the current file reachable as `backup` (a hard link, else a copy). The swap itself is an
+// atomic rename, so a backup that cannot be made does not stop it.
+void KeepBackup(const std::filesystem::path& path, const std::filesystem::path& backup) {
+    ::unlink(backup.c_str());
+    if (::link(path.c_str(), backup.c_str()) == 0) return;
+    std::error_code ignored;
+    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+// Makes a rename in the folder durable.
+void SyncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::optional<Bytes> ReadAllBytes(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    Bytes content;
+    std::uint8_t buffer[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        content.insert(content.end(), buffer, buffer + count);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return content;
+}
+
+std::optional<std::string> ReadAllText(const std::filesystem::path& path) {
+    auto bytes = ReadAllBytes(path);
+    if (!bytes) return std::nullopt;
+    std::string text(AsChars(*bytes));
+    if (text.starts_with(UTF8_BOM)) text.erase(0, UTF8_BOM.size());
+    return text;
+}
+
+bool WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+    return WriteAllBytes(path, AsChars(bytes), error);
+}
+
+bool WriteAllBytes(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    return WriteChunks(path, {bytes}, Durability::Buffered, error);
+}
+
+bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view text, std::string* error) {
+    return WriteChunks(path, {UTF8_BOM, text}, Durability::Buffered, error);
+}
+
+bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+    return WriteAtomic(path, AsChars(bytes), error);
+}
+
+bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    const auto temp = WithSuffix(path, ".tmp");
+    const auto backup = WithSuffix(path, ".bak");
+    if (!WriteChunks(temp, {bytes}, Durability::Synced, error)) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const bool hadPrevious = FileExists(path);
+    if (hadPrevious) KeepBackup(path, backup);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        SetError(error, "rename", temp, errno);
+        ::unlink(temp.c_str());
+        ::unlink(backup.c_str());
+        return false;
+    }
+    SyncFolder(path.parent_path());
+    ::unlink(backup.c_str());  // also clears one left over by an interrupted earlier write
+    return true;
+}
+
+bool CreateFolders(const std::filesystem::path& folder, std::string* error) {
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (std::filesystem::is_directory(folder)) return true;
+    if (error) *error = "create " + folder.string() + ": " + (code ? code.message() : "not a folder");
+    return false;
+}
+
+bool FileExists(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+std::optional<std::chrono::system_clock::time_point> GetLastWriteTimeUtc(const std::filesystem::path& path) {
+    std::error_code code;
+    auto fileTime = std::filesystem::last_write_time(path, code);
+    if (code) return std::nullopt;
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        std::chrono::file_clock::to_sys(fileTime));
+}
+
+bool SetLastWriteTimeUtc(const std::filesystem::path& path, std::chrono::system_clock::time_point time,
+                         std::string* error) {
+    std::error_code code;
+    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(time), code);
+    if (code && error) *error = "set time of " + path.string() + ": " + code.message();
+    return !code;
+}
+
+}  // namespace plat

@@ -1,0 +1,43 @@
+// Files: whole-file reads and writes, atomic replacement, folder creation and file times.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every helper reports failure by its result; an optional `error` receives the system's reason.
+std::optional<Bytes> ReadAllBytes(const std::filesystem::path& path);
+// The file's bytes as UTF-8 text; a leading UTF-8 byte-order mark is dropped.
+std::optional<std::string> ReadAllText(const std::filesystem::path& path);
+
+// Creates or truncates the file and writes the bytes.
+bool WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+bool WriteAllBytes(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+// Writes EF BB BF followed by the UTF-8 text.
+bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+
+// Replaces the file so that readers see either the old or the new content, never a partial one:
+// the bytes go to path + ".tmp" (flushed to disk), the previous file is kept as path + ".bak"
+// during the swap, then the temp file is renamed over the target and the ".bak" removed.
+bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+// Creates the folder and its missing parents; true when the folder exists afterwards.
+bool CreateFolders(const std::filesystem::path& folder, std::string* error = nullptr);
+// True for an existing regular file (or a link to one).
+bool FileExists(const std::filesystem::path& path);
+
+std::optional<std::chrono::system_clock::time_point> GetLastWriteTimeUtc(const std::filesystem::path& path);
+bool SetLastWriteTimeUtc(const std::filesystem::path& path, std::chrono::system_clock::time_point time,
+                         std::string* error = nullptr);
+
+}  // namespace plat

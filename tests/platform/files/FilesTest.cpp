@@ -1,0 +1,120 @@
+// Whole-file helpers, atomic replacement and file times on real files in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/files/Files.h"
+#include "support/TempDir.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(Files, TextWithBomRoundTripsAndBomIsOnDisk) {
+    TempDir dir;
+    auto path = dir / "fr.txt";
+    ASSERT_TRUE(plat::WriteTextUtf8WithBom(path, "Éveil\nZoo"));
+    auto raw = plat::ReadAllBytes(path);
+    ASSERT_TRUE(raw);
+    ASSERT_GE(raw->size(), 3u);
+    EXPECT_EQ((plat::Bytes{raw->begin(), raw->begin() + 3}), (plat::Bytes{0xEF, 0xBB, 0xBF}));
+    EXPECT_EQ(plat::ReadAllText(path), "Éveil\nZoo");
+}
+
+TEST(Files, BytesRoundTripIncludingNulAndMissingFileReadsNothing) {
+    TempDir dir;
+    plat::Bytes bytes{0x00, 0xFF, 0x10, 0x00, 0x7F};
+    ASSERT_TRUE(plat::WriteAllBytes(dir / "b.bin", bytes));
+    EXPECT_EQ(plat::ReadAllBytes(dir / "b.bin"), bytes);
+    EXPECT_FALSE(plat::ReadAllBytes(dir / "missing.bin"));
+    EXPECT_FALSE(plat::ReadAllText(dir.Path()));  // a folder is not a file
+}
+
+TEST(Files, WriteIntoMissingFolderFailsWithReason) {
+    TempDir dir;
+    std::string error;
+    EXPECT_FALSE(plat::WriteAllBytes(dir / "no/such/file", std::string_view("x"), &error));
+    EXPECT_NE(error.find("no/such/file"), std::string::npos) << error;
+    EXPECT_FALSE(plat::WriteAtomic(dir / "no/such/file", std::string_view("x"), &error));
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{});
+}
+
+TEST(Files, CreateFoldersMakesParentsAndRefusesAFile) {
+    TempDir dir;
+    EXPECT_TRUE(plat::CreateFolders(dir / "a/b/c"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
+    EXPECT_TRUE(plat::CreateFolders(dir / "a/b/c"));
+    auto file = dir.Write("plain", "x");
+    EXPECT_FALSE(plat::CreateFolders(file));
+    EXPECT_TRUE(plat::FileExists(file));
+    EXPECT_FALSE(plat::FileExists(dir / "a"));
+}
+
+TEST(FilesAtomic, CreatesNewFileAndLeavesNoTransientFiles) {
+    TempDir dir;
+    ASSERT_TRUE(plat::WriteAtomic(dir / "BaseContent.json", std::string_view("{\"version\":1}")));
+    EXPECT_EQ(plat::ReadAllText(dir / "BaseContent.json"), "{\"version\":1}");
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"BaseContent.json"});
+}
+
+TEST(FilesAtomic, ReplacesExistingFileAndLeavesNoTransientFiles) {
+    TempDir dir;
+    auto path = dir.Write("BaseContent.json", "old content that is longer than the new one");
+    plat::Bytes replacement{'n', 'e', 'w'};
+    ASSERT_TRUE(plat::WriteAtomic(path, replacement));
+    EXPECT_EQ(plat::ReadAllBytes(path), replacement);
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"BaseContent.json"});
+}
+
+TEST(FilesAtomic, StaleTransientFilesFromAnInterruptedWriteAreCleared) {
+    TempDir dir;
+    auto path = dir.Write("m.json", "old");
+    dir.Write("m.json.tmp", "half written");
+    dir.Write("m.json.bak", "older");
+    ASSERT_TRUE(plat::WriteAtomic(path, std::string_view("new")));
+    EXPECT_EQ(plat::ReadAllText(path), "new");
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"m.json"});
+}
+
+TEST(FilesAtomic, StaleBackupIsClearedWhenTargetIsNew) {
+    TempDir dir;
+    dir.Write("m.json.bak", "older");
+    ASSERT_TRUE(plat::WriteAtomic(dir / "m.json", std::string_view("new")));
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"m.json"});
+}
+
+TEST(FilesAtomic, OtherHardLinkKeepsThePreviousContent) {
+    // The target is swapped by rename, so a reader holding the old file still sees it whole.
+    TempDir dir;
+    auto path = dir.Write("a.json", "old");
+    std::filesystem::create_hard_link(path, dir / "reader-view");
+    ASSERT_TRUE(plat::WriteAtomic(path, std::string_view("new")));
+    EXPECT_EQ(plat::ReadAllText(dir / "reader-view"), "old");
+    EXPECT_EQ(plat::ReadAllText(path), "new");
+}
+
+TEST(FilesTimes, LastWriteTimeSetAndReadBackInUtc) {
+    TempDir dir;
+    auto path = dir.Write("m.json", "x");
+    using namespace std::chrono;
+    auto remote = sys_days{2024y / March / 5} + 13h + 7min + 9s;
+    ASSERT_TRUE(plat::SetLastWriteTimeUtc(path, remote));
+    auto read = plat::GetLastWriteTimeUtc(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, remote);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtime, system_clock::to_time_t(remote));  // the epoch seconds, not local time
+    EXPECT_FALSE(plat::GetLastWriteTimeUtc(dir / "missing"));
+    EXPECT_FALSE(plat::SetLastWriteTimeUtc(dir / "missing", remote));
+}
