@@ -1,0 +1,84 @@
+// Prefs: typed access to the key-value table and the process-wide instance.
+#include "platform/prefs/Prefs.h"
+
+#include <mutex>
+
+#include "platform/files/DataFolders.h"
+#include "platform/prefs/PrefsDatabase.h"
+
+namespace plat {
+namespace {
+
+struct InstanceSlot {
+    std::mutex mutex;
+    std::unique_ptr<Prefs> prefs;
+};
+
+InstanceSlot& Slot() {
+    static InstanceSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+std::unique_ptr<Prefs> Prefs::OpenFile(const std::filesystem::path& file) {
+    return std::unique_ptr<Prefs>(new Prefs(PrefsDatabase::OpenFile(file)));
+}
+
+std::unique_ptr<Prefs> Prefs::InMemory() {
+    return std::unique_ptr<Prefs>(new Prefs(PrefsDatabase::OpenInMemory()));
+}
+
+Prefs& Prefs::Instance() {
+    auto& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.prefs) slot.prefs = OpenFile(DataFolders::Persistent() / FILE_NAME);
+    return *slot.prefs;
+}
+
+std::unique_ptr<Prefs> Prefs::SetInstance(std::unique_ptr<Prefs> prefs) {
+    auto& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    std::swap(slot.prefs, prefs);
+    return prefs;
+}
+
+Prefs::Prefs(std::unique_ptr<PrefsDatabase> database) : _database(std::move(database)) {}
+
+Prefs::~Prefs() = default;
+
+int Prefs::GetInt(std::string_view key, int defaultValue) const {
+    auto value = _database->Read(key);
+    auto* number = value ? std::get_if<std::int64_t>(&*value) : nullptr;
+    return number ? static_cast<int>(*number) : defaultValue;
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) const {
+    auto value = _database->Read(key);
+    auto* real = value ? std::get_if<double>(&*value) : nullptr;
+    return real ? static_cast<float>(*real) : defaultValue;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto value = _database->Read(key);
+    auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+    return text ? *text : std::string(defaultValue);
+}
+
+bool Prefs::SetInt(std::string_view key, int value) { return _database->Write(key, std::int64_t{value}); }
+
+bool Prefs::SetFloat(std::string_view key, float value) { return _database->Write(key, double{value}); }
+
+bool Prefs::SetString(std::string_view key, std::string_view value) {
+    return _database->Write(key, std::string(value));
+}
+
+bool Prefs::HasKey(std::string_view key) const { return _database->Read(key).has_value(); }
+
+bool Prefs::DeleteKey(std::string_view key) { return _database->Delete(key); }
+
+bool Prefs::DeleteAll() { return _database->DeleteAll(); }
+
+bool Prefs::Save() { return _database->Checkpoint(); }
+
+}  // namespace plat

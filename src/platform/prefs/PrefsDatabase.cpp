@@ -1,0 +1,256 @@
+// PrefsDatabase: one SQLite table (key, value) in WAL mode with full sync, bound parameters only,
+// busy waits and retries for writers in other processes, and recovery from a damaged file.
+#include "platform/prefs/PrefsDatabase.h"
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#include "engine/core/Log.h"
+#include "platform/files/Files.h"
+
+namespace plat {
+namespace {
+
+constexpr int BUSY_TIMEOUT_MS = 2000;
+// Each attempt waits up to BUSY_TIMEOUT_MS in SQLite's busy handler; some lock conflicts return
+// at once without waiting, so a statement is retried a few times before the failure is reported.
+constexpr int BUSY_ATTEMPTS = 5;
+
+// The value column has no declared type, so SQLite keeps each value's own type (integer, real, text).
+constexpr const char* CREATE_TABLE = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
+
+bool IsBusy(int code) {
+    int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool Succeeded(int code) {
+    return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE;
+}
+
+// A damaged file (or one that is no database at all) cannot get better by waiting.
+bool IsDamage(int code) {
+    int primary = code & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN ||
+           primary == SQLITE_IOERR;
+}
+
+struct ConnectionCloser {
+    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+// A prepared statement, finalized with its scope; Code() holds the last result.
+class Statement {
+public:
+    Statement(sqlite3* connection, const char* sql) {
+        for (int attempt = 0; attempt < BUSY_ATTEMPTS; ++attempt) {
+            _code = sqlite3_prepare_v2(connection, sql, -1, &_statement, nullptr);
+            if (!IsBusy(_code)) break;
+        }
+    }
+    ~Statement() { sqlite3_finalize(_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int Code() const { return _code; }
+    sqlite3_stmt* Get() const { return _statement; }
+
+    void Bind(int index, std::string_view text) {
+        if (_code == SQLITE_OK) _code = sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    void Bind(int index, const PrefsValue& value) {
+        if (_code != SQLITE_OK) return;
+        if (auto* number = std::get_if<std::int64_t>(&value)) _code = sqlite3_bind_int64(_statement, index, *number);
+        if (auto* real = std::get_if<double>(&value)) _code = sqlite3_bind_double(_statement, index, *real);
+        if (auto* text = std::get_if<std::string>(&value)) Bind(index, std::string_view(*text));
+    }
+
+    // Steps once, retrying while another connection holds the lock.
+    int Step() {
+        if (_code != SQLITE_OK && _code != SQLITE_ROW) return _code;
+        for (int attempt = 0; attempt < BUSY_ATTEMPTS; ++attempt) {
+            _code = sqlite3_step(_statement);
+            if (!IsBusy(_code)) break;
+            sqlite3_reset(_statement);
+        }
+        return _code;
+    }
+
+private:
+    sqlite3_stmt* _statement = nullptr;
+    int _code = SQLITE_OK;
+};
+
+struct OpenAttempt {
+    Connection connection;
+    int code = SQLITE_OK;
+    std::string message;
+};
+
+OpenAttempt Failure(sqlite3* connection, int code, std::string message) {
+    if (connection && message.empty()) message = sqlite3_errmsg(connection);
+    return {nullptr, code, std::move(message)};
+}
+
+// Runs one statement to its first row (or its end); gives that row's first column as text.
+int RunOnce(sqlite3* connection, const char* sql, std::string* firstColumn = nullptr) {
+    Statement statement(connection, sql);
+    int code = statement.Step();
+    if (code == SQLITE_ROW && firstColumn) {
+        auto* text = sqlite3_column_text(statement.Get(), 0);
+        *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    return code;
+}
+
+enum class Journal { WriteAhead, Memory };
+
+OpenAttempt TryOpen(const std::string& location, Journal journal) {
+    sqlite3* raw = nullptr;
+    int code = sqlite3_open_v2(location.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    Connection connection(raw);
+    if (code != SQLITE_OK) return Failure(raw, code, raw ? "" : "out of memory");
+    sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
+
+    if (journal == Journal::WriteAhead && !Succeeded(code = RunOnce(raw, "PRAGMA journal_mode=WAL"))) return Failure(raw, code, "");
+    if (!Succeeded(code = RunOnce(raw, "PRAGMA synchronous=FULL"))) return Failure(raw, code, "");
+    std::string check;
+    if (!Succeeded(code = RunOnce(raw, "PRAGMA quick_check", &check))) return Failure(raw, code, "");
+    if (check != "ok") return Failure(raw, SQLITE_CORRUPT, "quick_check: " + check);
+    if (!Succeeded(code = RunOnce(raw, CREATE_TABLE))) return Failure(raw, code, "");
+    return {std::move(connection), SQLITE_OK, ""};
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix) {
+    auto result = path;
+    result += suffix;
+    return result;
+}
+
+// Renames the file (and its write-ahead log) to a free "<file>.damaged-<UTC time>[-n]" name.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string& error) {
+    const std::string base = ".damaged-" + UtcStamp();
+    std::error_code code;
+    auto aside = WithSuffix(file, base);
+    for (int n = 2; std::filesystem::exists(aside, code); ++n) aside = WithSuffix(file, base + "-" + std::to_string(n));
+    std::filesystem::rename(file, aside, code);
+    if (code) {
+        error = code.message();
+        return std::nullopt;
+    }
+    std::error_code ignored;
+    if (std::filesystem::exists(WithSuffix(file, "-wal"), ignored)) {
+        std::filesystem::rename(WithSuffix(file, "-wal"), WithSuffix(aside, "-wal"), ignored);
+    }
+    std::filesystem::remove(WithSuffix(file, "-shm"), ignored);
+    return aside;
+}
+
+void LogFailure(std::string_view action, std::string_view key, sqlite3* connection) {
+    eng::Log::Error("[Prefs] Échec de " + std::string(action) + " de la clé « " + std::string(key) + " » : " +
+                    sqlite3_errmsg(connection));
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::filesystem::path& file) {
+    std::string folderError;
+    if (file.has_parent_path()) CreateFolders(file.parent_path(), &folderError);
+    auto attempt = TryOpen(file.string(), Journal::WriteAhead);
+    if (!attempt.connection && IsDamage(attempt.code) && FileExists(file)) {
+        std::string moveError;
+        if (auto aside = MoveAside(file, moveError)) {
+            eng::Log::Error("[Prefs] Fichier de préférences endommagé ou illisible (" + attempt.message +
+                            ") : mis de côté sous " + aside->string() + ", un nouveau fichier est utilisé.");
+            attempt = TryOpen(file.string(), Journal::WriteAhead);
+        } else {
+            eng::Log::Error("[Prefs] Fichier de préférences endommagé (" + attempt.message +
+                            ") et impossible à mettre de côté : " + moveError);
+        }
+    }
+    if (attempt.connection) return std::unique_ptr<PrefsDatabase>(new PrefsDatabase(attempt.connection.release()));
+    if (!folderError.empty()) attempt.message += "; " + folderError;
+    eng::Log::Error("[Prefs] Impossible d'ouvrir " + file.string() + " (" + attempt.message +
+                    ") : préférences gardées en mémoire seulement.");
+    return OpenInMemory();
+}
+
+std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenInMemory() {
+    auto attempt = TryOpen(":memory:", Journal::Memory);
+    return std::unique_ptr<PrefsDatabase>(new PrefsDatabase(attempt.connection.release()));
+}
+
+PrefsDatabase::PrefsDatabase(sqlite3* connection) : _connection(connection) {}
+
+PrefsDatabase::~PrefsDatabase() { sqlite3_close_v2(_connection); }
+
+std::optional<PrefsValue> PrefsDatabase::Read(std::string_view key) const {
+    std::lock_guard lock(_mutex);
+    Statement statement(_connection, "SELECT value FROM prefs WHERE key = ?1");
+    statement.Bind(1, key);
+    int code = statement.Step();
+    if (code == SQLITE_DONE) return std::nullopt;
+    if (code != SQLITE_ROW) {
+        LogFailure("la lecture", key, _connection);
+        return std::nullopt;
+    }
+    switch (sqlite3_column_type(statement.Get(), 0)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(statement.Get(), 0);
+        case SQLITE_FLOAT: return sqlite3_column_double(statement.Get(), 0);
+        case SQLITE_TEXT: {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0));
+            return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement.Get(), 0)));
+        }
+        default: return std::nullopt;
+    }
+}
+
+bool PrefsDatabase::Write(std::string_view key, const PrefsValue& value) {
+    std::lock_guard lock(_mutex);
+    Statement statement(_connection, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
+    statement.Bind(1, key);
+    statement.Bind(2, value);
+    if (statement.Step() == SQLITE_DONE) return true;
+    LogFailure("l'écriture", key, _connection);
+    return false;
+}
+
+bool PrefsDatabase::Delete(std::string_view key) {
+    std::lock_guard lock(_mutex);
+    Statement statement(_connection, "DELETE FROM prefs WHERE key = ?1");
+    statement.Bind(1, key);
+    if (statement.Step() == SQLITE_DONE) return true;
+    LogFailure("la suppression", key, _connection);
+    return false;
+}
+
+bool PrefsDatabase::DeleteAll() {
+    std::lock_guard lock(_mutex);
+    if (RunOnce(_connection, "DELETE FROM prefs") == SQLITE_DONE) return true;
+    eng::Log::Error(std::string("[Prefs] Échec de la suppression de toutes les clés : ") + sqlite3_errmsg(_connection));
+    return false;
+}
+
+bool PrefsDatabase::Checkpoint() {
+    std::lock_guard lock(_mutex);
+    int code = sqlite3_wal_checkpoint_v2(_connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // A checkpoint another connection is running is as good as ours: every write is already durable.
+    if (code == SQLITE_OK || IsBusy(code)) return true;
+    eng::Log::Error(std::string("[Prefs] Échec de l'enregistrement : ") + sqlite3_errmsg(_connection));
+    return false;
+}
+
+}  // namespace plat
