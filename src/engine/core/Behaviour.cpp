@@ -1,0 +1,98 @@
+// Behaviour: lifecycle transitions, guarded callbacks and routine ownership.
+#include "engine/core/Behaviour.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+void InvokeGuarded(const char* what, Object* target, const std::function<void()>& callback) {
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + " de " + (target ? target->name() : std::string("?")) + " : " + e.what());
+    } catch (...) {
+        Log::Error(std::string(what) + " de " + (target ? target->name() : std::string("?")) + " : erreur inconnue");
+    }
+}
+
+Behaviour::Behaviour(const Behaviour& other) : Component(other), _enabled(other._enabled) {}
+
+Behaviour::~Behaviour() = default;
+
+bool Behaviour::isActiveAndEnabled() const {
+    return _enabled && !IsDestroyed() && gameObject() && gameObject()->activeInHierarchy();
+}
+
+void Behaviour::set_enabled(bool value) {
+    if (_enabled == value) return;
+    _enabled = value;
+    if (!gameObject() || !gameObject()->activeInHierarchy() || World::Get().IsActivationDeferred()) return;
+    if (value) {
+        RunAwakeIfNeeded();
+        RunEnable();
+    } else {
+        RunDisable();
+    }
+}
+
+void Behaviour::RunAwakeIfNeeded() {
+    if (_awake || _destroyed) return;
+    _awake = true;
+    InvokeGuarded("Awake", this, [this] { Awake(); });
+}
+
+void Behaviour::RunEnable() {
+    if (_enabledState || _destroyed || !_enabled) return;
+    _enabledState = true;
+    World::Get().OnBehaviourEnabled(this);
+    InvokeGuarded("OnEnable", this, [this] { OnEnable(); });
+}
+
+void Behaviour::RunDisable() {
+    if (!_enabledState) return;
+    _enabledState = false;
+    World::Get().OnBehaviourDisabled(this);
+    InvokeGuarded("OnDisable", this, [this] { OnDisable(); });
+}
+
+void Behaviour::RunStartIfNeeded() {
+    if (_started || _destroyed) return;
+    _started = true;
+    InvokeGuarded("Start", this, [this] { Start(); });
+}
+
+void Behaviour::HandleDestroy() {
+    if (_destroyed) return;
+    RunDisable();
+    _destroyed = true;
+    StopAllRoutines();
+    if (_awake) InvokeGuarded("OnDestroy", this, [this] { OnDestroy(); });
+    Component::HandleDestroy();
+}
+
+void Behaviour::NotifyTransformChildrenChanged() {
+    if (isActiveAndEnabled()) InvokeGuarded("OnTransformChildrenChanged", this, [this] { OnTransformChildrenChanged(); });
+}
+
+void Behaviour::NotifyRectTransformDimensionsChange() {
+    if (isActiveAndEnabled())
+        InvokeGuarded("OnRectTransformDimensionsChange", this, [this] { OnRectTransformDimensionsChange(); });
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    if (!gameObject() || !gameObject()->activeInHierarchy() || _destroyed) {
+        Log::Warning("Routine refusée : l'objet " + (gameObject() ? gameObject()->name() : name()) + " est inactif");
+        return {};
+    }
+    return RoutineHandle(RoutineScheduler::Instance().Start(*this, std::move(routine)));
+}
+
+void Behaviour::StopRoutine(const RoutineHandle& handle) {
+    if (auto record = handle.Record(); record && record->owner.Get() == this) RoutineScheduler::Instance().Stop(record);
+}
+
+void Behaviour::StopAllRoutines() { RoutineScheduler::Instance().StopAllOf(*this); }
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+// Behaviour: a component with the lifecycle (Awake, OnEnable, Start, Update, LateUpdate,
+// OnDisable, OnDestroy, focus and pause notifications) and routines.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    // A copy starts fresh: not awake, not started, no routines; the enabled flag is kept.
+    Behaviour(const Behaviour& other);
+    ~Behaviour() override;
+
+    bool enabled() const { return _enabled; }
+    void set_enabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    // Starts a routine owned by this behaviour; it runs at once until its first wait.
+    // Routines stop when the owner's object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnTransformChildrenChanged() {}
+    virtual void OnRectTransformDimensionsChange() {}
+
+    // Engine-side lifecycle drivers; each catches and logs whatever the callback throws.
+    void RunAwakeIfNeeded();
+    void RunEnable();
+    void RunDisable();
+    void RunStartIfNeeded();
+    bool IsAwake() const { return _awake; }
+    bool IsStarted() const { return _started; }
+    bool IsEnabledState() const { return _enabledState; }
+
+    void NotifyTransformChildrenChanged() override;
+    void NotifyRectTransformDimensionsChange() override;
+
+protected:
+    void HandleDestroy() override;
+
+private:
+    bool _enabled = true;
+    bool _awake = false;
+    bool _started = false;
+    bool _enabledState = false;  // OnEnable ran and OnDisable has not since
+    bool _destroyed = false;
+    int _updateSlot = -1;  // index in the world's list of enabled behaviours
+    friend class World;
+};
+
+// Runs a callback of a behaviour, logging any exception instead of letting it escape.
+void InvokeGuarded(const char* what, Object* target, const std::function<void()>& callback);
+
+}  // namespace eng

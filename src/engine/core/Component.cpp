@@ -1,0 +1,21 @@
+// Component: owner access and destruction.
+#include "engine/core/Component.h"
+
+#include "engine/core/SceneObject.h"
+
+namespace eng {
+
+Component::Component(const Component& other) : Object(other), _cloner(other._cloner) {}
+
+Transform* Component::transform() const { return _owner ? _owner->transform() : nullptr; }
+
+const std::string& Component::tag() const {
+    static const std::string none;
+    return _owner ? _owner->tag() : none;
+}
+
+bool Component::CompareTag(const std::string& tag) const { return _owner && _owner->CompareTag(tag); }
+
+void Component::HandleDestroy() { MarkDestroyed(); }
+
+}  // namespace eng

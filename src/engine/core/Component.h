@@ -1,0 +1,51 @@
+// Component: something attached to a scene object. Every component type is copyable, so that
+// Instantiate can deep-copy object trees.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class SceneObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override = default;
+
+    SceneObject* gameObject() const { return _owner; }
+    Transform* transform() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& tag) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+    // Copies this component for an object copy; set by AddComponent<T> for the concrete type.
+    std::unique_ptr<Component> CloneComponent() const { return _cloner(*this); }
+
+    // Hierarchy notifications, forwarded to behaviours; plain components ignore them.
+    virtual void NotifyTransformChildrenChanged() {}
+    virtual void NotifyRectTransformDimensionsChange() {}
+
+protected:
+    friend class SceneObject;
+    // Called by the owner when the component is destroyed; behaviours run OnDisable/OnDestroy.
+    virtual void HandleDestroy();
+
+private:
+    SceneObject* _owner = nullptr;
+    std::function<std::unique_ptr<Component>(const Component&)> _cloner;
+};
+
+}  // namespace eng

@@ -1,0 +1,82 @@
+// Engine: the frame loop and its stage hooks.
+#include "engine/core/Engine.h"
+
+#include <map>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/FrameServices.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace eng {
+namespace {
+
+struct Hook {
+    int id;
+    FrameStage stage;
+    std::function<void()> run;
+};
+
+std::vector<Hook>& Hooks() {
+    static std::vector<Hook> hooks;
+    return hooks;
+}
+
+int& NextHookId() {
+    static int next = 1;
+    return next;
+}
+
+void RunHooks(FrameStage stage) {
+    for (const Hook& hook : std::vector<Hook>(Hooks()))
+        if (hook.stage == stage) InvokeGuarded("Étape de trame", nullptr, hook.run);
+}
+
+}  // namespace
+
+int Engine::AddHook(FrameStage stage, std::function<void()> hook) {
+    int id = NextHookId()++;
+    Hooks().push_back({id, stage, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveHook(int id) {
+    std::erase_if(Hooks(), [id](const Hook& hook) { return hook.id == id; });
+}
+
+void Engine::RunFrame() {
+    World& world = World::Get();
+    Time::BeginFrame();
+    RunHooks(FrameStage::Input);
+    FrameServices::RunAll();
+    SceneManager::ProcessPendingLoads();
+    world.RunStarts();
+    world.RunUpdates();
+    RoutineScheduler::Instance().ResumeWaiting();
+    MainThread::RunPending();
+    world.RunLateUpdates();
+    RunHooks(FrameStage::Layout);
+    RunHooks(FrameStage::Draw);
+    RoutineScheduler::Instance().ResumeEndOfFrame();
+    world.RunDeferredDestroys();
+}
+
+void Engine::BroadcastApplicationFocus(bool hasFocus) { World::Get().BroadcastApplicationFocus(hasFocus); }
+
+void Engine::BroadcastApplicationPause(bool paused) { World::Get().BroadcastApplicationPause(paused); }
+
+void Engine::Reset() {
+    SceneManager::Reset();
+    RoutineScheduler::Instance().Clear();
+    World::Get().Clear();
+    MainThread::Clear();
+    Hooks().clear();
+    Time::Reset();
+    _quitRequested = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,35 @@
+// Engine: the frame loop. One call of RunFrame is one frame, in this order: input, frame services,
+// scene loads, Start of new behaviours, Update, routines waiting for a frame or a time, task
+// continuations, LateUpdate, layout and canvas rebuild, draw, end-of-frame routines, deferred
+// destroys.
+#pragma once
+
+#include <functional>
+
+namespace eng {
+
+enum class FrameStage { Input, Layout, Draw };
+
+class Engine {
+public:
+    // Adds a hook run at its stage of every frame; returns an id for RemoveHook.
+    static int AddHook(FrameStage stage, std::function<void()> hook);
+    static void RemoveHook(int id);
+
+    static void RunFrame();
+
+    static void BroadcastApplicationFocus(bool hasFocus);
+    static void BroadcastApplicationPause(bool paused);
+
+    // Asks the loop owner to stop after this frame.
+    static void RequestQuit() { _quitRequested = true; }
+    static bool IsQuitRequested() { return _quitRequested; }
+
+    // Destroys every object and scene, drops routines, queued work and hooks, and resets time.
+    static void Reset();
+
+private:
+    static inline bool _quitRequested = false;
+};
+
+}  // namespace eng

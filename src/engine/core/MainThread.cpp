@@ -1,0 +1,107 @@
+// MainThread: the posted-work queue and the real-time timers behind Delay.
+#include "engine/core/MainThread.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+namespace {
+
+struct Timer {
+    double due;
+    std::function<void()> work;
+};
+
+struct Queue {
+    std::mutex mutex;
+    std::deque<std::function<void()>> work;
+    std::vector<Timer> timers;
+    std::thread::id mainThread = std::this_thread::get_id();
+};
+
+Queue& TheQueue() {
+    static Queue queue;
+    return queue;
+}
+
+void RunGuarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Tâche : erreur non gérée : ") + e.what());
+    } catch (...) {
+        Log::Error("Tâche : erreur non gérée");
+    }
+}
+
+void MoveDueTimers(Queue& queue) {
+    double now = Time::realtimeSinceStartup();
+    std::lock_guard lock(queue.mutex);
+    auto due = std::stable_partition(queue.timers.begin(), queue.timers.end(),
+                                     [now](const Timer& t) { return t.due > now; });
+    for (auto it = due; it != queue.timers.end(); ++it) queue.work.push_back(std::move(it->work));
+    queue.timers.erase(due, queue.timers.end());
+}
+
+}  // namespace
+
+void MainThread::Post(std::function<void()> work) {
+    auto& queue = TheQueue();
+    std::lock_guard lock(queue.mutex);
+    queue.work.push_back(std::move(work));
+}
+
+void MainThread::PostAfter(double realSeconds, std::function<void()> work) {
+    auto& queue = TheQueue();
+    double due = Time::realtimeSinceStartup() + realSeconds;
+    std::lock_guard lock(queue.mutex);
+    queue.timers.push_back({due, std::move(work)});
+}
+
+void MainThread::RunPending() {
+    auto& queue = TheQueue();
+    MoveDueTimers(queue);
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(queue.mutex);
+            if (queue.work.empty()) return;
+            work = std::move(queue.work.front());
+            queue.work.pop_front();
+        }
+        RunGuarded(work);
+    }
+}
+
+bool MainThread::IsMainThread() { return std::this_thread::get_id() == TheQueue().mainThread; }
+
+void MainThread::BindToCurrentThread() {
+    auto& queue = TheQueue();
+    std::lock_guard lock(queue.mutex);
+    queue.mainThread = std::this_thread::get_id();
+}
+
+size_t MainThread::PendingCount() {
+    auto& queue = TheQueue();
+    std::lock_guard lock(queue.mutex);
+    return queue.work.size() + queue.timers.size();
+}
+
+void MainThread::Clear() {
+    auto& queue = TheQueue();
+    std::deque<std::function<void()>> work;
+    std::vector<Timer> timers;
+    {
+        std::lock_guard lock(queue.mutex);
+        work.swap(queue.work);
+        timers.swap(queue.timers);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,182 @@
+// Routine scheduling: start, wait checks, resumption at the frame's routine points, and stopping.
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (_handle) _handle.destroy();
+        _handle = std::exchange(other._handle, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (_handle) _handle.destroy();
+}
+
+bool RoutineHandle::IsRunning() const {
+    auto record = _record.lock();
+    return record && !record->done && !record->stopRequested;
+}
+
+RoutineScheduler& RoutineScheduler::Instance() {
+    static RoutineScheduler scheduler;
+    return scheduler;
+}
+
+std::shared_ptr<RoutineRecord> RoutineScheduler::Start(Behaviour& owner, Routine routine) {
+    auto record = std::make_shared<RoutineRecord>();
+    record->handle = routine.Release();
+    record->owner = &owner;
+    record->ownerName = owner.name();
+    if (!record->handle) {
+        record->done = true;
+        return record;
+    }
+    record->handle.promise().record = record.get();
+    _records.push_back(record);
+    Resume(record);
+    return record;
+}
+
+void RoutineScheduler::Stop(const std::shared_ptr<RoutineRecord>& record) {
+    if (!record || record->done) return;
+    record->stopRequested = true;
+    if (!record->running) Finish(*record);
+}
+
+void RoutineScheduler::StopAllOf(const Behaviour& owner) {
+    for (auto& record : std::vector(_records))
+        if (!record->done && record->owner.Get() == &owner) Stop(record);
+}
+
+bool RoutineScheduler::IsReady(const RoutineRecord& record) const {
+    const auto& promise = record.handle.promise();
+    switch (promise.wait) {
+    case RoutineWait::None: return true;
+    case RoutineWait::NextFrame: return Time::frameCount > promise.waitFrame;
+    case RoutineWait::EndOfFrame: return false;
+    case RoutineWait::GameTime: return Time::time >= promise.waitUntilTime;
+    case RoutineWait::RealTime: return Time::realtimeSinceStartup() >= promise.waitUntilTime;
+    case RoutineWait::Condition: {
+        bool ready = false;
+        try {
+            ready = promise.condition();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Routine : la condition d'attente a échoué : ") + e.what());
+            ready = true;
+        }
+        return ready;
+    }
+    case RoutineWait::Child: return !promise.child || promise.child->done;
+    }
+    return true;
+}
+
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineRecord>& record) {
+    auto& promise = record->handle.promise();
+    promise.wait = RoutineWait::None;
+    promise.condition = nullptr;
+    promise.child.reset();
+    record->running = true;
+    record->handle.resume();
+    record->running = false;
+    if (promise.error) {
+        Log::Error("Routine de " + record->ownerName + " arrêtée par une erreur : " + DescribeException(promise.error));
+        Finish(*record);
+    } else if (record->handle.done() || record->stopRequested) {
+        Finish(*record);
+    }
+}
+
+void RoutineScheduler::Finish(RoutineRecord& record) {
+    if (record.done) return;
+    record.done = true;
+    // Destroying the frame may release the last reference to a child record; keep it alive here.
+    auto handle = std::exchange(record.handle, {});
+    if (handle) handle.destroy();
+    _needsCompaction = true;
+}
+
+void RoutineScheduler::ResumeWaiting() {
+    auto snapshot = _records;
+    for (auto& record : snapshot) {
+        if (record->done) continue;
+        if (!record->owner) {
+            Finish(*record);
+            continue;
+        }
+        if (IsReady(*record)) Resume(record);
+    }
+    Compact();
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    auto snapshot = _records;
+    for (auto& record : snapshot) {
+        if (record->done || record->handle.promise().wait != RoutineWait::EndOfFrame) continue;
+        if (!record->owner) {
+            Finish(*record);
+            continue;
+        }
+        Resume(record);
+    }
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (!_needsCompaction) return;
+    std::erase_if(_records, [](const auto& record) { return record->done; });
+    _needsCompaction = false;
+}
+
+void RoutineScheduler::Clear() {
+    auto records = std::move(_records);
+    _records.clear();
+    for (auto& record : records) Finish(*record);
+    _needsCompaction = false;
+}
+
+void NextFrameAwaiter::await_suspend(Routine::Handle handle) const {
+    handle.promise().wait = RoutineWait::NextFrame;
+    handle.promise().waitFrame = Time::frameCount;
+}
+
+void EndOfFrameAwaiter::await_suspend(Routine::Handle handle) const {
+    handle.promise().wait = RoutineWait::EndOfFrame;
+}
+
+void TimeAwaiter::await_suspend(Routine::Handle handle) const {
+    auto& promise = handle.promise();
+    promise.wait = realTime ? RoutineWait::RealTime : RoutineWait::GameTime;
+    promise.waitUntilTime = (realTime ? Time::realtimeSinceStartup() : Time::time) + seconds;
+}
+
+bool ConditionAwaiter::await_ready() const {
+    if (!condition) return true;
+    return condition() != whileTrue;
+}
+
+void ConditionAwaiter::await_suspend(Routine::Handle handle) {
+    auto& promise = handle.promise();
+    promise.wait = RoutineWait::Condition;
+    if (whileTrue)
+        promise.condition = [c = std::move(condition)] { return !c(); };
+    else
+        promise.condition = std::move(condition);
+}
+
+ChildRoutineAwaiter StartChildRoutine(Routine::promise_type& parent, Routine&& child) {
+    Behaviour* owner = parent.record ? parent.record->owner.Get() : nullptr;
+    if (!owner) return {nullptr};
+    return {RoutineScheduler::Instance().Start(*owner, std::move(child))};
+}
+
+}  // namespace eng

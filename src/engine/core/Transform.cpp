@@ -1,0 +1,127 @@
+// Transform: local and world placement, hierarchy links and sibling order.
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace eng {
+
+Transform::Transform(const Transform& other)
+    : Component(other),
+      _localPosition(other._localPosition),
+      _localRotation(other._localRotation),
+      _localScale(other._localScale) {}
+
+void Transform::set_localPosition(Vector3 value) {
+    _localPosition = value;
+    OnPlacementChanged();
+}
+
+void Transform::set_localRotation(Quaternion value) {
+    _localRotation = value;
+    OnPlacementChanged();
+}
+
+void Transform::set_localScale(Vector3 value) {
+    _localScale = value;
+    OnPlacementChanged();
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    return _parent ? _parent->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+
+void Transform::set_position(Vector3 world) {
+    set_localPosition(_parent ? _parent->InverseTransformPoint(world) : world);
+}
+
+Quaternion Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+
+void Transform::set_rotation(Quaternion world) {
+    set_localRotation(_parent ? Quaternion::Inverse(_parent->rotation()) * world : world);
+}
+
+Vector3 Transform::lossyScale() const {
+    return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == _parent || parent == this || (parent && parent->IsChildOf(this))) return;
+    gameObject()->Reparent(parent ? parent->gameObject() : nullptr, worldPositionStays);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == ancestor) return true;
+    return false;
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* current = this;
+    size_t start = 0;
+    while (current && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (Transform* child : current->_children)
+            if (child->gameObject()->name() == part) {
+                next = child;
+                break;
+            }
+        current = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(current);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    }
+    Scene* scene = gameObject()->scene();
+    return scene ? scene->RootIndex(gameObject()) : 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+        siblings.insert(siblings.begin() + index, this);
+        _parent->OnPlacementChanged();
+        for (auto& component : _parent->gameObject()->components()) component->NotifyTransformChildrenChanged();
+    } else if (Scene* scene = gameObject()->scene()) {
+        scene->RemoveRoot(gameObject());
+        scene->InsertRoot(gameObject(), index);
+    }
+}
+
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(_parent ? _parent->childCount() : static_cast<int>(gameObject()->scene()->GetRootGameObjects().size()));
+}
+
+void Transform::LinkChild(Transform* child, int index) {
+    child->_parent = this;
+    if (index < 0 || index > childCount()) index = childCount();
+    _children.insert(_children.begin() + index, child);
+}
+
+void Transform::UnlinkChild(Transform* child) {
+    std::erase(_children, child);
+    child->_parent = nullptr;
+}
+
+}  // namespace eng
