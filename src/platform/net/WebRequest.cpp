@@ -1,0 +1,245 @@
+// WebRequest: one libcurl easy handle per request, configured here and completed by WebRequestPump.
+#include "platform/net/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <span>
+
+#include "engine/core/Log.h"
+#include "platform/image/ImageCodec.h"
+#include "platform/net/WebRequestPump.h"
+
+namespace plat {
+namespace {
+
+constexpr long kMaxRedirects = 20;
+constexpr const char* kAllowedProtocols = "http,https,file,ftp";
+constexpr const char* kRedirectProtocols = "http,https";
+constexpr const char* kUserAgent = "Tavolin";
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view TrimLineEnd(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    return line;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// "Name: value" with a name free of white space; FTP reply lines do not match and are skipped.
+std::optional<WebRequest::Header> ParseHeaderLine(std::string_view line) {
+    auto colon = line.find(':');
+    if (colon == 0 || colon == std::string_view::npos) return std::nullopt;
+    auto name = line.substr(0, colon);
+    if (name.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+    return WebRequest::Header{std::string(name), std::string(TrimSpaces(line.substr(colon + 1)))};
+}
+
+bool IsSafeHeaderText(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
+
+}  // namespace
+
+struct WebRequest::State {
+    enum class Phase { NotSent, InFlight, Done };
+
+    std::string url;
+    Kind kind = Kind::Get;
+    int timeoutSeconds = 0;
+    std::vector<Header> requestHeaders;
+
+    Phase phase = Phase::NotSent;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    WebRequestResult result = WebRequestResult::InProgress;
+    std::string error;
+    long status = 0;
+    std::string statusLine;
+    std::vector<Header> responseHeaders;
+    std::vector<uint8_t> body;
+    std::optional<std::chrono::sys_seconds> modificationTime;
+    eng::TaskSource<WebRequestResult> completion;
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+        auto& body = static_cast<State*>(self)->body;
+        body.insert(body.end(), data, data + size * count);
+        return size * count;
+    }
+
+    // libcurl hands FTP's informational "headers" to the body when no body is asked for.
+    static size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+        static_cast<State*>(self)->TakeHeaderLine(TrimLineEnd(std::string_view(data, size * count)));
+        return size * count;
+    }
+
+    // A status line starts a new response (after a redirect or an interim reply): drop older headers.
+    void TakeHeaderLine(std::string_view line) {
+        if (line.starts_with("HTTP/")) {
+            statusLine = line;
+            responseHeaders.clear();
+        } else if (auto header = ParseHeaderLine(line)) {
+            responseHeaders.push_back(std::move(*header));
+        }
+    }
+
+    void Configure() {
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, kind == Kind::Get ? &State::OnBody : &State::DiscardBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &State::OnHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        for (const auto& [name, value] : requestHeaders) {
+            // "Name;" is libcurl's way to send a header with an empty value.
+            std::string line = value.empty() ? name + ";" : name + ": " + value;
+            headerList = curl_slist_append(headerList, line.c_str());
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        if (kind == Kind::ModificationTime) {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
+        }
+    }
+
+    void ReleaseHandle() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headerList) curl_slist_free_all(headerList);
+        easy = nullptr;
+        headerList = nullptr;
+    }
+
+    std::string ConnectionErrorText(CURLcode code) const {
+        return errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+    }
+
+    std::string ProtocolErrorText() const {
+        return statusLine.empty() ? "HTTP " + std::to_string(status) : statusLine;
+    }
+};
+
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::unique_ptr<WebRequest>(new WebRequest(std::move(url), Kind::Get));
+}
+
+std::unique_ptr<WebRequest> WebRequest::ModificationTimeOf(std::string url) {
+    return std::unique_ptr<WebRequest>(new WebRequest(std::move(url), Kind::ModificationTime));
+}
+
+WebRequest::WebRequest(std::string url, Kind kind) : _state(std::make_unique<State>()) {
+    _state->url = std::move(url);
+    _state->kind = kind;
+}
+
+WebRequest::~WebRequest() {
+    Abort();
+    _state->ReleaseHandle();
+}
+
+void WebRequest::SetRequestHeader(std::string name, std::string value) {
+    if (!IsSafeHeaderText(name) || !IsSafeHeaderText(value) || name.empty()) {
+        eng::Log::Warning("WebRequest: en-tête refusé (nom vide ou saut de ligne) : " + name);
+        return;
+    }
+    _state->requestHeaders.emplace_back(std::move(name), std::move(value));
+}
+
+void WebRequest::SetTimeout(int seconds) { _state->timeoutSeconds = std::max(0, seconds); }
+
+bool WebRequest::Send() {
+    if (_state->phase != State::Phase::NotSent) return false;
+    WebRequestPump& pump = WebRequestPump::Instance();  // initialises libcurl before the first handle
+    _state->easy = curl_easy_init();
+    if (!_state->easy) {
+        Finish(WebRequestResult::ConnectionError, "libcurl could not create a transfer");
+        return true;
+    }
+    _state->Configure();
+    _state->phase = State::Phase::InFlight;
+    pump.Add(*this);
+    return true;
+}
+
+eng::Task<WebRequestResult> WebRequest::SendAsync() {
+    Send();
+    return _state->completion.GetTask();
+}
+
+void WebRequest::Abort() {
+    if (_state->phase == State::Phase::Done) return;
+    if (_state->phase == State::Phase::InFlight) WebRequestPump::Instance().Remove(*this);
+    Finish(WebRequestResult::ConnectionError, "Request aborted");
+}
+
+void* WebRequest::EasyHandle() const { return _state->easy; }
+
+void WebRequest::Complete(int curlCode) {
+    auto code = static_cast<CURLcode>(curlCode);
+    curl_easy_getinfo(_state->easy, CURLINFO_RESPONSE_CODE, &_state->status);
+    if (code != CURLE_OK) return Finish(WebRequestResult::ConnectionError, _state->ConnectionErrorText(code));
+    if (_state->status >= 400) return Finish(WebRequestResult::ProtocolError, _state->ProtocolErrorText());
+    if (_state->kind == Kind::ModificationTime) {
+        curl_off_t seconds = -1;
+        curl_easy_getinfo(_state->easy, CURLINFO_FILETIME_T, &seconds);
+        if (seconds < 0) return Finish(WebRequestResult::ProtocolError, "The server gave no modification time");
+        _state->modificationTime = std::chrono::sys_seconds(std::chrono::seconds(seconds));
+    }
+    Finish(WebRequestResult::Success, "");
+}
+
+void WebRequest::Finish(WebRequestResult result, std::string error) {
+    _state->ReleaseHandle();
+    _state->phase = State::Phase::Done;
+    _state->result = result;
+    _state->error = std::move(error);
+    _state->completion.TrySetResult(result);
+}
+
+const std::string& WebRequest::Url() const { return _state->url; }
+bool WebRequest::IsDone() const { return _state->phase == State::Phase::Done; }
+WebRequestResult WebRequest::Result() const { return _state->result; }
+const std::string& WebRequest::Error() const { return _state->error; }
+long WebRequest::ResponseCode() const { return _state->status; }
+const std::vector<WebRequest::Header>& WebRequest::ResponseHeaders() const { return _state->responseHeaders; }
+const std::vector<uint8_t>& WebRequest::Data() const { return _state->body; }
+std::string WebRequest::Text() const { return std::string(_state->body.begin(), _state->body.end()); }
+
+std::optional<std::chrono::sys_seconds> WebRequest::ModificationTimeUtc() const { return _state->modificationTime; }
+
+std::string WebRequest::GetResponseHeader(std::string_view name) const {
+    std::string joined;
+    for (const auto& [headerName, value] : _state->responseHeaders) {
+        if (!EqualsIgnoringAsciiCase(headerName, name)) continue;
+        if (!joined.empty()) joined += ", ";
+        joined += value;
+    }
+    return joined;
+}
+
+std::shared_ptr<eng::Texture2D> WebRequest::Texture(std::string* error) const {
+    auto texture = std::make_shared<eng::Texture2D>();
+    if (!ImageCodec::Decode(std::span<const uint8_t>(_state->body), *texture, error)) return nullptr;
+    return texture;
+}
+
+}  // namespace plat

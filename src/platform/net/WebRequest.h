@@ -1,0 +1,82 @@
+// WebRequest: one GET (http, https, file, ftp RETR) or FTP modification-time query, driven without
+// blocking by WebRequestPump; results are read once IsDone() or the SendAsync() task completes.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Task.h"
+#include "engine/render/Texture2D.h"
+
+namespace plat {
+
+enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError };
+
+class WebRequestPump;
+
+class WebRequest {
+public:
+    using Header = std::pair<std::string, std::string>;
+
+    // A GET of the URL; redirects are followed as a browser does.
+    static std::unique_ptr<WebRequest> Get(std::string url);
+    // The modification time of the file at the URL (FTP MDTM; also Last-Modified over HTTP, the
+    // file time for file://), without transferring the body.
+    static std::unique_ptr<WebRequest> ModificationTimeOf(std::string url);
+
+    ~WebRequest();  // aborts the transfer when it is still in flight
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    // Settings, before sending.
+    void SetRequestHeader(std::string name, std::string value);
+    // Whole-transfer limit in seconds; 0 (the default) means none.
+    void SetTimeout(int seconds);
+
+    // Starts the transfer; returns at once. False when the request was already sent.
+    bool Send();
+    // Sends when not sent yet; the task completes with the result kind (it never fails).
+    eng::Task<WebRequestResult> SendAsync();
+    // Stops a transfer in flight: the request ends as a connection error "Request aborted".
+    void Abort();
+
+    const std::string& Url() const;
+    bool IsDone() const;
+    WebRequestResult Result() const;
+    // Empty on success; curl's message on a connection error, the status line on a protocol error.
+    const std::string& Error() const;
+    // The HTTP status (or the last FTP reply code); 0 when nothing was answered.
+    long ResponseCode() const;
+    // The headers of the final response, in arrival order.
+    const std::vector<Header>& ResponseHeaders() const;
+    // Case-insensitive; repeated headers are joined with ", ". Empty when absent.
+    std::string GetResponseHeader(std::string_view name) const;
+    const std::vector<uint8_t>& Data() const;
+    // The body's bytes as a string, unchanged (UTF-8 as served).
+    std::string Text() const;
+    // The body decoded as PNG or JPEG; null (with the reason in *error) when it is neither.
+    std::shared_ptr<eng::Texture2D> Texture(std::string* error = nullptr) const;
+    // Set by a successful ModificationTimeOf request.
+    std::optional<std::chrono::sys_seconds> ModificationTimeUtc() const;
+
+private:
+    friend class WebRequestPump;
+    struct State;
+    enum class Kind { Get, ModificationTime };
+
+    WebRequest(std::string url, Kind kind);
+    void* EasyHandle() const;
+    // Called by the pump once the transfer has left the multi handle.
+    void Complete(int curlCode);
+    void Finish(WebRequestResult result, std::string error);
+
+    std::unique_ptr<State> _state;
+};
+
+}  // namespace plat
