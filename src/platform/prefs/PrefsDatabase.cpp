@@ -60,7 +60,8 @@ public:
     sqlite3_stmt* Get() const { return _statement; }
 
     void Bind(int index, std::string_view text) {
-        if (_code == SQLITE_OK) _code = sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        if (_code != SQLITE_OK) return;
+        _code = sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
     void Bind(int index, const PrefsValue& value) {
         if (_code != SQLITE_OK) return;
@@ -91,9 +92,9 @@ struct OpenAttempt {
     std::string message;
 };
 
-OpenAttempt Failure(sqlite3* connection, int code, std::string message) {
-    if (connection && message.empty()) message = sqlite3_errmsg(connection);
-    return {nullptr, code, std::move(message)};
+// A failed attempt with the connection's own error text (SQLite gives one even for a failed open).
+OpenAttempt Failure(sqlite3* connection, int code) {
+    return {nullptr, code, connection ? sqlite3_errmsg(connection) : "out of memory"};
 }
 
 // Runs one statement to its first row (or its end); gives that row's first column as text.
@@ -111,17 +112,20 @@ enum class Journal { WriteAhead, Memory };
 
 OpenAttempt TryOpen(const std::string& location, Journal journal) {
     sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(location.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int code = sqlite3_open_v2(location.c_str(), &raw,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     Connection connection(raw);
-    if (code != SQLITE_OK) return Failure(raw, code, raw ? "" : "out of memory");
+    if (code != SQLITE_OK) return Failure(raw, code);
     sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
 
-    if (journal == Journal::WriteAhead && !Succeeded(code = RunOnce(raw, "PRAGMA journal_mode=WAL"))) return Failure(raw, code, "");
-    if (!Succeeded(code = RunOnce(raw, "PRAGMA synchronous=FULL"))) return Failure(raw, code, "");
+    if (journal == Journal::WriteAhead && !Succeeded(code = RunOnce(raw, "PRAGMA journal_mode=WAL"))) {
+        return Failure(raw, code);
+    }
+    if (!Succeeded(code = RunOnce(raw, "PRAGMA synchronous=FULL"))) return Failure(raw, code);
     std::string check;
-    if (!Succeeded(code = RunOnce(raw, "PRAGMA quick_check", &check))) return Failure(raw, code, "");
-    if (check != "ok") return Failure(raw, SQLITE_CORRUPT, "quick_check: " + check);
-    if (!Succeeded(code = RunOnce(raw, CREATE_TABLE))) return Failure(raw, code, "");
+    if (!Succeeded(code = RunOnce(raw, "PRAGMA quick_check", &check))) return Failure(raw, code);
+    if (check != "ok") return {nullptr, SQLITE_CORRUPT, "quick_check: " + check};
+    if (!Succeeded(code = RunOnce(raw, CREATE_TABLE))) return Failure(raw, code);
     return {std::move(connection), SQLITE_OK, ""};
 }
 
@@ -240,7 +244,8 @@ bool PrefsDatabase::Delete(std::string_view key) {
 bool PrefsDatabase::DeleteAll() {
     std::lock_guard lock(_mutex);
     if (RunOnce(_connection, "DELETE FROM prefs") == SQLITE_DONE) return true;
-    eng::Log::Error(std::string("[Prefs] Échec de la suppression de toutes les clés : ") + sqlite3_errmsg(_connection));
+    eng::Log::Error(std::string("[Prefs] Échec de la suppression de toutes les clés : ") +
+                    sqlite3_errmsg(_connection));
     return false;
 }
 
