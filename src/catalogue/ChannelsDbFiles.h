@@ -1,0 +1,40 @@
+// ChannelsDbFiles: reading, checking and writing the channel list files, and deep copies through JSON.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "catalogue/ChannelsDb.h"
+
+class ChannelsDbFiles {
+public:
+    // True when the file exists and is longer than 2 bytes; any error gives false.
+    static bool FileLooksNonEmpty(const std::filesystem::path& path);
+    // The bytes as UTF-8 text without a leading byte-order mark (skipped only when the data is longer
+    // than 2 bytes); invalid sequences become U+FFFD.
+    static std::string DecodeUtf8NoBom(std::span<const std::uint8_t> bytes);
+    // The text without U+200B, U+200E, U+200F, U+FEFF and control characters below U+0020 other than
+    // TAB, LF and CR.
+    static std::string SanitizeJson(std::string_view text);
+    // True when the first character that is not white space is '{'.
+    static bool LooksLikeJsonObject(std::string_view text);
+
+    // Reads a list file; a missing, unreadable, empty, non-object or unparsable file gives an empty
+    // list, with its log line. `label` is "base" or "user".
+    static ChannelsDb ReadDb(const std::filesystem::path& path, const std::string& label, bool verbose);
+    // Decodes, cleans and parses the bytes of a list file read from `path`.
+    static ChannelsDb ParseDb(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
+                              const std::string& label, bool verbose);
+
+    // Stamps `lastUpdatedUtc` and replaces the file atomically with the indented JSON, UTF-8 with a
+    // byte-order mark, creating its folder. A failure is logged and returns false.
+    static bool SaveDb(ChannelsDb& db, const std::filesystem::path& path, bool verbose);
+    // The indented JSON text of the list, every field written.
+    static std::string ToJsonText(const ChannelsDb& db);
+
+    // A copy sharing nothing with the item, made through its JSON form.
+    static std::shared_ptr<ChannelItem> DeepClone(const ChannelItem& item);
+};
