@@ -1,0 +1,55 @@
+// Browser: the one Chromium of the app — its process, its DevTools connection, and its page targets.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/webview/chromium/BrowserProcess.h"
+#include "platform/webview/chromium/Connection.h"
+#include "platform/webview/chromium/PageSession.h"
+
+namespace plat::cdp {
+
+using PageCallback = std::function<void(std::optional<PageSession> page, const std::string& error)>;
+
+// Main-thread object. Poll() once a frame delivers the connection's traffic and notices the
+// browser's death: the connection then closes with "browser has gone (...)", which fails every
+// pending command, and what is left of the browser's process group is ended.
+class Browser {
+public:
+    Browser() = default;
+    ~Browser();
+    Browser(const Browser&) = delete;
+    Browser& operator=(const Browser&) = delete;
+
+    bool Start(const BrowserOptions& options, std::string& error);
+    void Poll();
+    // Blocks until Poll() has something to deliver or the timeout passes; true if it has.
+    bool WaitForInbound(std::chrono::milliseconds timeout);
+    // Asks the browser to close (so the profile is written out), then ends its whole process group.
+    void Shutdown();
+
+    bool IsRunning() const { return _connection && _connection->IsOpen(); }
+    // Valid from a successful Start() on; it stays (closed) after the browser has gone. A new Start()
+    // replaces it, which ends the page sessions of the old one.
+    Connection& GetConnection() { return *_connection; }
+    pid_t Pid() const { return _process.Pid(); }
+    const std::string& ExitDescription() const { return _process.ExitDescription(); }
+
+    // Opens a blank page target and attaches to it with a flattened session.
+    void CreatePage(PageCallback callback);
+    void ClosePage(const std::string& targetId, CommandCallback callback);
+
+private:
+    void AttachToPage(const std::string& targetId, PageCallback callback);
+    void EndAfterDeath();
+
+    BrowserProcess _process;
+    std::unique_ptr<Connection> _connection;
+    bool _ended = false;
+};
+
+}  // namespace plat::cdp

@@ -1,0 +1,64 @@
+// BrowserProcess: the headless Chromium process, started with its DevTools pipe and never left behind.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace plat::cdp {
+
+struct BrowserOptions {
+    // A path, or a name looked up on PATH. Empty: $TAVOLIN_BROWSER, then "chromium" on PATH.
+    std::string executable;
+    // The browser's persistent profile (--user-data-dir); created when missing.
+    std::filesystem::path profileFolder;
+    // Lets media play without a user gesture.
+    bool autoplay = false;
+};
+
+// The app's ends of the debugging pipe: commands are written to commandFd, replies read from eventFd.
+struct BrowserPipes {
+    int commandFd = -1;
+    int eventFd = -1;
+};
+
+// Starts the browser with fork+exec in its own process group, tied to this thread by a parent-death
+// signal, so it never outlives the app. Stop() and the exit check kill the whole group, which takes
+// the renderer and helper processes too.
+class BrowserProcess {
+public:
+    BrowserProcess() = default;
+    ~BrowserProcess();
+    BrowserProcess(const BrowserProcess&) = delete;
+    BrowserProcess& operator=(const BrowserProcess&) = delete;
+
+    // The executable to start: the requested one, $TAVOLIN_BROWSER, or chromium on PATH; "" if none.
+    static std::string FindExecutable(const std::string& requested);
+    // The command line for the given options, without the program name.
+    static std::vector<std::string> Arguments(const BrowserOptions& options);
+
+    // Call from a thread that lives as long as the browser should (the parent-death signal is tied
+    // to the starting thread). Processes left from an earlier run on the same profile are ended first.
+    bool Start(const BrowserOptions& options, BrowserPipes& pipes, std::string& error);
+    // Ends the browser: waits up to `grace` for it to exit by itself, then kills its process group.
+    void Stop(std::chrono::milliseconds grace);
+    // Non-blocking: true once the browser has exited (its group is then killed and the process reaped).
+    bool HasExited();
+    bool IsStarted() const { return _pid > 0; }
+    pid_t Pid() const { return _pid; }
+    // "exited with status N" or "killed by signal N" once HasExited() is true.
+    const std::string& ExitDescription() const { return _exitDescription; }
+
+private:
+    bool WaitForExit(std::chrono::milliseconds timeout);
+    void KillGroupAndReap();
+
+    pid_t _pid = -1;
+    int _pidFd = -1;
+    bool _reaped = false;
+    std::string _exitDescription;
+};
+
+}  // namespace plat::cdp

@@ -1,0 +1,171 @@
+// Connection: command ids, response matching, event fan-out and failure of pending commands on close.
+#include "platform/webview/chromium/Connection.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+
+namespace plat::cdp {
+namespace {
+
+const char* const BROWSER_GONE = "browser has gone";
+const char* const SESSION_CLOSED = "page session closed";
+
+// Runs a listener; whatever it throws is logged and stops there.
+template <typename Callback, typename... Args>
+void InvokeListener(const Callback& callback, const Args&... args) {
+    if (!callback) return;
+    try {
+        callback(args...);
+    } catch (const std::exception& error) {
+        eng::Log::Error(std::string("DevTools listener failed: ") + error.what());
+    } catch (...) {
+        eng::Log::Error("DevTools listener failed");
+    }
+}
+
+CommandResult Failure(const std::string& error) { return CommandResult{false, nullptr, error}; }
+
+std::string ProtocolErrorText(const nlohmann::json& error) {
+    std::string text = error.value("message", std::string("protocol error"));
+    if (error.contains("data") && error["data"].is_string()) text += ": " + error["data"].get<std::string>();
+    return text;
+}
+
+}  // namespace
+
+Connection::Connection(int commandFd, int eventFd) : _channel(std::make_unique<PipeChannel>(commandFd, eventFd)) {
+    Subscribe("Target.detachedFromTarget", "", [this](const nlohmann::json& params) {
+        FailSession(params.value("sessionId", std::string()));
+    });
+}
+
+Connection::~Connection() { Close("connection closed"); }
+
+int Connection::Send(const std::string& method, nlohmann::json params, const std::string& sessionId,
+                     CommandCallback callback) {
+    if (!_open) {
+        InvokeListener(callback, Failure(_closeReason));
+        return 0;
+    }
+    if (_detachedSessions.count(sessionId)) {
+        InvokeListener(callback, Failure(SESSION_CLOSED));
+        return 0;
+    }
+    int id = _nextCommandId++;
+    nlohmann::json message = {{"id", id}, {"method", method}, {"params", params.is_null() ? nlohmann::json::object() : std::move(params)}};
+    if (!sessionId.empty()) message["sessionId"] = sessionId;
+    if (!_channel->Write(message.dump())) {
+        // The I/O thread saw the browser go; Poll() will close the connection with the reason.
+        InvokeListener(callback, Failure(BROWSER_GONE));
+        return 0;
+    }
+    _pending.emplace(id, PendingCommand{sessionId, std::move(callback)});
+    return id;
+}
+
+SubscriptionId Connection::Subscribe(const std::string& method, const std::string& sessionId, EventCallback callback) {
+    SubscriptionId id = _nextSubscriptionId++;
+    _events.push_back(std::make_shared<EventSubscription>(EventSubscription{id, method, sessionId, std::move(callback)}));
+    return id;
+}
+
+SubscriptionId Connection::SubscribeClosed(ClosedCallback callback) {
+    SubscriptionId id = _nextSubscriptionId++;
+    _closedListeners.emplace(id, std::move(callback));
+    return id;
+}
+
+void Connection::Unsubscribe(SubscriptionId id) {
+    _closedListeners.erase(id);
+    for (auto it = _events.begin(); it != _events.end(); ++it) {
+        if ((*it)->id != id) continue;
+        (*it)->active = false;
+        _events.erase(it);
+        return;
+    }
+}
+
+void Connection::Poll() {
+    if (!_open) return;
+    ChannelInbox inbox = _channel->Take();
+    for (const auto& text : inbox.messages) Deliver(text);
+    if (inbox.closed) FinishClosing(std::string(BROWSER_GONE) + " (" + inbox.closeReason + ")");
+}
+
+bool Connection::WaitForInbound(std::chrono::milliseconds timeout) {
+    return _open && _channel->WaitForInbox(timeout);
+}
+
+void Connection::Close(const std::string& reason) {
+    if (!_open) return;
+    _channel->Close(reason);
+    FinishClosing(reason);
+}
+
+void Connection::Deliver(const std::string& text) {
+    nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+    if (!message.is_object()) {
+        eng::Log::Warning("DevTools message is not a JSON object");
+        return;
+    }
+    auto id = message.find("id");
+    if (id != message.end() && id->is_number_integer()) {
+        DeliverResponse(id->get<int>(), message);
+    } else if (message.contains("method")) {
+        DeliverEvent(message);
+    }
+}
+
+void Connection::DeliverResponse(int id, const nlohmann::json& message) {
+    auto pending = _pending.find(id);
+    if (pending == _pending.end()) return;
+    CommandCallback callback = std::move(pending->second.callback);
+    _pending.erase(pending);
+    auto error = message.find("error");
+    if (error != message.end()) {
+        InvokeListener(callback, Failure(ProtocolErrorText(*error)));
+        return;
+    }
+    InvokeListener(callback, CommandResult{true, message.value("result", nlohmann::json::object()), {}});
+}
+
+void Connection::DeliverEvent(const nlohmann::json& message) {
+    const std::string method = message.value("method", std::string());
+    const std::string sessionId = message.value("sessionId", std::string());
+    const nlohmann::json params = message.value("params", nlohmann::json::object());
+    auto subscriptions = _events;  // listeners may subscribe or unsubscribe while being told
+    for (const auto& subscription : subscriptions) {
+        if (subscription->active && subscription->method == method && subscription->sessionId == sessionId) {
+            InvokeListener(subscription->callback, params);
+        }
+    }
+}
+
+void Connection::FailSession(const std::string& sessionId) {
+    if (sessionId.empty()) return;
+    _detachedSessions.insert(sessionId);
+    std::vector<CommandCallback> failed;
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it->second.sessionId != sessionId) {
+            ++it;
+            continue;
+        }
+        failed.push_back(std::move(it->second.callback));
+        it = _pending.erase(it);
+    }
+    for (auto& callback : failed) InvokeListener(callback, Failure(SESSION_CLOSED));
+}
+
+void Connection::FinishClosing(const std::string& reason) {
+    if (!_open) return;
+    _open = false;
+    _closeReason = reason;
+    auto pending = std::move(_pending);
+    _pending.clear();
+    for (auto& [id, command] : pending) InvokeListener(command.callback, Failure(reason));
+    auto listeners = _closedListeners;
+    for (auto& [id, listener] : listeners) InvokeListener(listener, reason);
+}
+
+}  // namespace plat::cdp

@@ -1,0 +1,93 @@
+// Connection: DevTools protocol commands, responses and events over the browser's debugging pipe.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/webview/chromium/PipeChannel.h"
+
+namespace plat::cdp {
+
+// The outcome of one command: its result object, or the protocol's or the transport's error text.
+struct CommandResult {
+    bool ok = false;
+    nlohmann::json value;
+    std::string error;
+};
+
+using CommandCallback = std::function<void(const CommandResult& result)>;
+using EventCallback = std::function<void(const nlohmann::json& params)>;
+using ClosedCallback = std::function<void(const std::string& reason)>;
+using SubscriptionId = int;
+
+// Main-thread object: Send, Subscribe and Poll are called from the main thread, and every callback
+// runs inside Poll() (or inside Send when the connection has already closed). The I/O thread
+// only moves texts. When the connection closes, every pending command fails with the close reason,
+// later commands fail at once, and the closed listeners are told once. Likewise, when a session
+// detaches (its page closed or crashed), its pending and later commands fail instead of waiting.
+class Connection {
+public:
+    // Takes ownership of the pipe ends: commandFd is written to, eventFd is read from.
+    Connection(int commandFd, int eventFd);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Sends a command to the browser (empty sessionId) or to an attached session. Returns the
+    // command id, or 0 when the connection has closed (the callback has then already run).
+    int Send(const std::string& method, nlohmann::json params, const std::string& sessionId,
+             CommandCallback callback);
+    // Events of one method on one session ("" is the browser itself).
+    SubscriptionId Subscribe(const std::string& method, const std::string& sessionId, EventCallback callback);
+    SubscriptionId SubscribeClosed(ClosedCallback callback);
+    void Unsubscribe(SubscriptionId id);
+
+    // Delivers what has arrived: responses to their callbacks, events to their subscribers.
+    void Poll();
+    // Blocks until Poll() has something to deliver or the timeout passes; true if it has.
+    bool WaitForInbound(std::chrono::milliseconds timeout);
+    // Closes the connection as if the browser had gone, with this reason.
+    void Close(const std::string& reason);
+
+    bool IsOpen() const { return _open; }
+    const std::string& CloseReason() const { return _closeReason; }
+
+private:
+    struct EventSubscription {
+        SubscriptionId id;
+        std::string method;
+        std::string sessionId;
+        EventCallback callback;
+        bool active = true;
+    };
+
+    struct PendingCommand {
+        std::string sessionId;
+        CommandCallback callback;
+    };
+
+    void Deliver(const std::string& text);
+    void FailSession(const std::string& sessionId);
+    void DeliverResponse(int id, const nlohmann::json& message);
+    void DeliverEvent(const nlohmann::json& message);
+    void FinishClosing(const std::string& reason);
+
+    std::unique_ptr<PipeChannel> _channel;
+    bool _open = true;
+    std::string _closeReason;
+    int _nextCommandId = 1;
+    SubscriptionId _nextSubscriptionId = 1;
+    std::map<int, PendingCommand> _pending;
+    std::set<std::string> _detachedSessions;
+    std::vector<std::shared_ptr<EventSubscription>> _events;
+    std::map<SubscriptionId, ClosedCallback> _closedListeners;
+};
+
+}  // namespace plat::cdp

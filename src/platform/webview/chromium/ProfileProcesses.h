@@ -1,0 +1,23 @@
+// ProfileProcesses: finds and ends the processes of a browser profile folder, by an environment mark.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace plat::cdp {
+
+// The browser is started with the mark in its environment; its helper processes (zygotes, renderers,
+// utilities, crash handlers) inherit it, so they are found even after the browser itself is gone.
+class ProfileProcesses {
+public:
+    // The environment entry that marks the processes of this profile.
+    static std::string EnvironmentMark(const std::filesystem::path& profileFolder);
+    // Every process carrying the mark.
+    static std::vector<pid_t> Find(const std::filesystem::path& profileFolder);
+    // Sends SIGKILL to each of them; returns how many there were.
+    static size_t KillAll(const std::filesystem::path& profileFolder);
+};
+
+}  // namespace plat::cdp
