@@ -33,6 +33,13 @@ public:
 
     // Copies this component for an object copy; set by AddComponent<T> for the concrete type.
     std::unique_ptr<Component> CloneComponent() const { return _cloner(*this); }
+    // Records how to copy this component as its concrete type T.
+    template <class T>
+    void UseClonerOf() {
+        _cloner = [](const Component& source) -> std::unique_ptr<Component> {
+            return std::make_unique<T>(static_cast<const T&>(source));
+        };
+    }
 
     // Hierarchy notifications, forwarded to behaviours; plain components ignore them.
     virtual void NotifyTransformChildrenChanged() {}

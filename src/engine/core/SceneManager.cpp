@@ -133,8 +133,10 @@ Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     InvokeGuarded("Construction de la scène", nullptr, [&] { builder(*scene); });
     World::Get().EndDeferredActivation();
     registry.building = previousBuilding;
+    // The builder may have moved objects to other scenes (kept alive): activate every waiting root.
     if (!World::Get().IsActivationDeferred())
-        for (SceneObject* root : std::vector<SceneObject*>(scene->GetRootGameObjects())) root->RefreshActivation();
+        for (Scene* loaded : LoadedScenes())
+            for (SceneObject* root : std::vector<SceneObject*>(loaded->GetRootGameObjects())) root->RefreshActivation();
     return scene;
 }
 

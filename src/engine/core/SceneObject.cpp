@@ -31,9 +31,7 @@ SceneObject::~SceneObject() {
     for (auto it = _components.rbegin(); it != _components.rend(); ++it) it->reset();
 }
 
-SceneObject* SceneObject::Create(std::string name, Transform* parent) {
-    return Register(std::make_unique<SceneObject>(std::move(name), std::make_unique<Transform>()), parent);
-}
+SceneObject* SceneObject::Create(std::string name, Transform* parent) { return CreateWith<Transform>(std::move(name), parent); }
 
 SceneObject* SceneObject::Register(std::unique_ptr<SceneObject> object, Transform* parent) {
     SceneObject* raw = World::Get().Adopt(std::move(object));

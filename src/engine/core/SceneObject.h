@@ -102,7 +102,9 @@ void DestroyImmediate(Object* object);
 template <class TTransform>
 SceneObject* SceneObject::CreateWith(std::string name, Transform* parent) {
     static_assert(std::is_base_of_v<Transform, TTransform>);
-    return Register(std::make_unique<SceneObject>(std::move(name), std::make_unique<TTransform>()), parent);
+    auto transform = std::make_unique<TTransform>();
+    transform->template UseClonerOf<TTransform>();
+    return Register(std::make_unique<SceneObject>(std::move(name), std::move(transform)), parent);
 }
 
 template <class T, class... Args>
@@ -110,9 +112,7 @@ T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
     static_assert(std::is_copy_constructible_v<T>, "components must be copyable for Instantiate");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    component->_cloner = [](const Component& source) -> std::unique_ptr<Component> {
-        return std::make_unique<T>(static_cast<const T&>(source));
-    };
+    component->template UseClonerOf<T>();
     return static_cast<T*>(AttachComponent(std::move(component)));
 }
 
