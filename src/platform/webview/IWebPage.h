@@ -1,0 +1,47 @@
+// IWebPage: the page handle of a web view. Everything that navigates, reads the address or runs a
+// script goes through it. Implemented by the Chromium backend, the in-process fake for tests, and
+// (later) Android's system web view.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Task.h"
+
+namespace plat {
+
+enum class WebPageKind { Chromium, Fake, Android };
+
+class IWebPage {
+public:
+    virtual ~IWebPage() = default;
+
+    virtual void LoadUrl(const std::string& url) = 0;
+    virtual void LoadHtml(const std::string& html, const std::string& baseUrl = "") = 0;
+    // Runs a script in the page; the result is the script value as text ("2" for 1+1, a string as is).
+    virtual eng::Task<std::string> ExecuteJavaScript(const std::string& script) = 0;
+    virtual void StopLoad() = 0;
+    virtual void Reload() = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    virtual eng::Task<bool> CanGoBack() = 0;
+    virtual eng::Task<bool> CanGoForward() = 0;
+    virtual std::string Url() const = 0;
+    virtual std::string Title() const = 0;
+    // PNG bytes of the visible page.
+    virtual eng::Task<std::vector<uint8_t>> CaptureScreenshot() = 0;
+    virtual WebPageKind Kind() const = 0;
+    // The platform's own web view object (Android's WebView); null elsewhere.
+    virtual void* NativeHandle() const = 0;
+
+    // 0 when a navigation starts, 1 when it has loaded.
+    eng::Event<float> LoadProgressChanged;
+    // Every main-frame navigation: redirects, history and in-page changes included.
+    eng::Event<const std::string&> UrlChanged;
+    // The text of each console message.
+    eng::Event<const std::string&> ConsoleMessageLogged;
+};
+
+}  // namespace plat
