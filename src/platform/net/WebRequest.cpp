@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <span>
 
 #include "engine/core/Log.h"
@@ -43,6 +44,13 @@ std::optional<WebRequest::Header> ParseHeaderLine(std::string_view line) {
     auto name = line.substr(0, colon);
     if (name.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
     return WebRequest::Header{std::string(name), std::string(TrimSpaces(line.substr(colon + 1)))};
+}
+
+// The code of "HTTP/1.1 404 Not Found"; 0 when the line has none.
+long StatusFromLine(std::string_view statusLine) {
+    auto space = statusLine.find(' ');
+    if (space == std::string_view::npos) return 0;
+    return std::strtol(std::string(statusLine.substr(space + 1, 3)).c_str(), nullptr, 10);
 }
 
 bool IsSafeHeaderText(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
@@ -116,6 +124,8 @@ struct WebRequest::State {
             headerList = curl_slist_append(headerList, line.c_str());
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        // FTP control connections are not kept: one sync exchange at a time needs no reuse.
+        if (EqualsIgnoringAsciiCase(std::string_view(url).substr(0, 6), "ftp://")) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
         if (kind == Kind::ModificationTime) {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
             curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
@@ -195,14 +205,18 @@ void* WebRequest::EasyHandle() const { return _state->easy; }
 
 void WebRequest::Complete(int curlCode) {
     auto code = static_cast<CURLcode>(curlCode);
+    // libcurl may overwrite a transfer's response code when it closes another cached connection
+    // meanwhile (an FTP QUIT reply, a dead keep-alive), so HTTP takes the code from its status line.
     curl_easy_getinfo(_state->easy, CURLINFO_RESPONSE_CODE, &_state->status);
+    if (!_state->statusLine.empty()) _state->status = StatusFromLine(_state->statusLine);
+    curl_off_t fileTime = -1;
+    curl_easy_getinfo(_state->easy, CURLINFO_FILETIME_T, &fileTime);
+    WebRequestPump::Instance().Remove(*this);
     if (code != CURLE_OK) return Finish(WebRequestResult::ConnectionError, _state->ConnectionErrorText(code));
     if (_state->status >= 400) return Finish(WebRequestResult::ProtocolError, _state->ProtocolErrorText());
     if (_state->kind == Kind::ModificationTime) {
-        curl_off_t seconds = -1;
-        curl_easy_getinfo(_state->easy, CURLINFO_FILETIME_T, &seconds);
-        if (seconds < 0) return Finish(WebRequestResult::ProtocolError, "The server gave no modification time");
-        _state->modificationTime = std::chrono::sys_seconds(std::chrono::seconds(seconds));
+        if (fileTime < 0) return Finish(WebRequestResult::ProtocolError, "The server gave no modification time");
+        _state->modificationTime = std::chrono::sys_seconds(std::chrono::seconds(fileTime));
     }
     Finish(WebRequestResult::Success, "");
 }

@@ -72,7 +72,7 @@ private:
 
     WebRequest(std::string url, Kind kind);
     void* EasyHandle() const;
-    // Called by the pump once the transfer has left the multi handle.
+    // Called by the pump when the transfer has ended; takes the handle out of the pump.
     void Complete(int curlCode);
     void Finish(WebRequestResult result, std::string error);
 

@@ -64,13 +64,12 @@ void WebRequestPump::OnFrame() {
     while (CURLMsg* message = curl_multi_info_read(_state->multi, &queued)) {
         if (message->msg == CURLMSG_DONE) ended.emplace_back(message->easy_handle, message->data.result);
     }
-    // Completing one request may destroy or abort another; look each one up again before use.
+    // Completing a request removes it; completing one may also destroy or abort another, so look each
+    // one up again before use.
     for (auto [easy, code] : ended) {
         auto found = _state->inFlight.find(easy);
         if (found == _state->inFlight.end()) continue;
-        WebRequest& request = *found->second;
-        Remove(request);
-        request.Complete(code);
+        found->second->Complete(code);
     }
 }
 

@@ -180,15 +180,17 @@ TEST_F(WebRequestHttpTest, ConcurrentRequestsEachGetTheirOwnResponse) {
     EXPECT_EQ(WebRequestPump::Instance().InFlightCount(), 0u);
 }
 
+// Awaits the request in a task, as app code does; the body (or the error) is the task's result.
+eng::Task<std::string> AwaitText(WebRequest* request) {
+    WebRequestResult result = co_await request->SendAsync();
+    co_return result == WebRequestResult::Success ? request->Text() : request->Error();
+}
+
 // The frame loop alone drives requests: the pump registers as a frame service while one is in flight.
 TEST_F(WebRequestHttpTest, FrameServicesDriveTheRequestAndATaskResumesOnTheMainThread) {
     server->WriteFile("frame.txt", "par trame");
     auto request = WebRequest::Get(server->Url("frame.txt"));
-    std::string seenByContinuation;
-    auto awaiting = [&]() -> eng::Task<void> {
-        WebRequestResult result = co_await request->SendAsync();
-        seenByContinuation = result == WebRequestResult::Success ? request->Text() : request->Error();
-    }();
+    eng::Task<std::string> awaiting = AwaitText(request.get());
 
     const auto deadline = steady_clock::now() + kDeadline;
     while (!awaiting.IsDone() && steady_clock::now() < deadline) {
@@ -196,8 +198,8 @@ TEST_F(WebRequestHttpTest, FrameServicesDriveTheRequestAndATaskResumesOnTheMainT
         eng::MainThread::RunPending();
     }
 
-    EXPECT_TRUE(awaiting.IsDone());
-    EXPECT_EQ(seenByContinuation, "par trame");
+    ASSERT_TRUE(awaiting.IsDone());
+    EXPECT_EQ(awaiting.Result(), "par trame");
     EXPECT_EQ(WebRequestPump::Instance().InFlightCount(), 0u);
 }
 
