@@ -1,0 +1,52 @@
+// Texture2D: an RGBA8 image in memory (top row first) with a version that changes with every pixel edit.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+struct Rgba8 {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+    bool operator==(const Rgba8&) const = default;
+};
+static_assert(sizeof(Rgba8) == 4, "pixels are handed to the renderer as packed RGBA bytes");
+
+// Textures handed between components are shared: std::shared_ptr<eng::Texture2D>.
+// Pixel (0, 0) is the top-left corner; rows are stored top to bottom.
+class Texture2D {
+public:
+    Texture2D() = default;
+    // A texture of the given size, every pixel transparent black. Negative sizes count as 0.
+    Texture2D(int width, int height);
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // Goes up by one on every change of the pixels or the size; the renderer re-uploads when it moved.
+    uint64_t Version() const { return _version; }
+
+    const std::vector<Rgba8>& GetPixels() const { return _pixels; }
+    // Replaces all pixels; false (and nothing changes) unless there are exactly Width() * Height() of them.
+    bool SetPixels(std::vector<Rgba8> pixels);
+    // Transparent black outside the texture.
+    Rgba8 GetPixel(int x, int y) const;
+    // Ignored outside the texture.
+    void SetPixel(int x, int y, Rgba8 color);
+    // New size with every pixel transparent black (the old content is not kept).
+    void Resize(int width, int height);
+    // Resizes and takes the pixels in one change; false (and nothing changes) when the count does not match.
+    bool Assign(int width, int height, std::vector<Rgba8> pixels);
+
+private:
+    bool Contains(int x, int y) const;
+
+    int _width = 0;
+    int _height = 0;
+    uint64_t _version = 0;
+    std::vector<Rgba8> _pixels;
+};
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+// Device: opening an address in the system browser by starting xdg-open directly (no shell).
+#include "platform/device/Device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace plat {
+namespace {
+
+constexpr const char* OPEN_URL_PROGRAM = "xdg-open";
+
+// xdg-open may stay until the browser has started; a detached waiter collects its exit status so no
+// zombie is left, without holding up the caller.
+void ReapInBackground(pid_t child) {
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+}
+
+}  // namespace
+
+bool Device::OpenUrl(const std::string& url) {
+    if (url.empty() || url.front() == '-') {
+        eng::Log::Warning("[Device] Adresse refusée pour le navigateur");
+        return false;
+    }
+    std::string program = OPEN_URL_PROGRAM;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        eng::Log::Warning(std::string("[Device] Impossible de lancer xdg-open: ") + std::strerror(error));
+        return false;
+    }
+    ReapInBackground(child);
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,55 @@
+// ImageCodec: picks the PNG or JPEG codec from the bytes and fills textures.
+#include "platform/image/ImageCodec.h"
+
+#include "platform/image/JpegFormat.h"
+#include "platform/image/PngFormat.h"
+
+namespace plat {
+namespace {
+
+void SetError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+}  // namespace
+
+ImageFormat ImageCodec::DetectFormat(std::span<const uint8_t> bytes) {
+    if (png::HasSignature(bytes)) return ImageFormat::Png;
+    if (jpeg::HasSignature(bytes)) return ImageFormat::Jpeg;
+    return ImageFormat::Unknown;
+}
+
+bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture, std::string* error) {
+    int width = 0;
+    int height = 0;
+    std::vector<eng::Rgba8> pixels;
+    std::string failure;
+    bool decoded = false;
+    switch (DetectFormat(bytes)) {
+        case ImageFormat::Png: decoded = png::Decode(bytes, width, height, pixels, failure); break;
+        case ImageFormat::Jpeg: decoded = jpeg::Decode(bytes, width, height, pixels, failure); break;
+        case ImageFormat::Unknown: failure = "not a PNG or JPEG image"; break;
+    }
+    if (!decoded) {
+        SetError(error, failure);
+        return false;
+    }
+    return texture.Assign(width, height, std::move(pixels));
+}
+
+bool ImageCodec::EncodePng(const eng::Texture2D& texture, std::vector<uint8_t>& bytes, std::string* error) {
+    std::string failure;
+    if (png::Encode(texture, bytes, failure)) return true;
+    SetError(error, failure);
+    return false;
+}
+
+bool ImageCodec::EncodeJpeg(const eng::Texture2D& texture, int quality, std::vector<uint8_t>& bytes,
+                            std::string* error) {
+    std::string failure;
+    if (jpeg::Encode(texture, quality, bytes, failure)) return true;
+    SetError(error, failure);
+    return false;
+}
+
+}  // namespace plat

@@ -1,0 +1,16 @@
+// ImageLimits: the largest image the codecs accept, so a hostile header cannot demand gigabytes.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+inline constexpr uint64_t MAX_IMAGE_PIXELS = 64ull * 1024 * 1024;
+inline constexpr uint32_t MAX_IMAGE_SIDE = 32768;
+
+inline bool IsAcceptableImageSize(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE &&
+           width * height <= MAX_IMAGE_PIXELS;
+}
+
+}  // namespace plat

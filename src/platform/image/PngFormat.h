@@ -1,0 +1,18 @@
+// PngFormat: PNG decoding and encoding with libpng's simplified API (used by ImageCodec only).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
+
+namespace plat::png {
+
+bool HasSignature(std::span<const uint8_t> bytes);
+bool Decode(std::span<const uint8_t> bytes, int& width, int& height, std::vector<eng::Rgba8>& pixels,
+            std::string& error);
+bool Encode(const eng::Texture2D& texture, std::vector<uint8_t>& bytes, std::string& error);
+
+}  // namespace plat::png

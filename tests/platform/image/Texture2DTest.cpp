@@ -1,0 +1,55 @@
+// Texture2D: pixel access by (x, y) from the top-left, size checks, and a version that moves with every change.
+#include <gtest/gtest.h>
+
+#include "engine/render/Texture2D.h"
+
+using eng::Rgba8;
+using eng::Texture2D;
+
+TEST(Texture2D, PixelsAreRowMajorFromTheTopLeftAndOutsideReadsAsTransparent) {
+    Texture2D texture(3, 2);
+    EXPECT_EQ(texture.GetPixels().size(), 6u);
+    EXPECT_EQ(texture.GetPixel(2, 1), Rgba8{});
+    texture.SetPixel(2, 0, {9, 8, 7, 6});
+    texture.SetPixel(0, 1, {1, 2, 3, 4});
+    EXPECT_EQ(texture.GetPixels()[2], (Rgba8{9, 8, 7, 6}));
+    EXPECT_EQ(texture.GetPixels()[3], (Rgba8{1, 2, 3, 4}));
+    for (auto [x, y] : {std::pair{-1, 0}, {3, 0}, {0, 2}, {0, -1}}) {
+        EXPECT_EQ(texture.GetPixel(x, y), Rgba8{});
+        texture.SetPixel(x, y, {255, 255, 255, 255});
+    }
+    EXPECT_EQ(texture.GetPixels()[0], Rgba8{});
+}
+
+TEST(Texture2D, VersionMovesOnEveryChangeOnly) {
+    Texture2D texture(2, 2);
+    uint64_t version = texture.Version();
+    texture.SetPixel(1, 1, {1, 1, 1, 1});
+    EXPECT_GT(texture.Version(), version);
+
+    version = texture.Version();
+    EXPECT_TRUE(texture.SetPixels(std::vector<Rgba8>(4, Rgba8{5, 5, 5, 5})));
+    EXPECT_GT(texture.Version(), version);
+
+    version = texture.Version();
+    EXPECT_FALSE(texture.SetPixels(std::vector<Rgba8>(3)));
+    texture.SetPixel(5, 5, {});
+    texture.GetPixel(0, 0);
+    EXPECT_EQ(texture.Version(), version) << "refused or outside changes leave the version alone";
+    EXPECT_EQ(texture.GetPixel(0, 0), (Rgba8{5, 5, 5, 5}));
+
+    texture.Resize(4, 1);
+    EXPECT_GT(texture.Version(), version);
+    EXPECT_EQ(texture.Width(), 4);
+    EXPECT_EQ(texture.Height(), 1);
+    EXPECT_EQ(texture.GetPixels(), std::vector<Rgba8>(4));
+}
+
+TEST(Texture2D, NegativeSizesCountAsEmpty) {
+    Texture2D texture(-3, 5);
+    EXPECT_EQ(texture.Width(), 0);
+    EXPECT_TRUE(texture.GetPixels().empty());
+    texture.Resize(2, -1);
+    EXPECT_EQ(texture.Height(), 0);
+    EXPECT_TRUE(texture.GetPixels().empty());
+}
