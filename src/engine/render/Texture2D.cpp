@@ -16,9 +16,7 @@ size_t PixelCount(int width, int height) {
 Texture2D::Texture2D(int width, int height)
     : _width(std::max(width, 0)), _height(std::max(height, 0)), _pixels(PixelCount(width, height)) {}
 
-bool Texture2D::SetPixels(std::vector<Rgba8> pixels) {
-    return Assign(_width, _height, std::move(pixels));
-}
+bool Texture2D::SetPixels(std::vector<Rgba8> pixels) { return Assign(_width, _height, std::move(pixels)); }
 
 Rgba8 Texture2D::GetPixel(int x, int y) const {
     if (!Contains(x, y)) return Rgba8{};
@@ -44,8 +42,6 @@ bool Texture2D::Assign(int width, int height, std::vector<Rgba8> pixels) {
     return true;
 }
 
-bool Texture2D::Contains(int x, int y) const {
-    return x >= 0 && y >= 0 && x < _width && y < _height;
-}
+bool Texture2D::Contains(int x, int y) const { return x >= 0 && y >= 0 && x < _width && y < _height; }
 
 }  // namespace eng

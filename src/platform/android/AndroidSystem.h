@@ -1,4 +1,5 @@
-// AndroidSystem: the Android operations the app uses (host activity, lock task, cookies, vibration), behind one interface.
+// AndroidSystem: the Android operations the app uses (host activity, lock task, cookies, vibration), behind
+// one interface.
 #pragma once
 
 #include <functional>

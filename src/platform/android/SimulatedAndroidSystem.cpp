@@ -71,7 +71,9 @@ AndroidResult SimulatedAndroidSystem::MoveTaskToBack(bool nonRoot) {
     return Record("moveTaskToBack", {BoolText(nonRoot)});
 }
 
-AndroidResult SimulatedAndroidSystem::SystemExit(int code) { return Record("System.exit", {std::to_string(code)}); }
+AndroidResult SimulatedAndroidSystem::SystemExit(int code) {
+    return Record("System.exit", {std::to_string(code)});
+}
 
 AndroidResult SimulatedAndroidSystem::SetAcceptCookie(bool accept) {
     return Record("setAcceptCookie", {BoolText(accept)});
@@ -92,8 +94,8 @@ std::vector<std::string> SimulatedAndroidSystem::CallNames() const {
 }
 
 size_t SimulatedAndroidSystem::CountCalls(const std::string& name) const {
-    return static_cast<size_t>(
-        std::count_if(_calls.begin(), _calls.end(), [&](const AndroidCall& call) { return call.name == name; }));
+    return static_cast<size_t>(std::count_if(_calls.begin(), _calls.end(),
+                                             [&](const AndroidCall& call) { return call.name == name; }));
 }
 
 void SimulatedAndroidSystem::Refuse(const std::string& name, const std::string& message) {

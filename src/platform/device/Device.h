@@ -1,4 +1,5 @@
-// Device: what the app asks of the machine it runs on — platform, language, clipboard, browser, quit, vibration.
+// Device: what the app asks of the machine it runs on — platform, language, clipboard, browser, quit,
+// vibration.
 #pragma once
 
 #include <string>

@@ -26,9 +26,15 @@ bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture,
     std::string failure;
     bool decoded = false;
     switch (DetectFormat(bytes)) {
-        case ImageFormat::Png: decoded = png::Decode(bytes, width, height, pixels, failure); break;
-        case ImageFormat::Jpeg: decoded = jpeg::Decode(bytes, width, height, pixels, failure); break;
-        case ImageFormat::Unknown: failure = "not a PNG or JPEG image"; break;
+        case ImageFormat::Png:
+            decoded = png::Decode(bytes, width, height, pixels, failure);
+            break;
+        case ImageFormat::Jpeg:
+            decoded = jpeg::Decode(bytes, width, height, pixels, failure);
+            break;
+        case ImageFormat::Unknown:
+            failure = "not a PNG or JPEG image";
+            break;
     }
     if (!decoded) {
         SetError(error, failure);

@@ -22,7 +22,8 @@ public:
     static bool Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture, std::string* error = nullptr);
 
     // Lossless PNG with alpha. Fails only for an empty texture.
-    static bool EncodePng(const eng::Texture2D& texture, std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    static bool EncodePng(const eng::Texture2D& texture, std::vector<uint8_t>& bytes,
+                          std::string* error = nullptr);
     // JPEG without alpha; quality is clamped to 1..100.
     static bool EncodeJpeg(const eng::Texture2D& texture, int quality, std::vector<uint8_t>& bytes,
                            std::string* error = nullptr);

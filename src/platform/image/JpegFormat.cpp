@@ -42,14 +42,17 @@ jpeg_error_mgr* InstallTrap(ErrorTrap& trap) {
     return manager;
 }
 
-[[gnu::noinline]] void SetError(std::string& error, const char* message) { error = std::string("JPEG: ") + message; }
+[[gnu::noinline]] void SetError(std::string& error, const char* message) {
+    error = std::string("JPEG: ") + message;
+}
 
 [[gnu::noinline]] JSAMPLE* AllocatePixels(std::vector<eng::Rgba8>& pixels, size_t count) {
     pixels.assign(count, eng::Rgba8{});
     return reinterpret_cast<JSAMPLE*>(pixels.data());
 }
 
-[[gnu::noinline]] void CopyEncoded(std::vector<uint8_t>& bytes, const unsigned char* buffer, unsigned long size) {
+[[gnu::noinline]] void CopyEncoded(std::vector<uint8_t>& bytes, const unsigned char* buffer,
+                                   unsigned long size) {
     bytes.assign(buffer, buffer + size);
 }
 

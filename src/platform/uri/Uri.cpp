@@ -31,8 +31,8 @@ std::string AsciiLower(std::string text) {
 }
 
 bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 int HexValue(char c) {
@@ -67,6 +67,10 @@ std::optional<Uri> Uri::Parse(std::string_view text, std::string* error) {
     UrlHandle handle(curl_url());
     if (!handle) {
         SetError(error, "out of memory");
+        return std::nullopt;
+    }
+    if (text.find('\0') != std::string_view::npos) {
+        SetError(error, "URL contains a NUL character");
         return std::nullopt;
     }
     std::string input(text);
@@ -129,7 +133,8 @@ std::vector<QueryParameter> Uri::ParseQuery(std::string_view query) {
         if (piece.empty()) continue;
         size_t equals = piece.find('=');
         std::string_view name = piece.substr(0, equals);
-        std::string_view value = equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
+        std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
         parameters.push_back({UnescapeDataString(PlusAsSpace(name)), UnescapeDataString(PlusAsSpace(value))});
     }
     return parameters;

@@ -1,4 +1,5 @@
-// Android system: the off-Android default refuses everything; the simulated device records, refuses and keeps lock state.
+// Android system: the off-Android default refuses everything; the simulated device records, refuses and keeps
+// lock state.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,10 +76,18 @@ TEST(SimulatedAndroidSystem, RecordsEveryCallWithItsArgumentsInOrder) {
     for (auto& operation : EveryOperation(&webView)) EXPECT_TRUE(operation(android));
     std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(&webView));
     std::vector<AndroidCall> expected{
-        {"runOnUiThread", {}},        {"setSystemUiVisibility", {"5894"}}, {"startLockTask", {}},
-        {"stopLockTask", {}},         {"getLockTaskModeState", {}},        {"finishAndRemoveTask", {}},
-        {"finish", {}},               {"moveTaskToBack", {"true"}},        {"System.exit", {"0"}},
-        {"setAcceptCookie", {"true"}}, {"setAcceptThirdPartyCookies", {handle, "false"}}, {"vibrate", {"400"}},
+        {"runOnUiThread", {}},
+        {"setSystemUiVisibility", {"5894"}},
+        {"startLockTask", {}},
+        {"stopLockTask", {}},
+        {"getLockTaskModeState", {}},
+        {"finishAndRemoveTask", {}},
+        {"finish", {}},
+        {"moveTaskToBack", {"true"}},
+        {"System.exit", {"0"}},
+        {"setAcceptCookie", {"true"}},
+        {"setAcceptThirdPartyCookies", {handle, "false"}},
+        {"vibrate", {"400"}},
     };
     EXPECT_EQ(android.Calls(), expected);
     EXPECT_EQ(android.SystemUiVisibility(), 5894);
@@ -100,8 +109,8 @@ TEST(SimulatedAndroidSystem, RefusedCallFailsWithItsMessageHasNoEffectButIsRecor
     EXPECT_FALSE(android.RunOnUiThread([&] { ran = true; }));
     EXPECT_FALSE(ran);
     EXPECT_TRUE(android.FinishAndRemoveTask()) << "only the named calls are refused";
-    EXPECT_EQ(android.CallNames(),
-              (std::vector<std::string>{"startLockTask", "setSystemUiVisibility", "runOnUiThread", "finishAndRemoveTask"}));
+    EXPECT_EQ(android.CallNames(), (std::vector<std::string>{"startLockTask", "setSystemUiVisibility",
+                                                             "runOnUiThread", "finishAndRemoveTask"}));
 
     android.Allow("startLockTask");
     EXPECT_TRUE(android.StartLockTask());

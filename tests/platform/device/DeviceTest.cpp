@@ -1,4 +1,5 @@
-// Device: language from the locale, headless clipboard, xdg-open with the URL as one argument, quit flag, platform.
+// Device: language from the locale, headless clipboard, xdg-open with the URL as one argument, quit flag,
+// platform.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -43,12 +44,12 @@ std::string ReadFile(const std::filesystem::path& path) {
     return content.str();
 }
 
-// Polls for a file that another process creates, up to a deadline.
+// Waits, polling, until another process has created the file, or the deadline has passed.
 bool WaitForFile(const std::filesystem::path& path, std::chrono::seconds deadline) {
     auto until = std::chrono::steady_clock::now() + deadline;
     while (!std::filesystem::exists(path)) {
         if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
@@ -61,11 +62,13 @@ TEST(Device, LanguageOfLocaleTable) {
         SystemLanguage language;
     };
     const Case cases[] = {
-        {"fr_FR.UTF-8", {"French", "fr"}},   {"de_AT", {"German", "de"}},         {"pt-BR", {"Portuguese", "pt"}},
-        {"ES", {"Spanish", "es"}},           {"it_IT@euro", {"Italian", "it"}},   {"nb_NO.UTF-8", {"Norwegian", "nb"}},
-        {"zh_TW.UTF-8", {"Chinese", "zh"}},  {"en_GB", {"English", "en"}},        {"C", {"English", "en"}},
-        {"POSIX", {"English", "en"}},        {"C.UTF-8", {"English", "en"}},      {"", {"English", "en"}},
-        {"xx_YY", {"English", "en"}},        {"french", {"English", "en"}},
+        {"fr_FR.UTF-8", {"French", "fr"}},  {"de_AT", {"German", "de"}},
+        {"pt-BR", {"Portuguese", "pt"}},    {"ES", {"Spanish", "es"}},
+        {"it_IT@euro", {"Italian", "it"}},  {"nb_NO.UTF-8", {"Norwegian", "nb"}},
+        {"zh_TW.UTF-8", {"Chinese", "zh"}}, {"en_GB", {"English", "en"}},
+        {"C", {"English", "en"}},           {"POSIX", {"English", "en"}},
+        {"C.UTF-8", {"English", "en"}},     {"", {"English", "en"}},
+        {"xx_YY", {"English", "en"}},       {"french", {"English", "en"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Device::LanguageOfLocale(c.locale), c.language) << c.locale;
@@ -96,11 +99,13 @@ TEST(Device, OpenUrlPassesTheUrlAsOneArgumentWithoutAShell) {
     testing_support::TempDir temp;
     auto output = temp / "argv.txt";
     auto marker = temp / "injected";
-    // A stand-in xdg-open that writes its argument count and each argument to a file, then moves it into place.
-    auto script = temp.Write("bin/xdg-open",
-                             "#!/bin/sh\n"
-                             "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$ARGV_OUT.tmp\"\n"
-                             "mv \"$ARGV_OUT.tmp\" \"$ARGV_OUT\"\n");
+    // A stand-in xdg-open that writes its argument count and each argument to a file, then moves it into
+    // place.
+    auto script =
+        temp.Write("bin/xdg-open",
+                   "#!/bin/sh\n"
+                   "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$ARGV_OUT.tmp\"\n"
+                   "mv \"$ARGV_OUT.tmp\" \"$ARGV_OUT\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     std::string path = (temp / "bin").string() + ":" + std::getenv("PATH");
     ScopedEnv pathEnv("PATH", path.c_str());

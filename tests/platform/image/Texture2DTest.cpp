@@ -1,4 +1,5 @@
-// Texture2D: pixel access by (x, y) from the top-left, size checks, and a version that moves with every change.
+// Texture2D: pixel access by (x, y) from the top-left, size checks, and a version that moves with every
+// change.
 #include <gtest/gtest.h>
 
 #include "engine/render/Texture2D.h"

@@ -20,12 +20,12 @@ struct ParseCase {
 
 const ParseCase VALID_URIS[] = {
     {"http://example.com", "http", "example.com", -1, "/", "", ""},
-    {"https://www.YouTube.com:8443/watch?v=abc&t=10#start", "https", "www.youtube.com", 8443, "/watch", "v=abc&t=10",
-     "start"},
+    {"https://www.YouTube.com:8443/watch?v=abc&t=10#start", "https", "www.youtube.com", 8443, "/watch",
+     "v=abc&t=10", "start"},
     {"HTTP://Example.COM/A/B", "http", "example.com", -1, "/A/B", "", ""},
     {"http://[::1]:8080/x", "http", "[::1]", 8080, "/x", "", ""},
-    {"https://vimeo.com/caf%C3%A9%20show/a%2Fb?q=%3D1", "https", "vimeo.com", -1, "/caf%C3%A9%20show/a%2Fb", "q=%3D1",
-     ""},
+    {"https://vimeo.com/caf%C3%A9%20show/a%2Fb?q=%3D1", "https", "vimeo.com", -1, "/caf%C3%A9%20show/a%2Fb",
+     "q=%3D1", ""},
     {"ftp://user:pw@files.example.org:2121/TavolinContent/BaseContent.json", "ftp", "files.example.org", 2121,
      "/TavolinContent/BaseContent.json", "", ""},
     {"local://Images/cat.png", "local", "images", -1, "/cat.png", "", ""},
@@ -52,8 +52,10 @@ TEST(Uri, ParsesAbsoluteUrisIntoTheirParts) {
 }
 
 TEST(Uri, RejectsRelativeAndMalformedTextWithAReason) {
-    for (const char* text : {"foo/bar", "/watch?v=1", "", "http://", "::::", "https://exa mple.com/",
-                             "http://example.com:99999/", "http://[::1/", "youtube.com/watch?v=1"}) {
+    using namespace std::literals;
+    for (std::string_view text : {"foo/bar"sv, "/watch?v=1"sv, ""sv, "http://"sv, "::::"sv,
+                                  "https://exa mple.com/"sv, "http://example.com:99999/"sv, "http://[::1/"sv,
+                                  "youtube.com/watch?v=1"sv, "https://example.com/\0.evil.org"sv}) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_FALSE(Uri::Parse(text, &error).has_value());
@@ -78,8 +80,8 @@ TEST(Uri, UnescapeReversesEscapeAndKeepsInvalidSequences) {
 }
 
 TEST(Uri, ParsesQueryStringsInOrderAndUnescaped) {
-    std::vector<QueryParameter> expected{
-        {"v", "abc"}, {"list", "x y"}, {"empty", ""}, {"flag", ""}, {"v", "second"}, {"a=b", "c=d&e"}, {"", "anon"}};
+    std::vector<QueryParameter> expected{{"v", "abc"},    {"list", "x y"},  {"empty", ""}, {"flag", ""},
+                                         {"v", "second"}, {"a=b", "c=d&e"}, {"", "anon"}};
     EXPECT_EQ(Uri::ParseQuery("?v=abc&list=x+y&&empty=&flag&v=second&a%3Db=c=d%26e&=anon"), expected);
     EXPECT_TRUE(Uri::ParseQuery("").empty());
     EXPECT_TRUE(Uri::ParseQuery("?&&").empty());
