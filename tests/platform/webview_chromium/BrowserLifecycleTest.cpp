@@ -120,6 +120,8 @@ TEST_F(BrowserLifecycleTest, StartingOnAProfileEndsTheBrowserLeftOnIt) {
 }
 
 // The browser is started by a child of the test, which is then killed: nothing of it may remain.
+// A grandchild keeps the pipe open, so the browser cannot simply see its pipe close: only the
+// parent-death signal ends it.
 TEST_F(BrowserLifecycleTest, TheBrowserDiesWithItsParent) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -132,21 +134,27 @@ TEST_F(BrowserLifecycleTest, TheBrowserDiesWithItsParent) {
         if (!browser.Start(OptionsFor(Profile()), error)) _exit(1);
         PageSession page = OpenPage(browser);
         if (Await(browser, [&](auto done) { page.Evaluate("1+1", done); }).value != 2) _exit(1);
-        [[maybe_unused]] auto written = write(ready[1], "r", 1);
+        pid_t pipeHolder = fork();
+        if (pipeHolder == 0) {
+            for (;;) pause();
+        }
+        [[maybe_unused]] auto written = write(ready[1], &pipeHolder, sizeof pipeHolder);
         for (;;) pause();
     }
     close(ready[1]);
     pollfd wait{ready[0], POLLIN, 0};
-    char signal = 0;
-    bool started = poll(&wait, 1, int(DEADLINE.count())) == 1 && read(ready[0], &signal, 1) == 1;
+    pid_t pipeHolder = -1;
+    bool started = poll(&wait, 1, int(DEADLINE.count())) == 1 &&
+                   read(ready[0], &pipeHolder, sizeof pipeHolder) == sizeof pipeHolder;
     close(ready[0]);
-    EXPECT_TRUE(started) << "the child did not get its browser running";
-    EXPECT_FALSE(NoProcessOfProfile(Profile()));
+    ASSERT_TRUE(started) << "the child did not get its browser running";
+    EXPECT_GT(ProfileProcesses::Find(Profile()).size(), 1u);
 
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     EXPECT_TRUE(WaitUntil([&] { return NoProcessOfProfile(Profile()); }))
         << ProfileProcesses::Find(Profile()).size() << " processes outlived their parent";
+    kill(pipeHolder, SIGKILL);
     ProfileProcesses::KillAll(Profile());
 }
 

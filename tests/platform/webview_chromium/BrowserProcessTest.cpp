@@ -1,0 +1,85 @@
+// BrowserProcess without a running browser: finding the executable, the command line, start errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/webview/chromium/BrowserProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using plat::cdp::BrowserOptions;
+using plat::cdp::BrowserProcess;
+
+// Sets an environment variable for one test and restores it afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+        else unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+bool Has(const std::vector<std::string>& arguments, const std::string& argument) {
+    return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
+}
+
+TEST(BrowserProcessTest, FindsTheRequestedTheConfiguredOrThePathsChromium) {
+    testing_support::TempDir folder;
+    auto fakeBrowser = folder.Write("bin/my-browser", "#!/bin/sh\n");
+    std::filesystem::permissions(fakeBrowser, std::filesystem::perms::owner_all);
+    auto notExecutable = folder.Write("bin/plain-file", "");
+    ScopedEnvironment path("PATH", (folder.Path() / "bin").string() + ":/usr/bin");
+
+    EXPECT_EQ(BrowserProcess::FindExecutable(fakeBrowser.string()), fakeBrowser.string());
+    EXPECT_EQ(BrowserProcess::FindExecutable("my-browser"), fakeBrowser.string());
+    EXPECT_EQ(BrowserProcess::FindExecutable(notExecutable.string()), "");
+    EXPECT_EQ(BrowserProcess::FindExecutable("no-such-browser"), "");
+    {
+        ScopedEnvironment configured("TAVOLIN_BROWSER", "my-browser");
+        EXPECT_EQ(BrowserProcess::FindExecutable(""), fakeBrowser.string());
+    }
+    ScopedEnvironment unset("TAVOLIN_BROWSER", "");
+    EXPECT_EQ(BrowserProcess::FindExecutable(""), "/usr/bin/chromium");
+}
+
+TEST(BrowserProcessTest, TheSandboxIsOffOnlyForRootAndAutoplayOnlyWhenAsked) {
+    BrowserOptions options;
+    options.profileFolder = "/data/browser";
+    auto plain = BrowserProcess::Arguments(options);
+    EXPECT_EQ(Has(plain, "--no-sandbox"), geteuid() == 0);
+    EXPECT_FALSE(Has(plain, "--autoplay-policy=no-user-gesture-required"));
+    EXPECT_TRUE(Has(plain, "--remote-debugging-pipe"));
+    EXPECT_TRUE(Has(plain, "--user-data-dir=/data/browser"));
+    EXPECT_FALSE(std::any_of(plain.begin(), plain.end(), [](const std::string& a) { return a.find("mute") != std::string::npos || a.find("remote-debugging-port") != std::string::npos; }));
+    EXPECT_EQ(plain.back(), "about:blank");
+
+    options.autoplay = true;
+    EXPECT_TRUE(Has(BrowserProcess::Arguments(options), "--autoplay-policy=no-user-gesture-required"));
+}
+
+TEST(BrowserProcessTest, StartFailsWithAReasonWhenNoBrowserIsFound) {
+    testing_support::TempDir folder;
+    BrowserOptions options;
+    options.executable = (folder.Path() / "missing-chromium").string();
+    options.profileFolder = folder.Path() / "profile";
+    BrowserProcess process;
+    plat::cdp::BrowserPipes pipes;
+    std::string error;
+    EXPECT_FALSE(process.Start(options, pipes, error));
+    EXPECT_NE(error.find("no Chromium executable"), std::string::npos) << error;
+    EXPECT_FALSE(process.IsStarted());
+}
+
+}  // namespace
