@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kNginxProgram = "/usr/sbin/nginx";
 constexpr int kStartAttempts = 5;
+constexpr const char* kPidFile = "nginx.pid";
 constexpr std::array<int, 9> kServedStatuses = {400, 401, 403, 404, 410, 429, 500, 502, 503};
 
 // A loopback socket that completes TCP handshakes through its backlog but is never read.
@@ -67,11 +68,13 @@ NginxServer::~NginxServer() {
 }
 
 bool NginxServer::TryStart(int port) {
+    std::filesystem::remove(_dir / kPidFile);
     WriteConfig(port);
     std::string prefix = _dir.Path().string() + "/";
     _process.Start({kNginxProgram, "-p", prefix, "-c", prefix + "nginx.conf", "-e", prefix + "error.log"},
                    _dir / "error.log");
-    if (_process.WaitUntilListening(port, ServerStartDeadline())) {
+    // nginx writes its pid file only after it has bound every listening socket.
+    if (_process.WaitUntilListening(port, ServerStartDeadline(), _dir / kPidFile)) {
         _port = port;
         return true;
     }
@@ -87,7 +90,7 @@ void NginxServer::WriteConfig(int port) const {
     if (geteuid() == 0) conf << "user root;\n";
     conf << "daemon off;\n"
             "worker_processes 1;\n"
-            "pid " << dir << "/nginx.pid;\n"
+            "pid " << dir << "/" << kPidFile << ";\n"
             "error_log " << dir << "/error.log warn;\n"
             "events { worker_connections 256; }\n"
             "http {\n"

@@ -89,10 +89,12 @@ std::string ServerProcess::ReadStdoutLine(std::chrono::steady_clock::time_point 
     }
 }
 
-bool ServerProcess::WaitUntilListening(int port, std::chrono::steady_clock::time_point deadline) {
+bool ServerProcess::WaitUntilListening(int port, std::chrono::steady_clock::time_point deadline,
+                                       const std::filesystem::path& proofFile) {
     while (std::chrono::steady_clock::now() < deadline) {
         if (!IsRunning()) return false;
-        if (CanConnectToLoopback(port)) return IsRunning();
+        bool proven = proofFile.empty() || std::filesystem::exists(proofFile);
+        if (proven && CanConnectToLoopback(port)) return IsRunning();
         std::this_thread::sleep_for(kPollInterval);
     }
     return false;

@@ -26,9 +26,11 @@ public:
     // One line of the child's stdout, waiting at most until the deadline; throws on time-out or EOF.
     std::string ReadStdoutLine(std::chrono::steady_clock::time_point deadline);
 
-    // Waits until a TCP connection to 127.0.0.1:port succeeds. Returns false when the child exits
-    // first or the deadline passes.
-    bool WaitUntilListening(int port, std::chrono::steady_clock::time_point deadline);
+    // Waits until a TCP connection to 127.0.0.1:port succeeds and, when given, proofFile exists (a
+    // file the server writes only once it holds its port, so that a foreign listener on a raced
+    // port is not taken for it). Returns false when the child exits first or the deadline passes.
+    bool WaitUntilListening(int port, std::chrono::steady_clock::time_point deadline,
+                            const std::filesystem::path& proofFile = {});
 
     bool IsRunning();
     // SIGTERM, then SIGKILL when the child is still there after a grace period. Idempotent.
