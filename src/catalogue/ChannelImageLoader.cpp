@@ -26,20 +26,23 @@ eng::Routine ChannelImageLoader::Load(ChannelImageLoader loader, std::shared_ptr
     }
     std::string src = item->image.src;
     if (loader.logVerbose) eng::Log::Info("[Channels] Load image for '" + item->id + "': " + src);
-    switch (ChannelImageSource::KindOf(src)) {
+    eng::Routine step = loader.LoadFor(ChannelImageSource::KindOf(src), item, onDone);
+    co_await std::move(step);
+}
+
+eng::Routine ChannelImageLoader::LoadFor(ImageSourceKind kind, const std::shared_ptr<ChannelItem>& item,
+                                         const TextureCallback& onDone) const {
+    switch (kind) {
         case ImageSourceKind::Local:
-            co_await loader.LoadLocal(src, onDone);
-            break;
+            return LoadLocal(item->image.src, onDone);
         case ImageSourceKind::Web:
-            co_await loader.LoadWeb(src, onDone);
-            break;
+            return LoadWeb(item->image.src, onDone);
         case ImageSourceKind::File:
-            co_await ReadPictureFile(ChannelImageSource::FilePath(src), onDone);
-            break;
+            return ReadPictureFile(ChannelImageSource::FilePath(item->image.src), onDone);
         case ImageSourceKind::Relative:
-            co_await loader.LoadRelative(item, onDone);
             break;
     }
+    return LoadRelative(item, onDone);
 }
 
 std::string ChannelImageLoader::FileUrl(const std::filesystem::path& path) {
@@ -64,15 +67,17 @@ eng::Routine ChannelImageLoader::LoadLocal(std::string src, TextureCallback onDo
         co_return;
     }
     if (plat::FileExists(*persistentFile)) {
-        co_await ReadPictureFile(*persistentFile, onDone);
+        eng::Routine read = ReadPictureFile(*persistentFile, onDone);
+        co_await std::move(read);
         co_return;
     }
     // The same relative path stays inside the read-only folder too.
     std::string url = FileUrl(readOnlyFolder / relative);
-    co_await RequestTexture(url, [url, onDone](std::shared_ptr<eng::Texture2D> texture, std::string error) {
+    eng::Routine request = RequestTexture(url, [url, onDone](std::shared_ptr<eng::Texture2D> texture, std::string error) {
         if (!texture) eng::Log::Warning("[Channels] Read-only image missing: " + url + " - " + error);
         onDone(std::move(texture));
     });
+    co_await std::move(request);
 }
 
 eng::Routine ChannelImageLoader::LoadWeb(std::string src, TextureCallback onDone) const {
@@ -81,15 +86,17 @@ eng::Routine ChannelImageLoader::LoadWeb(std::string src, TextureCallback onDone
     auto cacheFile = CacheFileFor(src);
     if (plat::FileExists(cacheFile)) {
         if (logVerbose) eng::Log::Info("[Channels] Hit cache: " + cacheFile.string());
-        co_await ReadPictureFile(cacheFile, onDone);
+        eng::Routine read = ReadPictureFile(cacheFile, onDone);
+        co_await std::move(read);
         co_return;
     }
     std::shared_ptr<eng::Texture2D> downloaded;
     std::string downloadError;
-    co_await RequestTexture(src, [&](std::shared_ptr<eng::Texture2D> texture, std::string error) {
+    eng::Routine request = RequestTexture(src, [&](std::shared_ptr<eng::Texture2D> texture, std::string error) {
         downloaded = std::move(texture);
         downloadError = std::move(error);
     });
+    co_await std::move(request);
     if (!downloaded) {
         eng::Log::Warning("[Channels] Download failed: " + src + " - " + downloadError);
         onDone(nullptr);
@@ -103,7 +110,8 @@ eng::Routine ChannelImageLoader::LoadRelative(std::shared_ptr<ChannelItem> item,
     const std::string& src = item->image.src;
     auto file = ChannelImageSource::ResolveRelative(persistentFolder, src);
     if (file && plat::FileExists(*file)) {
-        co_await ReadPictureFile(*file, onDone);
+        eng::Routine read = ReadPictureFile(*file, onDone);
+        co_await std::move(read);
         co_return;
     }
     if (!file && ChannelImageSource::RelativeImagePath(src).size() > ChannelImageSource::IMAGES_FOLDER.size()) {
@@ -124,7 +132,8 @@ void ChannelImageLoader::WriteCache(const std::filesystem::path& cacheFile, cons
 
 eng::Routine ChannelImageLoader::RequestTexture(std::string url, RequestCallback onDone) {
     auto request = plat::WebRequest::Get(url);
-    co_await request->SendAsync();
+    eng::Task<plat::WebRequestResult> sent = request->SendAsync();
+    co_await sent;
     if (request->Result() != plat::WebRequestResult::Success) {
         onDone(nullptr, request->Error());
         co_return;
@@ -139,7 +148,8 @@ eng::Routine ChannelImageLoader::ReadPictureFile(std::filesystem::path path, Tex
         onDone(nullptr);
         co_return;
     }
-    co_await RequestTexture(FileUrl(path), [onDone](std::shared_ptr<eng::Texture2D> texture, std::string) {
+    eng::Routine request = RequestTexture(FileUrl(path), [onDone](std::shared_ptr<eng::Texture2D> texture, std::string) {
         onDone(std::move(texture));
     });
+    co_await std::move(request);
 }

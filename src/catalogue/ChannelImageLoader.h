@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/ChannelImageSource.h"
 #include "catalogue/ChannelsDb.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Texture2D.h"
@@ -34,6 +35,10 @@ public:
 private:
     using RequestCallback = std::function<void(std::shared_ptr<eng::Texture2D>, std::string error)>;
 
+    // The routine for the source's form; every temporary is made outside the co_await expressions
+    // that wait for it (g++ 12 may destroy temporaries of a co_await expression twice).
+    eng::Routine LoadFor(ImageSourceKind kind, const std::shared_ptr<ChannelItem>& item,
+                         const TextureCallback& onDone) const;
     eng::Routine LoadLocal(std::string src, TextureCallback onDone) const;
     eng::Routine LoadWeb(std::string src, TextureCallback onDone) const;
     eng::Routine LoadRelative(std::shared_ptr<ChannelItem> item, TextureCallback onDone) const;
