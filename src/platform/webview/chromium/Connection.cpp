@@ -109,11 +109,15 @@ void Connection::Deliver(const std::string& text) {
         eng::Log::Warning("DevTools message is not a JSON object");
         return;
     }
-    auto id = message.find("id");
-    if (id != message.end() && id->is_number_integer()) {
-        DeliverResponse(id->get<int>(), message);
-    } else if (message.contains("method")) {
-        DeliverEvent(message);
+    try {
+        auto id = message.find("id");
+        if (id != message.end() && id->is_number_integer()) {
+            DeliverResponse(id->get<int>(), message);
+        } else if (message.contains("method")) {
+            DeliverEvent(message);
+        }
+    } catch (const nlohmann::json::exception& error) {
+        eng::Log::Warning(std::string("DevTools message has an unexpected shape: ") + error.what());
     }
 }
 
