@@ -118,18 +118,24 @@ struct WebRequest::State {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &State::OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        AttachRequestHeaders();
+        // An FTP control connection kept in the cache would get its QUIT reply later, in the middle of
+        // another transfer; close it with its own transfer instead.
+        if (EqualsIgnoringAsciiCase(std::string_view(url).substr(0, 6), "ftp://"))
+            curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        if (kind == Kind::ModificationTime) {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
+        }
+    }
+
+    void AttachRequestHeaders() {
         for (const auto& [name, value] : requestHeaders) {
             // "Name;" is libcurl's way to send a header with an empty value.
             std::string line = value.empty() ? name + ";" : name + ": " + value;
             headerList = curl_slist_append(headerList, line.c_str());
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-        // FTP control connections are not kept: one sync exchange at a time needs no reuse.
-        if (EqualsIgnoringAsciiCase(std::string_view(url).substr(0, 6), "ftp://")) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-        if (kind == Kind::ModificationTime) {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-            curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
-        }
     }
 
     void ReleaseHandle() {
