@@ -121,5 +121,6 @@ std::string ChannelsDbFiles::ToJsonText(const ChannelsDb& db) {
 }
 
 std::shared_ptr<ChannelItem> ChannelsDbFiles::DeepClone(const ChannelItem& item) {
-    return std::make_shared<ChannelItem>(nlohmann::json::parse(nlohmann::ordered_json(item).dump()).get<ChannelItem>());
+    // The record holds only values (strings, lists, pairs), so its copy is as deep as a JSON round trip.
+    return std::make_shared<ChannelItem>(item);
 }

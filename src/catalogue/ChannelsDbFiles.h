@@ -1,4 +1,4 @@
-// ChannelsDbFiles: reading, checking and writing the channel list files, and deep copies through JSON.
+// ChannelsDbFiles: reading, checking and writing the channel list files, and deep copies of items.
 #pragma once
 
 #include <filesystem>
@@ -35,6 +35,6 @@ public:
     // The indented JSON text of the list, every field written.
     static std::string ToJsonText(const ChannelsDb& db);
 
-    // A copy sharing nothing with the item, made through its JSON form.
+    // A copy sharing nothing with the item.
     static std::shared_ptr<ChannelItem> DeepClone(const ChannelItem& item);
 };
