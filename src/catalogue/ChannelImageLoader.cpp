@@ -16,6 +16,12 @@ void WarnRefusedPath(const std::string& src) {
     eng::Log::Warning("[Channels] Image path refused (leaves its folder): " + src);
 }
 
+// True for a relative source that resolves to "Channels/Images/" itself (such as an empty one): a
+// missing picture, not a path that leaves its folder.
+bool NamesTheImagesFolderItself(std::string_view src) {
+    return ChannelImageSource::RelativeImagePath(src).size() == ChannelImageSource::IMAGES_FOLDER.size();
+}
+
 }  // namespace
 
 eng::Routine ChannelImageLoader::Load(ChannelImageLoader loader, std::shared_ptr<ChannelItem> item,
@@ -34,15 +40,15 @@ eng::Routine ChannelImageLoader::LoadFor(ImageSourceKind kind, const std::shared
                                          const TextureCallback& onDone) const {
     switch (kind) {
         case ImageSourceKind::Local:
-            return LoadLocal(item->image.src, onDone);
+            return LoadLocal(*this, item->image.src, onDone);
         case ImageSourceKind::Web:
-            return LoadWeb(item->image.src, onDone);
+            return LoadWeb(*this, item->image.src, onDone);
         case ImageSourceKind::File:
             return ReadPictureFile(ChannelImageSource::FilePath(item->image.src), onDone);
         case ImageSourceKind::Relative:
             break;
     }
-    return LoadRelative(item, onDone);
+    return LoadRelative(*this, item, onDone);
 }
 
 std::string ChannelImageLoader::FileUrl(const std::filesystem::path& path) {
@@ -58,9 +64,9 @@ std::filesystem::path ChannelImageLoader::CacheFileFor(const std::string& webAdd
     return persistentFolder / cacheFolderName / (plat::Sha1Hex(webAddress) + ".png");
 }
 
-eng::Routine ChannelImageLoader::LoadLocal(std::string src, TextureCallback onDone) const {
+eng::Routine ChannelImageLoader::LoadLocal(ChannelImageLoader loader, std::string src, TextureCallback onDone) {
     std::string relative = ChannelImageSource::LocalRelativePath(src);
-    auto persistentFile = plat::ResolveInsideFolder(persistentFolder, relative);
+    auto persistentFile = plat::ResolveInsideFolder(loader.persistentFolder, relative);
     if (!persistentFile) {
         WarnRefusedPath(src);
         onDone(nullptr);
@@ -72,7 +78,7 @@ eng::Routine ChannelImageLoader::LoadLocal(std::string src, TextureCallback onDo
         co_return;
     }
     // The same relative path stays inside the read-only folder too.
-    std::string url = FileUrl(readOnlyFolder / relative);
+    std::string url = FileUrl(loader.readOnlyFolder / relative);
     eng::Routine request = RequestTexture(url, [url, onDone](std::shared_ptr<eng::Texture2D> texture, std::string error) {
         if (!texture) eng::Log::Warning("[Channels] Read-only image missing: " + url + " - " + error);
         onDone(std::move(texture));
@@ -80,12 +86,12 @@ eng::Routine ChannelImageLoader::LoadLocal(std::string src, TextureCallback onDo
     co_await std::move(request);
 }
 
-eng::Routine ChannelImageLoader::LoadWeb(std::string src, TextureCallback onDone) const {
+eng::Routine ChannelImageLoader::LoadWeb(ChannelImageLoader loader, std::string src, TextureCallback onDone) {
     std::string folderError;
-    plat::CreateFolders(persistentFolder / cacheFolderName, &folderError);
-    auto cacheFile = CacheFileFor(src);
+    plat::CreateFolders(loader.persistentFolder / loader.cacheFolderName, &folderError);
+    auto cacheFile = loader.CacheFileFor(src);
     if (plat::FileExists(cacheFile)) {
-        if (logVerbose) eng::Log::Info("[Channels] Hit cache: " + cacheFile.string());
+        if (loader.logVerbose) eng::Log::Info("[Channels] Hit cache: " + cacheFile.string());
         eng::Routine read = ReadPictureFile(cacheFile, onDone);
         co_await std::move(read);
         co_return;
@@ -106,22 +112,21 @@ eng::Routine ChannelImageLoader::LoadWeb(std::string src, TextureCallback onDone
     onDone(std::move(downloaded));
 }
 
-eng::Routine ChannelImageLoader::LoadRelative(std::shared_ptr<ChannelItem> item, TextureCallback onDone) const {
+eng::Routine ChannelImageLoader::LoadRelative(ChannelImageLoader loader, std::shared_ptr<ChannelItem> item,
+                                              TextureCallback onDone) {
     const std::string& src = item->image.src;
-    auto file = ChannelImageSource::ResolveRelative(persistentFolder, src);
+    auto file = ChannelImageSource::ResolveRelative(loader.persistentFolder, src);
     if (file && plat::FileExists(*file)) {
         eng::Routine read = ReadPictureFile(*file, onDone);
         co_await std::move(read);
         co_return;
     }
-    if (!file && ChannelImageSource::RelativeImagePath(src).size() > ChannelImageSource::IMAGES_FOLDER.size()) {
-        WarnRefusedPath(src);
-    }
-    if (disableChannelIfImageMissing) item->enabled = false;
+    if (!file && !NamesTheImagesFolderItself(src)) WarnRefusedPath(src);
+    if (loader.disableChannelIfImageMissing) item->enabled = false;
     onDone(nullptr);
 }
 
-void ChannelImageLoader::WriteCache(const std::filesystem::path& cacheFile, const eng::Texture2D& texture) const {
+void ChannelImageLoader::WriteCache(const std::filesystem::path& cacheFile, const eng::Texture2D& texture) {
     std::vector<uint8_t> png;
     std::string error;
     // Written atomically: a partly written file would otherwise be a cache hit that never decodes.

@@ -35,14 +35,15 @@ public:
 private:
     using RequestCallback = std::function<void(std::shared_ptr<eng::Texture2D>, std::string error)>;
 
-    // The routine for the source's form; every temporary is made outside the co_await expressions
-    // that wait for it (g++ 12 may destroy temporaries of a co_await expression twice).
+    // The routine for the source's form. Awaited routines run as routines of their own, so each one
+    // takes its loader by value and never reaches into the frame that awaits it.
     eng::Routine LoadFor(ImageSourceKind kind, const std::shared_ptr<ChannelItem>& item,
                          const TextureCallback& onDone) const;
-    eng::Routine LoadLocal(std::string src, TextureCallback onDone) const;
-    eng::Routine LoadWeb(std::string src, TextureCallback onDone) const;
-    eng::Routine LoadRelative(std::shared_ptr<ChannelItem> item, TextureCallback onDone) const;
-    void WriteCache(const std::filesystem::path& cacheFile, const eng::Texture2D& texture) const;
+    static eng::Routine LoadLocal(ChannelImageLoader loader, std::string src, TextureCallback onDone);
+    static eng::Routine LoadWeb(ChannelImageLoader loader, std::string src, TextureCallback onDone);
+    static eng::Routine LoadRelative(ChannelImageLoader loader, std::shared_ptr<ChannelItem> item,
+                                     TextureCallback onDone);
+    static void WriteCache(const std::filesystem::path& cacheFile, const eng::Texture2D& texture);
 
     // Reads the picture at `url` as a texture; calls back with null and the reason on failure.
     static eng::Routine RequestTexture(std::string url, RequestCallback onDone);

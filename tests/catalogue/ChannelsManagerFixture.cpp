@@ -1,6 +1,7 @@
 // ChannelsManagerFixture: data folders, preferences and engine set up for catalogue service tests.
 #include "ChannelsManagerFixture.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "platform/files/DataFolders.h"
 #include "platform/prefs/Prefs.h"
@@ -13,6 +14,8 @@ ChannelsManagerFixture::ChannelsManagerFixture() {
 }
 
 ChannelsManagerFixture::~ChannelsManagerFixture() {
+    // The service saves when it is destroyed: that must happen while the temporary folders are in use.
+    eng::Engine::Reset();
     plat::Prefs::SetInstance(nullptr);
     plat::DataFolders::ClearOverrides();
 }
@@ -20,7 +23,7 @@ ChannelsManagerFixture::~ChannelsManagerFixture() {
 ChannelsManager* ChannelsManagerFixture::StartManager(const std::function<void(ChannelsManager&)>& configure) {
     auto* manager = eng::SceneObject::Create("Channels")->AddComponent<ChannelsManager>();
     if (configure) configure(*manager);
-    EXPECT_TRUE(engine.RunUntil([manager] { return manager->IsReady(); }));
+    EXPECT_TRUE(engine.RunUntilReal([manager] { return manager->IsReady(); }));
     return manager;
 }
 

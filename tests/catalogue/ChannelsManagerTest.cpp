@@ -125,7 +125,6 @@ TEST_F(ChannelsManagerTest, TheBaseListIsSeededOverHttpWhenTheReadOnlyFolderHasN
     auto* manager = StartManager([&](ChannelsManager& m) {
         m.remoteBaseJsonUrl = server.Url("TavolinContent/BaseContent.json");
     });
-    EXPECT_TRUE(engine.RunUntilReal([&] { return manager->IsReady(); }));
     EXPECT_EQ(Names(manager->GetAll(false)), (std::vector<std::string>{"Http"}));
     EXPECT_TRUE(engine.log().ContainsSubstring("[Channels/Seed] Read-only data request failed: "));
     EXPECT_TRUE(engine.log().ContainsSubstring("[Channels/Seed] Seeded from HTTP -> "));
@@ -155,7 +154,7 @@ TEST_F(ChannelsManagerTest, ResetUserDbDeletesTheFileAndWritesTheListInMemoryBac
     EXPECT_EQ(Names(manager->GetAll(false)), (std::vector<std::string>{"A", "D"}));
 }
 
-TEST_F(ChannelsManagerTest, TheUserListIsSavedWhenTheAppPausesOnlyWhenItHoldsChannels) {
+TEST_F(ChannelsManagerTest, TheUserListIsSavedWhenTheAppPausesOrQuitsOnlyWhenItHoldsChannels) {
     persistent.Write("BaseContent.json", ListJson({{"A", "A"}}));
     auto userFile = persistent / "channels_user.json";
     StartManager();
@@ -169,6 +168,11 @@ TEST_F(ChannelsManagerTest, TheUserListIsSavedWhenTheAppPausesOnlyWhenItHoldsCha
     std::filesystem::remove(userFile);
     eng::Engine::BroadcastApplicationPause(true);
     EXPECT_EQ(ChannelsDbFiles::ReadDb(userFile, "user", false).channels.size(), 1u);
+
+    std::filesystem::remove(userFile);
+    eng::DestroyImmediate(ChannelsManager::Instance()->gameObject());  // the app quits
+    EXPECT_EQ(ChannelsDbFiles::ReadDb(userFile, "user", false).channels.size(), 1u);
+    EXPECT_EQ(ChannelsManager::Instance(), nullptr);
 }
 
 TEST_F(ChannelsManagerTest, OneInstanceLivesAcrossScenesAndALaterCopyDestroysItself) {
