@@ -1,7 +1,22 @@
-// Entry point of the tavolin executable.
-#include "engine/core/Log.h"
+// Entry point of the tavolin executable: options, data folders, then the frame loop.
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    eng::Log::Info("Tavolin");
-    return 0;
+#include "app/AppShell.h"
+#include "app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    auto options = CommandLine::Parse(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "tavolin : %s\n\n%s", error.c_str(), CommandLine::Usage().c_str());
+        return 2;
+    }
+    if (options->showHelp) {
+        std::printf("%s", CommandLine::Usage().c_str());
+        return 0;
+    }
+    return AppShell(*options).Run();
 }

@@ -1,0 +1,59 @@
+// AppShell: folders, scene registration and the paced frame loop.
+#include "app/AppShell.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/SceneManager.h"
+#include "platform/device/Device.h"
+#include "platform/files/DataFolders.h"
+
+namespace {
+constexpr double kFrameSeconds = 1.0 / 60.0;
+}
+
+bool AppShell::ConfigureFolders() {
+    if (!_options.dataDir.empty()) plat::DataFolders::SetPersistentOverride(_options.dataDir);
+    if (!_options.assetsDir.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(_options.assetsDir, error)) {
+            eng::Log::Error("Dossier des données en lecture seule introuvable : " + _options.assetsDir);
+            return false;
+        }
+        plat::DataFolders::SetReadOnlyOverride(_options.assetsDir);
+    }
+    return true;
+}
+
+int AppShell::Run() {
+    if (!ConfigureFolders()) return 1;
+    eng::MainThread::BindToCurrentThread();
+    RegisterScenes();
+    std::string start = _options.sceneName.empty() ? StartSceneName() : _options.sceneName;
+    if (!eng::SceneManager::HasScene(start)) {
+        eng::Log::Error("Scène de départ inconnue : " + start);
+        return 2;
+    }
+    eng::SceneManager::LoadSceneNow(start);
+    RunFrames();
+    eng::Engine::Reset();
+    return 0;
+}
+
+void AppShell::RunFrames() {
+    using Clock = std::chrono::steady_clock;
+    auto nextFrame = Clock::now();
+    for (int frame = 0; _options.frames < 0 || frame < _options.frames; ++frame) {
+        eng::Engine::RunFrame();
+        if (eng::Engine::IsQuitRequested() || plat::Device::IsQuitRequested()) break;
+        if (_options.headless) continue;
+        // Windowed: pace to the display rate rather than spinning.
+        nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        std::this_thread::sleep_until(nextFrame);
+    }
+}

@@ -1,0 +1,27 @@
+// CommandLine: the tavolin executable's options, parsed from argv with clear errors.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLineOptions {
+    std::string dataDir;
+    std::string assetsDir;
+    bool headless = false;
+    int frames = -1;  // run this many frames then exit; -1: until asked to quit
+    std::string screenshotPath;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string sceneName;
+    bool verbose = false;
+    bool showHelp = false;
+};
+
+class CommandLine {
+public:
+    // The options, or nothing with `error` set to a message naming the bad argument.
+    static std::optional<CommandLineOptions> Parse(const std::vector<std::string>& arguments, std::string& error);
+    static std::string Usage();
+};

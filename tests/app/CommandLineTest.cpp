@@ -1,0 +1,55 @@
+// The executable's options: accepted forms and the errors for bad ones.
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+    std::string error;
+    auto options = CommandLine::Parse({"--data-dir", "/tmp/d", "--assets", "/a", "--headless", "--frames", "30",
+                                       "--screenshot", "out.png", "--size", "800x600", "--fullscreen", "--scene",
+                                       "UiGallery", "--verbose"},
+                                      error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->dataDir, "/tmp/d");
+    EXPECT_EQ(options->assetsDir, "/a");
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->frames, 30);
+    EXPECT_EQ(options->screenshotPath, "out.png");
+    EXPECT_EQ(options->width, 800);
+    EXPECT_EQ(options->height, 600);
+    EXPECT_TRUE(options->fullscreen);
+    EXPECT_EQ(options->sceneName, "UiGallery");
+    EXPECT_TRUE(options->verbose);
+}
+
+TEST(CommandLine, DefaultsToLandscapeWindowRunningUntilQuit) {
+    std::string error;
+    auto options = CommandLine::Parse({}, error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->width, 1280);
+    EXPECT_EQ(options->height, 720);
+    EXPECT_EQ(options->frames, -1);
+    EXPECT_FALSE(options->headless);
+}
+
+TEST(CommandLine, BadArgumentsAreNamedInTheError) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string errorPart;
+    };
+    for (const auto& c : std::vector<Case>{{{"--frobnicate"}, "--frobnicate"},
+                                           {{"--frames"}, "--frames"},
+                                           {{"--frames", "abc"}, "abc"},
+                                           {{"--frames", "0"}, "0"},
+                                           {{"--size", "800"}, "800"},
+                                           {{"--size", "0x600"}, "0x600"},
+                                           {{"--data-dir"}, "--data-dir"}}) {
+        std::string error;
+        EXPECT_FALSE(CommandLine::Parse(c.arguments, error)) << c.errorPart;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+}
+
+}  // namespace
