@@ -1,0 +1,103 @@
+// TranslationManager: the single translation service, kept across scenes. Loads the best table from
+// the fallback file, the cache and the content server, settles the language and looks texts up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Task.h"
+#include "i18n/TranslationsData.h"
+
+namespace Velmora::I18n {
+
+class TranslationManager : public eng::Behaviour {
+public:
+    using Table = std::optional<TranslationsData>;
+
+    static constexpr const char* PREF_LANGUAGE_KEY = "Tavolin.Language";
+    static constexpr std::size_t MaxJsonBytes = 2097152;
+
+    // The live manager, or null.
+    static TranslationManager* Instance();
+
+    std::string remoteUrl = "https://content.tavolin.app/TavolinContent/tavolin_translate.json";
+    std::string remoteBaseUrl;
+    std::string remoteFileName = "tavolin_translate.json";
+    bool remoteFetchEnabled = true;
+    int remoteTimeoutSeconds = 4;
+    std::string streamingFileName = "i18n_fallback.json";
+    std::string cacheRelativePath = "i18n/tavolin_translate.json";
+    bool loadAtAwake = false;
+    std::string fallbackLanguage = "fr";
+    bool verboseLogging = true;
+
+    eng::Event<const std::string&> OnLanguageChanged;
+    eng::Event<> OnTranslationsReady;
+    eng::Event<float, const std::string&> OnProgressChanged;
+
+    bool IsReady() const { return _isReady; }
+    const std::string& CurrentLanguage() const { return _currentLanguage; }
+    const Table& Data() const { return _data; }
+    std::vector<std::string> SupportedLanguages() const;
+    bool IsLanguageSupported(const std::string& language) const;
+    // Switches to the language (or the default one when it cannot be chosen) and stores the choice.
+    void SetLanguage(std::string language, bool invokeEvent);
+
+    bool HasKey(const std::string& key) const;
+    // The key's text in the current language, else in the table's default one, else "[key]".
+    std::string Get(const std::string& key) const;
+    bool TryGet(const std::string& key, std::string& value) const;
+    // Get(key) with {0}, {1}... filled from args; the text unfilled when a placeholder cannot be.
+    std::string Format(const std::string& key, const std::vector<std::string>& args) const;
+
+    // The start-up load; a second run while one is going waits for it, one after ready ends at once.
+    eng::Routine InitializeRoutine();
+    // Asks the server again; calls onDone(updated) when given.
+    eng::Routine RefreshFromRemoteRoutine(std::function<void(bool)> onDone = {});
+    eng::Task<void> EnsureInitializedAsync();
+    eng::Task<bool> RefreshFromRemoteAsync();
+
+    // The server URL: remoteUrl when not blank, else remoteBaseUrl joined with remoteFileName.
+    std::string EffectiveRemoteUrl() const;
+    // Whether the bytes may be a table: 1..MaxJsonBytes bytes whose first non-blank byte (after a
+    // byte-order mark) is '{'. `preview` gets the first 120 bytes, non-printable ones as '.'.
+    static bool LooksSaneJson(const std::vector<std::uint8_t>* bytes, std::string& preview);
+    // Whether a is newer than b: by version, then by a later lastUpdatedUtc (both must parse).
+    static bool IsNewer(const Table& a, const Table& b);
+    static const Table& ChooseBest(const Table& fallback, const Table& cache);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    using TableCallback = std::function<void(Table)>;
+
+    void Report(float progress, const std::string& stage);
+    void Info(const std::string& text) const;
+    std::string DefaultLanguage() const;
+
+    eng::Routine LoadFallbackRoutine(std::shared_ptr<Table> result);
+    eng::Routine TryFetchRemoteRoutine(std::string url, TableCallback onDone);
+    // Fetches into `result`, which outlives the fetch even if the caller's routine is stopped.
+    eng::Routine FetchInto(std::string url, std::shared_ptr<Table> result);
+    eng::Routine CompleteWhenInitialized(eng::TaskSource<void> source);
+    Table LoadCache() const;
+    void SaveCache(const TranslationsData& data) const;
+    static Table ParseTable(const std::vector<std::uint8_t>& bytes, const std::string& label);
+
+    Table _data;
+    std::string _currentLanguage;
+    bool _isReady = false;
+    bool _isInitializing = false;
+    eng::RoutineHandle _initRoutine;
+};
+
+}  // namespace Velmora::I18n
