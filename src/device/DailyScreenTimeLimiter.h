@@ -1,0 +1,74 @@
+// DailyScreenTimeLimiter: the child's daily viewing allowance, counted down once per second of foreground
+// time outside parent mode, refilled on a new calendar day and kept in the preferences store.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/SceneObject.h"
+
+class DailyScreenTimeLimiter : public eng::Behaviour {
+public:
+    static constexpr const char* PP_ENABLED = "ScreenTime.Enabled";
+    static constexpr const char* PP_HOURS = "ScreenTime.Hours";
+    static constexpr const char* PP_MINUTES = "ScreenTime.Minutes";
+    static constexpr const char* PP_REMAINING_SEC = "ScreenTime.RemainingSeconds";
+    static constexpr const char* PP_LAST_RESET_YYYYMMDD = "ScreenTime.LastResetDate";
+    static constexpr int DEFAULT_HOURS = 1;
+    static constexpr int DEFAULT_MINUTES = 30;
+    static constexpr bool DEFAULT_ENABLED = false;
+
+    eng::Ref<eng::SceneObject> disabledOverlay;
+    std::vector<eng::Ref<eng::SceneObject>> activateOnLimitReached;
+    std::vector<eng::Ref<eng::SceneObject>> deactivateOnLimitReached;
+    bool parentModeActive = false;
+    bool reflectConfigToInputsOnStart = true;
+
+    void EnableFeature();
+    void DisableFeature();
+    // Refills today's allowance.
+    void ResetCountdown();
+    // Parent mode pauses the count and unlocks the inputs.
+    void SetParentMode(bool active);
+
+    bool IsFeatureEnabled() const { return _enabled; }
+    int DailySeconds() const { return _dailySeconds; }
+    int RemainingSeconds() const { return _remainingSeconds; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void LoadStoredState();
+    void FollowParentMode();
+    void StartLoops();
+    eng::Routine TickLoop();
+    void Tick();
+    void MidnightCheck();
+    void StoreRemaining() const;
+    void ApplyLimitVisuals(bool reached);
+    void ApplyEnabledVisuals();
+    void SetAppActive(bool active);
+
+    // What belongs to this instance only: a copy of the component starts without loops or listeners.
+    struct Running {
+        eng::RoutineHandle ticker;
+        eng::ListenerId parentModeListener = 0;
+        Running() = default;
+        Running(const Running&) {}
+        Running& operator=(const Running&) { return *this; }
+    };
+
+    bool _enabled = DEFAULT_ENABLED;
+    int _dailySeconds = 0;
+    int _remainingSeconds = 0;
+    std::string _lastResetYmd;
+    bool _appActive = true;
+    Running _running;
+};

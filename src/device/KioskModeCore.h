@@ -1,0 +1,39 @@
+// KioskModeCore: stores the parent's kiosk choice and carries it out on Android (immersive full screen and
+// lock task) on request, at start and when the app regains focus.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+
+class KioskModeCore : public eng::Behaviour {
+public:
+    // Layout-stable, layout-hide-navigation, layout-fullscreen, hide-navigation, fullscreen and
+    // immersive-sticky (0x1706).
+    static constexpr int IMMERSIVE_FLAGS = 5894;
+
+    std::string prefKey = "UserPref.KioskEnabled";
+    bool applyFromPrefsOnStart = false;
+    bool reapplyOnFocus = false;
+    bool useImmersiveOnAndroid = true;
+    bool tryAndroidLockTask = true;
+    bool verbose = true;
+
+    void ApplyKiosk(bool enable);
+    // Hides the system bars and starts lock task (each as its switch says) on Android; logs everywhere.
+    void EnableKiosk();
+    // Stops lock task and shows the system bars on Android, whatever the switches say; logs everywhere.
+    void DisableKiosk();
+    // True when the lock task state is not none; false off Android and when the state cannot be read.
+    bool IsKioskActive() const;
+
+    void Start() override;
+    void OnApplicationFocus(bool hasFocus) override;
+
+private:
+    bool StoredWish() const;
+    void ApplyStoredWish();
+    void LogInfo(const std::string& text) const;
+
+    bool _suppressToggleEvent = false;
+};
