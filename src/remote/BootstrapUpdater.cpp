@@ -1,0 +1,359 @@
+// BootstrapUpdater: manifest check and download over HTTP or FTP, the image phase, and the move to the main scene.
+#include "remote/BootstrapUpdater.h"
+
+#include <chrono>
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Task.h"
+#include "engine/core/Text.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/files/DataFolders.h"
+#include "platform/files/PathInFolder.h"
+#include "platform/net/WebRequest.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/uri/Uri.h"
+
+using namespace eng;
+using plat::WebRequest;
+using plat::WebRequestResult;
+
+namespace {
+
+constexpr int MAX_IMAGE_ATTEMPTS = 2;
+constexpr const char* DEFAULT_IMAGE_NAME = "image.png";
+
+bool IsHttpUrl(std::string_view text) {
+    return text::StartsWith(text, "http://", true) || text::StartsWith(text, "https://", true);
+}
+
+std::string UpToLastSlash(const std::string& url) {
+    auto slash = url.rfind('/');
+    return slash == std::string::npos ? std::string() : url.substr(0, slash + 1);
+}
+
+std::string AfterLastSlash(std::string_view text) {
+    auto slash = text.rfind('/');
+    return std::string(slash == std::string_view::npos ? text : text.substr(slash + 1));
+}
+
+std::string WithoutLeadingSlashes(std::string_view text) {
+    auto first = text.find_first_not_of('/');
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+std::string FileNameOf(const std::filesystem::path& path) { return path.filename().string(); }
+
+}  // namespace
+
+std::filesystem::path BootstrapUpdater::LocalRoot() { return plat::DataFolders::Persistent(); }
+
+std::filesystem::path BootstrapUpdater::LocalImages() { return LocalRoot() / "Channels" / "Images"; }
+
+std::filesystem::path BootstrapUpdater::LocalManifestPath() { return LocalRoot() / "BaseContent.json"; }
+
+std::vector<ChannelImageMeta> BootstrapUpdater::CollectImages(const RemoteManifest& manifest) {
+    std::vector<ChannelImageMeta> images;
+    for (const auto& entry : manifest.channels)
+        if (entry && entry->image && !entry->image->src.empty()) images.push_back(*entry->image);
+    return images;
+}
+
+std::string BootstrapUpdater::LocalRelFromSrc(std::string_view src) {
+    if (src.empty()) return DEFAULT_IMAGE_NAME;
+    std::string path = text::ReplaceAll(src, "\\", "/");
+    std::string name;
+    if (IsHttpUrl(path)) {
+        auto uri = plat::Uri::Parse(path);
+        name = uri ? AfterLastSlash(uri->Path()) : AfterLastSlash(path);
+    } else {
+        for (std::string_view prefix : {"Channels/Images/", "images/"}) {
+            if (text::StartsWith(path, prefix, true)) {
+                path.erase(0, prefix.size());
+                break;
+            }
+        }
+        name = AfterLastSlash(path);
+    }
+    return name.empty() ? DEFAULT_IMAGE_NAME : name;
+}
+
+void BootstrapUpdater::Start() {
+    if (!config) config = Resources::Load<RemoteContentConfig>(RemoteContentConfig::ASSET_NAME);
+    if (!config) {
+        Log::Error("[BootstrapUpdater] Aucun RemoteContentConfig assigné ni trouvé dans les ressources.");
+        set_enabled(false);
+        return;
+    }
+    plat::CreateFolders(LocalImages());
+    SetProgress(0);
+    SetStatus("Démarrage…");
+    StartRoutine(Run());
+}
+
+Routine BootstrapUpdater::Run() {
+    // Each routine is named before it is awaited: g++ 12 may destroy temporaries of a co_await
+    // expression twice.
+    Routine online = UpdateOnline();
+    co_await std::move(online);
+    SetStatus("Chargement de l’application…");
+    auto loading = SceneManager::LoadSceneAsync(config->mainSceneName, LoadSceneMode::Single);
+    while (!loading->isDone) {
+        SetProgress(_progress + (1 - _progress) * 0.1f);
+        co_await NextFrame();
+    }
+}
+
+Routine BootstrapUpdater::UpdateOnline() {
+    std::string url = config->BuildManifestUrl();
+    if (IsHttpUrl(url)) {
+        Routine http = UpdateOverHttp(url);
+        co_await std::move(http);
+    } else if (text::StartsWith(url, "ftp://", true)) {
+        Routine ftp = UpdateOverFtp(url);
+        co_await std::move(ftp);
+    } else {
+        Log("URL non supportée. Utilise http(s) ou ftp.");
+    }
+}
+
+Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
+    Log("Vérification en ligne (HTTP)…");
+    auto& prefs = plat::Prefs::Instance();
+    const bool forceFull = prefs.GetInt(PP_FORCE_FULL_DL, 0) == 1;
+    auto request = WithTimeout(WebRequest::Get(manifestUrl));
+    if (!forceFull && plat::FileExists(LocalManifestPath())) {
+        std::string etag = prefs.GetString(PP_ETAG, "");
+        std::string lastModified = prefs.GetString(PP_LASTMOD, "");
+        if (!etag.empty()) request->SetRequestHeader("If-None-Match", etag);
+        else if (!lastModified.empty()) request->SetRequestHeader("If-Modified-Since", lastModified);
+    }
+    Task<WebRequestResult> sent = request->SendAsync();
+    co_await sent;
+
+    if (request->Result() != WebRequestResult::Success) {
+        Log("HTTP échec: " + request->Error() + ".");
+        co_return;
+    }
+    if (request->ResponseCode() == 304) {
+        Log("Aucun changement (304).");
+        co_return;
+    }
+    if (request->ResponseCode() != 200) {
+        Log(Format("Réponse inattendue: {0}", request->ResponseCode()));
+        co_return;
+    }
+
+    const plat::Bytes& data = request->Data();
+    auto manifest = ParseManifest(data);
+    if (!manifest || !WriteManifestFile(data)) co_return;
+    auto& store = plat::Prefs::Instance();
+    if (std::string etag = request->GetResponseHeader("ETag"); !etag.empty()) store.SetString(PP_ETAG, etag);
+    if (std::string lastModified = request->GetResponseHeader("Last-Modified"); !lastModified.empty())
+        store.SetString(PP_LASTMOD, lastModified);
+    StoreManifestKeys(data, *manifest);
+    if (forceFull) store.SetInt(PP_FORCE_FULL_DL, 0);
+    store.Save();
+
+    std::string baseForRel = UpToLastSlash(manifestUrl);
+    if (!manifest->imagesBaseUrl.empty()) baseForRel = manifest->imagesBaseUrl;
+    else if (!manifest->baseUrl.empty()) baseForRel = manifest->baseUrl;
+    if (!baseForRel.ends_with('/')) baseForRel += '/';
+    Routine images = DownloadImagesHttp(std::make_shared<const RemoteManifest>(std::move(*manifest)), baseForRel);
+    co_await std::move(images);
+}
+
+Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl) {
+    Log("Vérification en ligne (FTP)…");
+    auto timeQuery = WithTimeout(WebRequest::ModificationTimeOf(manifestFtpUrl));
+    Task<WebRequestResult> timeSent = timeQuery->SendAsync();
+    co_await timeSent;
+    std::optional<std::chrono::sys_seconds> remoteTime;
+    if (timeQuery->Result() == WebRequestResult::Success) remoteTime = timeQuery->ModificationTimeUtc();
+    if (!remoteTime) Log("FTP MDTM KO: " + timeQuery->Error());
+
+    if (remoteTime && plat::FileExists(LocalManifestPath())) {
+        auto localTime = plat::GetLastWriteTimeUtc(LocalManifestPath());
+        if (localTime && *remoteTime <= *localTime + std::chrono::seconds(1)) {
+            Log("Manifest local à jour (mtime).");
+            co_return;
+        }
+    }
+
+    auto download = WithTimeout(WebRequest::Get(manifestFtpUrl));
+    Task<WebRequestResult> sent = download->SendAsync();
+    co_await sent;
+    if (download->Result() != WebRequestResult::Success) {
+        Log("FTP GET manifest KO: " + download->Error());
+        co_return;
+    }
+    const plat::Bytes& data = download->Data();
+    auto manifest = ParseManifest(data);
+    if (!manifest || !WriteManifestFile(data)) co_return;
+    if (remoteTime) plat::SetLastWriteTimeUtc(LocalManifestPath(), *remoteTime);
+    StoreManifestKeys(data, *manifest);
+    plat::Prefs::Instance().Save();
+
+    Routine images =
+        DownloadImagesFtp(std::make_shared<const RemoteManifest>(std::move(*manifest)), UpToLastSlash(manifestFtpUrl));
+    co_await std::move(images);
+}
+
+Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel) {
+    const auto images = CollectImages(*manifest);
+    const int total = static_cast<int>(images.size());
+    int done = 0;
+    for (const auto& img : images) {
+        std::string remoteUrl = IsHttpUrl(img.src) ? img.src : baseForRel + WithoutLeadingSlashes(img.src);
+        ImageOutcome outcome;
+        auto localPath = LocalImagePath(img.src, outcome.error);
+        if (localPath && LocalFileMatches(*localPath, img.sha256)) {
+            UpdateProgress(++done, total, "OK " + FileNameOf(*localPath));
+            continue;
+        }
+        if (localPath) {
+            Routine download = DownloadWithRetry(remoteUrl, img, *localPath, outcome);
+            co_await std::move(download);
+        }
+        if (outcome.success) UpdateProgress(++done, total, "DL " + FileNameOf(*localPath));
+        else UpdateProgress(done, total, "ERR img: " + outcome.error);
+    }
+}
+
+Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string basePath) {
+    const auto images = CollectImages(*manifest);
+    const int total = static_cast<int>(images.size());
+    int done = 0;
+    for (const auto& img : images) {
+        if (IsHttpUrl(img.src)) {
+            ImageOutcome outcome;
+            Routine download = DownloadOneHttp(img, [&outcome](bool success, std::string error) {
+                outcome = {success, std::move(error)};
+            });
+            co_await std::move(download);
+            if (outcome.success) UpdateProgress(++done, total, "DL " + LocalRelFromSrc(img.src));
+            else UpdateProgress(done, total, "HTTP img err: " + outcome.error);
+            continue;
+        }
+        std::string pathError;
+        auto localPath = LocalImagePath(img.src, pathError);
+        if (!localPath) {
+            UpdateProgress(done, total, "FTP img err: " + pathError);
+            continue;
+        }
+        const std::string fileName = FileNameOf(*localPath);
+        if (LocalFileMatches(*localPath, img.sha256)) {
+            UpdateProgress(++done, total, "OK " + fileName);
+            continue;
+        }
+        auto request = WithTimeout(WebRequest::Get(basePath + WithoutLeadingSlashes(img.src)));
+        Task<WebRequestResult> sent = request->SendAsync();
+        co_await sent;
+        std::string writeError;
+        if (request->Result() != WebRequestResult::Success) {
+            UpdateProgress(done, total, "FTP img err: " + request->Error());
+        } else if (DigestDiffers(request->Data(), img.sha256)) {
+            UpdateProgress(done, total, "Hash mismatch " + fileName);
+        } else if (!AtomicWrite(*localPath, request->Data(), &writeError)) {
+            UpdateProgress(done, total, "FTP img err: " + writeError);
+        } else {
+            UpdateProgress(++done, total, "DL " + fileName);
+        }
+    }
+}
+
+Routine BootstrapUpdater::DownloadOneHttp(ChannelImageMeta img, std::function<void(bool, std::string)> onDone) {
+    ImageOutcome outcome;
+    if (auto localPath = LocalImagePath(img.src, outcome.error)) {
+        Routine download = DownloadWithRetry(img.src, img, *localPath, outcome);
+        co_await std::move(download);
+    }
+    onDone(outcome.success, outcome.error);
+}
+
+Routine BootstrapUpdater::DownloadWithRetry(std::string remoteUrl, ChannelImageMeta img,
+                                            std::filesystem::path localPath, ImageOutcome& outcome) {
+    for (int attempt = 0; attempt < MAX_IMAGE_ATTEMPTS; ++attempt) {
+        auto request = WithTimeout(WebRequest::Get(remoteUrl));
+        Task<WebRequestResult> sent = request->SendAsync();
+        co_await sent;
+        if (request->Result() != WebRequestResult::Success) {
+            outcome.error = request->Error();
+            continue;
+        }
+        if (DigestDiffers(request->Data(), img.sha256)) {
+            outcome.error = "Hash mismatch";
+            co_return;
+        }
+        outcome.success = AtomicWrite(localPath, request->Data(), &outcome.error);
+        co_return;
+    }
+}
+
+std::unique_ptr<WebRequest> BootstrapUpdater::WithTimeout(std::unique_ptr<WebRequest> request) const {
+    request->SetTimeout(requestTimeoutSeconds);
+    return request;
+}
+
+std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes& data) {
+    std::string error;
+    auto manifest = RemoteManifest::Parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error);
+    if (!manifest) Log("Manifest JSON invalide: " + error);
+    return manifest;
+}
+
+bool BootstrapUpdater::WriteManifestFile(const plat::Bytes& data) {
+    std::string error;
+    if (AtomicWrite(LocalManifestPath(), data, &error)) return true;
+    Log("Écriture du manifest impossible: " + error);
+    return false;
+}
+
+void BootstrapUpdater::StoreManifestKeys(const plat::Bytes& data, const RemoteManifest& manifest) {
+    auto& prefs = plat::Prefs::Instance();
+    prefs.SetInt(PP_LOCAL_VERSION, manifest.version);
+    prefs.SetString(PP_LOCAL_MAN_SHA, ComputeSha256(data));
+}
+
+std::optional<std::filesystem::path> BootstrapUpdater::LocalImagePath(const std::string& src, std::string& error) const {
+    const std::string name = LocalRelFromSrc(src);
+    auto path = plat::ResolveInsideFolder(LocalImages(), name);
+    if (!path) {
+        error = "nom de fichier refusé: " + name;
+        return std::nullopt;
+    }
+    plat::CreateFolders(path->parent_path());
+    return path;
+}
+
+bool BootstrapUpdater::LocalFileMatches(const std::filesystem::path& localPath, const std::string& sha256) {
+    if (sha256.empty() || !plat::FileExists(localPath)) return false;
+    auto bytes = plat::ReadAllBytes(localPath);
+    return bytes && text::EqualsIgnoreCase(ComputeSha256(*bytes), sha256);
+}
+
+bool BootstrapUpdater::DigestDiffers(const plat::Bytes& data, const std::string& sha256) {
+    return !sha256.empty() && !text::EqualsIgnoreCase(ComputeSha256(data), sha256);
+}
+
+bool BootstrapUpdater::AtomicWrite(const std::filesystem::path& path, const plat::Bytes& data, std::string* error) {
+    return plat::WriteAtomic(path, data, error);
+}
+
+std::string BootstrapUpdater::ComputeSha256(const plat::Bytes& data) { return plat::Sha256Hex(data); }
+
+void BootstrapUpdater::Log(const std::string& s) {
+    if (logVerbose) eng::Log::Info("[BootstrapUpdater] " + s);
+    SetStatus(s);
+}
+
+void BootstrapUpdater::UpdateProgress(int done, int total, const std::string& label) {
+    SetProgress(total <= 0 ? 1.0f : static_cast<float>(done) / static_cast<float>(total));
+    SetStatus(Format("{0}  {1}/{2}", label, done, total));
+}
+
+void BootstrapUpdater::SetProgress(float value) { _progress = value; }
+
+void BootstrapUpdater::SetStatus(std::string text) { _status = std::move(text); }

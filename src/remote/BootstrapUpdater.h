@@ -1,0 +1,91 @@
+// BootstrapUpdater: the start-up content sync. Brings BaseContent.json and the channel images up to
+// date with the content server (HTTP with conditional requests, or FTP), then loads the main scene.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
+#include "platform/files/Files.h"
+#include "remote/RemoteContentConfig.h"
+#include "remote/RemoteManifest.h"
+
+namespace plat {
+class WebRequest;
+}
+
+class BootstrapUpdater : public eng::Behaviour {
+public:
+    static constexpr const char* PP_ETAG = "Tavolin.Manifest.ETag";
+    static constexpr const char* PP_LASTMOD = "Tavolin.Manifest.LastModified";
+    static constexpr const char* PP_LOCAL_MAN_SHA = "Tavolin.Manifest.SHA256";
+    static constexpr const char* PP_LOCAL_VERSION = "Tavolin.Manifest.Version";
+    static constexpr const char* PP_FORCE_FULL_DL = "Tavolin.Manifest.ForceFullDownload";
+
+    // Empty: the asset "RemoteContentConfig" is loaded from the resources at start.
+    std::shared_ptr<RemoteContentConfig> config;
+    // Time-out of every request of the sync (manifest check, each image, each FTP exchange).
+    int requestTimeoutSeconds = 20;
+    // Writes the status lines to the debug log as well.
+    bool logVerbose = true;
+
+    static std::filesystem::path LocalRoot();
+    static std::filesystem::path LocalImages();
+    static std::filesystem::path LocalManifestPath();
+
+    // What the progress slider and the status line show.
+    float ProgressValue() const { return _progress; }
+    const std::string& StatusText() const { return _status; }
+
+    // The image records of the manifest's channels, in order, without null entries or empty sources.
+    static std::vector<ChannelImageMeta> CollectImages(const RemoteManifest& manifest);
+    // The flat file name under LocalImages() that an image source is stored as.
+    static std::string LocalRelFromSrc(std::string_view src);
+
+    void Start() override;
+
+private:
+    struct ImageOutcome {
+        bool success = false;
+        std::string error;
+    };
+    using ManifestPtr = std::shared_ptr<const RemoteManifest>;
+
+    eng::Routine Run();
+    eng::Routine UpdateOnline();
+    eng::Routine UpdateOverHttp(std::string manifestUrl);
+    eng::Routine UpdateOverFtp(std::string manifestFtpUrl);
+    eng::Routine DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel);
+    eng::Routine DownloadImagesFtp(ManifestPtr manifest, std::string basePath);
+    eng::Routine DownloadOneHttp(ChannelImageMeta img, std::function<void(bool, std::string)> onDone);
+    // Up to two GETs of remoteUrl, stopping at the first success or at a digest mismatch.
+    eng::Routine DownloadWithRetry(std::string remoteUrl, ChannelImageMeta img, std::filesystem::path localPath,
+                                   ImageOutcome& outcome);
+    // A request with the sync's time-out.
+    std::unique_ptr<plat::WebRequest> WithTimeout(std::unique_ptr<plat::WebRequest> request) const;
+    std::optional<RemoteManifest> ParseManifest(const plat::Bytes& data);
+    // Writes the manifest's bytes; false (logged) when the file cannot be written.
+    bool WriteManifestFile(const plat::Bytes& data);
+    void StoreManifestKeys(const plat::Bytes& data, const RemoteManifest& manifest);
+    // LocalImages() / LocalRelFromSrc(src) with its folder created, or nothing when the name would
+    // leave the images folder.
+    std::optional<std::filesystem::path> LocalImagePath(const std::string& src, std::string& error) const;
+    static bool LocalFileMatches(const std::filesystem::path& localPath, const std::string& sha256);
+    static bool DigestDiffers(const plat::Bytes& data, const std::string& sha256);
+
+    static bool AtomicWrite(const std::filesystem::path& path, const plat::Bytes& data, std::string* error = nullptr);
+    static std::string ComputeSha256(const plat::Bytes& data);
+    void Log(const std::string& s);
+    void UpdateProgress(int done, int total, const std::string& label);
+    void SetProgress(float value);
+    void SetStatus(std::string text);
+
+    float _progress = 0;
+    std::string _status;
+};

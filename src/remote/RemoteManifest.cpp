@@ -1,0 +1,74 @@
+// RemoteManifest: JSON reading of the manifest; absent or null fields keep their defaults, unknown ones are ignored.
+#include "remote/RemoteManifest.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+template <class T>
+void ReadField(const nlohmann::json& json, const char* key, T& field) {
+    auto found = json.find(key);
+    if (found != json.end() && !found->is_null()) found->get_to(field);
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& json, RemoteFileMeta& meta) {
+    ReadField(json, "path", meta.path);
+    ReadField(json, "etag", meta.etag);
+    ReadField(json, "sha256", meta.sha256);
+    ReadField(json, "bytes", meta.bytes);
+}
+
+void from_json(const nlohmann::json& json, FileDict& files) {
+    if (auto found = json.find("channels_json"); found != json.end() && !found->is_null())
+        files.channels_json = found->get<RemoteFileMeta>();
+}
+
+void from_json(const nlohmann::json& json, ChannelImageMeta& image) {
+    ReadField(json, "src", image.src);
+    ReadField(json, "sha256", image.sha256);
+    ReadField(json, "bytes", image.bytes);
+}
+
+void from_json(const nlohmann::json& json, RemoteChannelEntry& entry) {
+    ReadField(json, "id", entry.id);
+    ReadField(json, "name", entry.name);
+    ReadField(json, "url", entry.url);
+    ReadField(json, "category", entry.category);
+    ReadField(json, "rating", entry.rating);
+    ReadField(json, "lang", entry.lang);
+    ReadField(json, "tags", entry.tags);
+    ReadField(json, "enabled", entry.enabled);
+    if (auto found = json.find("image"); found != json.end() && !found->is_null())
+        entry.image = found->get<ChannelImageMeta>();
+}
+
+void from_json(const nlohmann::json& json, RemoteManifest& manifest) {
+    ReadField(json, "schema", manifest.schema);
+    ReadField(json, "version", manifest.version);
+    ReadField(json, "lastUpdatedUtc", manifest.lastUpdatedUtc);
+    ReadField(json, "baseUrl", manifest.baseUrl);
+    ReadField(json, "imagesBaseUrl", manifest.imagesBaseUrl);
+    if (auto found = json.find("files"); found != json.end() && !found->is_null()) manifest.files = found->get<FileDict>();
+    if (auto found = json.find("channels"); found != json.end() && !found->is_null()) {
+        for (const auto& entry : found->get_ref<const nlohmann::json::array_t&>()) {
+            if (entry.is_null()) manifest.channels.emplace_back();
+            else manifest.channels.emplace_back(entry.get<RemoteChannelEntry>());
+        }
+    }
+}
+
+std::optional<RemoteManifest> RemoteManifest::Parse(std::string_view json, std::string& error) {
+    try {
+        auto document = nlohmann::json::parse(json);
+        if (!document.is_object()) {
+            error = "Manifest parse null";
+            return std::nullopt;
+        }
+        return document.get<RemoteManifest>();
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return std::nullopt;
+    }
+}
