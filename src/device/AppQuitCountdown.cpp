@@ -1,0 +1,72 @@
+// AppQuitCountdown: the countdown routine, its messages and the quit sequence.
+#include "device/AppQuitCountdown.h"
+
+#include <algorithm>
+
+#include "device/DeviceActions.h"
+#include "engine/core/Format.h"
+#include "platform/device/Device.h"
+
+namespace {
+
+// How long the process may take to end by itself after the quit request.
+constexpr double EXIT_GRACE_SECONDS = 0.4;
+
+plat::AndroidResult VibrateOnce(plat::AndroidSystem&) {
+    plat::Device::Vibrate();
+    return plat::AndroidResult::Ok();
+}
+
+}  // namespace
+
+std::string AppQuitCountdown::Message(int seconds, bool withDepinHint) {
+    if (!withDepinHint) return eng::Format(PLAIN_MESSAGE, seconds);
+    return eng::Format(DEPIN_MESSAGE, seconds) + "\n\n" + DEPIN_HINT;
+}
+
+void AppQuitCountdown::ShowAndQuit() {
+    if (_running.value) return;
+    _running.value = true;
+    StartRoutine(CountdownRoutine());
+}
+
+void AppQuitCountdown::CancelQuit() { _running.value = false; }
+
+eng::Routine AppQuitCountdown::CountdownRoutine() {
+    bool withDepinHint = PrepareAndroid();
+    for (int left = std::max(1, countdownSeconds);; --left) {
+        if (!_running.value) co_return;
+        if (left <= 0) {
+            co_await QuitSequence();
+            co_return;
+        }
+        _message = Message(left, withDepinHint);
+        co_await eng::RealSeconds(1);
+    }
+}
+
+bool AppQuitCountdown::PrepareAndroid() const {
+    if (!IsAndroidDevice()) return false;
+    if (vibrateOnStart) GuardedAndroidCall(VibrateOnce);
+    plat::LockTaskState state = ReadLockTaskState();
+    if (state == plat::LockTaskState::Locked)
+        GuardedAndroidCall([](plat::AndroidSystem& android) { return android.StopLockTask(); });
+    return state == plat::LockTaskState::Pinned && showDepinInstruction;
+}
+
+// Every Android step is guarded and silent; the sequence always goes on.
+eng::Routine AppQuitCountdown::QuitSequence() {
+    if (!IsAndroidDevice()) {
+        RequestAppQuit();
+        co_return;
+    }
+    if (ReadLockTaskState() == plat::LockTaskState::Locked)
+        GuardedAndroidCall([](plat::AndroidSystem& android) { return android.StopLockTask(); });
+    if (GuardedAndroidCall([](plat::AndroidSystem& android) { return android.FinishAndRemoveTask(); }))
+        GuardedAndroidCall([](plat::AndroidSystem& android) { return android.Finish(); });
+    RequestAppQuit();
+    co_await eng::RealSeconds(EXIT_GRACE_SECONDS);
+    if (!forceKillIfStillPinned || ReadLockTaskState() == plat::LockTaskState::None) co_return;
+    // Still pinned: end the process through the virtual machine.
+    GuardedAndroidCall([](plat::AndroidSystem& android) { return android.SystemExit(0); });
+}
