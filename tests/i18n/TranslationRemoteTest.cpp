@@ -1,0 +1,122 @@
+// Tests of the translation manager against a real nginx: server tables replacing older ones, the cache
+// they leave for the next start without network, bodies that are refused, and the refresh routine.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "I18nFixture.h"
+#include "engine/core/SceneObject.h"
+#include "platform/files/Files.h"
+#include "support/servers/NginxServer.h"
+
+class TranslationRemoteTest : public I18nFixture {
+protected:
+    // A manager that asks the nginx fixture for "TavolinContent/tavolin_translate.json".
+    Manager* StartWithServer() {
+        return StartManager([this](Manager& m) {
+            m.remoteFetchEnabled = true;
+            m.remoteUrl = "";
+            m.remoteBaseUrl = server.Url("TavolinContent");
+            m.remoteFileName = "tavolin_translate.json";
+        });
+    }
+    void Publish(const std::string& json) const { server.WriteFile("TavolinContent/tavolin_translate.json", json); }
+
+    testing_support::NginxServer server;
+};
+
+TEST_F(TranslationRemoteTest, NewerServerTableIsCachedAndUsedOnTheNextStartWithoutNetwork) {
+    WriteCache(TableJson(1, "", R"({"title": {"fr": "Ancien"}})"));
+    Publish(TableJson(2, "2024-06-01T08:00:00Z", R"({"title": {"fr": "Nouveau", "en": "New"}})"));
+    auto* manager = StartWithServer();
+    EXPECT_EQ(manager->Get("title"), "Nouveau");
+    auto cachePath = persistent / "i18n/tavolin_translate.json";
+    EXPECT_TRUE(engine.log().Contains("[i18n] Cache saved: " + cachePath.string()));
+    auto saved = plat::ReadAllBytes(cachePath);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(std::string(saved->begin(), saved->begin() + 3), "\xEF\xBB\xBF");
+    eng::DestroyImmediate(manager->gameObject());
+
+    // Next start: the server answers 503, the cache written above carries the server's table.
+    auto* offline = StartManager([this](Manager& m) {
+        m.remoteFetchEnabled = true;
+        m.remoteUrl = server.StatusUrl(503);
+    });
+    EXPECT_TRUE(engine.log().ContainsSubstring("[i18n] Remote GET fail: "));
+    EXPECT_TRUE(engine.log().Contains("[i18n] Remote not newer/unavailable"));
+    offline->SetLanguage("en", false);
+    EXPECT_EQ(offline->Get("title"), "New");
+    EXPECT_EQ(offline->Data()->lastUpdatedUtc, "2024-06-01T08:00:00Z");
+}
+
+TEST_F(TranslationRemoteTest, SameVersionFromTheServerWinsOnlyWithALaterParsedTimeStamp) {
+    struct Case {
+        const char* name;
+        std::string cacheStamp, serverStamp;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"later", "2024-06-01T08:00:00Z", "2024-06-01T08:00:01.5Z", "server"},
+        {"earlier", "2024-06-01T08:00:00Z", "2024-06-01T09:00:00+02:00", "cache"},
+        {"server stamp missing", "2024-06-01T08:00:00Z", "", "cache"},
+        {"cache stamp unreadable", "soon", "2024-06-01T08:00:00Z", "cache"},
+    };
+    for (const auto& c : cases) {
+        WriteCache(TableJson(4, c.cacheStamp, R"({"from": {"fr": "cache"}})"));
+        Publish(TableJson(4, c.serverStamp, R"({"from": {"fr": "server"}})"));
+        auto* manager = StartWithServer();
+        EXPECT_EQ(manager->Get("from"), c.expected) << c.name;
+        eng::DestroyImmediate(manager->gameObject());
+    }
+}
+
+TEST_F(TranslationRemoteTest, RefusedServerBodiesLeaveTheCachedTable) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string logLine;
+    };
+    const Case cases[] = {
+        {"html", "<html>maintenance</html>", "[i18n] Remote content not JSON (or too big). Preview: <html>maintenance</html>"},
+        {"over 2 MiB", "{" + std::string(Manager::MaxJsonBytes, ' ') + "}",
+         "[i18n] Remote content not JSON (or too big). Preview: "},
+        {"broken JSON", R"({"version": 9, "entries": )", "[i18n] Remote parse fail: "},
+    };
+    for (const auto& c : cases) {
+        WriteCache(TableJson(1, "", R"({"from": {"fr": "cache"}})"));
+        Publish(c.body);
+        engine.log().Clear();
+        auto* manager = StartWithServer();
+        EXPECT_EQ(manager->Get("from"), "cache") << c.name;
+        EXPECT_TRUE(engine.log().ContainsSubstring(c.logLine)) << c.name;
+        eng::DestroyImmediate(manager->gameObject());
+    }
+}
+
+TEST_F(TranslationRemoteTest, RefreshAppliesANewerTableAndAnnouncesTheLanguage) {
+    Publish(TableJson(1, "", R"({"from": {"fr": "v1"}})"));
+    auto* manager = StartWithServer();
+    ASSERT_EQ(manager->Get("from"), "v1");
+    int announcements = 0;
+    manager->OnLanguageChanged.AddListener([&](const std::string& lang) {
+        EXPECT_EQ(lang, "fr");
+        ++announcements;
+    });
+
+    eng::Task<bool> unchanged = manager->RefreshFromRemoteAsync();
+    ASSERT_TRUE(engine.RunUntilReal([&] { return unchanged.IsDone(); }));
+    EXPECT_FALSE(unchanged.Result());
+    EXPECT_TRUE(engine.log().Contains("[i18n] Refresh done (no change) (100%)"));
+
+    Publish(TableJson(2, "", R"({"from": {"fr": "v2"}})"));
+    eng::Task<bool> updated = manager->RefreshFromRemoteAsync();
+    ASSERT_TRUE(engine.RunUntilReal([&] { return updated.IsDone(); }));
+    EXPECT_TRUE(updated.Result());
+    EXPECT_EQ(manager->Get("from"), "v2");
+    EXPECT_EQ(announcements, 1);
+
+    manager->remoteFetchEnabled = false;
+    eng::Task<bool> skipped = manager->RefreshFromRemoteAsync();
+    EXPECT_TRUE(skipped.IsDone());
+    EXPECT_TRUE(engine.log().Contains("[i18n] Refresh skipped (disabled or URL empty)."));
+}
