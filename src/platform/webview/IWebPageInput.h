@@ -1,0 +1,38 @@
+// IWebPageInput: pointer, touch, wheel and key input sent into a page, and its viewport size; the
+// web view components drive a page through it. Coordinates are CSS pixels from the page's top left.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class PointerAction { Down, Move, Up };
+enum class MouseButton { None, Left, Middle, Right };
+enum class KeyAction { Down, Up };
+
+struct TouchPoint {
+    float x = 0;
+    float y = 0;
+    int id = 0;
+};
+
+class IWebPageInput {
+public:
+    virtual ~IWebPageInput() = default;
+
+    // The page's layout size in CSS pixels and the device pixels per CSS pixel of its frames.
+    virtual void SetViewportSize(int cssWidth, int cssHeight, float scale) = 0;
+
+    virtual void DispatchMouse(PointerAction action, float x, float y, MouseButton button, int clickCount) = 0;
+    // The points still touching (for Up: the points that were lifted).
+    virtual void DispatchTouch(PointerAction action, const std::vector<TouchPoint>& points) = 0;
+    // Scroll deltas in CSS pixels; positive dy scrolls down.
+    virtual void DispatchWheel(float x, float y, float dx, float dy) = 0;
+    // A key by its DOM key value ("Enter", "a") and code ("Enter", "KeyA").
+    virtual void DispatchKey(KeyAction action, const std::string& key, const std::string& code) = 0;
+    // Text typed into the focused element.
+    virtual void InsertText(const std::string& text) = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,27 @@
+// WebViewSettings: the stored switches; read by the backend when it starts its browser.
+#include "platform/webview/WebViewSettings.h"
+
+#include <utility>
+
+namespace plat {
+namespace {
+
+struct Values {
+    bool autoplay = false;
+    std::string browserExecutable;
+};
+
+Values& Current() {
+    static Values values;
+    return values;
+}
+
+}  // namespace
+
+void WebViewSettings::SetAutoplay(bool enabled) { Current().autoplay = enabled; }
+bool WebViewSettings::Autoplay() { return Current().autoplay; }
+
+void WebViewSettings::SetBrowserExecutable(std::string executable) { Current().browserExecutable = std::move(executable); }
+const std::string& WebViewSettings::BrowserExecutable() { return Current().browserExecutable; }
+
+}  // namespace plat

@@ -1,0 +1,68 @@
+// ChromiumBackend: browser start with the app's settings, page creation, per-frame pumping, shutdown.
+#include "platform/webview/chromium/ChromiumBackend.h"
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/files/DataFolders.h"
+#include "platform/webview/WebViewSettings.h"
+
+namespace plat {
+namespace {
+
+eng::Task<cdp::PageSession> OpenTarget(cdp::Browser& browser) {
+    eng::TaskSource<cdp::PageSession> source;
+    browser.CreatePage([source](std::optional<cdp::PageSession> page, const std::string& error) {
+        if (page) {
+            source.TrySetResult(std::move(*page));
+        } else {
+            source.TrySetError("Web page: no page target: " + error);
+        }
+    });
+    return source.GetTask();
+}
+
+}  // namespace
+
+ChromiumBackend& ChromiumBackend::Instance() {
+    static ChromiumBackend backend;
+    return backend;
+}
+
+bool ChromiumBackend::EnsureBrowser(std::string& error) {
+    if (IsBrowserRunning()) return true;
+    cdp::BrowserOptions options;
+    options.executable = WebViewSettings::BrowserExecutable();
+    options.profileFolder = DataFolders::Persistent() / "browser-profile";
+    options.autoplay = WebViewSettings::Autoplay();
+    // A fresh object per start: pages of a dead browser keep the old one (closed) alive.
+    auto browser = std::make_shared<cdp::Browser>();
+    if (!browser->Start(options, error)) return false;
+    _browser = std::move(browser);
+    eng::FrameServices::Add(this);
+    return true;
+}
+
+eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::CreatePage() {
+    std::string error;
+    if (!EnsureBrowser(error)) throw std::runtime_error("Web page: the browser did not start: " + error);
+    std::shared_ptr<cdp::Browser> browser = _browser;
+    cdp::PageSession session = co_await OpenTarget(*browser);
+    auto page = std::make_shared<ChromiumWebPage>(browser, std::move(session));
+    co_await page->Initialize();
+    co_return page;
+}
+
+void ChromiumBackend::Shutdown() {
+    eng::FrameServices::Remove(this);
+    if (!_browser) return;
+    _browser->Shutdown();
+    _browser.reset();
+}
+
+void ChromiumBackend::OnFrame() {
+    if (_browser) _browser->Poll();
+}
+
+}  // namespace plat

@@ -1,0 +1,325 @@
+// ChromiumWebPage: IWebPage and IWebPageInput as DevTools commands on the page's session, and the
+// page's events (navigation, loading, console, screencast) turned into the handle's events and state.
+#include "platform/webview/chromium/ChromiumWebPage.h"
+
+#include <cctype>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "platform/crypto/Base64.h"
+#include "platform/image/ImageCodec.h"
+
+namespace plat {
+namespace {
+
+const char* PointerType(PointerAction action, const char* down, const char* move, const char* up) {
+    switch (action) {
+        case PointerAction::Down: return down;
+        case PointerAction::Move: return move;
+        case PointerAction::Up: return up;
+    }
+    return move;
+}
+
+const char* ButtonName(MouseButton button) {
+    switch (button) {
+        case MouseButton::None: return "none";
+        case MouseButton::Left: return "left";
+        case MouseButton::Middle: return "middle";
+        case MouseButton::Right: return "right";
+    }
+    return "none";
+}
+
+// Windows key codes of the editing and moving keys, without which the browser ignores them.
+int VirtualKeyCode(const std::string& key) {
+    static const std::pair<const char*, int> codes[] = {
+        {"Backspace", 8}, {"Tab", 9}, {"Enter", 13}, {"Escape", 27}, {" ", 32}, {"PageUp", 33},
+        {"PageDown", 34}, {"End", 35}, {"Home", 36}, {"ArrowLeft", 37}, {"ArrowUp", 38},
+        {"ArrowRight", 39}, {"ArrowDown", 40}, {"Delete", 46},
+    };
+    for (const auto& [name, code] : codes) {
+        if (key == name) return code;
+    }
+    if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
+        return std::toupper(static_cast<unsigned char>(key[0]));
+    }
+    return 0;
+}
+
+bool IsPrintable(const std::string& key) {
+    // A DOM key value is a single character (possibly multi-byte UTF-8) exactly when it types one.
+    if (key.empty()) return false;
+    const auto lead = static_cast<unsigned char>(key[0]);
+    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return key.size() == length;
+}
+
+std::string ScriptValueText(const nlohmann::json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::string ConsoleArgumentText(const nlohmann::json& argument) {
+    if (auto value = argument.find("value"); value != argument.end()) return ScriptValueText(*value);
+    if (argument.contains("unserializableValue")) return argument.value("unserializableValue", "");
+    return argument.value("description", argument.value("type", std::string()));
+}
+
+std::string HtmlDataUrl(const std::string& html, const std::string& baseUrl) {
+    std::string document = html;
+    if (!baseUrl.empty()) {
+        std::string href;
+        for (char c : baseUrl) href += c == '"' ? std::string("%22") : std::string(1, c);
+        document = "<base href=\"" + href + "\">" + document;
+    }
+    return "data:text/html;charset=utf-8;base64," + Base64Encode(std::string_view(document));
+}
+
+// The coroutines below take their strings from their callers: g++ 12 miscompiles string literals
+// inside co_await expressions.
+eng::Task<bool> HistoryHasEntryAt(eng::Task<nlohmann::json> reading, int offset) {
+    const nlohmann::json history = co_await reading;
+    const std::string entriesKey = "entries", indexKey = "currentIndex";
+    int target = history.value(indexKey, 0) + offset;
+    co_return target >= 0 && target < static_cast<int>(history.at(entriesKey).size());
+}
+
+eng::Task<std::vector<uint8_t>> DecodedImage(eng::Task<nlohmann::json> capture) {
+    const nlohmann::json shot = co_await capture;
+    const std::string dataKey = "data";
+    auto bytes = Base64Decode(shot.value(dataKey, std::string()));
+    if (!bytes) throw std::runtime_error(std::string("Page.captureScreenshot returned no image"));
+    co_return std::move(*bytes);
+}
+
+}  // namespace
+
+ChromiumWebPage::ChromiumWebPage(std::shared_ptr<cdp::Browser> browser, cdp::PageSession session)
+    : _browser(std::move(browser)), _session(std::move(session)) {}
+
+ChromiumWebPage::~ChromiumWebPage() {
+    cdp::Connection& connection = _browser->GetConnection();
+    for (auto id : _subscriptions) connection.Unsubscribe(id);
+    if (IsAlive()) _browser->ClosePage(_session.TargetId(), nullptr);
+}
+
+eng::Task<void> ChromiumWebPage::Initialize() {
+    SubscribeToEvents();
+    return SendInOrder(weak_from_this(), {{"Page.enable", nlohmann::json::object()},
+                                          {"Runtime.enable", nlohmann::json::object()},
+                                          {"Page.startScreencast", {{"format", "jpeg"}, {"quality", 85}}}});
+}
+
+eng::Task<void> ChromiumWebPage::SendInOrder(Self self, std::vector<std::pair<std::string, nlohmann::json>> commands) {
+    for (auto& [method, params] : commands) {
+        auto page = self.lock();
+        if (!page) throw std::runtime_error("Web page: closed while starting");
+        co_await page->SendForResult(method, std::move(params));
+    }
+}
+
+void ChromiumWebPage::SubscribeToEvents() {
+    Self self = weak_from_this();
+    cdp::Connection& connection = _browser->GetConnection();
+    _subscriptions.push_back(connection.SubscribeClosed([self](const std::string& reason) {
+        if (auto page = self.lock()) page->OnClosed(reason);
+    }));
+    _subscriptions.push_back(connection.Subscribe("Target.detachedFromTarget", "", [self](const nlohmann::json& params) {
+        auto page = self.lock();
+        if (page && params.value("sessionId", "") == page->_session.SessionId()) page->OnClosed("page target closed");
+    }));
+    Subscribe("Page.frameNavigated", &ChromiumWebPage::OnFrameNavigated);
+    Subscribe("Page.navigatedWithinDocument", &ChromiumWebPage::OnNavigatedWithinDocument);
+    Subscribe("Page.frameStartedLoading", &ChromiumWebPage::OnFrameStartedLoading);
+    Subscribe("Page.frameStoppedLoading", &ChromiumWebPage::OnFrameStoppedLoading);
+    Subscribe("Runtime.consoleAPICalled", &ChromiumWebPage::OnConsoleApiCalled);
+    Subscribe("Page.screencastFrame", &ChromiumWebPage::OnScreencastFrame);
+}
+
+void ChromiumWebPage::Subscribe(const std::string& method, void (ChromiumWebPage::*handler)(const nlohmann::json&)) {
+    Self self = weak_from_this();
+    _subscriptions.push_back(_session.Subscribe(method, [self, handler](const nlohmann::json& params) {
+        if (auto page = self.lock()) ((*page).*handler)(params);
+    }));
+}
+
+void ChromiumWebPage::SendLogged(const std::string& method, nlohmann::json params) {
+    _session.Send(method, std::move(params), [method](const cdp::CommandResult& result) {
+        if (!result.ok) eng::Log::Warning("Web page: " + method + " failed: " + result.error);
+    });
+}
+
+eng::Task<nlohmann::json> ChromiumWebPage::SendForResult(const std::string& method, nlohmann::json params) {
+    eng::TaskSource<nlohmann::json> source;
+    _session.Send(method, std::move(params), [source, method](const cdp::CommandResult& result) {
+        if (result.ok) {
+            source.TrySetResult(result.value);
+        } else {
+            source.TrySetError(method + " failed: " + result.error);
+        }
+    });
+    return source.GetTask();
+}
+
+void ChromiumWebPage::LoadUrl(const std::string& url) {
+    _session.Navigate(url, [url](const cdp::CommandResult& result) {
+        if (!result.ok) eng::Log::Warning("Web page: loading " + url + " failed: " + result.error);
+    });
+}
+
+void ChromiumWebPage::LoadHtml(const std::string& html, const std::string& baseUrl) {
+    _session.Navigate(HtmlDataUrl(html, baseUrl), [](const cdp::CommandResult& result) {
+        if (!result.ok) eng::Log::Warning("Web page: loading HTML failed: " + result.error);
+    });
+}
+
+eng::Task<std::string> ChromiumWebPage::ExecuteJavaScript(const std::string& script) {
+    eng::TaskSource<std::string> source;
+    _session.Evaluate(script, [source](const cdp::CommandResult& result) {
+        if (result.ok) {
+            source.TrySetResult(ScriptValueText(result.value));
+        } else {
+            source.TrySetError("JavaScript failed: " + result.error);
+        }
+    });
+    return source.GetTask();
+}
+
+void ChromiumWebPage::StopLoad() { SendLogged("Page.stopLoading", nlohmann::json::object()); }
+
+void ChromiumWebPage::Reload() { SendLogged("Page.reload", nlohmann::json::object()); }
+
+void ChromiumWebPage::GoBack() { GoToHistoryOffset(-1); }
+
+void ChromiumWebPage::GoForward() { GoToHistoryOffset(+1); }
+
+void ChromiumWebPage::GoToHistoryOffset(int offset) {
+    Self self = weak_from_this();
+    _session.Send("Page.getNavigationHistory", nlohmann::json::object(), [self, offset](const cdp::CommandResult& result) {
+        auto page = self.lock();
+        if (!page) return;
+        if (!result.ok) {
+            eng::Log::Warning("Web page: reading the history failed: " + result.error);
+            return;
+        }
+        const auto& entries = result.value["entries"];
+        int target = result.value.value("currentIndex", 0) + offset;
+        if (target < 0 || target >= static_cast<int>(entries.size())) return;
+        page->SendLogged("Page.navigateToHistoryEntry", {{"entryId", entries[target]["id"]}});
+    });
+}
+
+eng::Task<bool> ChromiumWebPage::HasHistoryEntryAt(int offset) {
+    eng::Task<nlohmann::json> reading = SendForResult("Page.getNavigationHistory", nlohmann::json::object());
+    return HistoryHasEntryAt(std::move(reading), offset);
+}
+
+eng::Task<bool> ChromiumWebPage::CanGoBack() { return HasHistoryEntryAt(-1); }
+
+eng::Task<bool> ChromiumWebPage::CanGoForward() { return HasHistoryEntryAt(+1); }
+
+eng::Task<std::vector<uint8_t>> ChromiumWebPage::CaptureScreenshot() {
+    return DecodedImage(SendForResult("Page.captureScreenshot", {{"format", "png"}}));
+}
+
+void ChromiumWebPage::SetViewportSize(int cssWidth, int cssHeight, float scale) {
+    SendLogged("Emulation.setDeviceMetricsOverride",
+               {{"width", cssWidth}, {"height", cssHeight}, {"deviceScaleFactor", scale}, {"mobile", false}});
+}
+
+void ChromiumWebPage::DispatchMouse(PointerAction action, float x, float y, MouseButton button, int clickCount) {
+    SendLogged("Input.dispatchMouseEvent", {{"type", PointerType(action, "mousePressed", "mouseMoved", "mouseReleased")},
+                                            {"x", x}, {"y", y}, {"button", ButtonName(button)}, {"clickCount", clickCount}});
+}
+
+void ChromiumWebPage::DispatchTouch(PointerAction action, const std::vector<TouchPoint>& points) {
+    nlohmann::json touchPoints = nlohmann::json::array();
+    if (action != PointerAction::Up) {
+        for (const auto& point : points) touchPoints.push_back({{"x", point.x}, {"y", point.y}, {"id", point.id}});
+    }
+    SendLogged("Input.dispatchTouchEvent",
+               {{"type", PointerType(action, "touchStart", "touchMove", "touchEnd")}, {"touchPoints", touchPoints}});
+}
+
+void ChromiumWebPage::DispatchWheel(float x, float y, float dx, float dy) {
+    SendLogged("Input.dispatchMouseEvent",
+               {{"type", "mouseWheel"}, {"x", x}, {"y", y}, {"deltaX", dx}, {"deltaY", dy}});
+}
+
+void ChromiumWebPage::DispatchKey(KeyAction action, const std::string& key, const std::string& code) {
+    nlohmann::json params = {{"key", key}, {"code", code}, {"windowsVirtualKeyCode", VirtualKeyCode(key)}};
+    if (action == KeyAction::Up) {
+        params["type"] = "keyUp";
+    } else if (IsPrintable(key)) {
+        params["type"] = "keyDown";
+        params["text"] = key;
+    } else {
+        params["type"] = "rawKeyDown";
+        if (key == "Enter") params["text"] = "\r";
+    }
+    SendLogged("Input.dispatchKeyEvent", std::move(params));
+}
+
+void ChromiumWebPage::InsertText(const std::string& text) { SendLogged("Input.insertText", {{"text", text}}); }
+
+void ChromiumWebPage::SetUrl(std::string url) {
+    _url = std::move(url);
+    UrlChanged.Invoke(_url);
+}
+
+void ChromiumWebPage::OnFrameNavigated(const nlohmann::json& params) {
+    const auto& frame = params["frame"];
+    if (frame.contains("parentId")) return;
+    SetUrl(frame.value("url", "") + frame.value("urlFragment", ""));
+}
+
+void ChromiumWebPage::OnNavigatedWithinDocument(const nlohmann::json& params) {
+    // A page target's main frame has the target's id.
+    if (params.value("frameId", "") != _session.TargetId()) return;
+    SetUrl(params.value("url", ""));
+}
+
+void ChromiumWebPage::OnFrameStartedLoading(const nlohmann::json& params) {
+    if (params.value("frameId", "") == _session.TargetId()) LoadProgressChanged.Invoke(0.0f);
+}
+
+void ChromiumWebPage::OnFrameStoppedLoading(const nlohmann::json& params) {
+    if (params.value("frameId", "") != _session.TargetId()) return;
+    // The title is read before the load is announced, so a listener of progress 1 sees the new one.
+    Self self = weak_from_this();
+    _session.Evaluate("document.title", [self](const cdp::CommandResult& result) {
+        auto page = self.lock();
+        if (!page) return;
+        if (result.ok && result.value.is_string()) page->_title = result.value.get<std::string>();
+        page->LoadProgressChanged.Invoke(1.0f);
+    });
+}
+
+void ChromiumWebPage::OnConsoleApiCalled(const nlohmann::json& params) {
+    std::string text;
+    for (const auto& argument : params.value("args", nlohmann::json::array())) {
+        if (!text.empty()) text += ' ';
+        text += ConsoleArgumentText(argument);
+    }
+    ConsoleMessageLogged.Invoke(text);
+}
+
+void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
+    SendLogged("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
+    auto bytes = Base64Decode(params.value("data", ""));
+    std::string error;
+    if (!bytes || !ImageCodec::Decode(*bytes, *_frame, &error)) {
+        eng::Log::Warning("Web page: a screencast frame did not decode: " + error);
+        return;
+    }
+    ++_frameCount;
+}
+
+void ChromiumWebPage::OnClosed(const std::string& reason) {
+    if (!IsAlive()) return;
+    _closedReason = reason;
+    eng::Log::Warning("Web page: " + reason);
+}
+
+}  // namespace plat

@@ -1,0 +1,98 @@
+// ChromiumWebPage: a page handle backed by one page target of the app's Chromium: navigation,
+// scripts, history, events, screenshots, screencast frames into a texture, and input.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Texture2D.h"
+#include "platform/webview/IWebPage.h"
+#include "platform/webview/IWebPageInput.h"
+#include "platform/webview/chromium/Browser.h"
+
+namespace plat {
+
+// Main-thread object, made by ChromiumBackend. It keeps its browser object alive, so after the
+// browser has gone every task fails with the connection's reason ("browser has gone (...)") and
+// every fire-and-forget call logs that reason as a warning.
+class ChromiumWebPage : public IWebPage, public IWebPageInput, public std::enable_shared_from_this<ChromiumWebPage> {
+public:
+    ChromiumWebPage(std::shared_ptr<cdp::Browser> browser, cdp::PageSession session);
+    ~ChromiumWebPage() override;
+    ChromiumWebPage(const ChromiumWebPage&) = delete;
+    ChromiumWebPage& operator=(const ChromiumWebPage&) = delete;
+
+    // Subscribes to the page's events and enables the domains they need, then starts the screencast.
+    eng::Task<void> Initialize();
+
+    // --- IWebPage ---
+    void LoadUrl(const std::string& url) override;
+    // Navigates to a data: URL holding the document (a history entry like any load; Url() then reads
+    // that data: URL). A base URL becomes the document's <base>, so its relative links resolve.
+    void LoadHtml(const std::string& html, const std::string& baseUrl = "") override;
+    eng::Task<std::string> ExecuteJavaScript(const std::string& script) override;
+    void StopLoad() override;
+    void Reload() override;
+    void GoBack() override;
+    void GoForward() override;
+    eng::Task<bool> CanGoBack() override;
+    eng::Task<bool> CanGoForward() override;
+    std::string Url() const override { return _url; }
+    std::string Title() const override { return _title; }
+    eng::Task<std::vector<uint8_t>> CaptureScreenshot() override;
+    WebPageKind Kind() const override { return WebPageKind::Chromium; }
+    void* NativeHandle() const override { return nullptr; }
+
+    // --- IWebPageInput ---
+    void SetViewportSize(int cssWidth, int cssHeight, float scale) override;
+    void DispatchMouse(PointerAction action, float x, float y, MouseButton button, int clickCount) override;
+    // Up lifts every point (the protocol's touchEnd carries none).
+    void DispatchTouch(PointerAction action, const std::vector<TouchPoint>& points) override;
+    void DispatchWheel(float x, float y, float dx, float dy) override;
+    void DispatchKey(KeyAction action, const std::string& key, const std::string& code) override;
+    void InsertText(const std::string& text) override;
+
+    // The latest screencast frame; the same texture object for the page's whole life.
+    std::shared_ptr<eng::Texture2D> FrameTexture() const { return _frame; }
+    // Screencast frames decoded so far.
+    int FrameCount() const { return _frameCount; }
+    // False once the browser or the page target has gone; ClosedReason() then says why.
+    bool IsAlive() const { return _closedReason.empty(); }
+    const std::string& ClosedReason() const { return _closedReason; }
+
+private:
+    using Self = std::weak_ptr<ChromiumWebPage>;
+
+    void SubscribeToEvents();
+    static eng::Task<void> SendInOrder(Self self, std::vector<std::pair<std::string, nlohmann::json>> commands);
+    void Subscribe(const std::string& method, void (ChromiumWebPage::*handler)(const nlohmann::json&));
+    // A command whose failure is only logged.
+    void SendLogged(const std::string& method, nlohmann::json params);
+    eng::Task<nlohmann::json> SendForResult(const std::string& method, nlohmann::json params);
+    void GoToHistoryOffset(int offset);
+    eng::Task<bool> HasHistoryEntryAt(int offset);
+
+    void OnFrameNavigated(const nlohmann::json& params);
+    void OnNavigatedWithinDocument(const nlohmann::json& params);
+    void OnFrameStartedLoading(const nlohmann::json& params);
+    void OnFrameStoppedLoading(const nlohmann::json& params);
+    void OnConsoleApiCalled(const nlohmann::json& params);
+    void OnScreencastFrame(const nlohmann::json& params);
+    void OnClosed(const std::string& reason);
+    void SetUrl(std::string url);
+
+    std::shared_ptr<cdp::Browser> _browser;
+    cdp::PageSession _session;
+    std::vector<cdp::SubscriptionId> _subscriptions;
+    std::string _url;
+    std::string _title;
+    std::string _closedReason;
+    std::shared_ptr<eng::Texture2D> _frame = std::make_shared<eng::Texture2D>();
+    int _frameCount = 0;
+};
+
+}  // namespace plat
