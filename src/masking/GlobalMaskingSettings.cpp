@@ -1,0 +1,57 @@
+// GlobalMaskingSettings: the single instance, its stored value under "UIMasks.GlobalEnabled", and the
+// change announcements.
+#include "masking/GlobalMaskingSettings.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "platform/prefs/Prefs.h"
+
+using namespace eng;
+
+eng::Ref<GlobalMaskingSettings>& GlobalMaskingSettings::Instance() {
+    static eng::Ref<GlobalMaskingSettings> instance;
+    return instance;
+}
+
+GlobalMaskingSettings* GlobalMaskingSettings::I() { return Instance().Get(); }
+
+void GlobalMaskingSettings::Awake() {
+    if (I() && I() != this) {
+        Destroy(gameObject());
+        return;
+    }
+    Instance() = this;
+    SceneManager::KeepAcrossScenes(gameObject());
+    _enabled = ReadEnabledFromPrefs(defaultEnabled);
+}
+
+void GlobalMaskingSettings::OnDestroy() {
+    if (I() == this) Instance() = nullptr;
+}
+
+void GlobalMaskingSettings::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    SetEnabledPersisted(enabled);
+    OnGlobalChanged.Invoke(_enabled);
+    Log::Info(Format("[GlobalMasking] Enabled = {0}", enabled));
+}
+
+bool GlobalMaskingSettings::ReadEnabledFromPrefs(bool defaultIfMissing) {
+    return plat::Prefs::Instance().GetInt(PrefKey, defaultIfMissing ? 1 : 0) == 1;
+}
+
+void GlobalMaskingSettings::SetEnabledPersisted(bool enabled) {
+    plat::Prefs& prefs = plat::Prefs::Instance();
+    prefs.SetInt(PrefKey, enabled ? 1 : 0);
+    prefs.Save();
+    if (GlobalMaskingSettings* instance = I()) instance->ApplyChange(enabled);
+}
+
+void GlobalMaskingSettings::ApplyChange(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    OnGlobalChanged.Invoke(enabled);
+}
