@@ -285,7 +285,7 @@ Routine BootstrapUpdater::DownloadWithRetry(std::string remoteUrl, ChannelImageM
         }
         if (DigestDiffers(request->Data(), img.sha256)) {
             outcome.error = "Hash mismatch";
-            co_return;
+            continue;
         }
         outcome.success = AtomicWrite(localPath, request->Data(), &outcome.error);
         co_return;
@@ -356,4 +356,7 @@ void BootstrapUpdater::UpdateProgress(int done, int total, const std::string& la
 
 void BootstrapUpdater::SetProgress(float value) { _progress = value; }
 
-void BootstrapUpdater::SetStatus(std::string text) { _status = std::move(text); }
+void BootstrapUpdater::SetStatus(std::string text) {
+    _status = std::move(text);
+    OnStatusChanged.Invoke(_status);
+}

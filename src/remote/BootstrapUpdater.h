@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "platform/files/Files.h"
 #include "remote/RemoteContentConfig.h"
@@ -39,9 +40,10 @@ public:
     static std::filesystem::path LocalImages();
     static std::filesystem::path LocalManifestPath();
 
-    // What the progress slider and the status line show.
+    // What the progress slider and the status line show; every new status line is also raised.
     float ProgressValue() const { return _progress; }
     const std::string& StatusText() const { return _status; }
+    eng::Event<const std::string&> OnStatusChanged;
 
     // The image records of the manifest's channels, in order, without null entries or empty sources.
     static std::vector<ChannelImageMeta> CollectImages(const RemoteManifest& manifest);
@@ -64,7 +66,8 @@ private:
     eng::Routine DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel);
     eng::Routine DownloadImagesFtp(ManifestPtr manifest, std::string basePath);
     eng::Routine DownloadOneHttp(ChannelImageMeta img, std::function<void(bool, std::string)> onDone);
-    // Up to two GETs of remoteUrl, stopping at the first success or at a digest mismatch.
+    // Up to two GETs of remoteUrl, stopping at the first body that is written; a body whose digest
+    // differs counts as a failed attempt ("Hash mismatch").
     eng::Routine DownloadWithRetry(std::string remoteUrl, ChannelImageMeta img, std::filesystem::path localPath,
                                    ImageOutcome& outcome);
     // A request with the sync's time-out.

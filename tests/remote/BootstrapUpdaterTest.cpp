@@ -1,0 +1,366 @@
+// BootstrapUpdater against real nginx and FTP servers: first sync, 304, forced full download, image
+// digests, failures that still reach the main scene, atomic manifest writes, and the FTP path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RemoteFixture.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Text.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/files/Files.h"
+#include "remote/BootstrapUpdater.h"
+#include "remote/RemoteContentConfig.h"
+#include "support/servers/FtpServer.h"
+#include "support/servers/NginxServer.h"
+#include "support/servers/ServerProcess.h"
+
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kManifestPath = "TavolinContent/BaseContent.json";
+const sys_seconds kServerTime = sys_days(2024y / March / 5) + 10h + 20min + 30s;
+
+std::string ReadFile(const fs::path& path) {
+    auto bytes = plat::ReadAllBytes(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
+}
+
+// A manifest whose channels carry these images (src, sha256); "null" entries and one without an image
+// show that such entries are skipped.
+std::string ManifestJson(int version, const std::vector<std::pair<std::string, std::string>>& images) {
+    std::string json = "{\n  \"schema\": 2, \"version\": " + std::to_string(version) + ",\n  \"channels\": [null, {\"id\": \"noimg\"}";
+    for (const auto& [src, sha] : images)
+        json += ",\n    {\"id\": \"" + src + "\", \"enabled\": false, \"image\": {\"src\": \"" + src + "\", \"sha256\": \"" + sha + "\"}}";
+    return json + "\n  ]\n}\n";
+}
+
+struct SyncRun {
+    std::vector<std::string> statuses;
+    bool mainLoaded = false;
+    bool Saw(const std::string& status) const {
+        return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+    }
+    bool SawStart(const std::string& prefix) const {
+        return std::any_of(statuses.begin(), statuses.end(), [&](const auto& s) { return s.starts_with(prefix); });
+    }
+};
+
+// Runs passes of the start-up scene with a BootstrapUpdater and reports what they showed.
+class SyncFixture : public RemoteFixture {
+protected:
+    SyncFixture() { RegisterEmptyScene("MainApp"); }
+
+    // One pass of the start-up scene; returns every status line shown and whether the main scene came.
+    SyncRun RunSync(const std::string& manifestUrl, int timeoutSeconds = 20, bool addQueryVersion = true) {
+        SyncRun run;
+        auto config = std::make_shared<RemoteContentConfig>();
+        config->manifestUrl = manifestUrl;
+        config->addQueryVersion = addQueryVersion;
+        engine.LoadScene("Boot", [&](eng::Scene&) {
+            auto* updater = eng::SceneObject::Create("Updater")->AddComponent<BootstrapUpdater>();
+            updater->config = config;
+            updater->requestTimeoutSeconds = timeoutSeconds;
+            updater->OnStatusChanged.AddListener([&run](const std::string& s) { run.statuses.push_back(s); });
+        });
+        run.mainLoaded = engine.RunUntilReal([] { return ActiveSceneName() == "MainApp"; }, 30);
+        return run;
+    }
+
+    static fs::path Image(const std::string& name) { return BootstrapUpdater::LocalImages() / name; }
+    static bool NoTransientFiles() {
+        const auto manifest = BootstrapUpdater::LocalManifestPath();
+        return !fs::exists(manifest.string() + ".tmp") && !fs::exists(manifest.string() + ".bak");
+    }
+};
+
+class BootstrapUpdaterTest : public SyncFixture {
+protected:
+    static void SetUpTestSuite() { http = new testing_support::NginxServer(); }
+    static void TearDownTestSuite() {
+        delete http;
+        http = nullptr;
+    }
+
+    void SetUp() override {
+        std::error_code ignored;
+        fs::remove_all(http->Root() / "TavolinContent", ignored);
+    }
+
+    std::string PublishManifest(const std::string& json) {
+        http->WriteFile(kManifestPath, json);
+        return json;
+    }
+
+    static testing_support::NginxServer* http;
+};
+testing_support::NginxServer* BootstrapUpdaterTest::http = nullptr;
+
+TEST_F(BootstrapUpdaterTest, FirstSyncStoresManifestBytesImagesAndKeys) {
+    http->WriteFile("TavolinContent/images/a/b.png", "png-b");
+    http->WriteFile("p/pic.jpg", "jpeg-pic");
+    const std::string json =
+        PublishManifest(ManifestJson(7, {{"images/a/b.png", eng::text::ToUpperInvariant(plat::Sha256Hex("png-b"))},
+                                         {http->Url("p/pic.jpg?size=big#top"), ""}}));
+
+    SyncRun run = RunSync(http->Url(kManifestPath));
+
+    EXPECT_TRUE(run.mainLoaded);
+    EXPECT_TRUE(run.Saw("Vérification en ligne (HTTP)…"));
+    EXPECT_TRUE(run.Saw("DL b.png  1/2"));
+    EXPECT_TRUE(run.Saw("DL pic.jpg  2/2"));
+    EXPECT_EQ(run.statuses.back(), "Chargement de l’application…");
+    EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
+    EXPECT_EQ(ReadFile(Image("b.png")), "png-b");
+    EXPECT_EQ(ReadFile(Image("pic.jpg")), "jpeg-pic");
+    EXPECT_TRUE(NoTransientFiles());
+    EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 7);
+    EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_LOCAL_MAN_SHA), plat::Sha256Hex(json));
+    const std::string etag = prefs().GetString(BootstrapUpdater::PP_ETAG);
+    EXPECT_TRUE(etag.size() > 2 && etag.front() == '"') << etag;
+    EXPECT_TRUE(prefs().GetString(BootstrapUpdater::PP_LASTMOD).ends_with(" GMT"));
+}
+
+TEST_F(BootstrapUpdaterTest, StoredValidatorsGiveNotModifiedAndTheEtagWins) {
+    http->WriteFile("TavolinContent/logo.png", "logo");
+    PublishManifest(ManifestJson(3, {{"logo.png", ""}}));
+    ASSERT_TRUE(RunSync(http->Url(kManifestPath)).Saw("DL logo.png  1/1"));
+    const std::string etag = prefs().GetString(BootstrapUpdater::PP_ETAG);
+    const std::string lastModified = prefs().GetString(BootstrapUpdater::PP_LASTMOD);
+
+    struct Case {
+        std::string name, etag, lastModified;
+        bool notModified;
+    };
+    const std::vector<Case> cases = {
+        {"both stored", etag, lastModified, true},
+        {"Last-Modified only", "", lastModified, true},
+        {"stale ETag beats a matching Last-Modified", "\"stale\"", lastModified, false},
+        {"matching ETag beats a stale Last-Modified", etag, "Mon, 01 Jan 2001 00:00:00 GMT", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs().SetString(BootstrapUpdater::PP_ETAG, c.etag);
+        prefs().SetString(BootstrapUpdater::PP_LASTMOD, c.lastModified);
+        plat::WriteAllBytes(Image("logo.png"), "changed on the device");
+
+        SyncRun run = RunSync(http->Url(kManifestPath));
+
+        EXPECT_TRUE(run.mainLoaded);
+        EXPECT_EQ(run.Saw("Aucun changement (304)."), c.notModified);
+        // After a 304 the image phase does not run, so the device's file stays as it is.
+        EXPECT_EQ(ReadFile(Image("logo.png")), c.notModified ? "changed on the device" : "logo");
+    }
+}
+
+TEST_F(BootstrapUpdaterTest, ForceFullDownloadIgnoresValidatorsThenIsClearedButSurvivesFailures) {
+    PublishManifest(ManifestJson(1, {}));
+    ASSERT_TRUE(RunSync(http->Url(kManifestPath)).mainLoaded);
+    prefs().SetInt(BootstrapUpdater::PP_FORCE_FULL_DL, 1);
+
+    SyncRun failed = RunSync(http->StatusUrl(503));
+    EXPECT_TRUE(failed.SawStart("HTTP échec: "));
+    EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_FORCE_FULL_DL), 1);
+
+    SyncRun forced = RunSync(http->Url(kManifestPath));
+    EXPECT_FALSE(forced.Saw("Aucun changement (304)."));
+    EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_FORCE_FULL_DL), 0);
+
+    EXPECT_TRUE(RunSync(http->Url(kManifestPath)).Saw("Aucun changement (304)."));
+}
+
+TEST_F(BootstrapUpdaterTest, ImagePhaseChecksDigestsAndKeepsTheFolderFlat) {
+    http->WriteFile("TavolinContent/Channels/Images/sub/good.png", "good");
+    http->WriteFile("TavolinContent/bad.png", "tampered");
+    http->WriteFile("TavolinContent/kept.png", "from server");
+    plat::CreateFolders(BootstrapUpdater::LocalImages());
+    plat::WriteAllBytes(Image("kept.png"), "already here");
+    plat::WriteAllBytes(Image("bad.png"), "previous");
+    PublishManifest(ManifestJson(
+        2, {{"kept.png", plat::Sha256Hex("already here")},
+            {"bad.png", plat::Sha256Hex("expected")},
+            {"x/..", ""},
+            {"/Channels/Images/sub/good.png", plat::Sha256Hex("good")}}));
+
+    SyncRun run = RunSync(http->Url(kManifestPath));
+
+    EXPECT_TRUE(run.mainLoaded);
+    EXPECT_TRUE(run.Saw("OK kept.png  1/4"));
+    EXPECT_TRUE(run.Saw("ERR img: Hash mismatch  1/4"));
+    EXPECT_TRUE(run.Saw("ERR img: nom de fichier refusé: ..  1/4"));
+    EXPECT_TRUE(run.Saw("DL good.png  2/4"));
+    EXPECT_EQ(ReadFile(Image("kept.png")), "already here");
+    EXPECT_EQ(ReadFile(Image("bad.png")), "previous");
+    EXPECT_EQ(ReadFile(Image("good.png")), "good");
+    EXPECT_FALSE(fs::exists(BootstrapUpdater::LocalRoot() / "Channels" / "Images" / "sub"));
+}
+
+TEST_F(BootstrapUpdaterTest, FailuresEndTheSyncWithTheirStatusAndTheMainSceneStillLoads) {
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testing_support::PickFreeLoopbackPort()) + "/x.json";
+    http->WriteFile("TavolinContent/list.json", "[1, 2]");
+    http->WriteFile("TavolinContent/broken.json", "{\"version\": ");
+    struct Case {
+        std::string url, statusStart;
+    };
+    const std::vector<Case> cases = {
+        {closed, "HTTP échec: "},
+        {http->StatusUrl(404), "HTTP échec: "},
+        {"gopher://example.org/BaseContent.json", "URL non supportée. Utilise http(s) ou ftp."},
+        {http->Url("TavolinContent/list.json"), "Manifest JSON invalide: Manifest parse null"},
+        {http->Url("TavolinContent/broken.json"), "Manifest JSON invalide: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        SyncRun run = RunSync(c.url);
+        EXPECT_TRUE(run.mainLoaded);
+        EXPECT_TRUE(run.SawStart(c.statusStart));
+        EXPECT_EQ(run.statuses.back(), "Chargement de l’application…");
+        EXPECT_FALSE(fs::exists(BootstrapUpdater::LocalManifestPath()));
+    }
+    SyncRun down = RunSync(closed);
+    ASSERT_GE(down.statuses.size(), 3u);
+    const std::string& failure = down.statuses[down.statuses.size() - 2];
+    EXPECT_TRUE(failure.starts_with("HTTP échec: ") && failure.ends_with(".") && failure.size() > 16) << failure;
+}
+
+TEST_F(BootstrapUpdaterTest, FailedDownloadLeavesThePreviousManifestWholeAndTheKeysUntouched) {
+    const std::string json = PublishManifest(ManifestJson(4, {}));
+    ASSERT_TRUE(RunSync(http->Url(kManifestPath)).mainLoaded);
+    const std::string etag = prefs().GetString(BootstrapUpdater::PP_ETAG);
+    http->WriteFile("TavolinContent/broken.json", "{\"version\": 9, \"channels\": [");
+
+    for (const std::string& url : {http->SilentUrl(), http->Url("TavolinContent/broken.json")}) {
+        SCOPED_TRACE(url);
+        SyncRun run = RunSync(url, 1);
+        EXPECT_TRUE(run.mainLoaded);
+        EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
+        EXPECT_TRUE(NoTransientFiles());
+        EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 4);
+        EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_ETAG), etag);
+    }
+}
+
+TEST_F(BootstrapUpdaterTest, MissingSettingsAssetDisablesTheComponentWithoutSceneChange) {
+    BootstrapUpdater* updater = nullptr;
+    engine.LoadScene("Boot", [&](eng::Scene&) {
+        updater = eng::SceneObject::Create("Updater")->AddComponent<BootstrapUpdater>();
+    });
+    engine.RunFrames(5);
+
+    EXPECT_EQ(ActiveSceneName(), "Boot");
+    EXPECT_FALSE(updater->enabled());
+    EXPECT_EQ(engine.log().Count(eng::LogLevel::Error), 1u);
+}
+
+class BootstrapUpdaterFtpTest : public SyncFixture {
+protected:
+    std::string PublishManifest(const std::string& json) {
+        plat::SetLastWriteTimeUtc(ftp.WriteFile(kManifestPath, json), kServerTime);
+        return json;
+    }
+    SyncRun RunFtpSync() { return RunSync(ftp.Url(kManifestPath), 20, false); }
+
+    testing_support::FtpServer ftp;
+    testing_support::NginxServer http;
+};
+
+TEST_F(BootstrapUpdaterFtpTest, ManifestAndImagesComeByRetrAndTheServerTimeIsKept) {
+    ftp.WriteFile("TavolinContent/pics/f.png", "ftp-f");
+    ftp.WriteFile("TavolinContent/h.png", "tampered");
+    http.WriteFile("p/pic.jpg", "jpeg-pic");
+    const std::string json = PublishManifest(ManifestJson(
+        5, {{"pics/f.png", plat::Sha256Hex("ftp-f")}, {"h.png", plat::Sha256Hex("h")}, {http.Url("p/pic.jpg"), ""}}));
+
+    SyncRun run = RunFtpSync();
+
+    EXPECT_TRUE(run.mainLoaded);
+    EXPECT_TRUE(run.Saw("Vérification en ligne (FTP)…"));
+    EXPECT_TRUE(run.Saw("DL f.png  1/3"));
+    EXPECT_TRUE(run.Saw("Hash mismatch h.png  1/3"));
+    EXPECT_TRUE(run.Saw("DL pic.jpg  2/3"));
+    EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
+    EXPECT_EQ(plat::GetLastWriteTimeUtc(BootstrapUpdater::LocalManifestPath()), kServerTime);
+    EXPECT_EQ(ReadFile(Image("f.png")), "ftp-f");
+    EXPECT_FALSE(fs::exists(Image("h.png")));
+    EXPECT_EQ(ReadFile(Image("pic.jpg")), "jpeg-pic");
+    EXPECT_TRUE(NoTransientFiles());
+    EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 5);
+    EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_LOCAL_MAN_SHA), plat::Sha256Hex(json));
+    EXPECT_FALSE(prefs().HasKey(BootstrapUpdater::PP_ETAG));
+}
+
+TEST_F(BootstrapUpdaterFtpTest, MdtmDecidesBetweenSkipAndRetr) {
+    const std::string published = PublishManifest(ManifestJson(6, {}));
+    struct Case {
+        std::string name;
+        seconds localAge;  // how much older than the server's file the local one is
+        bool downloaded;
+    };
+    const std::vector<Case> cases = {
+        {"local newer", -5s, false},
+        {"same time", 0s, false},
+        {"server newer by one second", 1s, false},
+        {"server newer", 5s, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::WriteAllBytes(BootstrapUpdater::LocalManifestPath(), "local copy");
+        plat::SetLastWriteTimeUtc(BootstrapUpdater::LocalManifestPath(), kServerTime - c.localAge);
+
+        SyncRun run = RunFtpSync();
+
+        EXPECT_TRUE(run.mainLoaded);
+        EXPECT_EQ(run.Saw("Manifest local à jour (mtime)."), !c.downloaded);
+        EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), c.downloaded ? published : "local copy");
+    }
+}
+
+TEST_F(BootstrapUpdaterFtpTest, MissingFileFailsMdtmThenRetrAndStillLoadsTheMainScene) {
+    SyncRun run = RunSync(ftp.Url("TavolinContent/absent.json"), 20, false);
+
+    EXPECT_TRUE(run.mainLoaded);
+    EXPECT_TRUE(run.SawStart("FTP MDTM KO: "));
+    EXPECT_TRUE(run.SawStart("FTP GET manifest KO: "));
+    EXPECT_FALSE(fs::exists(BootstrapUpdater::LocalManifestPath()));
+}
+
+TEST(BootstrapUpdaterNames, LocalRelFromSrcGivesFlatFileNames) {
+    struct Case {
+        std::string src, name;
+    };
+    const std::vector<Case> cases = {
+        {"", "image.png"},
+        {"images/a/b.png", "b.png"},
+        {"IMAGES/c.png", "c.png"},
+        {"Channels/Images/sub/x.png", "x.png"},
+        {"channels\\images\\y.png", "y.png"},
+        {"local://Channels/Images/a.jpg", "a.jpg"},
+        {"https://cdn.example.org/p/pic.jpg?w=2#frag", "pic.jpg"},
+        {"HTTP://cdn.example.org/p/caf%C3%A9.png", "caf%C3%A9.png"},
+        {"https://cdn.example.org/", "image.png"},
+        {"folder/", "image.png"},
+        {"plain.png", "plain.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BootstrapUpdater::LocalRelFromSrc(c.src), c.name) << c.src;
+}
+
+TEST(RemoteContentConfigTest, BuildManifestUrlAppendsTheVersionQuery) {
+    RemoteContentConfig config;
+    EXPECT_TRUE(config.BuildManifestUrl().ends_with("/TavolinContent/BaseContent.json?v=1"));
+    config.manifestUrl = "http://h/TavolinContent/BaseContent.json?lang=fr";
+    config.urlVersion = 12;
+    EXPECT_EQ(config.BuildManifestUrl(), "http://h/TavolinContent/BaseContent.json?lang=fr&v=12");
+    config.addQueryVersion = false;
+    EXPECT_EQ(config.BuildManifestUrl(), "http://h/TavolinContent/BaseContent.json?lang=fr");
+}
+
+}  // namespace

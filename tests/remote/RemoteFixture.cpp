@@ -1,0 +1,28 @@
+// RemoteFixture: set-up and tear-down of data folders, preferences and engine for the remote tests.
+#include "RemoteFixture.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "platform/files/DataFolders.h"
+
+RemoteFixture::RemoteFixture() : previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {
+    plat::DataFolders::SetPersistentOverride(persistent.Path());
+    plat::DataFolders::SetReadOnlyOverride(readOnly.Path());
+    eng::Log::SetStderrEnabled(false);
+}
+
+RemoteFixture::~RemoteFixture() {
+    eng::Engine::Reset();
+    eng::Log::SetStderrEnabled(true);
+    plat::Prefs::SetInstance(std::move(previousPrefs));
+    plat::DataFolders::ClearOverrides();
+}
+
+void RemoteFixture::RegisterEmptyScene(const std::string& name) {
+    eng::SceneManager::RegisterScene(name, [](eng::Scene&) {});
+}
+
+std::string RemoteFixture::ActiveSceneName() {
+    eng::Scene* scene = eng::SceneManager::GetActiveScene();
+    return scene ? scene->name() : "";
+}
