@@ -54,7 +54,8 @@ protected:
     // Declared first so that they outlive the engine's teardown, which still writes preferences.
     ScopedMemoryPrefs memoryPrefs;
     ScopedDeviceWorld world;
-    testing_support::EngineHarness engine{0.05};
+    // Quarter-second frames keep the one-second waits exact.
+    testing_support::EngineHarness engine{0.25};
     std::shared_ptr<plat::SimulatedAndroidSystem> android;
 
     DeviceFixture();

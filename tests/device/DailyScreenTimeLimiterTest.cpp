@@ -1,0 +1,229 @@
+// DailyScreenTimeLimiter: counting in the foreground outside parent mode, storage, day changes and the
+// limit-reached objects.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "DeviceFixture.h"
+#include "device/DailyScreenTimeLimiter.h"
+#include "device/ParentModeLink.h"
+#include "engine/core/Engine.h"
+
+namespace {
+
+using Limiter = DailyScreenTimeLimiter;
+
+class DailyScreenTimeLimiterTest : public DeviceFixture {
+protected:
+    DailyScreenTimeLimiterTest() { world.clock->SetLocalDateYmd("20260315"); }
+    ~DailyScreenTimeLimiterTest() override {
+        ParentModeLink::isParentAdmin = nullptr;
+    }
+
+    // Stores a running feature with `remaining` seconds left today, last refilled today.
+    void StoreRunning(int hours, int minutes, int remaining) {
+        prefs().SetInt(Limiter::PP_ENABLED, 1);
+        prefs().SetInt(Limiter::PP_HOURS, hours);
+        prefs().SetInt(Limiter::PP_MINUTES, minutes);
+        prefs().SetInt(Limiter::PP_REMAINING_SEC, remaining);
+        prefs().SetString(Limiter::PP_LAST_RESET_YYYYMMDD, "20260315");
+    }
+    Limiter* SpawnWithLimitObjects() {
+        shownAtLimit = NewObject("LimitScreen");
+        shownAtLimit->SetActive(false);
+        hiddenAtLimit = NewObject("Catalogue");
+        return Spawn<Limiter>([this](Limiter& l) {
+            l.activateOnLimitReached = {shownAtLimit};
+            l.deactivateOnLimitReached = {hiddenAtLimit};
+        });
+    }
+    bool LimitShown() const { return shownAtLimit->activeSelf() && !hiddenAtLimit->activeSelf(); }
+    bool LimitHidden() const { return !shownAtLimit->activeSelf() && hiddenAtLimit->activeSelf(); }
+    int StoredRemaining() { return prefs().GetInt(Limiter::PP_REMAINING_SEC, -1); }
+
+    eng::SceneObject* shownAtLimit = nullptr;
+    eng::SceneObject* hiddenAtLimit = nullptr;
+};
+
+TEST_F(DailyScreenTimeLimiterTest, FirstRunStartsFullAndOffAndWritesNothing) {
+    Limiter* limiter = Spawn<Limiter>();
+    engine.Advance(2.5);
+    EXPECT_FALSE(limiter->IsFeatureEnabled());
+    EXPECT_EQ(limiter->DailySeconds(), 5400);
+    EXPECT_EQ(limiter->RemainingSeconds(), 5400);
+    for (const char* key : {Limiter::PP_ENABLED, Limiter::PP_HOURS, Limiter::PP_MINUTES, Limiter::PP_REMAINING_SEC,
+                            Limiter::PP_LAST_RESET_YYYYMMDD})
+        EXPECT_FALSE(prefs().HasKey(key)) << key;
+}
+
+TEST_F(DailyScreenTimeLimiterTest, CountsOneSecondAtStartAndEachSecondAfterStoringEveryOne) {
+    StoreRunning(0, 1, 60);
+    Limiter* limiter = Spawn<Limiter>();
+    EXPECT_EQ(limiter->RemainingSeconds(), 59) << "the first tick runs at creation";
+    EXPECT_EQ(StoredRemaining(), 59);
+    for (int expected : {58, 57, 56}) {
+        engine.Advance(1.0);
+        EXPECT_EQ(StoredRemaining(), expected);
+    }
+    eng::Time::timeScale = 0;
+    engine.Advance(1.0);
+    EXPECT_EQ(StoredRemaining(), 55) << "the count runs in real time";
+}
+
+struct Pauser {
+    const char* name;
+    std::function<void(Limiter&)> pause;
+};
+
+class LimiterPauseTest : public DailyScreenTimeLimiterTest, public ::testing::WithParamInterface<Pauser> {};
+
+TEST_P(LimiterPauseTest, NoTimeIsCountedWhilePaused) {
+    StoreRunning(1, 0, 100);
+    Limiter* limiter = Spawn<Limiter>();
+    engine.RunFrames(1);
+    ASSERT_EQ(limiter->RemainingSeconds(), 99);
+    GetParam().pause(*limiter);
+    engine.Advance(3.5);
+    EXPECT_EQ(limiter->RemainingSeconds(), 99);
+    EXPECT_EQ(StoredRemaining(), 99);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPause, LimiterPauseTest,
+    ::testing::Values(Pauser{"FocusLost", [](Limiter&) { eng::Engine::BroadcastApplicationFocus(false); }},
+                      Pauser{"AppPaused", [](Limiter&) { eng::Engine::BroadcastApplicationPause(true); }},
+                      Pauser{"SetParentMode", [](Limiter& l) { l.SetParentMode(true); }},
+                      Pauser{"ParentModeEntered", [](Limiter&) { ParentModeLink::OnModeChanged.Invoke(true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DailyScreenTimeLimiterTest, CountResumesWithFocusAndStoresOnEveryFocusChange) {
+    StoreRunning(1, 0, 100);
+    Limiter* limiter = Spawn<Limiter>();
+    engine.RunFrames(1);
+    eng::Engine::BroadcastApplicationFocus(false);
+    prefs().SetInt(Limiter::PP_REMAINING_SEC, 0);
+    eng::Engine::BroadcastApplicationFocus(true);
+    EXPECT_EQ(StoredRemaining(), 99);
+    engine.Advance(1.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 98);
+}
+
+TEST_F(DailyScreenTimeLimiterTest, ParentModeAlreadyOnAtCreationPausesUntilItEnds) {
+    StoreRunning(1, 0, 100);
+    bool parentAdmin = true;
+    ParentModeLink::isParentAdmin = [&parentAdmin] { return parentAdmin; };
+    Limiter* limiter = Spawn<Limiter>();
+    engine.Advance(2.5);
+    EXPECT_EQ(limiter->RemainingSeconds(), 100);
+
+    parentAdmin = false;
+    ParentModeLink::OnModeChanged.Invoke(false);
+    engine.Advance(1.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 99);
+}
+
+TEST_F(DailyScreenTimeLimiterTest, SpentAllowanceSwitchesTheLimitObjects) {
+    StoreRunning(1, 0, 2);
+    Limiter* limiter = SpawnWithLimitObjects();
+    EXPECT_TRUE(LimitHidden());
+    engine.Advance(1.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 0);
+    EXPECT_TRUE(LimitShown());
+    engine.Advance(2.0);
+    EXPECT_EQ(StoredRemaining(), 0) << "never below zero";
+
+    limiter->DisableFeature();
+    EXPECT_TRUE(LimitHidden()) << "turning the feature off always hides the limit";
+    limiter->EnableFeature();
+    EXPECT_TRUE(LimitHidden()) << "turning it on again waits for the next refill or reset";
+    EXPECT_EQ(prefs().GetInt(Limiter::PP_ENABLED), 1);
+
+    limiter->ResetCountdown();
+    EXPECT_EQ(StoredRemaining(), 3600);
+    EXPECT_TRUE(LimitHidden());
+}
+
+TEST_F(DailyScreenTimeLimiterTest, StartingWithTheAllowanceSpentShowsTheLimitAtOnce) {
+    StoreRunning(1, 0, 0);
+    SpawnWithLimitObjects();
+    EXPECT_TRUE(LimitShown());
+}
+
+TEST_F(DailyScreenTimeLimiterTest, ANewDayRefillsTheAllowance) {
+    StoreRunning(0, 10, 0);
+    Limiter* limiter = SpawnWithLimitObjects();
+    ASSERT_TRUE(LimitShown());
+
+    world.clock->SetLocalDateYmd("20260316");
+    engine.Advance(1.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 599) << "refilled, then the tick counted one second";
+    EXPECT_EQ(prefs().GetString(Limiter::PP_LAST_RESET_YYYYMMDD), "20260316");
+    EXPECT_TRUE(LimitHidden());
+}
+
+TEST_F(DailyScreenTimeLimiterTest, ADayThatBeginsWhileOffRecordsTheDateWithoutRefilling) {
+    StoreRunning(0, 10, 42);
+    prefs().SetInt(Limiter::PP_ENABLED, 0);
+    Limiter* limiter = Spawn<Limiter>();
+    world.clock->SetLocalDateYmd("20260316");
+    engine.Advance(1.0);
+    EXPECT_EQ(prefs().GetString(Limiter::PP_LAST_RESET_YYYYMMDD), "20260316");
+    EXPECT_EQ(limiter->RemainingSeconds(), 42);
+
+    limiter->EnableFeature();
+    engine.Advance(1.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 41) << "the same day does not refill once the feature is on";
+}
+
+TEST_F(DailyScreenTimeLimiterTest, ADateSetBackwardsGivesNoRefill) {
+    StoreRunning(0, 10, 5);
+    Limiter* limiter = Spawn<Limiter>();
+    world.clock->SetLocalDateYmd("20260314");
+    engine.Advance(2.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 2);
+    EXPECT_EQ(prefs().GetString(Limiter::PP_LAST_RESET_YYYYMMDD), "20260315");
+
+    world.clock->SetLocalDateYmd("20260315");
+    engine.Advance(1.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 1) << "coming back to the real date is no new day either";
+}
+
+TEST_F(DailyScreenTimeLimiterTest, AnUnreadableStoredDateCountsAsANewDay) {
+    StoreRunning(0, 10, 5);
+    prefs().SetString(Limiter::PP_LAST_RESET_YYYYMMDD, "zzz");
+    Limiter* limiter = Spawn<Limiter>();
+    EXPECT_EQ(limiter->RemainingSeconds(), 599);
+    EXPECT_EQ(prefs().GetString(Limiter::PP_LAST_RESET_YYYYMMDD), "20260315");
+}
+
+TEST_F(DailyScreenTimeLimiterTest, StoredAllowanceIsClampedAndARemainderBelowZeroIsZero) {
+    struct Case {
+        int hours, minutes, remaining;
+        int daily, remainingAfterStart;
+    };
+    for (Case c : {Case{24, 30, 100, 86400, 99}, Case{30, 10, 100, 86400, 99}, Case{-2, 70, 100, 3540, 99},
+                   Case{1, 0, -5, 3600, 0}, Case{0, 0, 7, 0, 7}}) {
+        StoreRunning(c.hours, c.minutes, c.remaining);
+        Limiter* limiter = Spawn<Limiter>();
+        EXPECT_EQ(limiter->DailySeconds(), c.daily) << c.hours << "h" << c.minutes;
+        EXPECT_EQ(limiter->RemainingSeconds(), c.remainingAfterStart) << c.hours << "h" << c.minutes;
+        eng::DestroyImmediate(limiter->gameObject());
+    }
+}
+
+TEST_F(DailyScreenTimeLimiterTest, AZeroAllowanceNeverCountsAndShowsTheLimitOnlyAtZero) {
+    StoreRunning(0, 0, 3);
+    Limiter* limiter = SpawnWithLimitObjects();
+    engine.Advance(2.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 3);
+    EXPECT_TRUE(LimitHidden());
+    limiter->ResetCountdown();
+    EXPECT_TRUE(LimitHidden()) << "a reset always hides the limit";
+    world.clock->SetLocalDateYmd("20260316");
+    engine.Advance(1.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 0);
+    EXPECT_TRUE(LimitShown());
+}
+
+}  // namespace
