@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
 #include "i18n/JsonUtilityWrapper.h"
+#include "i18n/RunningMark.h"
 #include "i18n/UtcTimestamp.h"
 #include "platform/files/DataFolders.h"
 #include "platform/files/Files.h"
@@ -42,15 +43,6 @@ std::string FileUrl(const std::filesystem::path& path) {
     }
     return url;
 }
-
-// Clears the start-up run's in-progress mark however the run ends, stopped included.
-struct InitializingMark {
-    bool& flag;
-    explicit InitializingMark(bool& target) : flag(target) { flag = true; }
-    ~InitializingMark() { flag = false; }
-    InitializingMark(const InitializingMark&) = delete;
-    InitializingMark& operator=(const InitializingMark&) = delete;
-};
 
 }  // namespace
 
@@ -104,7 +96,7 @@ eng::Routine TranslationManager::InitializeRoutine() {
         co_await eng::Until([this] { return !_isInitializing || _isReady; });
         co_return;
     }
-    InitializingMark mark(_isInitializing);
+    RunningMark mark(_isInitializing);
     Report(0.06f, "Preparing…");
     Report(0.12f, "Loading fallback…");
     auto fallback = std::make_shared<Table>();
