@@ -1,0 +1,199 @@
+// AppVersionChecker against nginx: decisions and their scenes, message choice, store buttons per
+// platform, the not-now flow, and an unreadable published file going on to the next scene.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RemoteFixture.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "platform/android/AndroidSystem.h"
+#include "platform/android/SimulatedAndroidSystem.h"
+#include "remote/AppVersionChecker.h"
+#include "support/servers/NginxServer.h"
+#include "support/servers/ServerProcess.h"
+
+namespace {
+
+const std::string kPublished =
+    "# published\n9\nIOS: https://apps.apple.com/app/tavolin\nANDROID: https://play.google.com/store/tavolin\n"
+    "MSG: Nouvelle version\nMSG_DE: Neue Version\n";
+
+std::vector<std::string> ChildNames(eng::Transform* parent) {
+    std::vector<std::string> names;
+    for (eng::Transform* child : parent->children())
+        if (!child->gameObject()->IsDestroyed()) names.push_back(child->gameObject()->name());
+    return names;
+}
+
+class AppVersionCheckerTest : public RemoteFixture {
+protected:
+    static void SetUpTestSuite() { http = new testing_support::NginxServer(); }
+    static void TearDownTestSuite() {
+        delete http;
+        http = nullptr;
+    }
+
+    AppVersionCheckerTest() {
+        RegisterEmptyScene("Next");
+        http->WriteFile("TavolinContent/AppVersion.txt", kPublished);
+    }
+
+    // Builds a start-up scene with panels, templates, a container and a not-now button, lets
+    // `configure` adjust the checker before its first frame, and runs frames until the check decided.
+    AppVersionChecker* StartCheck(int installedVersion, const std::function<void(AppVersionChecker&)>& configure = {}) {
+        readOnly.Write("AppVersion.txt", "# installed\n" + std::to_string(installedVersion) + "\n");
+        engine.LoadScene("Boot", [&](eng::Scene&) {
+            checker = eng::SceneObject::Create("Checker")->AddComponent<AppVersionChecker>();
+            checker->remoteTxtUrl = http->Url("TavolinContent/AppVersion.txt");
+            checker->notNowSceneName = "Next";
+            checker->updatePanel = eng::SceneObject::Create("UpdatePanel");
+            checker->upToDatePanel = eng::SceneObject::Create("UpToDatePanel");
+            checker->messageTarget = eng::SceneObject::Create("Message", checker->updatePanel->transform());
+            checker->buttonParent = eng::SceneObject::Create("Buttons", checker->updatePanel->transform())->transform();
+            eng::SceneObject::Create("Leftover", checker->buttonParent.Get());
+            checker->iosButtonTemplate = eng::SceneObject::Create("IosTemplate");
+            checker->androidButtonTemplate = eng::SceneObject::Create("AndroidTemplate");
+            checker->notNowButton = eng::SceneObject::Create("NotNow");
+            checker->notNowDeactivateObject = true;
+            checker->verboseLogs = true;
+            if (configure) configure(*checker);
+        });
+        EXPECT_TRUE(engine.RunUntilReal([&] { return DecisionLogged() || ActiveSceneName() != "Boot"; }));
+        engine.RunFrames(1);
+        return checker;
+    }
+    bool DecisionLogged() { return engine.log().ContainsSubstring("[AppVersionChecker] Decision: "); }
+    bool Active(const eng::Ref<eng::SceneObject>& object) { return object && object->activeSelf(); }
+
+    AppVersionChecker* checker = nullptr;
+    static testing_support::NginxServer* http;
+};
+testing_support::NginxServer* AppVersionCheckerTest::http = nullptr;
+
+TEST_F(AppVersionCheckerTest, NewerPublishedVersionOffersBothStoresOnTheDesktopAndWaitsForNotNow) {
+    auto* c = StartCheck(3);
+
+    EXPECT_EQ(c->LocalVersion(), 3);
+    EXPECT_EQ(c->RemoteVersion(), 9);
+    EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Decision: REMOTE > LOCAL → ShowUpdatePanel"));
+    EXPECT_TRUE(Active(c->updatePanel));
+    EXPECT_FALSE(Active(c->upToDatePanel));
+    EXPECT_EQ(c->ShownMessage(), "Nouvelle version");
+    EXPECT_TRUE(Active(c->messageTarget));
+    EXPECT_EQ(ChildNames(c->buttonParent.Get()),
+              (std::vector<std::string>{"App Store (iOS) → https://apps.apple.com/app/tavolin",
+                                        "Google Play (Android) → https://play.google.com/store/tavolin"}));
+    EXPECT_TRUE(Active(c->notNowButton));
+    engine.RunFrames(5);
+    EXPECT_EQ(ActiveSceneName(), "Boot");
+
+    c->OnNotNowClicked();
+    EXPECT_FALSE(Active(c->updatePanel));
+    EXPECT_TRUE(engine.RunUntil([] { return ActiveSceneName() == "Next"; }, 5));
+    EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] NOT NOW clicked."));
+}
+
+TEST_F(AppVersionCheckerTest, StoreButtonsFollowThePlatform) {
+    using plat::PlatformId;
+    auto labels = [](PlatformId platform) {
+        std::vector<std::string> found;
+        for (const auto& plan : AppVersionChecker::StoreButtonsFor(platform)) found.push_back(plan.fallbackLabel);
+        return found;
+    };
+    EXPECT_EQ(labels(PlatformId::IOS), std::vector<std::string>{"App Store"});
+    EXPECT_EQ(labels(PlatformId::Android), std::vector<std::string>{"Google Play"});
+    EXPECT_EQ(labels(PlatformId::Windows), (std::vector<std::string>{"App Store (iOS)", "Google Play (Android)"}));
+
+    plat::AndroidSystem::SetCurrent(std::make_shared<plat::SimulatedAndroidSystem>());
+    auto* c = StartCheck(3, [](AppVersionChecker& checker) { checker.iosButtonTemplate = nullptr; });
+    plat::AndroidSystem::SetCurrent(nullptr);
+    EXPECT_EQ(ChildNames(c->buttonParent.Get()),
+              std::vector<std::string>{"Google Play → https://play.google.com/store/tavolin"});
+}
+
+TEST_F(AppVersionCheckerTest, MissingLinkOrTemplateSkipsOnlyThatButton) {
+    http->WriteFile("TavolinContent/AppVersion.txt", "9\nhttps://apps.apple.com/only\n");
+    auto* c = StartCheck(1, [](AppVersionChecker& checker) { checker.iosButtonTemplate = nullptr; });
+
+    EXPECT_TRUE(ChildNames(c->buttonParent.Get()).empty());
+    EXPECT_EQ(engine.log().Count(eng::LogLevel::Warning), 3u);  // no Android link, no iOS template, no Android URL
+    EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] URL absente pour 'Google Play (Android)', bouton non créé."));
+}
+
+TEST_F(AppVersionCheckerTest, MessageFollowsTheDeviceLanguageWithFallbacks) {
+    struct Case {
+        std::string name, forced, locale;
+        bool preferNeutral;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"neutral preferred over the device language", "", "de_DE.UTF-8", true, "Nouvelle version"},
+        {"device language", "", "de_DE.UTF-8", false, "Neue Version"},
+        {"device language without a message falls back to neutral", "", "it_IT.UTF-8", false, "Nouvelle version"},
+        {"forced code wins, normalized", " d e ", "fr_FR.UTF-8", false, "Neue Version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("LC_ALL", c.locale.c_str(), 1);
+        auto* checker = StartCheck(3, [&](AppVersionChecker& ch) {
+            ch.preferNeutralMsg = c.preferNeutral;
+            ch.forcedLanguageCode = c.forced;
+        });
+        EXPECT_EQ(checker->ShownMessage(), c.message);
+        engine.log().Clear();
+    }
+    unsetenv("LC_ALL");
+}
+
+TEST_F(AppVersionCheckerTest, EqualOrNewerInstalledVersionsGoOn) {
+    auto* equal = StartCheck(9, [](AppVersionChecker& c) { c.upToDateDelaySeconds = 0.5f; });
+    EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Decision: REMOTE == LOCAL → ShowUpToDatePanel + AutoContinue"));
+    EXPECT_TRUE(Active(equal->upToDatePanel));
+    EXPECT_FALSE(Active(equal->updatePanel));
+    EXPECT_EQ(ActiveSceneName(), "Boot");
+    EXPECT_TRUE(engine.RunUntilReal([] { return ActiveSceneName() == "Next"; }, 5));
+
+    engine.log().Clear();
+    StartCheck(10);
+    EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Decision: REMOTE < LOCAL"));
+    EXPECT_TRUE(engine.RunUntil([] { return ActiveSceneName() == "Next"; }, 5));
+
+    engine.log().Clear();
+    StartCheck(10, [](AppVersionChecker& c) { c.continueWhenLocalIsNewer = false; });
+    engine.RunFrames(5);
+    EXPECT_EQ(ActiveSceneName(), "Boot");
+}
+
+TEST_F(AppVersionCheckerTest, UnreadablePublishedFileWarnsAndGoesOn) {
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(testing_support::PickFreeLoopbackPort()) + "/AppVersion.txt";
+    http->WriteFile("TavolinContent/blank.txt", " \n\n");
+    for (const std::string& url : {closed, http->StatusUrl(404), http->Url("TavolinContent/blank.txt")}) {
+        SCOPED_TRACE(url);
+        engine.log().Clear();
+        StartCheck(3, [&](AppVersionChecker& checker) { checker.remoteTxtUrl = url; });
+        EXPECT_TRUE(engine.RunUntil([] { return ActiveSceneName() == "Next"; }, 5));
+        EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Remote AppVersion introuvable ou vide: " + url));
+    }
+}
+
+TEST_F(AppVersionCheckerTest, MissingInstalledFileCountsAsZeroAndNoTargetSceneStays) {
+    auto* c = StartCheck(0, [](AppVersionChecker& checker) {
+        checker.localStreamingFileName = "absent.txt";
+        checker.notNowSceneName = "";
+    });
+    EXPECT_EQ(c->LocalVersion(), 0);
+    EXPECT_TRUE(Active(c->updatePanel));
+    EXPECT_EQ(engine.log().Count(eng::LogLevel::Error), 1u);
+    c->OnNotNowClicked();
+    engine.RunFrames(3);
+    EXPECT_EQ(ActiveSceneName(), "Boot");
+    EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Aucune scène cible n’est définie (nom ou index)."));
+}
+
+}  // namespace
