@@ -106,7 +106,10 @@ ChromiumWebPage::~ChromiumWebPage() {
 
 eng::Task<void> ChromiumWebPage::Initialize() {
     SubscribeToEvents();
+    // Focus emulation: every page acts as the focused one, as each web view is its own window to the
+    // user, so a tapped field takes the typed keys whichever target the browser thinks is in front.
     return SendInOrder(weak_from_this(), {{"Page.enable", nlohmann::json::object()},
+                                          {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
                                           {"Runtime.enable", nlohmann::json::object()},
                                           {"Page.startScreencast", {{"format", "jpeg"}, {"quality", 85}}}});
 }
