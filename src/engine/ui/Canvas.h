@@ -1,0 +1,47 @@
+// Canvas: the root of a UI tree that is drawn and hit-tested together. A root screen-space canvas
+// covers the screen: its RectTransform is the screen size divided by the scale factor and scaled
+// back up, so canvas units times scaleFactor are screen pixels (origin bottom-left, y up).
+// Nested canvases draw within their parent's order unless they override the sorting.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+namespace eng {
+
+class RectTransform;
+
+enum class RenderMode { ScreenOverlay, ScreenCamera, World };
+
+class Canvas : public Behaviour {
+public:
+    // ScreenCamera canvases are placed like overlays until cameras exist; World canvases keep their
+    // own transform, are drawn in world units and take no pointer input.
+    RenderMode renderMode = RenderMode::ScreenOverlay;
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+    float referencePixelsPerUnit = 100;
+
+    float scaleFactor() const { return _scaleFactor; }
+    void set_scaleFactor(float value);
+
+    RectTransform* rectTransform() const;
+    // No active canvas above this one.
+    bool isRootCanvas() const;
+    // The topmost active canvas of this tree (this one when it is the root).
+    Canvas* rootCanvas() const;
+    // The canvas that decides this canvas's draw order: itself when root or overriding, else its parent's.
+    const Canvas* sortingCanvas() const;
+    int effectiveSortingOrder() const { return sortingCanvas()->sortingOrder; }
+    bool IsScreenSpace() const { return rootCanvas()->renderMode != RenderMode::World; }
+
+    // Sizes a root screen-space canvas to the screen at the current scale factor.
+    void FitToScreen();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    float _scaleFactor = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,23 @@
+// RectMask: clip rectangles.
+#include "engine/ui/RectMask.h"
+
+#include <algorithm>
+
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+Rect RectMask::ClipRect() const {
+    auto* rect = dynamic_cast<RectTransform*>(transform());
+    return rect ? rect->WorldRect() : Rect{};
+}
+
+Rect RectMask::Intersect(const Rect& a, const Rect& b) {
+    float xMin = std::max(a.XMin(), b.XMin());
+    float yMin = std::max(a.YMin(), b.YMin());
+    float xMax = std::max(xMin, std::min(a.XMax(), b.XMax()));
+    float yMax = std::max(yMin, std::min(a.YMax(), b.YMax()));
+    return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
+}
+
+}  // namespace eng
