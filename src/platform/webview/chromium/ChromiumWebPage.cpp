@@ -309,7 +309,8 @@ void ChromiumWebPage::OnConsoleApiCalled(const nlohmann::json& params) {
 }
 
 void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
-    SendLogged("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}});
+    // An ack that fails (the browser is going) needs no report: no more frames come either way.
+    _session.Send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}}, nullptr);
     auto bytes = Base64Decode(params.value("data", ""));
     std::string error;
     if (!bytes || !ImageCodec::Decode(*bytes, *_frame, &error)) {

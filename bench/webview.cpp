@@ -1,0 +1,127 @@
+// The Chromium web view: cold start to the first frame of a local page, a warm load of a second
+// page, and screencast frames per second while a page animates.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MainThread.h"
+#include "platform/files/DataFolders.h"
+#include "platform/webview/chromium/ChromiumBackend.h"
+#include "support/TempDir.h"
+#include "support/servers/NginxServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto DEADLINE = std::chrono::seconds(20);
+
+// The pages, and the data folder that holds the browser profile, for every benchmark.
+struct WebViewSetup {
+    testing_support::NginxServer server;
+    testing_support::TempDir data;
+    std::string first, second, animated;
+
+    WebViewSetup() {
+        plat::DataFolders::SetPersistentOverride(data.Path());
+        eng::MainThread::BindToCurrentThread();
+        first = Page("first.html", "<title>First</title><body style='background:#3a7'>first</body>");
+        second = Page("second.html", "<title>Second</title><body style='background:#a73'>second</body>");
+        animated = Page("animated.html",
+                        "<style>@keyframes spin{to{transform:rotate(360deg)}}"
+                        "div{width:200px;height:200px;background:#37a;animation:spin 1s linear infinite}</style><div></div>");
+    }
+    std::string Page(const std::string& name, const std::string& html) {
+        server.WriteFile(name, "<!doctype html>" + html);
+        return server.Url(name);
+    }
+};
+
+WebViewSetup& Setup() {
+    static WebViewSetup setup;
+    return setup;
+}
+
+// Runs engine frames (which pump the browser) until the condition holds.
+void RunFramesUntil(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + DEADLINE;
+    while (!done()) {
+        if (Clock::now() > deadline) throw std::runtime_error("the browser did not answer in time");
+        eng::Engine::RunFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // frame pacing
+    }
+}
+
+std::shared_ptr<plat::ChromiumWebPage> NewPage() {
+    auto task = plat::ChromiumBackend::Instance().CreatePage();
+    RunFramesUntil([&] { return task.IsDone(); });
+    return task.Result();
+}
+
+void LoadAndWait(plat::ChromiumWebPage& page, const std::string& url) {
+    bool loaded = false;
+    auto listener = page.LoadProgressChanged.AddListener([&](float progress) { loaded = loaded || progress == 1.0f; });
+    page.LoadUrl(url);
+    RunFramesUntil([&] { return loaded; });
+    page.LoadProgressChanged.RemoveListener(listener);
+}
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    WebViewSetup& setup = Setup();
+    for (auto _ : state) {
+        plat::ChromiumBackend::Instance().Shutdown();
+        auto page = NewPage();
+        page->SetViewportSize(640, 480, 1);
+        LoadAndWait(*page, setup.first);
+        const int framesBefore = page->FrameCount();
+        RunFramesUntil([&] { return page->FrameCount() > framesBefore; });
+    }
+    plat::ChromiumBackend::Instance().Shutdown();
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_WarmLoad(benchmark::State& state) {
+    WebViewSetup& setup = Setup();
+    auto page = NewPage();
+    LoadAndWait(*page, setup.first);
+    bool toSecond = true;
+    for (auto _ : state) {
+        LoadAndWait(*page, toSecond ? setup.second : setup.first);
+        toSecond = !toSecond;
+    }
+}
+BENCHMARK(BM_WarmLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FramesWhileAnimating(benchmark::State& state) {
+    WebViewSetup& setup = Setup();
+    auto page = NewPage();
+    page->SetViewportSize(640, 480, 1);
+    LoadAndWait(*page, setup.animated);
+    int frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const int before = page->FrameCount();
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::seconds(2);
+        RunFramesUntil([&] { return Clock::now() >= end; });
+        frames += page->FrameCount() - before;
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["frames_per_second"] = frames / seconds;
+}
+BENCHMARK(BM_FramesWhileAnimating)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    plat::ChromiumBackend::Instance().Shutdown();
+    benchmark::Shutdown();
+    return 0;
+}
