@@ -284,8 +284,9 @@ Routine BootstrapUpdater::DownloadWithRetry(std::string remoteUrl, ChannelImageM
             continue;
         }
         if (DigestDiffers(request->Data(), img.sha256)) {
+            // A body with the wrong digest would come back the same: no further attempt.
             outcome.error = "Hash mismatch";
-            continue;
+            co_return;
         }
         outcome.success = AtomicWrite(localPath, request->Data(), &outcome.error);
         co_return;
