@@ -1,9 +1,12 @@
-// IWebPageInput: pointer, touch, wheel and key input sent into a page, and its viewport size; the
-// web view components drive a page through it. Coordinates are CSS pixels from the page's top left.
+// IWebPageInput: a page's frames, its viewport size, and the pointer, touch, wheel and key input
+// sent into it; the web view components drive a page through it. Coordinates are CSS pixels from the page's top left.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/render/Texture2D.h"
 
 namespace plat {
 
@@ -21,6 +24,8 @@ class IWebPageInput {
 public:
     virtual ~IWebPageInput() = default;
 
+    // The latest frame of the page; the same texture object for the page's whole life.
+    virtual std::shared_ptr<eng::Texture2D> FrameTexture() const = 0;
     // The page's layout size in CSS pixels and the device pixels per CSS pixel of its frames.
     virtual void SetViewportSize(int cssWidth, int cssHeight, float scale) = 0;
 

@@ -56,8 +56,7 @@ public:
     void DispatchKey(KeyAction action, const std::string& key, const std::string& code) override;
     void InsertText(const std::string& text) override;
 
-    // The latest screencast frame; the same texture object for the page's whole life.
-    std::shared_ptr<eng::Texture2D> FrameTexture() const { return _frame; }
+    std::shared_ptr<eng::Texture2D> FrameTexture() const override { return _frame; }
     // Screencast frames decoded so far.
     int FrameCount() const { return _frameCount; }
     // False once the browser or the page target has gone; ClosedReason() then says why.

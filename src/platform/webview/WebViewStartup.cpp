@@ -1,0 +1,50 @@
+// WebViewStartup: page creation through the factory, with the owner allowed to go first.
+#include "platform/webview/WebViewStartup.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "platform/webview/WebPageFactory.h"
+
+namespace plat {
+
+WebViewStartup::WebViewStartup() : _state(std::make_shared<State>()) {}
+
+WebViewStartup::WebViewStartup(const WebViewStartup&) : WebViewStartup() {}
+
+WebViewStartup& WebViewStartup::operator=(const WebViewStartup&) {
+    _state = std::make_shared<State>();
+    return *this;
+}
+
+void WebViewStartup::Begin(ReadyCallback onReady) {
+    if (_state->begun) return;
+    _state->begun = true;
+    Run(_state, WebPageFactory::CreatePage(), std::move(onReady));
+}
+
+eng::Task<void> WebViewStartup::Run(std::weak_ptr<State> weakState, eng::Task<std::shared_ptr<IWebPage>> creating,
+                                    ReadyCallback onReady) {
+    std::shared_ptr<IWebPage> page;
+    try {
+        page = co_await creating;
+    } catch (...) {
+        const std::string reason = eng::DescribeException(std::current_exception());
+        eng::Log::Error("Web view: no page: " + reason);
+        if (auto state = weakState.lock()) state->ready.TrySetError(reason);
+        co_return;
+    }
+    auto state = weakState.lock();
+    if (!state) co_return;  // the component went while its page was being made
+    state->page = page;
+    try {
+        if (onReady) onReady(*page);
+    } catch (...) {
+        eng::Log::Error("Web view: setting up the page failed: " + eng::DescribeException(std::current_exception()));
+    }
+    state->ready.TrySetResult();
+}
+
+}  // namespace plat

@@ -1,0 +1,41 @@
+// WebViewStartup: the start-up shared by the web view components: one page from WebPageFactory,
+// a task that completes when it is there, and the page handle afterwards.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/Task.h"
+#include "platform/webview/IWebPage.h"
+
+namespace plat {
+
+class WebViewStartup {
+public:
+    using ReadyCallback = std::function<void(IWebPage& page)>;
+
+    WebViewStartup();
+    // A copy (an object copy's component) starts over: no page, not begun.
+    WebViewStartup(const WebViewStartup&);
+    WebViewStartup& operator=(const WebViewStartup&);
+
+    // Asks the factory for a page, once; onReady runs on the main thread when the page is there,
+    // unless the owner has reset this start-up meanwhile. A failure is logged and fails the task.
+    void Begin(ReadyCallback onReady);
+    // Completes once the page is there; fails when it could not be made.
+    eng::Task<void> WaitUntilInitialized() const { return _state->ready.GetTask(); }
+    std::shared_ptr<IWebPage> Page() const { return _state->page; }
+
+private:
+    struct State {
+        eng::TaskSource<void> ready;
+        std::shared_ptr<IWebPage> page;
+        bool begun = false;
+    };
+    static eng::Task<void> Run(std::weak_ptr<State> state, eng::Task<std::shared_ptr<IWebPage>> creating,
+                               ReadyCallback onReady);
+
+    std::shared_ptr<State> _state;
+};
+
+}  // namespace plat
