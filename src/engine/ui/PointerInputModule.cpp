@@ -1,0 +1,177 @@
+// PointerInputModule: pointer and key processing into UI events.
+#include "engine/ui/PointerInputModule.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ExecuteEvents.h"
+
+namespace eng {
+namespace {
+
+constexpr double DoubleClickSeconds = 0.3;
+
+SceneObject* CommonAncestor(SceneObject* a, SceneObject* b) {
+    if (!a || !b) return nullptr;
+    for (Transform* t = a->transform(); t; t = t->parent())
+        if (b->transform()->IsChildOf(t)) return t->gameObject();
+    return nullptr;
+}
+
+}  // namespace
+
+void PointerInputModule::Process() {
+    EventSystem* system = EventSystem::current();
+    if (!system) return;
+    BaseEventData updateData;
+    ExecuteEvents::Execute<IUpdateSelectedHandler>(system->currentSelectedGameObject(),
+                                                   [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(updateData); });
+    if (Input::touchCount() > 0)
+        ProcessTouches(*system);
+    else
+        ProcessMouse(*system);
+    ProcessKeys(*system);
+}
+
+const PointerEventData* PointerInputModule::GetPointerData(int pointerId) const {
+    auto it = _pointers.find(pointerId);
+    return it == _pointers.end() ? nullptr : &it->second;
+}
+
+void PointerInputModule::ProcessTouches(EventSystem& system) {
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        Touch touch = Input::GetTouch(i);
+        bool pressed = touch.phase == TouchPhase::Began;
+        bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        PointerEventData& data = _pointers[touch.fingerId];
+        data.pointerId = touch.fingerId;
+        ProcessPointer(system, data, touch.position, pressed, released, false);
+        if (released) {
+            HandleEnterExit(data, nullptr);
+            _pointers.erase(touch.fingerId);
+        }
+    }
+}
+
+void PointerInputModule::ProcessMouse(EventSystem& system) {
+    constexpr PointerButton buttons[] = {PointerButton::Left, PointerButton::Right, PointerButton::Middle};
+    for (int b = 0; b < 3; ++b) {
+        PointerEventData& data = _pointers[-1 - b];
+        data.pointerId = -1 - b;
+        data.button = buttons[b];
+        ProcessPointer(system, data, Input::mousePosition(), Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b),
+                       b == 0);
+    }
+    PointerEventData& left = _pointers[-1];
+    left.scrollDelta = Input::mouseScrollDelta();
+    if (left.scrollDelta.SqrMagnitude() > 0)
+        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(left.pointerCurrentRaycast.gameObject.Get(),
+                                                        [&](IScrollHandler& h) { h.OnScroll(left); });
+}
+
+void PointerInputModule::ProcessKeys(EventSystem& system) {
+    SceneObject* selected = system.currentSelectedGameObject();
+    if (!selected) return;
+    BaseEventData data;
+    if (Input::GetKeyDown(KeyCode::Return))
+        ExecuteEvents::Execute<ISubmitHandler>(selected, [&](ISubmitHandler& h) { h.OnSubmit(data); });
+    if (Input::GetKeyDown(KeyCode::Escape))
+        ExecuteEvents::Execute<ICancelHandler>(selected, [&](ICancelHandler& h) { h.OnCancel(data); });
+    if (!system.sendNavigationEvents) return;
+    constexpr std::pair<KeyCode, MoveDirection> arrows[] = {{KeyCode::LeftArrow, MoveDirection::Left},
+                                                            {KeyCode::UpArrow, MoveDirection::Up},
+                                                            {KeyCode::RightArrow, MoveDirection::Right},
+                                                            {KeyCode::DownArrow, MoveDirection::Down}};
+    for (auto [key, direction] : arrows) {
+        if (!Input::GetKeyDown(key)) continue;
+        AxisEventData move;
+        move.moveDir = direction;
+        ExecuteEvents::Execute<IMoveHandler>(system.currentSelectedGameObject(), [&](IMoveHandler& h) { h.OnMove(move); });
+    }
+}
+
+void PointerInputModule::ProcessPointer(EventSystem& system, PointerEventData& data, Vector2 position, bool pressed,
+                                        bool released, bool tracksHover) {
+    data.delta = pressed ? Vector2::zero : position - data.position;
+    data.position = position;
+    auto hits = system.RaycastAll(position);
+    data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    if (tracksHover || pressed) HandleEnterExit(data, data.pointerCurrentRaycast.gameObject.Get());
+    ProcessPress(system, data, pressed, released);
+    if (!released) ProcessDrag(system, data);
+}
+
+void PointerInputModule::ProcessPress(EventSystem& system, PointerEventData& data, bool pressed, bool released) {
+    SceneObject* current = data.pointerCurrentRaycast.gameObject.Get();
+    if (pressed) {
+        data.eligibleForClick = true;
+        data.dragging = false;
+        data.useDragThreshold = true;
+        data.pressPosition = data.position;
+        data.pointerPressRaycast = data.pointerCurrentRaycast;
+        if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != system.currentSelectedGameObject())
+            system.SetSelectedGameObject(nullptr);
+        SceneObject* press =
+            ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(current, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+        if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
+        double now = Time::unscaledTime;
+        data.clickCount = press == data.pointerPress.Get() && now - data.clickTime < DoubleClickSeconds ? data.clickCount + 1 : 1;
+        data.clickTime = now;
+        data.pointerPress = press;
+        data.rawPointerPress = current;
+        data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(current);
+        ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+            data.pointerDrag.Get(), [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+    }
+    if (released) Release(data);
+}
+
+void PointerInputModule::Release(PointerEventData& data) {
+    SceneObject* current = data.pointerCurrentRaycast.gameObject.Get();
+    ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    SceneObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
+    if (data.pointerPress.Get() && data.pointerPress == clickHandler && data.eligibleForClick)
+        ExecuteEvents::Execute<IPointerClickHandler>(clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    else if (data.pointerDrag.Get() && data.dragging)
+        ExecuteEvents::ExecuteHierarchy<IDropHandler>(current, [&](IDropHandler& h) { h.OnDrop(data); });
+    if (data.pointerDrag.Get() && data.dragging)
+        ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    data.eligibleForClick = false;
+    data.pointerPress = nullptr;
+    data.rawPointerPress = nullptr;
+    data.pointerDrag = nullptr;
+    data.dragging = false;
+}
+
+void PointerInputModule::ProcessDrag(EventSystem& system, PointerEventData& data) {
+    SceneObject* drag = data.pointerDrag.Get();
+    if (!drag || !data.IsPointerMoving()) return;
+    if (!data.dragging) {
+        float threshold = static_cast<float>(system.pixelDragThreshold);
+        if (data.useDragThreshold && (data.pressPosition - data.position).SqrMagnitude() < threshold * threshold) return;
+        ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        data.dragging = true;
+    }
+    if (data.pointerPress.Get() && data.pointerPress != data.pointerDrag) {
+        ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        data.eligibleForClick = false;
+        data.pointerPress = nullptr;
+        data.rawPointerPress = nullptr;
+    }
+    ExecuteEvents::Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+}
+
+void PointerInputModule::HandleEnterExit(PointerEventData& data, SceneObject* newEnter) {
+    SceneObject* old = data.pointerEnter.Get();
+    if (old == newEnter) return;
+    SceneObject* common = CommonAncestor(old, newEnter);
+    for (Transform* t = old ? old->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
+        ExecuteEvents::Execute<IPointerExitHandler>(t->gameObject(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    data.pointerEnter = newEnter;
+    for (Transform* t = newEnter ? newEnter->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
+        ExecuteEvents::Execute<IPointerEnterHandler>(t->gameObject(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+}
+
+}  // namespace eng
