@@ -5,6 +5,7 @@
 
 #include "device/DeviceActions.h"
 #include "engine/core/Format.h"
+#include "engine/core/SceneObject.h"
 #include "platform/device/Device.h"
 
 namespace {
@@ -27,15 +28,24 @@ std::string AppQuitCountdown::Message(int seconds, bool withDepinHint) {
 void AppQuitCountdown::ShowAndQuit() {
     if (_running.value) return;
     _running.value = true;
+    ShowOverlay();
     StartRoutine(CountdownRoutine());
 }
 
-void AppQuitCountdown::CancelQuit() { _running.value = false; }
+void AppQuitCountdown::CancelQuit() {
+    if (_running.value)
+        _running.value = false;  // the countdown hides the overlay at its next pass
+    else
+        HideOverlay();
+}
 
 eng::Routine AppQuitCountdown::CountdownRoutine() {
     bool withDepinHint = PrepareAndroid();
     for (int left = std::max(1, countdownSeconds);; --left) {
-        if (!_running.value) co_return;
+        if (!_running.value) {
+            HideOverlay();
+            co_return;
+        }
         if (left <= 0) {
             co_await QuitSequence();
             co_return;
@@ -52,6 +62,22 @@ bool AppQuitCountdown::PrepareAndroid() const {
     if (state == plat::LockTaskState::Locked)
         GuardedAndroidCall([](plat::AndroidSystem& android) { return android.StopLockTask(); });
     return state == plat::LockTaskState::Pinned && showDepinInstruction;
+}
+
+void AppQuitCountdown::ShowOverlay() const {
+    if (!overlay) return;
+    overlay->gameObject()->SetActive(true);
+    overlay->alpha = 1;
+    overlay->blocksRaycasts = true;
+    overlay->interactable = true;
+}
+
+void AppQuitCountdown::HideOverlay() const {
+    if (!overlay) return;
+    overlay->alpha = 0;
+    overlay->blocksRaycasts = false;
+    overlay->interactable = false;
+    overlay->gameObject()->SetActive(false);
 }
 
 // Every Android step is guarded and silent; the sequence always goes on.

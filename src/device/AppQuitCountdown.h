@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/CanvasGroup.h"
 
 class AppQuitCountdown : public eng::Behaviour {
 public:
@@ -13,6 +14,7 @@ public:
     static constexpr const char* DEPIN_MESSAGE = "L’application va se fermer dans {0} s.";
     static constexpr const char* DEPIN_HINT = "Si l’app est épinglée, maintiens **Retour + Apps récentes** pour dépinner.";
 
+    eng::Ref<eng::CanvasGroup> overlay;
     int countdownSeconds = 5;
     bool vibrateOnStart = true;
     bool forceKillIfStillPinned = true;
@@ -35,6 +37,8 @@ private:
     eng::Routine QuitSequence();
     // Vibrates and reads the pin on Android; true when this countdown carries the de-pin hint.
     bool PrepareAndroid() const;
+    void ShowOverlay() const;
+    void HideOverlay() const;
 
     // A copy of the component starts idle.
     struct RunningFlag {

@@ -134,6 +134,34 @@ TEST_F(AppQuitCountdownTest, RefusedTaskRemovalFallsBackToFinishAndFailuresAreSi
     EXPECT_EQ(engine.log().Count(eng::LogLevel::Warning), 0u);
 }
 
+TEST_F(AppQuitCountdownTest, OverlayIsShownForTheCountdownAndHiddenWithinASecondOfCancelling) {
+    eng::SceneObject* overlayObject = NewObject("QuitOverlay");
+    auto* group = overlayObject->AddComponent<eng::CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = group->interactable = false;
+    overlayObject->SetActive(false);
+    auto* countdown = Spawn<AppQuitCountdown>([group](AppQuitCountdown& c) { c.overlay = group; });
+
+    countdown->ShowAndQuit();
+    EXPECT_TRUE(overlayObject->activeSelf());
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->blocksRaycasts && group->interactable);
+
+    engine.Advance(1.25);
+    countdown->CancelQuit();
+    EXPECT_TRUE(overlayObject->activeSelf()) << "the countdown hides it at its next pass";
+    engine.Advance(1.0);
+    EXPECT_FALSE(overlayObject->activeSelf());
+    EXPECT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(group->blocksRaycasts || group->interactable);
+
+    overlayObject->SetActive(true);
+    countdown->CancelQuit();
+    EXPECT_FALSE(overlayObject->activeSelf()) << "with no countdown it goes at once";
+    countdown->ShowAndQuit();
+    EXPECT_TRUE(countdown->IsRunning()) << "a cancelled countdown can be started again";
+}
+
 class CloseAppButtonTest : public DeviceFixture {};
 
 TEST_F(CloseAppButtonTest, RemovesTheTaskOrSendsItBackFirstThenQuits) {
