@@ -1,0 +1,16 @@
+// Button: click and submit handling.
+#include "engine/ui/Button.h"
+
+namespace eng {
+
+void Button::OnPointerClick(PointerEventData& eventData) {
+    if (eventData.button == PointerButton::Left) Press();
+}
+
+void Button::OnSubmit(BaseEventData&) { Press(); }
+
+void Button::Press() {
+    if (isActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+// RawImage: draws a texture (or a plain colour without one) over its rectangle, sampling uvRect.
+#pragma once
+
+#include <memory>
+
+#include "engine/math/Rect.h"
+#include "engine/ui/Graphic.h"
+
+namespace eng {
+
+class RawImage : public Graphic {
+public:
+    std::shared_ptr<Texture2D> texture() const { return _texture; }
+    void set_texture(std::shared_ptr<Texture2D> value);
+    Rect uvRect() const { return _uvRect; }
+    void set_uvRect(Rect value);
+
+    std::shared_ptr<Texture2D> mainTexture() const override { return _texture; }
+
+protected:
+    void OnPopulateMesh(MeshBuilder& builder) override;
+
+private:
+    std::shared_ptr<Texture2D> _texture;
+    Rect _uvRect{0, 0, 1, 1};
+};
+
+}  // namespace eng

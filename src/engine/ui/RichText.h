@@ -1,0 +1,18 @@
+// RichText: a label whose text may carry <b>, <i>, <color=#RRGGBB[AA]> and <size=N> tags (with their
+// closing tags); the tags style the characters and take no room. Anything else is shown as written.
+#pragma once
+
+#include "engine/ui/Text.h"
+
+namespace eng {
+
+class RichText : public Text {
+public:
+    // The text without its tags.
+    std::string visibleText() const;
+
+protected:
+    std::vector<StyledChar> StyledCharacters() const override;
+};
+
+}  // namespace eng

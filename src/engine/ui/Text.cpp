@@ -1,0 +1,133 @@
+// Text: settings, layout, preferred sizes and the glyph mesh.
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/core/Text.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+void Text::set_text(std::string value) {
+    if (value == _text) return;
+    _text = std::move(value);
+    Changed();
+}
+
+void Text::set_fontSize(float value) {
+    _fontSize = value;
+    Changed();
+}
+
+void Text::set_font(std::shared_ptr<const Font> value) {
+    _font = std::move(value);
+    Changed();
+}
+
+void Text::set_alignment(TextAnchor value) {
+    _alignment = value;
+    Changed();
+}
+
+void Text::set_horizontalOverflow(HorizontalWrapMode value) {
+    _horizontalOverflow = value;
+    Changed();
+}
+
+void Text::set_verticalOverflow(VerticalWrapMode value) {
+    _verticalOverflow = value;
+    Changed();
+}
+
+void Text::set_lineSpacing(float value) {
+    _lineSpacing = value;
+    Changed();
+}
+
+void Text::SetBestFit(bool enabled, float minSize, float maxSize) {
+    _bestFit = enabled;
+    _bestFitMin = minSize;
+    _bestFitMax = std::max(minSize, maxSize);
+    Changed();
+}
+
+void Text::Changed() { SetVerticesDirty(); }
+
+std::vector<StyledChar> Text::StyledCharacters() const {
+    std::vector<StyledChar> chars;
+    for (char32_t codePoint : text::ToCodePoints(_text)) {
+        StyledChar c;
+        c.codePoint = codePoint;
+        c.size = _fontSize;
+        chars.push_back(c);
+    }
+    return chars;
+}
+
+TextSettings Text::Settings(float sizeScale) const {
+    TextSettings s;
+    s.font = font().get();
+    s.alignment = _alignment;
+    s.wrap = _horizontalOverflow == HorizontalWrapMode::Wrap;
+    s.truncate = _verticalOverflow == VerticalWrapMode::Truncate;
+    s.lineSpacing = _lineSpacing;
+    s.sizeScale = sizeScale;
+    return s;
+}
+
+float Text::BestFitScale(const std::vector<StyledChar>& chars, const Rect& area) const {
+    if (!_bestFit || _fontSize <= 0) return 1;
+    auto fits = [&](int size) {
+        TextSettings s = Settings(size / _fontSize);
+        s.truncate = false;
+        TextLayoutResult r = LayoutText(chars, s, area);
+        return r.height <= area.height + 1e-3f && (s.wrap || r.width <= area.width + 1e-3f);
+    };
+    int low = static_cast<int>(std::ceil(_bestFitMin));
+    int high = static_cast<int>(std::floor(_bestFitMax));
+    int best = low;
+    while (low <= high) {
+        int mid = (low + high) / 2;
+        if (fits(mid)) {
+            best = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return best / _fontSize;
+}
+
+TextLayoutResult Text::Layout() const {
+    const RectTransform* rect = rectTransform();
+    Rect area = rect ? rect->rect() : Rect{};
+    auto chars = StyledCharacters();
+    return LayoutText(chars, Settings(BestFitScale(chars, area)), area);
+}
+
+float Text::fittedFontSize() const {
+    const RectTransform* rect = rectTransform();
+    return _fontSize * BestFitScale(StyledCharacters(), rect ? rect->rect() : Rect{});
+}
+
+float Text::GetPreferredSize(Axis axis) const {
+    auto chars = StyledCharacters();
+    TextSettings s = Settings(1);
+    s.truncate = false;
+    if (axis == Axis::Horizontal) {
+        s.wrap = false;
+        return LayoutText(chars, s, {}).width;
+    }
+    const RectTransform* rect = rectTransform();
+    return LayoutText(chars, s, rect ? rect->rect() : Rect{}).height;
+}
+
+void Text::OnPopulateMesh(MeshBuilder& builder) {
+    Color base = color();
+    for (const PlacedGlyph& glyph : Layout().glyphs) {
+        Color c = glyph.style.hasColor ? glyph.style.color.WithAlpha(glyph.style.color.a * base.a) : base;
+        builder.AddGlyphQuad(glyph.box, Color32(c), glyph.style.codePoint);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+// Toggle: an on/off selectable. A click or submit flips it; onValueChanged reports changes (not
+// those made through SetIsOnWithoutNotify); its graphic shows only when on; in a ToggleGroup it
+// switches the others off.
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
+
+namespace eng {
+
+class ToggleGroup;
+
+class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
+public:
+    SceneEvent<bool> onValueChanged;
+    Ref<Graphic> graphic;  // the check mark
+
+    bool isOn() const { return _isOn; }
+    void set_isOn(bool value) { Set(value, true); }
+    void SetIsOnWithoutNotify(bool value) { Set(value, false); }
+
+    ToggleGroup* group() const { return _group.Get(); }
+    void set_group(ToggleGroup* group);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnPointerClick(PointerEventData& eventData) override;
+    void OnSubmit(BaseEventData& eventData) override;
+
+private:
+    friend class ToggleGroup;
+    void Set(bool value, bool notify);
+    void ShowGraphic();
+    void InternalToggle();
+
+    bool _isOn = true;
+    Ref<ToggleGroup> _group;
+};
+
+}  // namespace eng
