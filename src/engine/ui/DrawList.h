@@ -1,0 +1,36 @@
+// DrawList: what the renderer draws this frame, in order — one command per graphic with its mesh
+// in screen pixels (origin bottom-left, y up; world units for World canvases), a colour to
+// multiply with (the graphic's tint times its canvas-group alpha), its texture and clip rectangle.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/MeshBuilder.h"
+
+namespace eng {
+
+class Font;
+class Graphic;
+
+struct DrawCommand {
+    const Graphic* source = nullptr;
+    std::vector<UIVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<char32_t> glyphs;  // text: one code point per quad
+    std::shared_ptr<const Font> font;
+    std::shared_ptr<Texture2D> texture;
+    Color color = Color::white;
+    bool clipped = false;
+    Rect clipRect;
+    int sortingOrder = 0;
+    bool worldSpace = false;
+};
+
+// Walks the enabled canvases in sorting order; graphics with an empty mesh or no visible alpha are left out.
+std::vector<DrawCommand> BuildDrawList();
+
+}  // namespace eng
