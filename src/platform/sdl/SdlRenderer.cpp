@@ -1,0 +1,255 @@
+// SdlRenderer: mesh drawing through SDL_RenderGeometry on a window or an off-screen software renderer.
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "platform/image/ImageCodec.h"
+#include "platform/sdl/TextureCache.h"
+#include "platform/sdl/TtfFont.h"
+
+namespace plat {
+namespace {
+
+struct SurfaceFreer {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+struct RendererDestroyer {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+
+uint8_t ToByte(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
+
+SDL_Color Tinted(eng::Color32 color, eng::Color tint) {
+    return {ToByte(color.r / 255.0f * tint.r), ToByte(color.g / 255.0f * tint.g), ToByte(color.b / 255.0f * tint.b),
+            ToByte(color.a / 255.0f * tint.a)};
+}
+
+void SetError(std::string* error, const std::string& what) {
+    if (error) *error = what + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+struct SdlRenderer::Impl {
+    std::unique_ptr<SDL_Surface, SurfaceFreer> surface;  // off-screen target; null on a window
+    std::unique_ptr<SDL_Renderer, RendererDestroyer> renderer;
+    std::unique_ptr<TextureCache> textures;
+    std::shared_ptr<const TtfFont> fallbackFont;
+    bool software = false;
+    std::vector<SDL_Vertex> scratch;
+
+    void Adopt(SDL_Renderer* created) {
+        renderer.reset(created);
+        textures = std::make_unique<TextureCache>(created);
+        SDL_SetRenderDrawBlendMode(created, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(created, &info);
+        software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+
+    int Height() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+        return h;
+    }
+
+    SDL_Vertex ToSdl(const eng::UIVertex& v, eng::Color tint, int height) const {
+        return {{v.position.x, static_cast<float>(height) - v.position.y}, Tinted(v.color, tint), {v.uv.x, 1 - v.uv.y}};
+    }
+
+    // Whole pixels covered by a y-up rectangle, as SDL's y-down rectangle.
+    SDL_Rect ToSdlRect(const eng::Rect& rect, int height) const {
+        int left = static_cast<int>(std::lround(rect.XMin()));
+        int right = static_cast<int>(std::lround(rect.XMax()));
+        int top = height - static_cast<int>(std::lround(rect.YMax()));
+        int bottom = height - static_cast<int>(std::lround(rect.YMin()));
+        return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    }
+
+    void DrawTriangles(SDL_Texture* texture, std::span<const int> indices) {
+        if (scratch.empty()) return;
+        SDL_RenderGeometry(renderer.get(), texture, scratch.data(), static_cast<int>(scratch.size()),
+                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    }
+
+    void DrawPlainMesh(const MeshDraw& mesh, int height) {
+        scratch.clear();
+        for (const eng::UIVertex& v : mesh.vertices) scratch.push_back(ToSdl(v, mesh.tint, height));
+        std::vector<int> indices;
+        indices.reserve(mesh.indices.size());
+        for (uint32_t index : mesh.indices)
+            if (index < mesh.vertices.size()) indices.push_back(static_cast<int>(index));
+        DrawTriangles(textures->Get(mesh.texture), indices);
+    }
+
+    // Each glyph cell becomes the quad of its bitmap in the atlas; consecutive glyphs from the same
+    // atlas go out in one call.
+    void DrawText(const MeshDraw& mesh, const TtfFont& font, int height) {
+        scratch.clear();
+        const std::shared_ptr<eng::Texture2D>* batchAtlas = nullptr;
+        size_t quads = std::min(mesh.glyphs.size(), mesh.vertices.size() / 4);
+        for (size_t quad = 0; quad < quads; ++quad) {
+            const eng::UIVertex& bottomLeft = mesh.vertices[quad * 4];
+            const eng::UIVertex& topRight = mesh.vertices[quad * 4 + 2];
+            eng::Rect cell = eng::Rect::MinMaxRect(bottomLeft.position.x, bottomLeft.position.y, topRight.position.x,
+                                                   topRight.position.y);
+            TtfFont::PlacedGlyph placed = font.Place(mesh.glyphs[quad], cell);
+            if (placed.position.width <= 0 || placed.position.height <= 0) continue;
+            if (batchAtlas && batchAtlas != placed.atlas) FlushQuads(*batchAtlas);
+            batchAtlas = placed.atlas;
+            AppendQuad(placed.position, placed.uv, bottomLeft.color, mesh.tint, height);
+        }
+        if (batchAtlas) FlushQuads(*batchAtlas);
+    }
+
+    void AppendQuad(const eng::Rect& position, const eng::Rect& uv, eng::Color32 color, eng::Color tint, int height) {
+        eng::UIVertex corners[4] = {
+            {{position.XMin(), position.YMin(), 0}, color, {uv.XMin(), uv.YMin()}},
+            {{position.XMin(), position.YMax(), 0}, color, {uv.XMin(), uv.YMax()}},
+            {{position.XMax(), position.YMax(), 0}, color, {uv.XMax(), uv.YMax()}},
+            {{position.XMax(), position.YMin(), 0}, color, {uv.XMax(), uv.YMin()}},
+        };
+        for (const eng::UIVertex& corner : corners) scratch.push_back(ToSdl(corner, tint, height));
+    }
+
+    void FlushQuads(const std::shared_ptr<eng::Texture2D>& atlas) {
+        std::vector<int> indices;
+        for (int first = 0; first + 3 < static_cast<int>(scratch.size()); first += 4)
+            indices.insert(indices.end(), {first, first + 1, first + 2, first + 2, first + 3, first});
+        DrawTriangles(textures->Get(atlas), indices);
+        scratch.clear();
+    }
+
+    const TtfFont* FontFor(const MeshDraw& mesh) const {
+        if (const auto* ttf = dynamic_cast<const TtfFont*>(mesh.font)) return ttf;
+        return fallbackFont.get();
+    }
+};
+
+SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+SdlRenderer::~SdlRenderer() {
+    _impl->textures.reset();
+    _impl->renderer.reset();
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                                       SDL_PIXELFORMAT_ARGB8888));
+    if (!impl->surface) {
+        SetError(error, "Cannot create the off-screen surface");
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(impl->surface.get());
+    if (!renderer) {
+        SetError(error, "Cannot create the software renderer");
+        return nullptr;
+    }
+    impl->Adopt(renderer);
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        SetError(error, "Cannot create a renderer for the window");
+        return nullptr;
+    }
+    impl->Adopt(renderer);
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+int SdlRenderer::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_impl->renderer.get(), &w, &h);
+    return w;
+}
+
+int SdlRenderer::height() const { return _impl->Height(); }
+
+bool SdlRenderer::ResizeOffscreen(int width, int height) {
+    if (!_impl->surface) return false;
+    auto replacement = CreateOffscreen(width, height);
+    if (!replacement) return false;
+    auto fallback = std::move(_impl->fallbackFont);
+    _impl->textures.reset();
+    _impl = std::move(replacement->_impl);
+    _impl->fallbackFont = std::move(fallback);
+    return true;
+}
+
+bool SdlRenderer::isSoftware() const { return _impl->software; }
+
+void SdlRenderer::SetFallbackFont(std::shared_ptr<const TtfFont> font) { _impl->fallbackFont = std::move(font); }
+
+void SdlRenderer::Clear(eng::Color color) {
+    SDL_RenderSetClipRect(_impl->renderer.get(), nullptr);
+    SDL_SetRenderDrawColor(_impl->renderer.get(), ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    SDL_SetRenderDrawBlendMode(_impl->renderer.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderClear(_impl->renderer.get());
+    SDL_SetRenderDrawBlendMode(_impl->renderer.get(), SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::Draw(const MeshDraw& mesh) {
+    int height = _impl->Height();
+    SDL_Renderer* renderer = _impl->renderer.get();
+    if (mesh.clipped) {
+        SDL_Rect clip = _impl->ToSdlRect(mesh.clipRect, height);
+        if (clip.w == 0 || clip.h == 0) return;  // SDL would take an empty rectangle as "no clipping"
+        SDL_RenderSetClipRect(renderer, &clip);
+    } else {
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+    if (mesh.glyphs.empty()) {
+        _impl->DrawPlainMesh(mesh, height);
+    } else if (const TtfFont* font = _impl->FontFor(mesh)) {
+        _impl->DrawText(mesh, *font, height);
+    }
+}
+
+void SdlRenderer::Present() {
+    if (!_impl->surface) SDL_RenderPresent(_impl->renderer.get());
+    _impl->textures->DropReleased();
+}
+
+std::shared_ptr<eng::Texture2D> SdlRenderer::Capture() const {
+    int w = width(), h = height();
+    std::vector<eng::Rgba8> pixels(static_cast<size_t>(w) * h);
+    SDL_RenderSetClipRect(_impl->renderer.get(), nullptr);
+    if (SDL_RenderReadPixels(_impl->renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+        return nullptr;
+    auto texture = std::make_shared<eng::Texture2D>();
+    texture->Assign(w, h, std::move(pixels));
+    return texture;
+}
+
+bool SdlRenderer::SaveScreenshot(const std::string& path, std::string* error) const {
+    auto frame = Capture();
+    if (!frame) {
+        SetError(error, "Cannot read the frame's pixels");
+        return false;
+    }
+    std::vector<uint8_t> png;
+    if (!ImageCodec::EncodePng(*frame, png, error)) return false;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    file.close();
+    if (!file) {
+        if (error) *error = "Cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+int SdlRenderer::cachedTextureCount() const { return _impl->textures->size(); }
+int SdlRenderer::uploadCount() const { return _impl->textures->uploadCount(); }
+
+}  // namespace plat

@@ -1,0 +1,57 @@
+// TextureCache: upload, re-upload on version change, and release of SDL textures.
+#include "platform/sdl/TextureCache.h"
+
+#include <SDL.h>
+
+namespace plat {
+
+TextureCache::~TextureCache() { Clear(); }
+
+SDL_Texture* TextureCache::Get(const std::shared_ptr<eng::Texture2D>& texture) {
+    if (!texture || texture->Width() == 0 || texture->Height() == 0) return nullptr;
+    Entry& entry = _entries[texture.get()];
+    // Same address, different texture: the old one was freed and its memory reused.
+    if (entry.gpu && entry.source.lock() != texture) {
+        SDL_DestroyTexture(entry.gpu);
+        entry = Entry{};
+    }
+    entry.source = texture;
+    if ((!entry.gpu || entry.version != texture->Version()) && !Refresh(entry, *texture)) return nullptr;
+    return entry.gpu;
+}
+
+bool TextureCache::Refresh(Entry& entry, const eng::Texture2D& texture) {
+    if (entry.gpu && (entry.width != texture.Width() || entry.height != texture.Height())) {
+        SDL_DestroyTexture(entry.gpu);
+        entry.gpu = nullptr;
+    }
+    if (!entry.gpu) {
+        entry.gpu = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.Width(),
+                                      texture.Height());
+        if (!entry.gpu) return false;
+        SDL_SetTextureBlendMode(entry.gpu, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.gpu, SDL_ScaleModeLinear);
+        entry.width = texture.Width();
+        entry.height = texture.Height();
+    }
+    SDL_UpdateTexture(entry.gpu, nullptr, texture.GetPixels().data(), texture.Width() * 4);
+    entry.version = texture.Version();
+    ++_uploads;
+    return true;
+}
+
+void TextureCache::DropReleased() {
+    std::erase_if(_entries, [](auto& item) {
+        if (!item.second.source.expired()) return false;
+        if (item.second.gpu) SDL_DestroyTexture(item.second.gpu);
+        return true;
+    });
+}
+
+void TextureCache::Clear() {
+    for (auto& [key, entry] : _entries)
+        if (entry.gpu) SDL_DestroyTexture(entry.gpu);
+    _entries.clear();
+}
+
+}  // namespace plat

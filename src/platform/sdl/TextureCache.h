@@ -1,0 +1,47 @@
+// TextureCache: the GPU copies of engine textures for one SDL renderer, keyed by texture identity.
+// A copy is re-uploaded only when its texture's Version() moved, and freed once the texture is gone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/Texture2D.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace plat {
+
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The up-to-date GPU copy; null for an empty texture or when SDL refuses it.
+    SDL_Texture* Get(const std::shared_ptr<eng::Texture2D>& texture);
+    // Frees the copies of textures that no longer exist.
+    void DropReleased();
+    void Clear();
+
+    int size() const { return static_cast<int>(_entries.size()); }
+    int uploadCount() const { return _uploads; }
+
+private:
+    struct Entry {
+        std::weak_ptr<eng::Texture2D> source;
+        SDL_Texture* gpu = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t version = 0;
+    };
+    bool Refresh(Entry& entry, const eng::Texture2D& texture);
+
+    SDL_Renderer* _renderer;
+    std::unordered_map<const eng::Texture2D*, Entry> _entries;
+    int _uploads = 0;
+};
+
+}  // namespace plat

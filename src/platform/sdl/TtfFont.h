@@ -1,0 +1,53 @@
+// TtfFont: the engine's font interface over an SDL_ttf font file — metrics for layout, and per pixel
+// size a glyph atlas for drawing text quads. A glyph quad covers the glyph's cell: its advance wide,
+// one line height tall, with the baseline Baseline() above the cell's bottom.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Font.h"
+#include "platform/sdl/GlyphAtlas.h"
+
+namespace plat {
+
+class TtfFont : public eng::Font {
+public:
+    // Null with `error` set when the file cannot be opened as a font.
+    static std::shared_ptr<TtfFont> Load(const std::string& path, std::string* error = nullptr);
+    // The system's sans-serif font (see FontLocator).
+    static std::shared_ptr<TtfFont> LoadSansSerif(std::string* error = nullptr);
+    ~TtfFont() override;
+    TtfFont(const TtfFont&) = delete;
+    TtfFont& operator=(const TtfFont&) = delete;
+
+    float LineHeight(float size) const override;
+    float Advance(char32_t codePoint, float size) const override;
+    float Kerning(char32_t left, char32_t right, float size) const override;
+    // Height of the baseline above the bottom of a line's cell.
+    float Baseline(float size) const;
+
+    // Where to draw a glyph whose cell (from a text mesh, in pixels, y up) is `cell`: the bitmap's
+    // rectangle in the same space, its texture coordinates and the atlas holding it. The pixel size
+    // is read back from the cell's width (its advance), or from its height for zero-width glyphs.
+    struct PlacedGlyph {
+        eng::Rect position;
+        eng::Rect uv;
+        const std::shared_ptr<eng::Texture2D>* atlas = nullptr;
+    };
+    PlacedGlyph Place(char32_t codePoint, const eng::Rect& cell) const;
+
+    // The whole pixel size at which `codePoint` advances `width` pixels (or a line is `height` tall).
+    int PixelSizeForCell(char32_t codePoint, const eng::Rect& cell) const;
+    // The glyph rasterised at `pixelSize` (added to that size's atlas on first use).
+    const AtlasGlyph& Glyph(char32_t codePoint, int pixelSize) const;
+    const std::shared_ptr<eng::Texture2D>& AtlasTexture(int pixelSize) const;
+    const std::string& path() const;
+
+private:
+    struct Impl;
+    explicit TtfFont(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace plat
