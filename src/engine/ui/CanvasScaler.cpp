@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/SceneObject.h"
 #include "engine/input/Screen.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Canvas.h"
