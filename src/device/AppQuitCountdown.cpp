@@ -40,7 +40,9 @@ void AppQuitCountdown::CancelQuit() {
 }
 
 eng::Routine AppQuitCountdown::CountdownRoutine() {
-    bool withDepinHint = PrepareAndroid();
+    if (IsAndroidDevice() && vibrateOnStart) GuardedAndroidCall(VibrateOnce);
+    PrepareCancelButton();
+    bool withDepinHint = HandleLockTask();
     for (int left = std::max(1, countdownSeconds);; --left) {
         if (!_running.value) {
             HideOverlay();
@@ -50,18 +52,26 @@ eng::Routine AppQuitCountdown::CountdownRoutine() {
             co_await QuitSequence();
             co_return;
         }
-        _message = Message(left, withDepinHint);
+        if (label) label->set_text(Message(left, withDepinHint));
         co_await eng::RealSeconds(1);
     }
 }
 
-bool AppQuitCountdown::PrepareAndroid() const {
+// On Android: a lock is released at once; a pin stays, and the message tells how to release it.
+bool AppQuitCountdown::HandleLockTask() const {
     if (!IsAndroidDevice()) return false;
-    if (vibrateOnStart) GuardedAndroidCall(VibrateOnce);
     plat::LockTaskState state = ReadLockTaskState();
     if (state == plat::LockTaskState::Locked)
         GuardedAndroidCall([](plat::AndroidSystem& android) { return android.StopLockTask(); });
     return state == plat::LockTaskState::Pinned && showDepinInstruction;
+}
+
+void AppQuitCountdown::PrepareCancelButton() {
+    if (!cancelButton) return;
+    cancelButton->gameObject()->SetActive(allowCancel);
+    if (!allowCancel) return;
+    cancelButton->onClick.RemoveAllListeners();
+    cancelButton->onClick.AddListener(this, &AppQuitCountdown::CancelQuit);
 }
 
 void AppQuitCountdown::ShowOverlay() const {

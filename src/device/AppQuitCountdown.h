@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 
 class AppQuitCountdown : public eng::Behaviour {
 public:
@@ -15,19 +17,20 @@ public:
     static constexpr const char* DEPIN_HINT = "Si l’app est épinglée, maintiens **Retour + Apps récentes** pour dépinner.";
 
     eng::Ref<eng::CanvasGroup> overlay;
+    // A plain or rich text label.
+    eng::Ref<eng::Text> label;
     int countdownSeconds = 5;
     bool vibrateOnStart = true;
     bool forceKillIfStillPinned = true;
     bool showDepinInstruction = true;
     bool allowCancel = true;
+    eng::Ref<eng::Button> cancelButton;
 
     // Starts the countdown unless one is under way.
     void ShowAndQuit();
     // Stops the countdown; the overlay goes within a second (at once when none runs).
     void CancelQuit();
     bool IsRunning() const { return _running.value; }
-    // The countdown message now on screen; empty before the first countdown.
-    const std::string& CurrentMessage() const { return _message; }
 
     // The message shown with `seconds` left.
     static std::string Message(int seconds, bool withDepinHint);
@@ -35,10 +38,12 @@ public:
 private:
     eng::Routine CountdownRoutine();
     eng::Routine QuitSequence();
-    // Vibrates and reads the pin on Android; true when this countdown carries the de-pin hint.
-    bool PrepareAndroid() const;
+    // True when this countdown carries the de-pin hint.
+    bool HandleLockTask() const;
     void ShowOverlay() const;
     void HideOverlay() const;
+    // Shows the cancel button bound to CancelQuit alone, or hides it when cancelling is not offered.
+    void PrepareCancelButton();
 
     // A copy of the component starts idle.
     struct RunningFlag {
@@ -48,5 +53,4 @@ private:
         RunningFlag& operator=(const RunningFlag&) { return *this; }
     };
     RunningFlag _running;
-    std::string _message;
 };

@@ -50,6 +50,30 @@ void KioskModeCore::DisableKiosk() {
 
 bool KioskModeCore::IsKioskActive() const { return ReadLockTaskState() != plat::LockTaskState::None; }
 
+void KioskModeCore::Awake() {
+    if (kioskToggle) {
+        _suppressToggleEvent = true;
+        kioskToggle->set_isOn(StoredWish());
+        _suppressToggleEvent = false;
+        kioskToggle->onValueChanged.AddListener(this, &KioskModeCore::OnToggleChanged);
+    }
+    if (applyButton) applyButton->onClick.AddListener(this, &KioskModeCore::ApplyAction);
+}
+
+void KioskModeCore::OnDestroy() {
+    if (kioskToggle) kioskToggle->onValueChanged.RemoveListener(this, &KioskModeCore::OnToggleChanged);
+    if (applyButton) applyButton->onClick.RemoveListener(this, &KioskModeCore::ApplyAction);
+}
+
+void KioskModeCore::OnToggleChanged(bool isOn) {
+    if (_suppressToggleEvent) return;
+    const char* value = isOn ? "1" : "0";
+    plat::Prefs::Instance().SetInt(prefKey, isOn ? 1 : 0);
+    LogInfo("[Kiosk] Pref '" + prefKey + "' => " + value + " (mémorisé)");
+}
+
+void KioskModeCore::ApplyAction() { ApplyKiosk(kioskToggle ? kioskToggle->isOn() : StoredWish()); }
+
 void KioskModeCore::Start() {
     if (applyFromPrefsOnStart) ApplyStoredWish();
 }

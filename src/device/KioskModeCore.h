@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 
 class KioskModeCore : public eng::Behaviour {
 public:
@@ -12,6 +14,9 @@ public:
     // immersive-sticky (0x1706).
     static constexpr int IMMERSIVE_FLAGS = 5894;
 
+    // The settings switch (shows the stored choice) and the button that applies it.
+    eng::Ref<eng::Toggle> kioskToggle;
+    eng::Ref<eng::Button> applyButton;
     std::string prefKey = "UserPref.KioskEnabled";
     bool applyFromPrefsOnStart = false;
     bool reapplyOnFocus = false;
@@ -27,10 +32,16 @@ public:
     // True when the lock task state is not none; false off Android and when the state cannot be read.
     bool IsKioskActive() const;
 
+    void Awake() override;
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
+    void OnDestroy() override;
 
 private:
+    // Records the switch's new state; applies nothing.
+    void OnToggleChanged(bool isOn);
+    // Applies the switch's state, or the stored choice without a switch.
+    void ApplyAction();
     bool StoredWish() const;
     void ApplyStoredWish();
     void LogInfo(const std::string& text) const;

@@ -1,6 +1,7 @@
 // The quit countdown, the close button and the hard restart, off Android and on a simulated device.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "device/HardRestart.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "platform/device/Device.h"
 
 using plat::LockTaskState;
@@ -19,23 +22,32 @@ namespace {
 
 class AppQuitCountdownTest : public DeviceFixture {
 protected:
-    // The message at each half second from the start until `seconds` have gone by, without repeats.
-    std::vector<std::string> MessagesOver(AppQuitCountdown& countdown, double seconds) {
+    // A countdown with a label, configured before it wakes.
+    AppQuitCountdown* Countdown(const std::function<void(AppQuitCountdown&)>& configure = {}) {
+        label = NewObject("QuitLabel")->AddComponent<eng::Text>();
+        return Spawn<AppQuitCountdown>([&](AppQuitCountdown& c) {
+            c.label = label;
+            if (configure) configure(c);
+        });
+    }
+    // The label at each half second from now until `seconds` have gone by, without repeats.
+    std::vector<std::string> MessagesOver(double seconds) {
         std::vector<std::string> seen;
         for (double t = 0; t < seconds; t += 0.5) {
-            if (seen.empty() || seen.back() != countdown.CurrentMessage()) seen.push_back(countdown.CurrentMessage());
+            if (seen.empty() || seen.back() != label->text()) seen.push_back(label->text());
             engine.Advance(0.5);
         }
         return seen;
     }
+    eng::Text* label = nullptr;
 };
 
 TEST_F(AppQuitCountdownTest, OffAndroidCountsDownEachSecondThenOnlyAsksToQuit) {
-    auto* countdown = Spawn<AppQuitCountdown>();
+    auto* countdown = Countdown();
     countdown->ShowAndQuit();
     countdown->ShowAndQuit();  // a second call does not start another countdown
 
-    EXPECT_EQ(MessagesOver(*countdown, 4.5),
+    EXPECT_EQ(MessagesOver(4.5),
               (Names{"L’application va se fermer dans 5 s…", "L’application va se fermer dans 4 s…",
                      "L’application va se fermer dans 3 s…", "L’application va se fermer dans 2 s…",
                      "L’application va se fermer dans 1 s…"}));
@@ -46,9 +58,9 @@ TEST_F(AppQuitCountdownTest, OffAndroidCountsDownEachSecondThenOnlyAsksToQuit) {
 
 TEST_F(AppQuitCountdownTest, ACountdownOfZeroOrLessCountsFromOne) {
     for (int seconds : {0, -3}) {
-        auto* countdown = Spawn<AppQuitCountdown>([seconds](AppQuitCountdown& c) { c.countdownSeconds = seconds; });
+        auto* countdown = Countdown([seconds](AppQuitCountdown& c) { c.countdownSeconds = seconds; });
         countdown->ShowAndQuit();
-        EXPECT_EQ(countdown->CurrentMessage(), "L’application va se fermer dans 1 s…");
+        EXPECT_EQ(label->text(), "L’application va se fermer dans 1 s…");
         engine.Advance(0.75);
         EXPECT_FALSE(QuitRequested());
         engine.Advance(0.25);
@@ -62,10 +74,10 @@ TEST_F(AppQuitCountdownTest, ACountdownOfZeroOrLessCountsFromOne) {
 TEST_F(AppQuitCountdownTest, PinnedAppGetsTheHintKeepsItsPinAndIsEndedAfterQuitting) {
     auto& device = UseAndroid();
     device.SetLockTaskState(LockTaskState::Pinned);
-    auto* countdown = Spawn<AppQuitCountdown>([](AppQuitCountdown& c) { c.countdownSeconds = 2; });
+    auto* countdown = Countdown([](AppQuitCountdown& c) { c.countdownSeconds = 2; });
     countdown->ShowAndQuit();
 
-    EXPECT_EQ(MessagesOver(*countdown, 1.5),
+    EXPECT_EQ(MessagesOver(1.5),
               (Names{"L’application va se fermer dans 2 s.\n\nSi l’app est épinglée, maintiens **Retour + Apps "
                      "récentes** pour dépinner.",
                      "L’application va se fermer dans 1 s.\n\nSi l’app est épinglée, maintiens **Retour + Apps "
@@ -91,7 +103,7 @@ TEST_F(AppQuitCountdownTest, ProcessIsEndedOnlyWhileStillPinned) {
     for (Case c : {Case{true, false, 1}, Case{true, true, 0}, Case{false, false, 0}}) {
         auto& device = UseAndroid();
         device.SetLockTaskState(LockTaskState::Pinned);
-        auto* countdown = Spawn<AppQuitCountdown>([&](AppQuitCountdown& q) {
+        auto* countdown = Countdown([&](AppQuitCountdown& q) {
             q.countdownSeconds = 1;
             q.forceKillIfStillPinned = c.forceKill;
         });
@@ -106,11 +118,11 @@ TEST_F(AppQuitCountdownTest, ProcessIsEndedOnlyWhileStillPinned) {
 TEST_F(AppQuitCountdownTest, LockedAppIsUnlockedAtOnceAndCancellingDoesNotRelock) {
     auto& device = UseAndroid();
     device.SetLockTaskState(LockTaskState::Locked);
-    auto* countdown = Spawn<AppQuitCountdown>([](AppQuitCountdown& c) { c.showDepinInstruction = true; });
+    auto* countdown = Countdown([](AppQuitCountdown& c) { c.showDepinInstruction = true; });
     countdown->ShowAndQuit();
     EXPECT_EQ(device.CountCalls("stopLockTask"), 1u);
     EXPECT_EQ(device.LockTaskStateNow(), LockTaskState::None);
-    EXPECT_EQ(countdown->CurrentMessage(), "L’application va se fermer dans 5 s…") << "no hint when only locked";
+    EXPECT_EQ(label->text(), "L’application va se fermer dans 5 s…") << "no hint when only locked";
 
     countdown->CancelQuit();
     engine.Advance(6);
@@ -125,7 +137,7 @@ TEST_F(AppQuitCountdownTest, RefusedTaskRemovalFallsBackToFinishAndFailuresAreSi
     device.Refuse("finishAndRemoveTask");
     device.Refuse("vibrate");
     device.Refuse("getLockTaskModeState");
-    auto* countdown = Spawn<AppQuitCountdown>([](AppQuitCountdown& c) { c.countdownSeconds = 1; });
+    auto* countdown = Countdown([](AppQuitCountdown& c) { c.countdownSeconds = 1; });
     countdown->ShowAndQuit();
     engine.Advance(2);
     EXPECT_EQ(device.CountCalls("finish"), 1u);
@@ -140,7 +152,7 @@ TEST_F(AppQuitCountdownTest, OverlayIsShownForTheCountdownAndHiddenWithinASecond
     group->alpha = 0;
     group->blocksRaycasts = group->interactable = false;
     overlayObject->SetActive(false);
-    auto* countdown = Spawn<AppQuitCountdown>([group](AppQuitCountdown& c) { c.overlay = group; });
+    auto* countdown = Countdown([group](AppQuitCountdown& c) { c.overlay = group; });
 
     countdown->ShowAndQuit();
     EXPECT_TRUE(overlayObject->activeSelf());
@@ -160,6 +172,28 @@ TEST_F(AppQuitCountdownTest, OverlayIsShownForTheCountdownAndHiddenWithinASecond
     EXPECT_FALSE(overlayObject->activeSelf()) << "with no countdown it goes at once";
     countdown->ShowAndQuit();
     EXPECT_TRUE(countdown->IsRunning()) << "a cancelled countdown can be started again";
+}
+
+TEST_F(AppQuitCountdownTest, CancelButtonIsShownAndCancelsInsteadOfItsCodeListeners) {
+    auto* cancel = NewObject("Cancel")->AddComponent<eng::Button>();
+    cancel->gameObject()->SetActive(false);
+    int oldListenerCalls = 0;
+    cancel->onClick.AddListener([&oldListenerCalls] { ++oldListenerCalls; });
+    auto* countdown = Countdown([cancel](AppQuitCountdown& c) { c.cancelButton = cancel; });
+
+    countdown->ShowAndQuit();
+    EXPECT_TRUE(cancel->gameObject()->activeSelf());
+    cancel->onClick.Invoke();
+    EXPECT_EQ(oldListenerCalls, 0);
+    engine.Advance(6);
+    EXPECT_FALSE(QuitRequested());
+
+    auto* noCancel = Countdown([cancel](AppQuitCountdown& c) {
+        c.cancelButton = cancel;
+        c.allowCancel = false;
+    });
+    noCancel->ShowAndQuit();
+    EXPECT_FALSE(cancel->gameObject()->activeSelf());
 }
 
 class CloseAppButtonTest : public DeviceFixture {};

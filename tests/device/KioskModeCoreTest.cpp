@@ -7,6 +7,9 @@
 #include "DeviceFixture.h"
 #include "device/KioskModeCore.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 
 using plat::LockTaskState;
 using Names = std::vector<std::string>;
@@ -17,6 +20,68 @@ constexpr const char* ENABLE_LINE = "[Kiosk] ENABLE requested/applied.";
 constexpr const char* DISABLE_LINE = "[Kiosk] DISABLE requested/applied.";
 
 class KioskModeCoreTest : public DeviceFixture {};
+
+// A kiosk component wired to a settings switch and an apply button.
+class KioskSettingsTest : public DeviceFixture {
+protected:
+    KioskModeCore* SpawnWired() {
+        toggle = NewObject("KioskToggle")->AddComponent<eng::Toggle>();
+        apply = NewObject("ApplyButton")->AddComponent<eng::Button>();
+        return Spawn<KioskModeCore>([this](KioskModeCore& k) {
+            k.kioskToggle = toggle;
+            k.applyButton = apply;
+        });
+    }
+    eng::Toggle* toggle = nullptr;
+    eng::Button* apply = nullptr;
+};
+
+TEST_F(KioskSettingsTest, SwitchShowsTheStoredChoiceWithoutWritingIt) {
+    SpawnWired();
+    EXPECT_FALSE(toggle->isOn()) << "absent means not wanted";
+    EXPECT_FALSE(prefs().HasKey("UserPref.KioskEnabled"));
+    EXPECT_TRUE(engine.log().Texts().empty());
+
+    prefs().SetInt("UserPref.KioskEnabled", 1);
+    SpawnWired();
+    EXPECT_TRUE(toggle->isOn());
+}
+
+TEST_F(KioskSettingsTest, TurningTheSwitchOnlyRecordsTheWishUntilApplied) {
+    auto& device = UseAndroid();
+    SpawnWired();
+    toggle->set_isOn(true);
+    EXPECT_EQ(prefs().GetInt("UserPref.KioskEnabled", -1), 1);
+    EXPECT_EQ(engine.log().Texts(), (Names{"[Kiosk] Pref 'UserPref.KioskEnabled' => 1 (mémorisé)"}));
+    EXPECT_TRUE(device.Calls().empty()) << "nothing is applied by the switch";
+
+    apply->onClick.Invoke();
+    EXPECT_EQ(device.LockTaskStateNow(), LockTaskState::Pinned);
+
+    toggle->set_isOn(false);
+    EXPECT_EQ(prefs().GetInt("UserPref.KioskEnabled", -1), 0);
+    EXPECT_TRUE(engine.log().Contains("[Kiosk] Pref 'UserPref.KioskEnabled' => 0 (mémorisé)"));
+    apply->onClick.Invoke();
+    EXPECT_EQ(device.LockTaskStateNow(), LockTaskState::None);
+}
+
+TEST_F(KioskSettingsTest, WithoutASwitchTheButtonAppliesTheStoredChoice) {
+    auto& device = UseAndroid();
+    prefs().SetInt("UserPref.KioskEnabled", 1);
+    apply = NewObject("ApplyButton")->AddComponent<eng::Button>();
+    Spawn<KioskModeCore>([this](KioskModeCore& k) { k.applyButton = apply; });
+    apply->onClick.Invoke();
+    EXPECT_EQ(device.LockTaskStateNow(), LockTaskState::Pinned);
+}
+
+TEST_F(KioskSettingsTest, ADestroyedComponentNoLongerListens) {
+    KioskModeCore* kiosk = SpawnWired();
+    eng::DestroyImmediate(kiosk->gameObject());
+    toggle->set_isOn(true);
+    apply->onClick.Invoke();
+    EXPECT_FALSE(prefs().HasKey("UserPref.KioskEnabled"));
+    EXPECT_TRUE(engine.log().Texts().empty());
+}
 
 TEST_F(KioskModeCoreTest, OffAndroidEnableAndDisableOnlyLog) {
     KioskModeCore* kiosk = Spawn<KioskModeCore>();
