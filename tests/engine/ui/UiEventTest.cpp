@@ -1,0 +1,144 @@
+// Event system: raycast order across canvases and groups, clicks, drags that cancel clicks,
+// mask clipping of touches.
+#include <gtest/gtest.h>
+
+#include "UiTestScene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/RectMask.h"
+#include "support/EngineHarness.h"
+#include "support/UiInput.h"
+
+using namespace eng;
+using testing_support::EngineHarness;
+using testing_support::UiInput;
+
+namespace {
+
+class DragCatcher : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+public:
+    int begins = 0, drags = 0, ends = 0;
+    void OnBeginDrag(PointerEventData&) override { ++begins; }
+    void OnDrag(PointerEventData&) override { ++drags; }
+    void OnEndDrag(PointerEventData&) override { ++ends; }
+};
+
+class UiEventTest : public ::testing::Test {
+protected:
+    UiEventTest() : input(engine) {
+        canvas = ui_test::MakeCanvas();
+        ui_test::MakeEventSystem();
+    }
+    std::string TopmostAt(Vector2 point) {
+        auto hits = EventSystem::current()->RaycastAll(point);
+        return hits.empty() ? "" : hits.front().gameObject->name();
+    }
+    Button* MakeButton(const char* name, Transform* parent, Rect area, int& clicks) {
+        auto* button = ui_test::MakeImage(name, parent, area)->gameObject()->AddComponent<Button>();
+        button->onClick.AddListener([&clicks] { ++clicks; });
+        return button;
+    }
+    EngineHarness engine;
+    UiInput input;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(UiEventTest, RaycastPrefersHigherCanvasThenLaterSiblings) {
+    Canvas* top = ui_test::MakeCanvas("Top", 5);
+    ui_test::MakeImage("LowCanvasImage", canvas->transform(), {0, 0, 200, 200});
+    ui_test::MakeImage("TopCanvasImage", top->transform(), {100, 100, 200, 200});
+    ui_test::MakeImage("Earlier", canvas->transform(), {400, 0, 100, 100});
+    ui_test::MakeImage("Later", canvas->transform(), {450, 0, 100, 100});
+    auto* hidden = ui_test::MakeImage("NotATarget", canvas->transform(), {400, 0, 200, 200});
+    hidden->raycastTarget = false;
+    engine.RunFrames(1);
+
+    EXPECT_EQ(TopmostAt({150, 150}), "TopCanvasImage");
+    EXPECT_EQ(TopmostAt({50, 50}), "LowCanvasImage");
+    EXPECT_EQ(TopmostAt({475, 50}), "Later");
+    EXPECT_EQ(TopmostAt({425, 50}), "Earlier");
+    EXPECT_EQ(TopmostAt({700, 500}), "");
+
+    top->sortingOrder = -1;
+    EXPECT_EQ(TopmostAt({150, 150}), "LowCanvasImage");
+}
+
+TEST_F(UiEventTest, CanvasGroupThatDoesNotBlockRaycastsLetsTouchesThrough) {
+    ui_test::MakeImage("Below", canvas->transform(), {0, 0, 300, 300});
+    SceneObject* panel = ui_test::MakeRect("Panel", canvas->transform(), {0, 0, 300, 300});
+    ui_test::MakeImage("Overlay", panel->transform(), {0, 0, 300, 300});
+    auto* group = panel->AddComponent<CanvasGroup>();
+    engine.RunFrames(1);
+    EXPECT_EQ(TopmostAt({10, 10}), "Overlay");
+
+    group->blocksRaycasts = false;
+    EXPECT_EQ(TopmostAt({10, 10}), "Below");
+
+    // A child group that ignores its parents blocks again.
+    auto* inner = ui_test::MakeRect("Inner", panel->transform(), {0, 0, 50, 50});
+    inner->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    ui_test::MakeImage("InnerImage", inner->transform(), {0, 0, 50, 50});
+    EXPECT_EQ(TopmostAt({10, 10}), "InnerImage");
+}
+
+TEST_F(UiEventTest, TapClicksAButtonOnceAndNotWhenNotInteractable) {
+    int clicks = 0;
+    Button* button = MakeButton("Button", canvas->transform(), {100, 100, 200, 80}, clicks);
+    engine.RunFrames(1);
+
+    input.TapObject(button->gameObject());
+    EXPECT_EQ(clicks, 1);
+
+    input.Tap({10, 10});
+    EXPECT_EQ(clicks, 1);
+
+    button->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
+    input.TapObject(button->gameObject());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiEventTest, DragOverAButtonGoesToTheParentDragHandlerAndDoesNotClick) {
+    int clicks = 0;
+    SceneObject* list = ui_test::MakeImage("List", canvas->transform(), {0, 0, 400, 400})->gameObject();
+    auto* catcher = list->AddComponent<DragCatcher>();
+    Button* button = MakeButton("Button", list->transform(), {100, 100, 200, 80}, clicks);
+    engine.RunFrames(1);
+
+    Vector2 centre = UiInput::CenterOf(button->gameObject());
+    input.Drag(centre, centre + Vector2{0, 30}, 6);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(catcher->begins, 1);
+    EXPECT_GE(catcher->drags, 1);
+    EXPECT_EQ(catcher->ends, 1);
+
+    // Movement under the drag threshold is still a tap.
+    input.Drag(centre, centre + Vector2{0, 5}, 2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(catcher->begins, 1);
+}
+
+TEST_F(UiEventTest, MaskClipsTouchesToItsRectangleAndNestedMasksIntersect) {
+    int clicks = 0;
+    SceneObject* viewport = ui_test::MakeRect("Viewport", canvas->transform(), {100, 100, 200, 200});
+    viewport->AddComponent<RectMask>();
+    MakeButton("Wide", viewport->transform(), {-100, 50, 400, 100}, clicks);
+    engine.RunFrames(1);
+
+    input.Tap({50, 200});  // on the button, outside the mask
+    EXPECT_EQ(clicks, 0);
+    input.Tap({150, 200});
+    EXPECT_EQ(clicks, 1);
+
+    SceneObject* inner = ui_test::MakeRect("InnerMask", viewport->transform(), {0, 0, 60, 200});
+    inner->AddComponent<RectMask>();
+    int innerClicks = 0;
+    MakeButton("InnerButton", inner->transform(), {-100, 0, 400, 200}, innerClicks);
+    engine.RunFrames(1);
+    input.Tap({140, 150});
+    input.Tap({180, 150});  // inside the outer mask, outside the inner one
+    input.Tap({40, 150});   // outside both
+    EXPECT_EQ(innerClicks, 1);
+}
+
+}  // namespace
