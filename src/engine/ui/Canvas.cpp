@@ -42,7 +42,8 @@ void Canvas::FitToScreen() {
     Vector3 center{screen.x / 2, screen.y / 2, 0};
     if (!(rect->localScale() == scale)) rect->set_localScale(scale);
     Vector2 size = screen / _scaleFactor;
-    if (!(rect->sizeDelta() == size) || !(rect->anchorMin() == Vector2::zero) || !(rect->anchorMax() == Vector2::zero) ||
+    if (!(rect->sizeDelta() == size) || !(rect->anchoredPosition() == center.XY()) ||
+        !(rect->anchorMin() == Vector2::zero) || !(rect->anchorMax() == Vector2::zero) ||
         !(rect->pivot() == Vector2{0.5f, 0.5f}))
         rect->SetPlacement(Vector2::zero, Vector2::zero, {0.5f, 0.5f}, center.XY(), size);
 }

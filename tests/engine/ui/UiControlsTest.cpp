@@ -1,0 +1,210 @@
+// Toggles and toggle groups; canvas scaling; layout with a content size fitter; nine-slice and
+// text meshes.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "UiTestScene.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "support/EngineHarness.h"
+#include "support/UiInput.h"
+
+using namespace eng;
+using testing_support::EngineHarness;
+using testing_support::UiInput;
+
+namespace {
+
+class UiControlsTest : public ::testing::Test {
+protected:
+    UiControlsTest() : input(engine) {
+        canvas = ui_test::MakeCanvas();
+        ui_test::MakeEventSystem();
+    }
+    Toggle* MakeToggle(const char* name, Rect area, ToggleGroup* group, std::vector<std::string>& journal) {
+        auto* toggle = ui_test::MakeImage(name, canvas->transform(), area)->gameObject()->AddComponent<Toggle>();
+        toggle->set_isOn(false);
+        toggle->set_group(group);
+        toggle->onValueChanged.AddListener([&journal, name](bool on) { journal.push_back(std::string(name) + (on ? "+" : "-")); });
+        return toggle;
+    }
+    EngineHarness engine;
+    UiInput input;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(UiControlsTest, ToggleGroupKeepsExactlyOneOn) {
+    auto* group = SceneObject::Create("Group")->AddComponent<ToggleGroup>();
+    std::vector<std::string> journal;
+    Toggle* a = MakeToggle("A", {0, 0, 100, 50}, group, journal);
+    Toggle* b = MakeToggle("B", {0, 100, 100, 50}, group, journal);
+    engine.RunFrames(1);
+    EXPECT_TRUE(a->isOn());  // the group switched its first toggle on
+    EXPECT_FALSE(b->isOn());
+    journal.clear();
+
+    input.TapObject(b->gameObject());
+    EXPECT_TRUE(b->isOn());
+    EXPECT_FALSE(a->isOn());
+    EXPECT_EQ(journal, (std::vector<std::string>{"A-", "B+"}));
+
+    input.TapObject(b->gameObject());  // the last one on stays on
+    EXPECT_TRUE(b->isOn());
+
+    group->allowSwitchOff = true;
+    input.TapObject(b->gameObject());
+    EXPECT_FALSE(b->isOn());
+    EXPECT_FALSE(group->AnyTogglesOn());
+}
+
+TEST_F(UiControlsTest, SetIsOnWithoutNotifyRaisesNothingButShowsTheCheckMark) {
+    std::vector<std::string> journal;
+    Toggle* toggle = MakeToggle("T", {0, 0, 100, 50}, nullptr, journal);
+    toggle->graphic = ui_test::MakeImage("Check", toggle->transform(), {0, 0, 20, 20});
+    toggle->SetIsOnWithoutNotify(true);
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_FLOAT_EQ(toggle->graphic->tint().a, 1);
+    toggle->SetIsOnWithoutNotify(false);
+    EXPECT_FLOAT_EQ(toggle->graphic->tint().a, 0);
+    EXPECT_TRUE(journal.empty());
+    toggle->set_isOn(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"T+"}));
+}
+
+TEST_F(UiControlsTest, CanvasScalerBlendsWidthAndHeightLogarithmically) {
+    struct Case {
+        int width, height;
+        float match;
+        float expected;
+    } cases[] = {
+        {800, 600, 0, 1}, {1600, 1200, 0.5f, 2}, {1600, 600, 0, 2}, {1600, 600, 1, 1},
+        {1600, 600, 0.5f, 1.41421356f}, {400, 600, 0, 0.5f}, {3200, 600, 0.5f, 2},
+    };
+    auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {800, 600};
+    for (const Case& c : cases) {
+        Screen::SetSize(c.width, c.height);
+        scaler->matchWidthOrHeight = c.match;
+        engine.RunFrames(1);
+        EXPECT_NEAR(canvas->scaleFactor(), c.expected, 1e-4f) << c.width << "x" << c.height << " match " << c.match;
+        auto* rect = canvas->rectTransform();
+        EXPECT_NEAR(rect->rect().width * c.expected, static_cast<float>(c.width), 1e-2f);
+        EXPECT_NEAR(rect->WorldRect().YMax(), static_cast<float>(c.height), 1e-2f);
+    }
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+    scaler->scaleFactor = 1.5f;
+    engine.RunFrames(1);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.5f);
+}
+
+TEST_F(UiControlsTest, VerticalLayoutWithContentSizeFitterStacksItemsAndGrows) {
+    SceneObject* list = ui_test::MakeRect("List", canvas->transform(), {0, 0, 300, 10});
+    auto* group = list->AddComponent<VerticalLayoutGroup>();
+    group->padding = {10, 10, 5, 15};
+    group->spacing = 4;
+    group->childForceExpandHeight = false;
+    list->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    const float heights[] = {30, 50, 20};
+    std::vector<RectTransform*> items;
+    for (float h : heights) {
+        SceneObject* item = ui_test::MakeRect("Item", list->transform(), {0, 0, 10, 10});
+        item->AddComponent<LayoutElement>()->preferredHeight = h;
+        items.push_back(static_cast<RectTransform*>(item->transform()));
+    }
+    SceneObject* ignored = ui_test::MakeRect("Ignored", list->transform(), {0, 0, 10, 10});
+    ignored->AddComponent<LayoutElement>()->ignoreLayout = true;
+    engine.RunFrames(1);
+
+    auto* listRect = static_cast<RectTransform*>(list->transform());
+    EXPECT_FLOAT_EQ(listRect->rect().height, 5 + 30 + 4 + 50 + 4 + 20 + 15);
+    float top = listRect->WorldRect().YMax() - 5;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Rect r = items[i]->WorldRect();
+        EXPECT_FLOAT_EQ(r.YMax(), top) << i;
+        EXPECT_FLOAT_EQ(r.height, heights[i]) << i;
+        EXPECT_FLOAT_EQ(r.x, 10) << i;
+        EXPECT_FLOAT_EQ(r.width, 280) << i;
+        top -= heights[i] + 4;
+    }
+
+    items[1]->gameObject()->SetActive(false);
+    engine.RunFrames(1);
+    EXPECT_FLOAT_EQ(listRect->rect().height, 5 + 30 + 4 + 20 + 15);
+}
+
+TEST_F(UiControlsTest, NineSliceBuildsNineQuadsOnTheBorders) {
+    auto texture = std::make_shared<Texture2D>(64, 64);
+    Image* image = ui_test::MakeImage("Panel", canvas->transform(), {0, 0, 200, 100});
+    image->set_sprite(Sprite::Create(texture, {}, {10, 8, 12, 6}));
+    image->set_type(Image::Type::Sliced);
+    engine.RunFrames(1);
+
+    const MeshBuilder& mesh = image->mesh();
+    ASSERT_EQ(mesh.vertexCount(), 36);
+    EXPECT_EQ(mesh.triangleCount(), 18);
+    std::set<float> xs, ys;
+    for (const UIVertex& v : mesh.vertices()) {
+        xs.insert(v.position.x);
+        ys.insert(v.position.y);
+    }
+    Rect r = static_cast<RectTransform*>(image->transform())->rect();
+    EXPECT_EQ(xs, (std::set<float>{r.XMin(), r.XMin() + 10, r.XMax() - 12, r.XMax()}));
+    EXPECT_EQ(ys, (std::set<float>{r.YMin(), r.YMin() + 8, r.YMax() - 6, r.YMax()}));
+
+    image->set_fillCenter(false);
+    engine.RunFrames(1);
+    EXPECT_EQ(image->mesh().vertexCount(), 32);
+    EXPECT_EQ(image->rebuildCount(), 2);  // once per frame that changed it
+}
+
+TEST_F(UiControlsTest, TextWrapsByWordsWithTheFixedFont) {
+    // Size 10: 6 px advances, 12 px lines.
+    struct Case {
+        const char* text;
+        float width;
+        int lines;
+    } cases[] = {
+        {"hello world", 66, 1},      // 11 glyphs of 6 px fit exactly
+        {"hello world", 65, 2},      // breaks at the space
+        {"hello world", 200, 1},
+        {"abcdefghij", 30, 2},       // a long word breaks anywhere: 5 + 5
+        {"one\ntwo three", 200, 2},  // explicit break
+        {"aa bb cc dd", 30, 2},      // "aa bb " + "cc dd"
+    };
+    auto* label = ui_test::MakeRect("Label", canvas->transform(), {0, 0, 100, 500})->AddComponent<Text>();
+    label->set_fontSize(10);
+    for (const Case& c : cases) {
+        static_cast<RectTransform*>(label->transform())->set_sizeDelta({c.width, 500});
+        label->set_text(c.text);
+        EXPECT_EQ(label->lineCount(), c.lines) << c.text << " in " << c.width;
+    }
+    label->set_text("aa bb cc dd");
+    static_cast<RectTransform*>(label->transform())->set_sizeDelta({30, 13});
+    EXPECT_EQ(label->lineCount(), 1);  // the second line is truncated
+    engine.RunFrames(1);
+    EXPECT_EQ(label->mesh().vertexCount(), 4 * 4);  // "aa bb": four visible glyphs
+    EXPECT_EQ(label->mesh().glyphs(), (std::vector<char32_t>{U'a', U'a', U'b', U'b'}));
+}
+
+TEST_F(UiControlsTest, RichTextTagsTakeNoRoomAndColourTheirGlyphs) {
+    auto* label = ui_test::MakeRect("Rich", canvas->transform(), {0, 0, 500, 100})->AddComponent<RichText>();
+    label->set_fontSize(10);
+    label->set_text("a<b>b</b><color=#FF0000>c</color><size=20>d</size><oops>");
+    EXPECT_EQ(label->visibleText(), "abcd<oops>");
+    EXPECT_FLOAT_EQ(label->GetPreferredSize(Axis::Horizontal), 3 * 6 + 12 + 6 * 6);
+    engine.RunFrames(1);
+    const auto& vertices = label->mesh().vertices();
+    ASSERT_GE(vertices.size(), 12u);
+    EXPECT_EQ(vertices[8].color, Color32(255, 0, 0, 255));
+    EXPECT_EQ(vertices[0].color, Color32(255, 255, 255, 255));
+}
+
+}  // namespace
