@@ -1,0 +1,58 @@
+// ParentAdminModeService: the single instance, the frame it creates, and Apply, which sets the flag,
+// shows or hides the frame and the add overlay, and raises OnModeChanged.
+#include "parent/ParentAdminModeService.h"
+
+#include "engine/core/SceneManager.h"
+#include "parent/AdminOutlineFrameGenerator.h"
+
+using namespace eng;
+
+namespace {
+
+void SetShown(const Ref<SceneObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+Ref<ParentAdminModeService>& ParentAdminModeService::InstanceRef() {
+    static Ref<ParentAdminModeService> instance;
+    return instance;
+}
+
+ParentAdminModeService* ParentAdminModeService::Instance() { return InstanceRef().Get(); }
+
+void ParentAdminModeService::Awake() {
+    if (Instance() && Instance() != this) {
+        Destroy(gameObject());
+        return;
+    }
+    InstanceRef() = this;
+    SceneManager::KeepAcrossScenes(gameObject());
+    if (!adminOutlineFrame) CreateOutlineFrame();
+    Apply(false);
+}
+
+void ParentAdminModeService::OnDestroy() {
+    if (Instance() == this) InstanceRef() = nullptr;
+}
+
+// The frame is made inactive so that it first initialises, with these settings, when it is shown.
+// It is kept across scenes like the service: a frame left in the first scene would be lost with it.
+void ParentAdminModeService::CreateOutlineFrame() {
+    SceneObject* frame = SceneObject::Create(FrameObjectName);
+    frame->SetActive(false);
+    auto* generator = frame->AddComponent<AdminOutlineFrameGenerator>();
+    generator->thickness = outlineThickness;
+    generator->color = outlineColor;
+    generator->useSafeArea = outlineUseSafeArea;
+    SceneManager::KeepAcrossScenes(frame);
+    adminOutlineFrame = frame;
+}
+
+void ParentAdminModeService::Apply(bool enable) {
+    _isParentAdmin = enable;
+    SetShown(adminOutlineFrame, enable);
+    SetShown(addChannelButtonOverlay, enable);
+    OnModeChanged.Invoke(enable);
+}

@@ -1,0 +1,43 @@
+// ParentAdminModeService: the app-wide parent (admin) mode flag, one kept-alive instance that owns
+// the orange outline frame and the add-channel overlay and announces every mode change.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Color.h"
+
+class ParentAdminModeService : public eng::Behaviour {
+public:
+    static constexpr const char* FrameObjectName = "AdminOutlineFrame";
+
+    // The outline frame; created at start when unset.
+    eng::Ref<eng::SceneObject> adminOutlineFrame;
+    // Shown exactly in parent mode.
+    eng::Ref<eng::SceneObject> addChannelButtonOverlay;
+    // Settings given to a frame this service creates.
+    float outlineThickness = 12;
+    eng::Color outlineColor{1, 0.6f, 0, 0.9f};
+    bool outlineUseSafeArea = true;
+
+    // Raised on every Enter or Exit with the new value, also when it did not change.
+    eng::Event<bool> OnModeChanged;
+
+    // The one service, or null.
+    static ParentAdminModeService* Instance();
+
+    bool IsParentAdmin() const { return _isParentAdmin; }
+    void Enter() { Apply(true); }
+    void Exit() { Apply(false); }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static eng::Ref<ParentAdminModeService>& InstanceRef();
+    void CreateOutlineFrame();
+    void Apply(bool enable);
+
+    bool _isParentAdmin = false;
+};

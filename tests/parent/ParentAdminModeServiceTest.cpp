@@ -1,0 +1,99 @@
+// The parent mode service: child mode at start, its frame and overlay following the mode, an event on
+// every Enter and Exit, one kept-alive instance across scenes.
+#include <vector>
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "parent/AdminOutlineFrameGenerator.h"
+#include "parent/ParentAdminModeService.h"
+#include "parent/ParentTestSupport.h"
+
+using namespace eng;
+
+class ParentAdminModeServiceTest : public ParentTest {
+protected:
+    // A service on its own object, with `configure` run before it wakes up.
+    template <class Configure>
+    static ParentAdminModeService* CreateService(Configure configure, const char* name = "ParentMode") {
+        SceneObject* object = SceneObject::Create(name);
+        object->SetActive(false);
+        auto* service = object->AddComponent<ParentAdminModeService>();
+        configure(*service);
+        object->SetActive(true);
+        return service;
+    }
+    static ParentAdminModeService* CreateService() {
+        return CreateService([](ParentAdminModeService&) {});
+    }
+};
+
+TEST_F(ParentAdminModeServiceTest, StartsInChildModeWithAHiddenFrameMadeFromItsSettings) {
+    ParentAdminModeService* service = CreateService([](ParentAdminModeService& s) {
+        s.outlineThickness = 20;
+        s.outlineColor = Color(0, 1, 0, 1);
+        s.outlineUseSafeArea = false;
+    });
+    EXPECT_EQ(ParentAdminModeService::Instance(), service);
+    EXPECT_FALSE(service->IsParentAdmin());
+    ASSERT_TRUE(service->adminOutlineFrame);
+    SceneObject* frame = service->adminOutlineFrame.Get();
+    EXPECT_EQ(frame->name(), "AdminOutlineFrame");
+    EXPECT_FALSE(frame->activeSelf());
+    auto* generator = frame->GetComponent<AdminOutlineFrameGenerator>();
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(generator->thickness, 20);
+    EXPECT_EQ(generator->color, Color(0, 1, 0, 1));
+    EXPECT_FALSE(generator->useSafeArea);
+}
+
+TEST_F(ParentAdminModeServiceTest, FrameAndOverlayFollowTheModeAndEveryCallIsAnnounced) {
+    SceneObject* overlay = SceneObject::Create("AddOverlay");
+    SceneObject* frame = SceneObject::Create("SceneFrame");
+    ParentAdminModeService* service = CreateService([&](ParentAdminModeService& s) {
+        s.addChannelButtonOverlay = overlay;
+        s.adminOutlineFrame = frame;
+    });
+    EXPECT_EQ(service->adminOutlineFrame.Get(), frame) << "a frame set by the scene is used as it is";
+    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_FALSE(frame->activeSelf());
+
+    std::vector<bool> announced;
+    std::vector<bool> shownWhenAnnounced;
+    service->OnModeChanged.AddListener([&](bool isAdmin) {
+        announced.push_back(isAdmin);
+        EXPECT_EQ(service->IsParentAdmin(), isAdmin) << "the flag is set before the event";
+        shownWhenAnnounced.push_back(overlay->activeSelf() && frame->activeSelf());
+    });
+    service->Enter();
+    service->Enter();
+    service->Exit();
+    EXPECT_EQ(announced, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(shownWhenAnnounced, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(service->IsParentAdmin());
+    EXPECT_FALSE(overlay->activeSelf());
+}
+
+TEST_F(ParentAdminModeServiceTest, ASecondServiceFromALaterSceneRemovesItselfAndTheFirstKeepsItsMode) {
+    Ref<ParentAdminModeService> first;
+    Ref<ParentAdminModeService> second;
+    engine.LoadScene("Start", [&](Scene&) { first = CreateService(); });
+    first->Enter();
+    SceneObject* firstFrame = first->adminOutlineFrame.Get();
+
+    engine.LoadScene("Main", [&](Scene&) { second = CreateService([](auto&) {}, "SecondParentMode"); });
+    engine.RunFrames(1);
+
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(ParentAdminModeService::Instance(), first.Get());
+    EXPECT_TRUE(first->IsParentAdmin());
+    EXPECT_EQ(first->adminOutlineFrame.Get(), firstFrame) << "the frame survives the scene change";
+    EXPECT_TRUE(firstFrame->activeSelf());
+    EXPECT_EQ(FindObjectsOfType<AdminOutlineFrameGenerator>(true).size(), 1u);
+}
+
+TEST_F(ParentAdminModeServiceTest, DestroyingTheServiceClearsTheInstance) {
+    ParentAdminModeService* service = CreateService();
+    DestroyImmediate(service->gameObject());
+    EXPECT_EQ(ParentAdminModeService::Instance(), nullptr);
+}

@@ -1,0 +1,27 @@
+// ParentTestSupport: a headless engine on a manual clock with an in-memory preferences store and the
+// default screen, each put back afterwards, for the parent-access tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/input/Screen.h"
+#include "platform/prefs/Prefs.h"
+#include "support/EngineHarness.h"
+
+class ParentTest : public ::testing::Test {
+protected:
+    ParentTest() : _previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) { eng::Screen::Reset(); }
+    ~ParentTest() override {
+        eng::Screen::Reset();
+        plat::Prefs::SetInstance(std::move(_previousPrefs));
+    }
+
+    static plat::Prefs& prefs() { return plat::Prefs::Instance(); }
+
+    testing_support::EngineHarness engine;
+
+private:
+    std::unique_ptr<plat::Prefs> _previousPrefs;
+};
