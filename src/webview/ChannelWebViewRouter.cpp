@@ -1,0 +1,379 @@
+// ChannelWebViewRouter: creation and auto-wiring, bringing the panel up, the one initialisation,
+// the page-event handlers, the loading/history/title/URL state and the poll loop.
+#include "webview/ChannelWebViewRouter.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerInputModule.h"
+#include "platform/webview/WebViewSettings.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int MIN_POLL_INTERVAL_MS = 100;
+
+// The console warning every sandboxed about:blank frame prints; it says nothing about the page.
+bool IsAboutBlankSandboxWarning(const std::string& message) {
+    return message.find("Blocked script execution in 'about:blank'") != std::string::npos &&
+           message.find("sandboxed") != std::string::npos && message.find("allow-scripts") != std::string::npos;
+}
+
+// The names of the object and its parents from the root down, joined by "/".
+std::string PathOf(const SceneObject& object) {
+    std::string path = object.name();
+    for (Transform* parent = object.transform()->parent(); parent; parent = parent->parent())
+        path = parent->gameObject()->name() + "/" + path;
+    return path;
+}
+
+// Resumes at the next frame's continuation point.
+Task<void> NextFrameAsync() { return Delay(0); }
+
+// Waits for a web view's start-up and gives its page handle; a start-up that failed gives none
+// (the web view has logged why).
+template <class View>
+Task<std::shared_ptr<plat::IWebPage>> WaitForPageAsync(Ref<View> view) {
+    Task<void> waiting = view->WaitUntilInitialized();
+    try {
+        co_await waiting;
+    } catch (...) {
+    }
+    co_return view ? view->Page() : nullptr;
+}
+
+// The page's answer to a history question, false when asking fails.
+Task<bool> AskHistoryAsync(std::shared_ptr<plat::IWebPage> page, bool forward) {
+    try {
+        Task<bool> answer = forward ? page->CanGoForward() : page->CanGoBack();
+        co_return co_await answer;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+}  // namespace
+
+// --- Creation ----------------------------------------------------------------------------------
+
+void ChannelWebViewRouter::Awake() {
+    LogInfo("[Router] Awake sur " + gameObject()->name());
+    try {
+        plat::WebViewSettings::SetAutoplay(true);
+    } catch (...) {
+    }
+    EnsureEventSystem();
+    AutoWire();
+    WireButtons();
+    SetLoading(false);
+    SetNavState(false, false);
+    PrepareRules();
+    FindMaskController();
+}
+
+void ChannelWebViewRouter::OnDisable() {
+    _run.polling = false;
+    for (auto& rule : _run.activeRules) {
+        try {
+            rule->OnRouterDisabled();
+        } catch (...) {
+        }
+    }
+}
+
+void ChannelWebViewRouter::EnsureEventSystem() {
+    if (EventSystem::current()) return;
+    SceneObject* object = SceneObject::Create("EventSystem");
+    object->AddComponent<EventSystem>();
+    object->AddComponent<PointerInputModule>();
+    LogInfo("[Router] EventSystem créé (la scène n'en avait pas).");
+}
+
+void ChannelWebViewRouter::AutoWire() {
+    if (!panelToActivate) {
+        if (Canvas* canvas = GetComponentInParent<Canvas>(true)) {
+            panelToActivate = canvas->gameObject();
+            LogInfo("[Router] Auto panel: " + PathOf(*canvas->gameObject()));
+        }
+    }
+    if (!webView3D) {
+        if (auto* view = GetComponentInChildren<plat::WebView3D>(true)) {
+            webView3D = view;
+            LogInfo("[Router] Auto WebView3D: " + PathOf(*view->gameObject()));
+        }
+    }
+}
+
+void ChannelWebViewRouter::WireButtons() {
+    Ref<ChannelWebViewRouter> self(this);
+    if (homeButton) homeButton->onClick.AddListener([self] { if (self) self->GoHomeAsync(); });
+    if (backButton) backButton->onClick.AddListener([self] { if (self) self->GoBackAsync(); });
+    if (forwardButton) forwardButton->onClick.AddListener([self] { if (self) self->GoForwardAsync(); });
+    if (reloadButton) reloadButton->onClick.AddListener([self] { if (self) self->Reload(); });
+    if (stopButton) stopButton->onClick.AddListener([self] { if (self) self->Stop(); });
+}
+
+void ChannelWebViewRouter::PrepareRules() {
+    _run.activeRules.clear();
+    for (const auto& asset : platformRules)
+        if (asset) _run.activeRules.push_back(asset->Clone());
+}
+
+void ChannelWebViewRouter::FindMaskController() {
+    if (_maskController) return;
+    _maskController = GetComponentInChildren<RouterUrlHandler>(true);
+    if (!_maskController) _maskController = FindObjectOfType<RouterUrlHandler>(true);
+}
+
+// --- Panel and initialisation ------------------------------------------------------------------
+
+void ChannelWebViewRouter::SetUiInteractable(bool interactable) {
+    SceneObject* panel = panelToActivate.Get();
+    if (!panel) return;
+    CanvasGroup* group = panel->GetComponent<CanvasGroup>();
+    if (!group) group = panel->AddComponent<CanvasGroup>();
+    group->interactable = interactable;
+    group->blocksRaycasts = interactable;
+}
+
+bool ChannelWebViewRouter::ActivateWithParents(SceneObject& object, const char* what) {
+    if (object.activeInHierarchy()) return false;
+    LogInfo(std::string("[Router] Activating ") + what + ": " + PathOf(object));
+    std::vector<SceneObject*> chain;
+    for (Transform* t = object.transform(); t; t = t->parent()) chain.push_back(t->gameObject());
+    std::reverse(chain.begin(), chain.end());
+    for (SceneObject* link : chain)
+        if (!link->activeSelf()) link->SetActive(true);
+    return true;
+}
+
+Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
+    Ref<ChannelWebViewRouter> self(this);
+    EnsureEventSystem();
+    AutoWire();
+    if (SceneObject* panel = panelToActivate.Get()) {
+        ActivateWithParents(*panel, "panel");
+        Task<void> frame = NextFrameAsync();
+        co_await frame;
+        if (!self) co_return;
+    }
+    if (!extraCanvasesToActivate.empty()) {
+        for (const auto& extra : std::vector<Ref<SceneObject>>(extraCanvasesToActivate))
+            if (extra) ActivateWithParents(*extra, "extra canvas");
+        Task<void> frame = NextFrameAsync();
+        co_await frame;
+        if (!self) co_return;
+    }
+    if (webView3D && !webView3D->gameObject()->activeSelf()) {
+        LogInfo("[Router] Activating WebView3D: " + PathOf(*webView3D->gameObject()));
+        webView3D->gameObject()->SetActive(true);
+        Task<void> frame = NextFrameAsync();
+        co_await frame;
+        if (!self) co_return;
+    }
+    if (_run.initDone && _run.webView) {
+        HookWebEventsOnce();
+        if (pollNavigationState && !_run.polling) StartPolling();
+        co_return;
+    }
+    if (!_run.initTask.IsValid()) _run.initTask = InitAsyncWithTimeout();
+    Task<void> init = _run.initTask;
+    co_await init;
+}
+
+Task<void> ChannelWebViewRouter::InitAsyncWithTimeout() {
+    Ref<ChannelWebViewRouter> self(this);
+    const double started = Time::realtimeSinceStartup();
+    Task<void> init = InitAsync();
+    co_await init;
+    if (!self) co_return;
+    const double spentMs = (Time::realtimeSinceStartup() - started) * 1000.0;
+    if (!_run.isInitialized && spentMs >= initTimeoutMs)
+        Log::Warning(Format("[Router] Initialisation de la WebView expirée après ~{0:0} ms : la CanvasWebView doit "
+                            "être un enfant du panneau.",
+                            spentMs));
+}
+
+Task<void> ChannelWebViewRouter::InitAsync() {
+    Ref<ChannelWebViewRouter> self(this);
+    if (webView3D) {
+        LogInfo("[Router] Attente de l'initialisation de la WebView3D...");
+        Task<std::shared_ptr<plat::IWebPage>> waiting = WaitForPageAsync(webView3D);
+        std::shared_ptr<plat::IWebPage> page = co_await waiting;
+        if (!self) co_return;
+        if (page) _run.webView = page;
+    } else {
+        Log::Error("[Router] Aucune WebView assignée ou trouvée.");
+    }
+    _run.isInitialized = _run.webView != nullptr;
+    if (!_run.isInitialized) co_return;
+    LogInfo("[Router] WebView initialized.");
+    InitializeRules();
+    HookWebEventsOnce();
+    Task<void> nav = UpdateNavButtonsAsync();
+    co_await nav;
+    if (!self) co_return;
+    UpdateTitleAndUrlUI();
+    SetLoading(false);
+    if (pollNavigationState) StartPolling();
+    _run.initDone = true;
+}
+
+void ChannelWebViewRouter::InitializeRules() {
+    for (auto& rule : _run.activeRules) {
+        try {
+            rule->Initialize(this, _run.webView, logVerbose);
+        } catch (const std::exception& e) {
+            Log::Warning("[Router] Rule Initialize error: " + rule->name + " => " + e.what());
+        } catch (...) {
+            Log::Warning("[Router] Rule Initialize error: " + rule->name + " => " +
+                         DescribeException(std::current_exception()));
+        }
+    }
+}
+
+void ChannelWebViewRouter::HookWebEventsOnce() {
+    if (_run.webEventsHooked || !_run.webView) return;
+    plat::IWebPage& page = *_run.webView;
+    // The page may outlive the router: each handler checks that the router is still there.
+    Ref<ChannelWebViewRouter> self(this);
+    try {
+        page.LoadProgressChanged.AddListener([self](float progress) {
+            if (self) self->OnPageProgress(progress);
+        });
+    } catch (...) {
+    }
+    try {
+        page.ConsoleMessageLogged.AddListener([self](const std::string& message) {
+            if (self) self->OnPageConsoleMessage(message);
+        });
+    } catch (...) {
+    }
+    try {
+        page.UrlChanged.AddListener([self](const std::string& url) {
+            if (self) self->OnPageUrlChanged(url);
+        });
+    } catch (...) {
+    }
+    _run.webEventsHooked = true;
+}
+
+void ChannelWebViewRouter::OnPageProgress(float progress) {
+    SetLoading(progress < 1);
+    if (progress >= 1) UpdateNavButtonsAsync();
+}
+
+void ChannelWebViewRouter::OnPageConsoleMessage(const std::string& message) {
+    if (IsAboutBlankSandboxWarning(message)) {
+        LogInfo("[Web Console] (silenced) about:blank sandbox warning.");
+        return;
+    }
+    LogInfo("[Web Console] " + message);
+    for (auto& rule : _run.activeRules) {
+        try {
+            rule->OnConsoleMessage(message);
+        } catch (...) {
+        }
+    }
+}
+
+// --- State -------------------------------------------------------------------------------------
+
+void ChannelWebViewRouter::SetLoading(bool loading) {
+    if (_run.isLoading == loading) return;
+    _run.isLoading = loading;
+    if (loadingIndicator) loadingIndicator->SetActive(loading);
+    if (reloadButton) reloadButton->set_interactable(!loading);
+    if (stopButton) stopButton->set_interactable(loading);
+    OnLoadingChanged.Invoke(loading);
+}
+
+void ChannelWebViewRouter::SetNavState(bool canBack, bool canFwd) {
+    _run.canGoBack = canBack;
+    _run.canGoForward = canFwd;
+    if (backButton) backButton->set_interactable(canBack || !text::IsBlank(homeUrl));
+    if (forwardButton) forwardButton->set_interactable(canFwd);
+    if (reloadButton) reloadButton->set_interactable(!_run.isLoading);
+    if (stopButton) stopButton->set_interactable(_run.isLoading);
+    OnHistoryStateChanged.Invoke(canBack, canFwd);
+}
+
+Task<void> ChannelWebViewRouter::UpdateNavButtonsAsync() {
+    Ref<ChannelWebViewRouter> self(this);
+    std::shared_ptr<plat::IWebPage> page = _run.webView;
+    if (!page) {
+        SetNavState(false, false);
+        co_return;
+    }
+    Task<bool> askBack = AskHistoryAsync(page, false);
+    const bool back = co_await askBack;
+    Task<bool> askForward = AskHistoryAsync(page, true);
+    const bool forward = co_await askForward;
+    if (!self) co_return;
+    SetNavState(back, forward);
+    UpdateTitleAndUrlUI();
+}
+
+void ChannelWebViewRouter::UpdateTitleAndUrlUI() {
+    if (const auto& page = _run.webView) {
+        try {
+            _run.currentUrl = page->Url();
+        } catch (...) {
+        }
+        try {
+            _run.currentTitle = page->Title();
+        } catch (...) {
+        }
+    }
+    if (urlText) urlText->set_text(_run.currentUrl);
+    if (titleText) titleText->set_text(_run.currentTitle);
+    BroadcastUrl(_run.currentUrl);
+    const std::string title = _run.currentTitle;
+    OnTitleChanged.Invoke(title);
+}
+
+void ChannelWebViewRouter::BroadcastUrl(const std::string& url) {
+    const std::string clean = text::IsBlank(url) ? std::string() : url;
+    if (clean != _run.currentUrl) _run.currentUrl = clean;
+    // Listeners get their own copy: one that broadcasts again must not change what the others see.
+    const std::string current = _run.currentUrl;
+    OnUrlChanged.Invoke(current);
+}
+
+// --- Poll loop ---------------------------------------------------------------------------------
+
+void ChannelWebViewRouter::StartPolling() {
+    _run.polling = true;
+    PollLoopAsync(++_run.pollGeneration);
+}
+
+bool ChannelWebViewRouter::ShouldPoll(std::uint64_t generation) const {
+    return _run.polling && generation == _run.pollGeneration && _run.webView &&
+           (!panelToActivate || panelToActivate->activeInHierarchy());
+}
+
+Task<void> ChannelWebViewRouter::PollLoopAsync(std::uint64_t generation) {
+    Ref<ChannelWebViewRouter> self(this);
+    while (self && self->ShouldPoll(generation)) {
+        UpdateTitleAndUrlUI();
+        Task<void> nav = UpdateNavButtonsAsync();
+        co_await nav;
+        if (!self) co_return;
+        Task<void> pause = Delay(std::max(pollIntervalMs, MIN_POLL_INTERVAL_MS));
+        co_await pause;
+    }
+}
+
+void ChannelWebViewRouter::LogInfo(const std::string& text) const {
+    if (logVerbose) Log::Info(text);
+}

@@ -1,0 +1,158 @@
+// ChannelWebViewRouter: the one owner of the web view panel. It brings the panel up on demand,
+// initialises the web view once, opens channels and URLs through the platform rules, follows the
+// page's navigation, mirrors its state into optional buttons and texts, and resets and hides it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/ChannelsDb.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Task.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "platform/webview/IWebPage.h"
+#include "platform/webview/WebView3D.h"
+#include "webview/PlatformRuleBase.h"
+#include "webview/RouterUrlHandler.h"
+
+class ChannelWebViewRouter : public eng::Behaviour {
+public:
+    // --- Settings (set by the scene) ----------------------------------------------------------
+    eng::Ref<eng::SceneObject> panelToActivate;
+    eng::Ref<plat::WebView3D> webView3D;
+    std::vector<eng::Ref<eng::SceneObject>> extraCanvasesToActivate;
+    bool deactivateExtrasOnHide = true;
+    eng::Ref<eng::Button> homeButton;
+    eng::Ref<eng::Button> backButton;
+    eng::Ref<eng::Button> forwardButton;
+    eng::Ref<eng::Button> reloadButton;
+    eng::Ref<eng::Button> stopButton;
+    eng::Ref<eng::Text> titleText;
+    eng::Ref<eng::Text> urlText;
+    eng::Ref<eng::SceneObject> loadingIndicator;
+    std::string homeUrl = "https://www.example.com/";
+    bool openExternalIfNoWebView = false;
+    bool pollNavigationState = true;
+    int pollIntervalMs = 300;
+    int initTimeoutMs = 4000;
+    // Rule assets, in the order in which they are tried; the router works on copies of them.
+    std::vector<std::shared_ptr<const PlatformRuleBase>> platformRules;
+    bool hardResetOnHide = true;
+    std::string blankHtml =
+        "<!doctype html><html><head><meta charset='utf-8'><title>reset</title></head><body></body></html>";
+    bool logVerbose = true;
+    // Told of each page URL that is not ignored; looked up at creation when empty.
+    eng::Ref<RouterUrlHandler> _maskController;
+
+    // How a URL is handed to the system browser when there is no web view; tests put in a recorder.
+    static inline std::function<bool(const std::string&)> externalUrlOpener;
+
+    // --- State (written only by the router) -----------------------------------------------------
+    bool IsInitialized() const { return _run.isInitialized; }
+    bool IsLoading() const { return _run.isLoading; }
+    bool CanGoBackState() const { return _run.canGoBack; }
+    bool CanGoForwardState() const { return _run.canGoForward; }
+    const std::string& CurrentUrl() const { return _run.currentUrl; }
+    const std::string& CurrentTitle() const { return _run.currentTitle; }
+    const std::shared_ptr<plat::IWebPage>& WebView() const { return _run.webView; }
+
+    eng::Event<bool, bool> OnHistoryStateChanged;
+    eng::Event<bool> OnLoadingChanged;
+    eng::Event<const std::string&> OnUrlChanged;
+    eng::Event<const std::string&> OnTitleChanged;
+
+    // --- Panel and state ------------------------------------------------------------------------
+    // Freezes or unfreezes the page: the panel's canvas group stops or resumes taking touches.
+    void SetUiInteractable(bool interactable);
+    // Activates the panel, the extra canvases and the web view objects, then initialises once.
+    eng::Task<void> EnsurePanelAndInitAsync();
+    eng::Task<void> UpdateNavButtonsAsync();
+    void SetLoading(bool loading);
+    void SetNavState(bool canBack, bool canFwd);
+    void UpdateTitleAndUrlUI();
+    void BroadcastUrl(const std::string& url);
+
+    // --- Opening and navigation -----------------------------------------------------------------
+    eng::Task<void> OpenChannelAsync(std::shared_ptr<const ChannelItem> item);
+    void OpenChannel(std::shared_ptr<const ChannelItem> item);
+    eng::Task<void> OpenUrlAsync(std::string url);
+    // The URL normalised (trimmed, with a scheme) and passed through the platform rules.
+    std::string ApplyUrlRewrite(const std::string& url, bool isNavigationEvent);
+    eng::Task<void> GoHomeAsync();
+    eng::Task<void> GoBackAsync();
+    eng::Task<void> GoForwardAsync();
+    void Reload();
+    void Stop();
+    eng::Task<void> ShowPanelAsync();
+    void HidePanel();
+    // Silences the page, leaves it on the home page and hides the panel.
+    eng::Task<void> ResetToHomeAndHideAsync(int settleMs);
+    eng::Task<void> SoftPauseMediaAsync(bool mute, bool pauseVideos);
+    std::string SafeCurrentUrl() const;
+    void ForceNotifyUrlChanged();
+    eng::Task<std::string> GetOrFetchCurrentUrlAsync();
+    void ForceRefreshAndNotifyUrl();
+    // True when the page finished a load within the time limit, false when the limit ran out.
+    eng::Task<bool> WaitForLoadCompleteAsync(int timeoutMs);
+
+    // The run-time copies of the rule assets, in order.
+    const std::vector<std::unique_ptr<PlatformRuleBase>>& ActiveRules() const { return _run.activeRules; }
+
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    // Everything the router learns while it runs; a copy of the router starts without any of it.
+    struct RunState {
+        RunState() = default;
+        RunState(const RunState&) {}
+        RunState& operator=(const RunState&) = delete;
+
+        bool isInitialized = false;
+        bool isLoading = false;
+        bool canGoBack = false;
+        bool canGoForward = false;
+        std::string currentUrl;
+        std::string currentTitle;
+        std::shared_ptr<plat::IWebPage> webView;
+        bool polling = false;
+        // Each started poll loop gets the next number; only the newest one runs.
+        std::uint64_t pollGeneration = 0;
+        eng::Task<void> initTask;
+        bool initDone = false;
+        bool webEventsHooked = false;
+        bool isResetting = false;
+        std::string lastKnownUrl;
+        std::vector<std::unique_ptr<PlatformRuleBase>> activeRules;
+    };
+
+    void EnsureEventSystem();
+    void AutoWire();
+    void WireButtons();
+    void PrepareRules();
+    void FindMaskController();
+    // Activates the object and its inactive parents, root first; true when something was inactive.
+    bool ActivateWithParents(eng::SceneObject& object, const char* what);
+    eng::Task<void> InitAsyncWithTimeout();
+    eng::Task<void> InitAsync();
+    void InitializeRules();
+    void HookWebEventsOnce();
+    void StartPolling();
+    eng::Task<void> PollLoopAsync(std::uint64_t generation);
+    bool ShouldPoll(std::uint64_t generation) const;
+    void OnPageProgress(float progress);
+    void OnPageConsoleMessage(const std::string& message);
+    void OnPageUrlChanged(const std::string& url);
+    eng::Task<void> ReloadAsync();
+    void LoadBlankPage();
+    void HideObjects();
+    void LogInfo(const std::string& text) const;
+
+    RunState _run;
+};

@@ -1,0 +1,396 @@
+// ChannelWebViewRouter: opening channels and URLs through the platform rules, the reaction to the
+// URLs the page reports, home/back/forward/reload/stop, the silencing reset on hide, pausing media
+// and reading the current URL.
+#include <exception>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "platform/device/Device.h"
+#include "platform/uri/Uri.h"
+#include "webview/ChannelWebViewRouter.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int HIDE_SETTLE_MS = 150;
+constexpr int BLANK_LOAD_TIMEOUT_MS = 1500;
+constexpr int HOME_LOAD_TIMEOUT_MS = 2000;
+constexpr int LOAD_WATCHDOG_PERIOD_MS = 50;
+constexpr const char* FALLBACK_BLANK_PREFIX = "data:text/html;charset=utf-8,";
+constexpr const char* FALLBACK_BLANK_HTML =
+    "<!doctype html><html><head><meta charset='utf-8'></head><body></body></html>";
+
+constexpr const char* KILL_AUDIO_SCRIPT =
+    "try{document.querySelectorAll('video,audio').forEach(m=>{m.pause();m.src='';m.load();});}catch(e){}";
+constexpr const char* PAUSE_MEDIA_SCRIPT =
+    "try{document.querySelectorAll('video,audio').forEach(m=>{m.pause();});}catch(e){}";
+constexpr const char* MUTE_MEDIA_SCRIPT =
+    "try{document.querySelectorAll('video,audio').forEach(m=>{m.muted=true;});}catch(e){}";
+constexpr const char* READ_URL_SCRIPT = "try{location.href.toString()}catch(e){''}";
+
+std::string MessageOf(const std::exception_ptr& error) { return DescribeException(error); }
+
+// Trimmed, with "https://" in front of anything that is not already a web or file address.
+std::string NormalizeUrl(const std::string& url) {
+    if (text::IsBlank(url)) return "";
+    std::string trimmed = text::Trim(url);
+    for (const char* scheme : {"http://", "https://", "file://"})
+        if (text::StartsWith(trimmed, scheme, true)) return trimmed;
+    return "https://" + trimmed;
+}
+
+bool IsIgnoredPageUrl(const std::string& url) {
+    return text::StartsWith(url, "data:", true) || text::EqualsIgnoreCase(url, "about:blank");
+}
+
+// Removes every leading and trailing double quote.
+std::string TrimQuotes(const std::string& value) {
+    const size_t first = value.find_first_not_of('"');
+    if (first == std::string::npos) return "";
+    return value.substr(first, value.find_last_not_of('"') - first + 1);
+}
+
+// Runs a script whose result does not matter; a failure is ignored.
+Task<void> RunScriptQuietlyAsync(std::shared_ptr<plat::IWebPage> page, std::string script) {
+    try {
+        Task<std::string> run = page->ExecuteJavaScript(script);
+        co_await run;
+    } catch (...) {
+    }
+}
+
+// One wait for a load to finish: completed by the progress handler or by the watchdog, first wins.
+struct LoadWait {
+    TaskSource<bool> result;
+    std::weak_ptr<plat::IWebPage> page;
+    ListenerId listener = 0;
+    bool done = false;
+
+    void Unsubscribe() {
+        try {
+            if (auto live = page.lock()) live->LoadProgressChanged.RemoveListener(listener);
+        } catch (...) {
+        }
+    }
+};
+
+// Checks every 50 ms until the load is done or the time limit has passed.
+Task<void> LoadWatchdogAsync(std::shared_ptr<LoadWait> wait, int timeoutMs) {
+    const double started = Time::realtimeSinceStartup();
+    while (!wait->done && (Time::realtimeSinceStartup() - started) * 1000.0 < timeoutMs) {
+        Task<void> tick = Delay(LOAD_WATCHDOG_PERIOD_MS);
+        co_await tick;
+    }
+    if (wait->done) co_return;
+    wait->done = true;
+    wait->Unsubscribe();
+    wait->result.TrySetResult(false);
+}
+
+}  // namespace
+
+// --- Opening -----------------------------------------------------------------------------------
+
+Task<void> ChannelWebViewRouter::OpenChannelAsync(std::shared_ptr<const ChannelItem> item) {
+    if (!item || text::IsBlank(item->url)) co_return;
+    Task<void> open = OpenUrlAsync(item->url);
+    co_await open;
+}
+
+void ChannelWebViewRouter::OpenChannel(std::shared_ptr<const ChannelItem> item) {
+    if (item) OpenChannelAsync(std::move(item));
+}
+
+Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) {
+    Ref<ChannelWebViewRouter> self(this);
+    const std::string finalUrl = ApplyUrlRewrite(url, false);
+    LogInfo("[Router] OpenUrlAsync requested: " + finalUrl);
+    Task<void> ensure = EnsurePanelAndInitAsync();
+    co_await ensure;
+    if (!self) co_return;
+    if (const auto page = _run.webView) {
+        SetLoading(true);
+        page->LoadUrl(finalUrl);
+        BroadcastUrl(finalUrl);
+        Task<void> nav = UpdateNavButtonsAsync();
+        co_await nav;
+    } else if (openExternalIfNoWebView) {
+        if (externalUrlOpener)
+            externalUrlOpener(finalUrl);
+        else
+            plat::Device::OpenUrl(finalUrl);
+        BroadcastUrl(finalUrl);
+    } else {
+        Log::Warning("[Router] WebView non prête et fallback externe désactivé.");
+    }
+}
+
+std::string ChannelWebViewRouter::ApplyUrlRewrite(const std::string& url, bool isNavigationEvent) {
+    const std::string normalized = NormalizeUrl(url);
+    for (auto& rule : _run.activeRules) {
+        try {
+            if (!rule->CanHandle(normalized)) continue;
+            const std::optional<std::string> rewritten = rule->TryRewriteUrl(normalized, isNavigationEvent);
+            if (rewritten && !rewritten->empty() && !text::EqualsIgnoreCase(*rewritten, normalized)) return *rewritten;
+        } catch (...) {
+            Log::Warning("[Router] Rule rewrite error: " + rule->name + " => " +
+                         MessageOf(std::current_exception()));
+        }
+    }
+    return normalized;
+}
+
+void ChannelWebViewRouter::OnPageUrlChanged(const std::string& reported) {
+    const std::string url = reported;  // the page may change what the reference points at
+    _run.lastKnownUrl = url;
+    if (!url.empty() && !_run.isResetting && !IsIgnoredPageUrl(url)) {
+        const std::string rewritten = ApplyUrlRewrite(url, true);
+        if (text::EqualsIgnoreCase(rewritten, url)) {
+            try {
+                BroadcastUrl(url);
+            } catch (...) {
+            }
+        } else {
+            LogInfo("[Router] Redirect (rules) → " + rewritten);
+            try {
+                if (_run.webView) _run.webView->LoadUrl(rewritten);
+            } catch (...) {
+            }
+            try {
+                BroadcastUrl(rewritten);
+            } catch (...) {
+            }
+            _run.lastKnownUrl = rewritten;
+        }
+        try {
+            if (_maskController) _maskController->HandleUrlChanged(_run.lastKnownUrl.empty() ? url : _run.lastKnownUrl);
+        } catch (...) {
+        }
+    }
+    UpdateTitleAndUrlUI();
+}
+
+// --- Navigation --------------------------------------------------------------------------------
+
+Task<void> ChannelWebViewRouter::GoHomeAsync() {
+    if (text::IsBlank(homeUrl)) co_return;
+    Task<void> open = OpenUrlAsync(homeUrl);
+    co_await open;
+}
+
+Task<void> ChannelWebViewRouter::GoBackAsync() {
+    Ref<ChannelWebViewRouter> self(this);
+    Task<void> ensure = EnsurePanelAndInitAsync();
+    co_await ensure;
+    if (!self || !_run.webView) co_return;
+    const auto page = _run.webView;
+    try {
+        Task<bool> ask = page->CanGoBack();
+        const bool canBack = co_await ask;
+        if (!self) co_return;
+        if (canBack) {
+            SetLoading(true);
+            page->GoBack();
+        } else if (!text::IsBlank(homeUrl)) {
+            Task<void> home = OpenUrlAsync(homeUrl);
+            co_await home;
+            co_return;
+        }
+    } catch (...) {
+        Log::Warning("[Router] GoBackAsync error: " + MessageOf(std::current_exception()));
+    }
+    if (!self) co_return;
+    Task<void> nav = UpdateNavButtonsAsync();
+    co_await nav;
+}
+
+Task<void> ChannelWebViewRouter::GoForwardAsync() {
+    Ref<ChannelWebViewRouter> self(this);
+    Task<void> ensure = EnsurePanelAndInitAsync();
+    co_await ensure;
+    if (!self || !_run.webView) co_return;
+    const auto page = _run.webView;
+    try {
+        Task<bool> ask = page->CanGoForward();
+        const bool canForward = co_await ask;
+        if (!self) co_return;
+        if (canForward) {
+            SetLoading(true);
+            page->GoForward();
+        }
+    } catch (...) {
+        Log::Warning("[Router] GoForwardAsync error: " + MessageOf(std::current_exception()));
+    }
+    if (!self) co_return;
+    Task<void> nav = UpdateNavButtonsAsync();
+    co_await nav;
+}
+
+void ChannelWebViewRouter::Reload() { ReloadAsync(); }
+
+Task<void> ChannelWebViewRouter::ReloadAsync() {
+    Ref<ChannelWebViewRouter> self(this);
+    Task<void> ensure = EnsurePanelAndInitAsync();
+    co_await ensure;
+    if (!self) co_return;
+    try {
+        if (_run.webView) _run.webView->Reload();
+    } catch (...) {
+    }
+    SetLoading(true);
+}
+
+void ChannelWebViewRouter::Stop() {
+    try {
+        if (_run.webView) _run.webView->StopLoad();
+    } catch (...) {
+    }
+    SetLoading(false);
+}
+
+// --- Showing, hiding and resetting -------------------------------------------------------------
+
+Task<void> ChannelWebViewRouter::ShowPanelAsync() {
+    Task<void> ensure = EnsurePanelAndInitAsync();
+    co_await ensure;
+}
+
+void ChannelWebViewRouter::HidePanel() { ResetToHomeAndHideAsync(HIDE_SETTLE_MS); }
+
+Task<void> ChannelWebViewRouter::ResetToHomeAndHideAsync(int settleMs) {
+    Ref<ChannelWebViewRouter> self(this);
+    Task<void> ensure = EnsurePanelAndInitAsync();
+    co_await ensure;
+    if (!self) co_return;
+    if (const auto page = _run.webView) {
+        _run.isResetting = true;
+        try {
+            page->StopLoad();
+        } catch (...) {
+        }
+        if (hardResetOnHide) {
+            Task<void> kill = RunScriptQuietlyAsync(page, KILL_AUDIO_SCRIPT);
+            co_await kill;
+            if (!self) co_return;
+            LoadBlankPage();
+            Task<bool> blank = WaitForLoadCompleteAsync(BLANK_LOAD_TIMEOUT_MS);
+            co_await blank;
+            if (!self) co_return;
+        }
+        if (!text::IsBlank(homeUrl)) {
+            try {
+                page->LoadUrl(ApplyUrlRewrite(homeUrl, false));
+            } catch (...) {
+            }
+            Task<bool> home = WaitForLoadCompleteAsync(HOME_LOAD_TIMEOUT_MS);
+            co_await home;
+            if (!self) co_return;
+        }
+        if (settleMs > 0) {
+            Task<void> settle = Delay(settleMs);
+            co_await settle;
+            if (!self) co_return;
+        }
+        _run.isResetting = false;
+    }
+    HideObjects();
+    _run.polling = false;
+    SetLoading(false);
+    SetNavState(false, false);
+    LogInfo("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off).");
+}
+
+void ChannelWebViewRouter::LoadBlankPage() {
+    try {
+        _run.webView->LoadHtml(blankHtml);
+        return;
+    } catch (...) {
+    }
+    try {
+        _run.webView->LoadUrl(FALLBACK_BLANK_PREFIX + plat::Uri::EscapeDataString(FALLBACK_BLANK_HTML));
+    } catch (...) {
+    }
+}
+
+void ChannelWebViewRouter::HideObjects() {
+    if (panelToActivate) panelToActivate->SetActive(false);
+    if (!deactivateExtrasOnHide) return;
+    for (const auto& extra : extraCanvasesToActivate)
+        if (extra) extra->SetActive(false);
+}
+
+Task<bool> ChannelWebViewRouter::WaitForLoadCompleteAsync(int timeoutMs) {
+    const auto page = _run.webView;
+    if (!page) co_return true;
+    auto wait = std::make_shared<LoadWait>();
+    wait->page = page;
+    try {
+        wait->listener = page->LoadProgressChanged.AddListener([wait](float progress) {
+            if (progress < 1 || wait->done) return;
+            wait->done = true;
+            wait->Unsubscribe();
+            wait->result.TrySetResult(true);
+        });
+    } catch (...) {
+        co_return true;
+    }
+    LoadWatchdogAsync(wait, timeoutMs);
+    Task<bool> finished = wait->result.GetTask();
+    co_return co_await finished;
+}
+
+// --- Media and the current URL -----------------------------------------------------------------
+
+Task<void> ChannelWebViewRouter::SoftPauseMediaAsync(bool mute, bool pauseVideos) {
+    Ref<ChannelWebViewRouter> self(this);
+    Task<void> ensure = EnsurePanelAndInitAsync();
+    co_await ensure;
+    if (!self || !_run.webView) co_return;
+    const auto page = _run.webView;
+    try {
+        if (pauseVideos) {
+            Task<std::string> pause = page->ExecuteJavaScript(PAUSE_MEDIA_SCRIPT);
+            co_await pause;
+        }
+        if (mute) {
+            Task<std::string> silence = page->ExecuteJavaScript(MUTE_MEDIA_SCRIPT);
+            co_await silence;
+        }
+    } catch (...) {
+    }
+}
+
+std::string ChannelWebViewRouter::SafeCurrentUrl() const {
+    if (!_run.currentUrl.empty()) return _run.currentUrl;
+    if (!_run.webView) return "";
+    try {
+        return _run.webView->Url();
+    } catch (...) {
+        return "";
+    }
+}
+
+void ChannelWebViewRouter::ForceNotifyUrlChanged() { BroadcastUrl(SafeCurrentUrl()); }
+
+Task<std::string> ChannelWebViewRouter::GetOrFetchCurrentUrlAsync() {
+    Ref<ChannelWebViewRouter> self(this);
+    if (std::string known = SafeCurrentUrl(); !known.empty()) co_return known;
+    const auto page = _run.webView;
+    if (!page) co_return "";
+    std::string result;
+    try {
+        Task<std::string> read = page->ExecuteJavaScript(READ_URL_SCRIPT);
+        result = co_await read;
+    } catch (...) {
+        co_return "";
+    }
+    if (!self || result.empty()) co_return "";
+    const std::string url = TrimQuotes(text::Trim(result));
+    BroadcastUrl(url);
+    co_return url;
+}
+
+void ChannelWebViewRouter::ForceRefreshAndNotifyUrl() { GetOrFetchCurrentUrlAsync(); }
