@@ -6,11 +6,17 @@
 
 #include "device/DeviceClock.h"
 #include "device/ParentModeLink.h"
+#include "engine/core/Format.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
 
 constexpr int MAX_DAILY_HOURS = 24;
+// From this many seconds left the hours read 99.
+constexpr int SHOWN_HOURS_LIMIT = 360000;
+constexpr double COLON_SHOWN_SECONDS = 0.8;
+constexpr double COLON_HIDDEN_SECONDS = 0.2;
+constexpr double COLON_RECHECK_SECONDS = 0.2;
 
 plat::Prefs& Store() { return plat::Prefs::Instance(); }
 
@@ -25,12 +31,22 @@ void SetActiveIfSet(const eng::Ref<eng::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
 
+template <class TComponent>
+void SetObjectActiveIfSet(const eng::Ref<TComponent>& component, bool active) {
+    if (component) component->gameObject()->SetActive(active);
+}
+
+std::string TwoDigits(int value) { return eng::Format("{0:00}", value); }
+
 }  // namespace
 
 void DailyScreenTimeLimiter::Awake() {
     LoadStoredState();
+    PrepareTexts();
+    BindButtons();
     FollowParentMode();
     MidnightCheck();
+    UpdateLabel();
     ApplyLimitVisuals(_remainingSeconds <= 0);
     ApplyEnabledVisuals();
 }
@@ -40,6 +56,7 @@ void DailyScreenTimeLimiter::OnEnable() { StartLoops(); }
 void DailyScreenTimeLimiter::OnDisable() { StoreRemaining(); }
 
 void DailyScreenTimeLimiter::OnDestroy() {
+    UnbindButtons();
     if (_running.parentModeListener) ParentModeLink::OnModeChanged.RemoveListener(_running.parentModeListener);
     _running.parentModeListener = 0;
 }
@@ -58,6 +75,26 @@ void DailyScreenTimeLimiter::LoadStoredState() {
     _lastResetYmd = Store().GetString(PP_LAST_RESET_YYYYMMDD, DeviceClock::Current().LocalDateYmd());
 }
 
+void DailyScreenTimeLimiter::PrepareTexts() {
+    if (txtColon) txtColon->set_text(":");
+    if (txtHours && txtMinutes && txtColon && TXTtmpcountdown) {
+        TXTtmpcountdown->set_text("");
+        TXTtmpcountdown->gameObject()->SetActive(false);
+    }
+}
+
+void DailyScreenTimeLimiter::BindButtons() {
+    if (enableButton) enableButton->onClick.AddListener(this, &DailyScreenTimeLimiter::EnableFeature);
+    if (disableButton) disableButton->onClick.AddListener(this, &DailyScreenTimeLimiter::DisableFeature);
+    if (resetButton) resetButton->onClick.AddListener(this, &DailyScreenTimeLimiter::ResetCountdown);
+}
+
+void DailyScreenTimeLimiter::UnbindButtons() {
+    if (enableButton) enableButton->onClick.RemoveListener(this, &DailyScreenTimeLimiter::EnableFeature);
+    if (disableButton) disableButton->onClick.RemoveListener(this, &DailyScreenTimeLimiter::DisableFeature);
+    if (resetButton) resetButton->onClick.RemoveListener(this, &DailyScreenTimeLimiter::ResetCountdown);
+}
+
 // Without a parent mode service the limiter stays in child mode until SetParentMode says otherwise.
 void DailyScreenTimeLimiter::FollowParentMode() {
     if (ParentModeLink::isParentAdmin) parentModeActive = ParentModeLink::IsParentAdmin();
@@ -68,6 +105,7 @@ void DailyScreenTimeLimiter::FollowParentMode() {
 // The loops run while the object is active; they are started again when it comes back.
 void DailyScreenTimeLimiter::StartLoops() {
     if (!_running.ticker.IsRunning()) _running.ticker = StartRoutine(TickLoop());
+    if (!_running.colonBlinker.IsRunning()) _running.colonBlinker = StartRoutine(ColonLoop());
 }
 
 eng::Routine DailyScreenTimeLimiter::TickLoop() {
@@ -75,6 +113,41 @@ eng::Routine DailyScreenTimeLimiter::TickLoop() {
         Tick();
         co_await eng::RealSeconds(1);
     }
+}
+
+// The colon blinks once a second while the feature is on (paused by parent mode or not) and stays while
+// it is off; the colon is left alone while the app is in the background.
+eng::Routine DailyScreenTimeLimiter::ColonLoop() {
+    if (!txtColon) co_return;
+    for (;;) {
+        if (!_appActive) {
+            co_await eng::RealSeconds(COLON_RECHECK_SECONDS);
+            continue;
+        }
+        SetColonShown(true);
+        if (!_enabled) {
+            co_await eng::RealSeconds(COLON_RECHECK_SECONDS);
+            continue;
+        }
+        co_await eng::RealSeconds(COLON_SHOWN_SECONDS);
+        if (!_enabled) continue;  // turned off meanwhile: the colon stays
+        SetColonShown(false);
+        co_await eng::RealSeconds(COLON_HIDDEN_SECONDS);
+    }
+}
+
+void DailyScreenTimeLimiter::SetColonShown(bool shown) {
+    if (txtColon) txtColon->set_enabled(shown);
+}
+
+void DailyScreenTimeLimiter::UpdateLabel() {
+    int seconds = std::max(0, _remainingSeconds);
+    int hours = seconds >= SHOWN_HOURS_LIMIT ? 99 : seconds / 3600;
+    int minutes = (seconds % 3600) / 60;
+    if (txtHours) txtHours->set_text(TwoDigits(hours));
+    if (txtMinutes) txtMinutes->set_text(TwoDigits(minutes));
+    if ((!txtHours || !txtMinutes) && TXTtmpcountdown)
+        TXTtmpcountdown->set_text(eng::Format("{0:00}:{1:00}", hours, minutes));
 }
 
 // One second is counted per tick, however long the tick took to come.
@@ -85,6 +158,7 @@ void DailyScreenTimeLimiter::Tick() {
         StoreRemaining();
         if (_remainingSeconds == 0) ApplyLimitVisuals(true);
     }
+    UpdateLabel();
 }
 
 // A new local date refills the allowance (when the feature is on). A date earlier than the last refill
@@ -101,6 +175,7 @@ void DailyScreenTimeLimiter::MidnightCheck() {
         StoreRemaining();
     }
     ApplyLimitVisuals(_remainingSeconds == 0);
+    UpdateLabel();
 }
 
 void DailyScreenTimeLimiter::StoreRemaining() const { Store().SetInt(PP_REMAINING_SEC, _remainingSeconds); }
@@ -111,7 +186,13 @@ void DailyScreenTimeLimiter::ApplyLimitVisuals(bool reached) {
     for (const auto& object : deactivateOnLimitReached) SetActiveIfSet(object, !effective);
 }
 
-void DailyScreenTimeLimiter::ApplyEnabledVisuals() { SetActiveIfSet(disabledOverlay, !_enabled && !parentModeActive); }
+void DailyScreenTimeLimiter::ApplyEnabledVisuals() {
+    SetObjectActiveIfSet(enableButton, !_enabled);
+    SetObjectActiveIfSet(disableButton, _enabled);
+    SetObjectActiveIfSet(resetButton, true);
+    SetActiveIfSet(disabledOverlay, !_enabled && !parentModeActive);
+    if (!_enabled) SetColonShown(true);
+}
 
 void DailyScreenTimeLimiter::SetAppActive(bool active) {
     _appActive = active;
@@ -123,6 +204,7 @@ void DailyScreenTimeLimiter::EnableFeature() {
     _enabled = true;
     Store().SetInt(PP_ENABLED, 1);
     ApplyEnabledVisuals();
+    UpdateLabel();
 }
 
 void DailyScreenTimeLimiter::DisableFeature() {
@@ -131,12 +213,14 @@ void DailyScreenTimeLimiter::DisableFeature() {
     Store().SetInt(PP_ENABLED, 0);
     ApplyEnabledVisuals();
     ApplyLimitVisuals(false);
+    UpdateLabel();
 }
 
 void DailyScreenTimeLimiter::ResetCountdown() {
     _remainingSeconds = _dailySeconds;
     StoreRemaining();
     ApplyLimitVisuals(false);
+    UpdateLabel();
 }
 
 void DailyScreenTimeLimiter::SetParentMode(bool active) {

@@ -8,6 +8,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 class DailyScreenTimeLimiter : public eng::Behaviour {
 public:
@@ -20,7 +22,15 @@ public:
     static constexpr int DEFAULT_MINUTES = 30;
     static constexpr bool DEFAULT_ENABLED = false;
 
+    eng::Ref<eng::Button> enableButton;
+    eng::Ref<eng::Button> disableButton;
+    eng::Ref<eng::Button> resetButton;
     eng::Ref<eng::SceneObject> disabledOverlay;
+    // The countdown as hours, colon and minutes; the single text serves when either number is missing.
+    eng::Ref<eng::Text> txtHours;
+    eng::Ref<eng::Text> txtMinutes;
+    eng::Ref<eng::Text> txtColon;
+    eng::Ref<eng::Text> TXTtmpcountdown;
     std::vector<eng::Ref<eng::SceneObject>> activateOnLimitReached;
     std::vector<eng::Ref<eng::SceneObject>> deactivateOnLimitReached;
     bool parentModeActive = false;
@@ -46,9 +56,15 @@ public:
 
 private:
     void LoadStoredState();
+    void PrepareTexts();
+    void BindButtons();
+    void UnbindButtons();
     void FollowParentMode();
     void StartLoops();
     eng::Routine TickLoop();
+    eng::Routine ColonLoop();
+    void SetColonShown(bool shown);
+    void UpdateLabel();
     void Tick();
     void MidnightCheck();
     void StoreRemaining() const;
@@ -59,6 +75,7 @@ private:
     // What belongs to this instance only: a copy of the component starts without loops or listeners.
     struct Running {
         eng::RoutineHandle ticker;
+        eng::RoutineHandle colonBlinker;
         eng::ListenerId parentModeListener = 0;
         Running() = default;
         Running(const Running&) {}

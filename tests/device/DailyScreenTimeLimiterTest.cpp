@@ -2,6 +2,7 @@
 // limit-reached objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "device/DailyScreenTimeLimiter.h"
 #include "device/ParentModeLink.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -224,6 +227,120 @@ TEST_F(DailyScreenTimeLimiterTest, AZeroAllowanceNeverCountsAndShowsTheLimitOnly
     engine.Advance(1.0);
     EXPECT_EQ(limiter->RemainingSeconds(), 0);
     EXPECT_TRUE(LimitShown());
+}
+
+// A limiter with its countdown texts and its three buttons.
+class LimiterScreenTest : public DailyScreenTimeLimiterTest {
+protected:
+    static eng::Text* NewText(const char* name) { return NewObject(name)->AddComponent<eng::Text>(); }
+    static eng::Button* NewButton(const char* name) { return NewObject(name)->AddComponent<eng::Button>(); }
+
+    Limiter* SpawnScreen(bool separateTexts = true) {
+        hours = separateTexts ? NewText("Hours") : nullptr;
+        minutes = separateTexts ? NewText("Minutes") : nullptr;
+        colon = NewText("Colon");
+        single = NewText("Countdown");
+        enable = NewButton("Enable");
+        disable = NewButton("Disable");
+        reset = NewButton("Reset");
+        overlay = NewObject("DisabledOverlay");
+        return Spawn<Limiter>([this](Limiter& l) {
+            l.txtHours = hours;
+            l.txtMinutes = minutes;
+            l.txtColon = colon;
+            l.TXTtmpcountdown = single;
+            l.enableButton = enable;
+            l.disableButton = disable;
+            l.resetButton = reset;
+            l.disabledOverlay = overlay;
+        });
+    }
+    // Which of enable, disable, reset and the disabled overlay are shown, as "EDRO" with '-' for hidden.
+    std::string Shown() const {
+        std::string shown;
+        shown += enable->gameObject()->activeSelf() ? 'E' : '-';
+        shown += disable->gameObject()->activeSelf() ? 'D' : '-';
+        shown += reset->gameObject()->activeSelf() ? 'R' : '-';
+        shown += overlay->activeSelf() ? 'O' : '-';
+        return shown;
+    }
+
+    eng::Text* hours = nullptr;
+    eng::Text* minutes = nullptr;
+    eng::Text* colon = nullptr;
+    eng::Text* single = nullptr;
+    eng::Button* enable = nullptr;
+    eng::Button* disable = nullptr;
+    eng::Button* reset = nullptr;
+    eng::SceneObject* overlay = nullptr;
+};
+
+TEST_F(LimiterScreenTest, LabelShowsWholeHoursAndMinutesLeft) {
+    struct Case {
+        int remaining;
+        const char* hours;
+        const char* minutes;
+    };
+    for (Case c : {Case{5400, "01", "30"}, Case{59, "00", "00"}, Case{3661, "01", "01"}, Case{359999, "99", "59"},
+                   Case{360000, "99", "00"}, Case{-20, "00", "00"}}) {
+        StoreRunning(24, 0, c.remaining);
+        prefs().SetInt(Limiter::PP_ENABLED, 0);  // nothing counted while reading the label
+        Limiter* limiter = SpawnScreen();
+        EXPECT_EQ(hours->text(), c.hours) << c.remaining;
+        EXPECT_EQ(minutes->text(), c.minutes) << c.remaining;
+        EXPECT_EQ(colon->text(), ":");
+        EXPECT_FALSE(single->gameObject()->activeSelf()) << "the single text is not needed";
+        eng::DestroyImmediate(limiter->gameObject());
+    }
+}
+
+TEST_F(LimiterScreenTest, WithoutSeparateNumbersTheSingleTextCountsDown) {
+    StoreRunning(2, 0, 3601 + 60);
+    SpawnScreen(false);
+    EXPECT_EQ(single->text(), "01:01");
+    EXPECT_TRUE(single->gameObject()->activeSelf());
+    engine.Advance(1.0);
+    EXPECT_EQ(single->text(), "01:00");
+}
+
+TEST_F(LimiterScreenTest, ButtonsAndOverlayFollowTheFeatureAndParentMode) {
+    Limiter* limiter = SpawnScreen();
+    EXPECT_EQ(Shown(), "E-RO");
+    limiter->SetParentMode(true);
+    EXPECT_EQ(Shown(), "E-R-") << "the parent sees the settings, not the overlay";
+
+    enable->onClick.Invoke();
+    EXPECT_EQ(Shown(), "-DR-");
+    EXPECT_EQ(prefs().GetInt(Limiter::PP_ENABLED), 1);
+
+    limiter->SetParentMode(false);
+    disable->onClick.Invoke();
+    EXPECT_EQ(Shown(), "E-RO");
+    EXPECT_EQ(prefs().GetInt(Limiter::PP_ENABLED), 0);
+
+    prefs().SetInt(Limiter::PP_REMAINING_SEC, 12);
+    reset->onClick.Invoke();
+    EXPECT_EQ(StoredRemaining(), 5400);
+}
+
+TEST_F(LimiterScreenTest, ColonBlinksWhileTheFeatureIsOnAndStaysWhileOff) {
+    auto colonStates = [this](double seconds) {
+        std::string states;
+        for (double t = 0; t < seconds; t += 0.25) {
+            states += colon->enabled() ? ':' : ' ';
+            engine.Advance(0.25);
+        }
+        return states;
+    };
+    StoreRunning(1, 0, 100);
+    Limiter* limiter = SpawnScreen();
+    limiter->SetParentMode(true);
+    std::string blinking = colonStates(3);
+    // Hidden for a fifth of each blink, also while parent mode pauses the count (quarter-second samples).
+    EXPECT_EQ(std::count(blinking.begin(), blinking.end(), ' '), 2) << blinking;
+
+    limiter->DisableFeature();
+    EXPECT_EQ(colonStates(3), "::::::::::::");
 }
 
 }  // namespace
