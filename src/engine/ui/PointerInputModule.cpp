@@ -47,7 +47,8 @@ void PointerInputModule::ProcessTouches(EventSystem& system) {
         bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
         PointerEventData& data = _pointers[touch.fingerId];
         data.pointerId = touch.fingerId;
-        ProcessPointer(system, data, touch.position, pressed, released, false);
+        auto hits = system.RaycastAll(touch.position);
+        ProcessPointer(data, touch.position, hits.empty() ? RaycastResult{} : hits.front(), pressed, released, false, system);
         if (released) {
             HandleEnterExit(data, nullptr);
             _pointers.erase(touch.fingerId);
@@ -57,12 +58,15 @@ void PointerInputModule::ProcessTouches(EventSystem& system) {
 
 void PointerInputModule::ProcessMouse(EventSystem& system) {
     constexpr PointerButton buttons[] = {PointerButton::Left, PointerButton::Right, PointerButton::Middle};
+    Vector2 position = Input::mousePosition();
+    // The three buttons share the pointer position, so one raycast serves them all.
+    auto hits = system.RaycastAll(position);
+    RaycastResult hit = hits.empty() ? RaycastResult{} : hits.front();
     for (int b = 0; b < 3; ++b) {
         PointerEventData& data = _pointers[-1 - b];
         data.pointerId = -1 - b;
         data.button = buttons[b];
-        ProcessPointer(system, data, Input::mousePosition(), Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b),
-                       b == 0);
+        ProcessPointer(data, position, hit, Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b), b == 0, system);
     }
     PointerEventData& left = _pointers[-1];
     left.scrollDelta = Input::mouseScrollDelta();
@@ -92,12 +96,11 @@ void PointerInputModule::ProcessKeys(EventSystem& system) {
     }
 }
 
-void PointerInputModule::ProcessPointer(EventSystem& system, PointerEventData& data, Vector2 position, bool pressed,
-                                        bool released, bool tracksHover) {
+void PointerInputModule::ProcessPointer(PointerEventData& data, Vector2 position, const RaycastResult& hit, bool pressed,
+                                        bool released, bool tracksHover, EventSystem& system) {
     data.delta = pressed ? Vector2::zero : position - data.position;
     data.position = position;
-    auto hits = system.RaycastAll(position);
-    data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    data.pointerCurrentRaycast = hit;
     if (tracksHover || pressed) HandleEnterExit(data, data.pointerCurrentRaycast.gameObject.Get());
     ProcessPress(system, data, pressed, released);
     if (!released) ProcessDrag(system, data);

@@ -108,7 +108,15 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     Recalculate();
 }
 
-RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+RectTransform* RectTransform::parentRect() const {
+    // Rectangles are read up the parent chain many times a frame; the cast is redone only when
+    // the parent changes.
+    if (parent() != _castParent) {
+        _castParent = parent();
+        _castParentRect = dynamic_cast<RectTransform*>(_castParent);
+    }
+    return _castParentRect;
+}
 
 void RectTransform::OnPlacementChanged() {
     if (_applying) return;

@@ -83,6 +83,8 @@ private:
     const Transform* _seenParent = nullptr;
     Rect _seenParentRect;
     Vector3 _appliedLocalPosition;
+    mutable Transform* _castParent = nullptr;
+    mutable RectTransform* _castParentRect = nullptr;
 };
 
 // One coordinate of a vector by axis.

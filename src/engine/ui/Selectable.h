@@ -8,10 +8,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
 
 namespace eng {
 
-class Graphic;
 
 struct ColorBlock {
     Color normalColor = Color::white;
