@@ -1,0 +1,223 @@
+// ScrollView: content bounds against the viewport, drag and wheel movement, glide and spring-back.
+#include "engine/ui/ScrollView.h"
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+namespace {
+
+// Speeds below this (units per second) count as stopped.
+constexpr float StopSpeed = 1;
+// How quickly the drag velocity follows the measured one (per second).
+constexpr float VelocityFollowRate = 10;
+
+float& SlotAt(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float ValueAt(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+float MinAt(const Rect& r, int axis) { return axis == 0 ? r.XMin() : r.YMin(); }
+float MaxAt(const Rect& r, int axis) { return axis == 0 ? r.XMax() : r.YMax(); }
+float SizeAt(const Rect& r, int axis) { return axis == 0 ? r.width : r.height; }
+
+// The distance dragged content actually moves past the edge for `overStretch` of pointer travel:
+// the farther out, the less it follows.
+float RubberDelta(float overStretch, float viewSize) {
+    return (1 - 1 / (std::fabs(overStretch) * 0.55f / viewSize + 1)) * viewSize * Mathf::Sign(overStretch);
+}
+
+Rect BoundsInSpaceOf(const RectTransform& rect, const RectTransform& space) {
+    Vector2 min{Mathf::Infinity, Mathf::Infinity};
+    Vector2 max{-Mathf::Infinity, -Mathf::Infinity};
+    for (const Vector3& corner : rect.GetWorldCorners()) {
+        Vector2 local = space.InverseTransformPoint(corner).XY();
+        min = Vector2::Min(min, local);
+        max = Vector2::Max(max, local);
+    }
+    return Rect::MinMaxRect(min.x, min.y, max.x, max.y);
+}
+
+bool SameRect(const Rect& a, const Rect& b) { return a.Min() == b.Min() && a.Max() == b.Max(); }
+
+}  // namespace
+
+RectTransform* ScrollView::ViewRect() const {
+    if (RectTransform* view = viewport.Get()) return view;
+    return dynamic_cast<RectTransform*>(transform());
+}
+
+ScrollView::Bounds ScrollView::CurrentBounds() const {
+    RectTransform* view = ViewRect();
+    RectTransform* moving = content.Get();
+    if (!view || !moving) return {};
+    Bounds bounds{view->rect(), BoundsInSpaceOf(*moving, *view)};
+    // Content smaller than the view is treated as filling it, placed around the content's pivot.
+    for (int axis = 0; axis < 2; ++axis) {
+        float excess = SizeAt(bounds.view, axis) - SizeAt(bounds.content, axis);
+        if (excess <= 0) continue;
+        float pivot = ValueAt(moving->pivot(), axis);
+        float min = MinAt(bounds.content, axis) - excess * pivot;
+        float size = SizeAt(bounds.view, axis);
+        if (axis == 0)
+            bounds.content = Rect(min, bounds.content.y, size, bounds.content.height);
+        else
+            bounds.content = Rect(bounds.content.x, min, bounds.content.width, size);
+    }
+    return bounds;
+}
+
+Vector2 ScrollView::CalculateOffset(Vector2 delta) const {
+    Vector2 offset;
+    if (movementType == MovementType::Unrestricted) return offset;
+    Bounds bounds = CurrentBounds();
+    const bool allowed[2] = {horizontal, vertical};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!allowed[axis]) continue;
+        float min = MinAt(bounds.content, axis) + ValueAt(delta, axis);
+        float max = MaxAt(bounds.content, axis) + ValueAt(delta, axis);
+        if (min > MinAt(bounds.view, axis))
+            SlotAt(offset, axis) = MinAt(bounds.view, axis) - min;
+        else if (max < MaxAt(bounds.view, axis))
+            SlotAt(offset, axis) = MaxAt(bounds.view, axis) - max;
+    }
+    return offset;
+}
+
+void ScrollView::SetContentAnchoredPosition(Vector2 position) {
+    RectTransform* moving = content.Get();
+    if (!moving) return;
+    Vector2 current = moving->anchoredPosition();
+    if (!horizontal) position.x = current.x;
+    if (!vertical) position.y = current.y;
+    if (!(position == current)) moving->set_anchoredPosition(position);
+}
+
+Vector2 ScrollView::LocalCursor(Vector2 screenPoint) const {
+    RectTransform* view = ViewRect();
+    return view ? view->InverseTransformPoint(Vector3(screenPoint)).XY() : screenPoint;
+}
+
+float ScrollView::NormalizedPosition(int axis) const {
+    Bounds bounds = CurrentBounds();
+    float hidden = SizeAt(bounds.content, axis) - SizeAt(bounds.view, axis);
+    float fromStart = MinAt(bounds.view, axis) - MinAt(bounds.content, axis);
+    if (hidden <= 0) return fromStart > 0 ? 1.0f : 0.0f;
+    return fromStart / hidden;
+}
+
+void ScrollView::set_normalizedPosition(Vector2 value) {
+    SetNormalizedPosition(value.x, 0);
+    SetNormalizedPosition(value.y, 1);
+}
+
+void ScrollView::SetNormalizedPosition(float value, int axis) {
+    RectTransform* moving = content.Get();
+    if (!moving) return;
+    Bounds bounds = CurrentBounds();
+    float hidden = SizeAt(bounds.content, axis) - SizeAt(bounds.view, axis);
+    float wantedMin = MinAt(bounds.view, axis) - value * hidden;
+    Vector2 position = moving->anchoredPosition();
+    SlotAt(position, axis) += wantedMin - MinAt(bounds.content, axis);
+    moving->set_anchoredPosition(position);
+    SlotAt(_velocity, axis) = 0;
+}
+
+void ScrollView::OnDisable() {
+    _dragging = false;
+    _velocity = Vector2::zero;
+}
+
+void ScrollView::OnInitializePotentialDrag(PointerEventData& eventData) {
+    if (eventData.button == PointerButton::Left) _velocity = Vector2::zero;
+}
+
+void ScrollView::OnBeginDrag(PointerEventData& eventData) {
+    if (eventData.button != PointerButton::Left || !content) return;
+    _pointerStartLocalCursor = LocalCursor(eventData.position);
+    _contentStartPosition = content->anchoredPosition();
+    _dragging = true;
+}
+
+void ScrollView::OnDrag(PointerEventData& eventData) {
+    if (!_dragging || eventData.button != PointerButton::Left || !content) return;
+    Vector2 position = _contentStartPosition + LocalCursor(eventData.position) - _pointerStartLocalCursor;
+    Vector2 offset = CalculateOffset(position - content->anchoredPosition());
+    position += offset;
+    if (movementType == MovementType::Elastic) {
+        Bounds bounds = CurrentBounds();
+        for (int axis = 0; axis < 2; ++axis) {
+            float over = ValueAt(offset, axis);
+            if (over != 0) SlotAt(position, axis) -= RubberDelta(over, SizeAt(bounds.view, axis));
+        }
+    }
+    SetContentAnchoredPosition(position);
+}
+
+void ScrollView::OnEndDrag(PointerEventData& eventData) {
+    if (eventData.button == PointerButton::Left) _dragging = false;
+}
+
+void ScrollView::OnScroll(PointerEventData& eventData) {
+    if (!content) return;
+    // The wheel turned away from the user (positive) brings the content above into view.
+    Vector2 delta{eventData.scrollDelta.x, -eventData.scrollDelta.y};
+    // A single-axis view takes the stronger wheel axis as its own.
+    if (vertical && !horizontal) delta = {0, std::fabs(delta.x) > std::fabs(delta.y) ? delta.x : delta.y};
+    if (horizontal && !vertical) delta = {std::fabs(delta.y) > std::fabs(delta.x) ? delta.y : delta.x, 0};
+    Vector2 position = content->anchoredPosition() + delta * scrollSensitivity;
+    if (movementType == MovementType::Clamped) position += CalculateOffset(position - content->anchoredPosition());
+    SetContentAnchoredPosition(position);
+    eventData.Use();
+}
+
+void ScrollView::LateUpdate() {
+    RectTransform* moving = content.Get();
+    if (!moving) return;
+    float deltaTime = Time::unscaledDeltaTime;
+    Vector2 offset = CalculateOffset(Vector2::zero);
+    if (!_dragging && deltaTime > 0 && (!(offset == Vector2::zero) || !(_velocity == Vector2::zero))) {
+        Vector2 position = moving->anchoredPosition();
+        for (int axis = 0; axis < 2; ++axis) Settle(position, offset, axis, deltaTime);
+        if (movementType == MovementType::Clamped) position += CalculateOffset(position - moving->anchoredPosition());
+        SetContentAnchoredPosition(position);
+    }
+    if (_dragging && inertia && deltaTime > 0) {
+        Vector2 measured = (moving->anchoredPosition() - _previousPosition) / deltaTime;
+        _velocity = Vector2::Lerp(_velocity, measured, deltaTime * VelocityFollowRate);
+    }
+    _previousPosition = moving->anchoredPosition();
+    ReportChange();
+}
+
+void ScrollView::Settle(Vector2& position, Vector2 offset, int axis, float deltaTime) {
+    float& speed = SlotAt(_velocity, axis);
+    if (movementType == MovementType::Elastic && ValueAt(offset, axis) != 0) {
+        float current = ValueAt(position, axis);
+        SlotAt(position, axis) =
+            Mathf::SmoothDamp(current, current + ValueAt(offset, axis), speed, elasticity, Mathf::Infinity, deltaTime);
+        if (std::fabs(speed) < StopSpeed) speed = 0;
+    } else if (inertia) {
+        speed *= std::pow(decelerationRate, deltaTime);
+        if (std::fabs(speed) < StopSpeed) speed = 0;
+        SlotAt(position, axis) += speed * deltaTime;
+    } else {
+        speed = 0;
+    }
+}
+
+void ScrollView::ReportChange() {
+    Bounds bounds = CurrentBounds();
+    Vector2 position = content->anchoredPosition();
+    bool changed = !_hasReported || !(position == _reportedPosition) || !SameRect(bounds.view, _reportedBounds.view) ||
+                   !SameRect(bounds.content, _reportedBounds.content);
+    if (!changed) return;
+    bool first = !_hasReported;
+    _hasReported = true;
+    _reportedPosition = position;
+    _reportedBounds = bounds;
+    if (!first) onValueChanged.Invoke(normalizedPosition());
+}
+
+}  // namespace eng
