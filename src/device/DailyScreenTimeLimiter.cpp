@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "device/DeviceClock.h"
 #include "device/ParentModeLink.h"
@@ -38,12 +39,35 @@ void SetObjectActiveIfSet(const eng::Ref<TComponent>& component, bool active) {
 
 std::string TwoDigits(int value) { return eng::Format("{0:00}", value); }
 
+// The text's whole number (surrounding spaces allowed), or 0 when it is not one.
+int ParseIntOrZero(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    size_t last = text.find_last_not_of(' ');
+    if (first == std::string::npos) return 0;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    int value = 0;
+    auto [stop, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && stop == end ? value : 0;
+}
+
+int ClampHours(int hours) { return std::clamp(hours, 0, MAX_DAILY_HOURS); }
+
+int ClampMinutes(int minutes, int hours) { return hours >= MAX_DAILY_HOURS ? 0 : std::clamp(minutes, 0, 59); }
+
+void ShowTwoDigits(const eng::Ref<eng::InputField>& input, int value) {
+    if (input) input->set_text(TwoDigits(value));
+}
+
 }  // namespace
 
 void DailyScreenTimeLimiter::Awake() {
-    LoadStoredState();
+    int hours = DEFAULT_HOURS;
+    int minutes = DEFAULT_MINUTES;
+    LoadStoredState(hours, minutes);
+    PrepareInputs(hours, minutes);
     PrepareTexts();
-    BindButtons();
+    BindControls();
     FollowParentMode();
     MidnightCheck();
     UpdateLabel();
@@ -56,7 +80,7 @@ void DailyScreenTimeLimiter::OnEnable() { StartLoops(); }
 void DailyScreenTimeLimiter::OnDisable() { StoreRemaining(); }
 
 void DailyScreenTimeLimiter::OnDestroy() {
-    UnbindButtons();
+    UnbindControls();
     if (_running.parentModeListener) ParentModeLink::OnModeChanged.RemoveListener(_running.parentModeListener);
     _running.parentModeListener = 0;
 }
@@ -65,14 +89,25 @@ void DailyScreenTimeLimiter::OnApplicationFocus(bool hasFocus) { SetAppActive(ha
 
 void DailyScreenTimeLimiter::OnApplicationPause(bool paused) { SetAppActive(!paused); }
 
-void DailyScreenTimeLimiter::LoadStoredState() {
+void DailyScreenTimeLimiter::LoadStoredState(int& hours, int& minutes) {
     _enabled = Store().GetInt(PP_ENABLED, DEFAULT_ENABLED ? 1 : 0) == 1;
     int storedHours = Store().GetInt(PP_HOURS, DEFAULT_HOURS);
-    int hours = std::clamp(storedHours, 0, MAX_DAILY_HOURS);
-    int minutes = storedHours > 23 ? 0 : std::clamp(Store().GetInt(PP_MINUTES, DEFAULT_MINUTES), 0, 59);
+    hours = ClampHours(storedHours);
+    minutes = ClampMinutes(Store().GetInt(PP_MINUTES, DEFAULT_MINUTES), storedHours);
     _dailySeconds = AllowanceSeconds(hours, minutes);
     _remainingSeconds = std::max(0, Store().GetInt(PP_REMAINING_SEC, _dailySeconds));
     _lastResetYmd = Store().GetString(PP_LAST_RESET_YYYYMMDD, DeviceClock::Current().LocalDateYmd());
+}
+
+void DailyScreenTimeLimiter::PrepareInputs(int hours, int minutes) {
+    if (reflectConfigToInputsOnStart) ShowInInputs(hours, minutes);
+    for (const auto* input : {&hoursInput, &minutesInput}) {
+        if (!*input) continue;
+        (*input)->set_contentType(eng::InputField::ContentType::IntegerNumber);
+        (*input)->characterLimit = 2;
+    }
+    ReadHoursInput();
+    ReadMinutesInput();
 }
 
 void DailyScreenTimeLimiter::PrepareTexts() {
@@ -83,13 +118,17 @@ void DailyScreenTimeLimiter::PrepareTexts() {
     }
 }
 
-void DailyScreenTimeLimiter::BindButtons() {
+void DailyScreenTimeLimiter::BindControls() {
+    if (hoursInput) hoursInput->onEndEdit.AddListener(this, &DailyScreenTimeLimiter::OnHoursEndEdit);
+    if (minutesInput) minutesInput->onEndEdit.AddListener(this, &DailyScreenTimeLimiter::OnMinutesEndEdit);
     if (enableButton) enableButton->onClick.AddListener(this, &DailyScreenTimeLimiter::EnableFeature);
     if (disableButton) disableButton->onClick.AddListener(this, &DailyScreenTimeLimiter::DisableFeature);
     if (resetButton) resetButton->onClick.AddListener(this, &DailyScreenTimeLimiter::ResetCountdown);
 }
 
-void DailyScreenTimeLimiter::UnbindButtons() {
+void DailyScreenTimeLimiter::UnbindControls() {
+    if (hoursInput) hoursInput->onEndEdit.RemoveListener(this, &DailyScreenTimeLimiter::OnHoursEndEdit);
+    if (minutesInput) minutesInput->onEndEdit.RemoveListener(this, &DailyScreenTimeLimiter::OnMinutesEndEdit);
     if (enableButton) enableButton->onClick.RemoveListener(this, &DailyScreenTimeLimiter::EnableFeature);
     if (disableButton) disableButton->onClick.RemoveListener(this, &DailyScreenTimeLimiter::DisableFeature);
     if (resetButton) resetButton->onClick.RemoveListener(this, &DailyScreenTimeLimiter::ResetCountdown);
@@ -191,6 +230,8 @@ void DailyScreenTimeLimiter::ApplyEnabledVisuals() {
     SetObjectActiveIfSet(disableButton, _enabled);
     SetObjectActiveIfSet(resetButton, true);
     SetActiveIfSet(disabledOverlay, !_enabled && !parentModeActive);
+    if (hoursInput) hoursInput->set_interactable(parentModeActive);
+    if (minutesInput) minutesInput->set_interactable(parentModeActive);
     if (!_enabled) SetColonShown(true);
 }
 
@@ -221,6 +262,59 @@ void DailyScreenTimeLimiter::ResetCountdown() {
     StoreRemaining();
     ApplyLimitVisuals(false);
     UpdateLabel();
+}
+
+void DailyScreenTimeLimiter::OnHoursEndEdit(const std::string& text) {
+    int hours = std::max(0, ParseIntOrZero(text));
+    if (hours >= MAX_DAILY_HOURS) {
+        hours = MAX_DAILY_HOURS;
+        if (minutesInput) minutesInput->set_text("00");
+    }
+    ShowTwoDigits(hoursInput, hours);
+    SaveConfig(hours, ReadMinutesInput());
+}
+
+void DailyScreenTimeLimiter::OnMinutesEndEdit(const std::string& text) {
+    int hours = ReadHoursInput();
+    int minutes = ClampMinutes(ParseIntOrZero(text), hours);
+    ShowTwoDigits(minutesInput, minutes);
+    SaveConfig(hours, minutes);
+}
+
+int DailyScreenTimeLimiter::ReadHoursInput() const {
+    if (!hoursInput) return DEFAULT_HOURS;
+    int hours = ClampHours(ParseIntOrZero(hoursInput->text()));
+    ShowTwoDigits(hoursInput, hours);
+    return hours;
+}
+
+// Minutes are 0 when the hours input reads 24.
+int DailyScreenTimeLimiter::ReadMinutesInput() const {
+    if (!minutesInput) return DEFAULT_MINUTES;
+    int hoursShown = hoursInput ? ParseIntOrZero(hoursInput->text()) : DEFAULT_HOURS;
+    int minutes = ClampMinutes(ParseIntOrZero(minutesInput->text()), hoursShown);
+    ShowTwoDigits(minutesInput, minutes);
+    return minutes;
+}
+
+void DailyScreenTimeLimiter::SaveConfig(int hours, int minutes) {
+    int h = ClampHours(hours);
+    int m = hours > 23 || minutes < 0 ? 0 : std::min(minutes, 59);
+    Store().SetInt(PP_HOURS, h);
+    Store().SetInt(PP_MINUTES, m);
+    _dailySeconds = AllowanceSeconds(h, m);
+    if (_dailySeconds < _remainingSeconds) {
+        _remainingSeconds = _dailySeconds;
+        StoreRemaining();
+    }
+    ApplyLimitVisuals(_remainingSeconds == 0);
+    UpdateLabel();
+    ShowInInputs(h, m);
+}
+
+void DailyScreenTimeLimiter::ShowInInputs(int hours, int minutes) const {
+    ShowTwoDigits(hoursInput, hours);
+    ShowTwoDigits(minutesInput, minutes);
 }
 
 void DailyScreenTimeLimiter::SetParentMode(bool active) {

@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
 class DailyScreenTimeLimiter : public eng::Behaviour {
@@ -22,6 +23,9 @@ public:
     static constexpr int DEFAULT_MINUTES = 30;
     static constexpr bool DEFAULT_ENABLED = false;
 
+    // The allowance, two digits each; editable only in parent mode.
+    eng::Ref<eng::InputField> hoursInput;
+    eng::Ref<eng::InputField> minutesInput;
     eng::Ref<eng::Button> enableButton;
     eng::Ref<eng::Button> disableButton;
     eng::Ref<eng::Button> resetButton;
@@ -55,10 +59,20 @@ public:
     void OnApplicationPause(bool paused) override;
 
 private:
-    void LoadStoredState();
+    // Loads the stored state; gives the stored allowance's hours and minutes.
+    void LoadStoredState(int& hours, int& minutes);
+    void PrepareInputs(int hours, int minutes);
     void PrepareTexts();
-    void BindButtons();
-    void UnbindButtons();
+    void BindControls();
+    void UnbindControls();
+    void OnHoursEndEdit(const std::string& text);
+    void OnMinutesEndEdit(const std::string& text);
+    // The input's value, parsed and clamped, written back as two digits; the default without an input.
+    int ReadHoursInput() const;
+    int ReadMinutesInput() const;
+    // Stores a new allowance; a smaller one cuts today's remainder, a larger one waits for the next refill.
+    void SaveConfig(int hours, int minutes);
+    void ShowInInputs(int hours, int minutes) const;
     void FollowParentMode();
     void StartLoops();
     eng::Routine TickLoop();

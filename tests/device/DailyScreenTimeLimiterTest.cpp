@@ -11,6 +11,7 @@
 #include "device/ParentModeLink.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -341,6 +342,86 @@ TEST_F(LimiterScreenTest, ColonBlinksWhileTheFeatureIsOnAndStaysWhileOff) {
 
     limiter->DisableFeature();
     EXPECT_EQ(colonStates(3), "::::::::::::");
+}
+
+// A limiter with its two allowance inputs.
+class LimiterInputTest : public DailyScreenTimeLimiterTest {
+protected:
+    Limiter* SpawnInputs() {
+        hours = NewObject("HoursInput")->AddComponent<eng::InputField>();
+        minutes = NewObject("MinutesInput")->AddComponent<eng::InputField>();
+        return Spawn<Limiter>([this](Limiter& l) {
+            l.hoursInput = hours;
+            l.minutesInput = minutes;
+        });
+    }
+    eng::InputField* hours = nullptr;
+    eng::InputField* minutes = nullptr;
+};
+
+TEST_F(LimiterInputTest, InputsShowTheStoredAllowanceAndUnlockOnlyInParentMode) {
+    StoreRunning(2, 5, 100);
+    Limiter* limiter = SpawnInputs();
+    EXPECT_EQ(hours->text(), "02");
+    EXPECT_EQ(minutes->text(), "05");
+    EXPECT_EQ(hours->contentType(), eng::InputField::ContentType::IntegerNumber);
+    EXPECT_EQ(minutes->characterLimit, 2);
+    EXPECT_FALSE(hours->interactable() || minutes->interactable());
+    limiter->SetParentMode(true);
+    EXPECT_TRUE(hours->interactable() && minutes->interactable());
+}
+
+struct EditCase {
+    const char* hoursText;
+    const char* minutesText;
+    bool editHours;  // which input finishes editing, with its text as typed
+    int storedHours, storedMinutes;
+    const char* hoursShown;
+    const char* minutesShown;
+};
+
+class LimiterEditTest : public LimiterInputTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(LimiterEditTest, FinishedEditIsClampedShownAndSaved) {
+    const EditCase& c = GetParam();
+    prefs().SetInt(Limiter::PP_ENABLED, 0);
+    Limiter* limiter = SpawnInputs();
+    hours->set_text(c.hoursText);
+    minutes->set_text(c.minutesText);
+    if (c.editHours)
+        hours->onEndEdit.Invoke(c.hoursText);
+    else
+        minutes->onEndEdit.Invoke(c.minutesText);
+
+    EXPECT_EQ(prefs().GetInt(Limiter::PP_HOURS, -1), c.storedHours);
+    EXPECT_EQ(prefs().GetInt(Limiter::PP_MINUTES, -1), c.storedMinutes);
+    EXPECT_EQ(limiter->DailySeconds(), c.storedHours * 3600 + c.storedMinutes * 60);
+    EXPECT_EQ(hours->text(), c.hoursShown);
+    EXPECT_EQ(minutes->text(), c.minutesShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, LimiterEditTest,
+                         ::testing::Values(EditCase{"24", "30", true, 24, 0, "24", "00"},
+                                           EditCase{"-5", "10", true, 0, 10, "00", "10"},
+                                           EditCase{"ab", "10", true, 0, 10, "00", "10"},
+                                           EditCase{"1", "75", false, 1, 59, "01", "59"},
+                                           EditCase{"2", "7", false, 2, 7, "02", "07"},
+                                           EditCase{"24", "30", false, 24, 0, "24", "00"},
+                                           EditCase{"3", "xy", false, 3, 0, "03", "00"}));
+
+TEST_F(LimiterInputTest, ALowerAllowanceCutsTheRemainderAndAHigherOneWaits) {
+    StoreRunning(1, 0, 1800);
+    prefs().SetInt(Limiter::PP_ENABLED, 0);
+    Limiter* limiter = SpawnInputs();
+    minutes->onEndEdit.Invoke("10");  // 1 h 10 min
+    EXPECT_EQ(limiter->RemainingSeconds(), 1800);
+    hours->onEndEdit.Invoke("0");  // 0 h 10 min
+    EXPECT_EQ(limiter->RemainingSeconds(), 600);
+    EXPECT_EQ(StoredRemaining(), 600);
+    hours->onEndEdit.Invoke("5");
+    EXPECT_EQ(limiter->RemainingSeconds(), 600) << "more time comes with the next refill or reset";
+    limiter->ResetCountdown();
+    EXPECT_EQ(limiter->RemainingSeconds(), 5 * 3600 + 600);
 }
 
 }  // namespace
