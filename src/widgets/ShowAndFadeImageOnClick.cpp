@@ -1,0 +1,86 @@
+// ShowAndFadeImageOnClick: random placement of the tap picture and its fade routine.
+#include "widgets/ShowAndFadeImageOnClick.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "widgets/WidgetRandom.h"
+
+using namespace eng;
+
+namespace {
+// Uniform in [-range, range].
+float Symmetric(float range) { return WidgetRandom::Shared().Range(-range, range); }
+}  // namespace
+
+void ShowAndFadeImageOnClick::Awake() {
+    _btn = GetComponent<Button>();
+    if (!targetImage) {
+        Log::Warning("[ShowAndFadeImageOnClick] Aucune Image assignée sur '" + gameObject()->name() + "'.");
+        set_enabled(false);
+        return;
+    }
+    _imgRT = targetImage->rectTransform();
+    _baseColor = targetImage->color();
+    Transform* picture = targetImage->transform();
+    _baseLocalPos = picture->localPosition();
+    _baseLocalScale = picture->localScale();
+    _baseZRot = picture->localEulerAngles().z;
+    if (_btn) _btn->onClick.AddListener(this, &ShowAndFadeImageOnClick::OnTap);
+}
+
+void ShowAndFadeImageOnClick::OnDestroy() {
+    if (_btn) _btn->onClick.RemoveListener(this, &ShowAndFadeImageOnClick::OnTap);
+}
+
+void ShowAndFadeImageOnClick::OnTap() {
+    if (!targetImage || !_imgRT) return;
+    if (placeBelowButton) PlaceBelowButton();
+    PlaceRandomly();
+    targetImage->gameObject()->SetActive(true);
+    SetOpacity(1);
+    StopRoutine(_fadeCo);
+    _fadeCo = StartRoutine(Fade());
+}
+
+void ShowAndFadeImageOnClick::PlaceBelowButton() {
+    if (!_btn || _imgRT->parent() != _btn->transform()->parent()) return;
+    _imgRT->SetSiblingIndex(std::max(0, _btn->transform()->GetSiblingIndex() - 1));
+}
+
+void ShowAndFadeImageOnClick::PlaceRandomly() {
+    _imgRT->set_localPosition(_baseLocalPos + Vector3(Symmetric(randomOffsetRange.x), Symmetric(randomOffsetRange.y), 0));
+    _imgRT->set_localScale(_baseLocalScale * WidgetRandom::Shared().Range(randomUniformScale.x, randomUniformScale.y));
+    float tilt = _baseZRot + (randomZRotationDeg != 0 ? Symmetric(randomZRotationDeg) : 0);
+    Vector3 euler = _imgRT->localEulerAngles();
+    _imgRT->set_localEulerAngles({euler.x, euler.y, tilt});
+}
+
+void ShowAndFadeImageOnClick::SetOpacity(float alpha) {
+    if (targetImage) targetImage->set_color(_baseColor.WithAlpha(alpha));
+}
+
+void ShowAndFadeImageOnClick::RestorePlacement() {
+    if (!_imgRT) return;
+    _imgRT->set_localScale(_baseLocalScale);
+    Vector3 euler = _imgRT->localEulerAngles();
+    _imgRT->set_localEulerAngles({euler.x, euler.y, _baseZRot});
+    _imgRT->set_localPosition(_baseLocalPos);
+}
+
+Routine ShowAndFadeImageOnClick::Fade() {
+    const bool instant = fadeDuration <= 0;
+    for (float t = 0; !instant && t < fadeDuration;) {
+        co_await NextFrame();
+        t += Time::unscaledDeltaTime;
+        SetOpacity(Mathf::Clamp01(fadeCurve(Mathf::Clamp01(t / fadeDuration))));
+    }
+    SetOpacity(0);
+    if (deactivateAtEnd && targetImage) targetImage->gameObject()->SetActive(false);
+    // An instant fade keeps the random placement until the next tap.
+    if (!instant) RestorePlacement();
+    _fadeCo = {};
+}
