@@ -1,0 +1,7 @@
+// NotificationViewBinder: writing a toast's texts.
+#include "notify/NotificationViewBinder.h"
+
+void NotificationViewBinder::Bind(const std::string& title, const std::string& message) const {
+    if (titleText) titleText->set_text(title);
+    if (messageText) messageText->set_text(message);
+}
