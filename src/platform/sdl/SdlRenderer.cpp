@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/ui/DrawList.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/sdl/TextureCache.h"
 #include "platform/sdl/TtfFont.h"
@@ -212,6 +213,14 @@ void SdlRenderer::Draw(const MeshDraw& mesh) {
         _impl->DrawPlainMesh(mesh, height);
     } else if (const TtfFont* font = _impl->FontFor(mesh)) {
         _impl->DrawText(mesh, *font, height);
+    }
+}
+
+void SdlRenderer::Draw(const std::vector<eng::DrawCommand>& commands) {
+    for (const eng::DrawCommand& command : commands) {
+        if (command.worldSpace) continue;
+        Draw(MeshDraw{command.vertices, command.indices, command.glyphs, command.texture, command.font.get(),
+                      command.color, command.clipped, command.clipRect});
     }
 }
 

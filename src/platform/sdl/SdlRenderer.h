@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
@@ -17,6 +18,7 @@ struct SDL_Window;
 
 namespace eng {
 class Font;
+struct DrawCommand;
 }
 
 namespace plat {
@@ -59,6 +61,8 @@ public:
 
     void Clear(eng::Color color);
     void Draw(const MeshDraw& mesh);
+    // The UI draw list in order; world-space commands are left out (there is no camera to place them).
+    void Draw(const std::vector<eng::DrawCommand>& commands);
     // Shows the frame on a window; frees GPU copies of textures nobody holds any more.
     void Present();
 

@@ -1,0 +1,93 @@
+// SdlDisplay: the window or off-screen target, its frame hooks and the default font.
+#include "platform/sdl/SdlDisplay.h"
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/DrawList.h"
+#include "platform/sdl/TtfFont.h"
+
+namespace plat {
+
+struct SdlDisplay::Impl {
+    DisplayOptions options;
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<SdlRenderer> offscreen;
+    std::shared_ptr<TtfFont> font;
+    std::vector<int> hooks;
+    int frames = 0;
+
+    SdlRenderer& Renderer() { return window ? window->renderer() : *offscreen; }
+
+    void InstallFont() {
+        std::string error;
+        font = TtfFont::LoadSansSerif(&error);
+        if (!font) {
+            eng::Log::Error(error);
+            return;
+        }
+        eng::Font::SetDefault(font);
+        Renderer().SetFallbackFont(font);
+    }
+
+    void Draw() {
+        SdlRenderer& renderer = Renderer();
+        renderer.Clear(options.background);
+        renderer.Draw(eng::BuildDrawList());
+    }
+};
+
+SdlDisplay::SdlDisplay(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+SdlDisplay::~SdlDisplay() {
+    for (int hook : _impl->hooks) eng::Engine::RemoveHook(hook);
+    if (_impl->font && eng::Font::Default() == _impl->font) eng::Font::SetDefault(nullptr);
+}
+
+std::unique_ptr<SdlDisplay> SdlDisplay::Create(const DisplayOptions& options, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    if (options.headless) {
+        impl->offscreen = SdlRenderer::CreateOffscreen(options.window.width, options.window.height, error);
+        if (!impl->offscreen) return nullptr;
+        eng::Screen::SetSize(impl->offscreen->width(), impl->offscreen->height());
+        const SafeAreaInsets& insets = options.window.safeAreaInsets;
+        eng::Screen::set_safeArea(eng::Rect(
+            static_cast<float>(insets.left), static_cast<float>(insets.bottom),
+            static_cast<float>(impl->offscreen->width() - insets.left - insets.right),
+            static_cast<float>(impl->offscreen->height() - insets.bottom - insets.top)));
+    } else {
+        impl->window = SdlWindow::Open(options.window, error);
+        if (!impl->window) return nullptr;
+    }
+    impl->InstallFont();
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay(std::move(impl)));
+}
+
+void SdlDisplay::InstallHooks() {
+    if (_impl->window) {
+        _impl->hooks.push_back(eng::Engine::AddHook(eng::FrameStage::Input, [impl = _impl.get()] {
+            impl->window->PumpEvents();
+        }));
+    }
+    _impl->hooks.push_back(eng::Engine::AddHook(eng::FrameStage::Draw, [impl = _impl.get()] {
+        impl->Draw();
+        impl->Renderer().Present();
+        ++impl->frames;
+    }));
+}
+
+void SdlDisplay::DrawFrame() { _impl->Draw(); }
+
+bool SdlDisplay::SaveScreenshot(const std::string& path, std::string* error) {
+    _impl->Draw();
+    return _impl->Renderer().SaveScreenshot(path, error);
+}
+
+SdlRenderer& SdlDisplay::renderer() { return _impl->Renderer(); }
+SdlWindow* SdlDisplay::window() { return _impl->window.get(); }
+int SdlDisplay::framesDrawn() const { return _impl->frames; }
+
+}  // namespace plat

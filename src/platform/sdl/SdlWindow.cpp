@@ -1,0 +1,191 @@
+// SdlWindow: window creation and the SDL event pump feeding eng::Input, eng::Screen and the engine.
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+
+namespace plat {
+namespace {
+
+eng::KeyCode ToEngineKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::A) + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::Alpha0) + (key - SDLK_0));
+    switch (key) {
+        case SDLK_BACKSPACE: return eng::KeyCode::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return eng::KeyCode::Return;
+        case SDLK_ESCAPE: return eng::KeyCode::Escape;
+        case SDLK_TAB: return eng::KeyCode::Tab;
+        case SDLK_SPACE: return eng::KeyCode::Space;
+        case SDLK_LEFT: return eng::KeyCode::LeftArrow;
+        case SDLK_RIGHT: return eng::KeyCode::RightArrow;
+        case SDLK_UP: return eng::KeyCode::UpArrow;
+        case SDLK_DOWN: return eng::KeyCode::DownArrow;
+        case SDLK_DELETE: return eng::KeyCode::Delete;
+        case SDLK_HOME: return eng::KeyCode::Home;
+        case SDLK_END: return eng::KeyCode::End;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return eng::KeyCode::LeftShift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return eng::KeyCode::LeftControl;
+        default: return eng::KeyCode::None;
+    }
+}
+
+int ToEngineButton(uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+struct SdlWindow::Impl {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    SafeAreaInsets insets;
+    std::string composition;
+    bool minimised = false;
+
+    ~Impl() {
+        renderer.reset();
+        if (window) SDL_DestroyWindow(window);
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Window points (y down) to drawable pixels (y up): high-DPI makes the two differ.
+    eng::Vector2 ToScreen(float x, float y) const {
+        int pointsW = 1, pointsH = 1;
+        SDL_GetWindowSize(window, &pointsW, &pointsH);
+        float scaleX = static_cast<float>(renderer->width()) / static_cast<float>(std::max(pointsW, 1));
+        float scaleY = static_cast<float>(renderer->height()) / static_cast<float>(std::max(pointsH, 1));
+        return {x * scaleX, static_cast<float>(renderer->height()) - y * scaleY};
+    }
+
+    void UpdateScreen() const {
+        int width = renderer->width(), height = renderer->height();
+        eng::Screen::SetSize(width, height);
+        float dpi = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0 && dpi > 0)
+            eng::Screen::set_dpi(dpi);
+        eng::Screen::set_safeArea(eng::Rect(static_cast<float>(insets.left), static_cast<float>(insets.bottom),
+                                            static_cast<float>(width - insets.left - insets.right),
+                                            static_cast<float>(height - insets.bottom - insets.top)));
+    }
+
+    void OnWindowEvent(const SDL_WindowEvent& event) {
+        switch (event.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED: eng::Engine::BroadcastApplicationFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: eng::Engine::BroadcastApplicationFocus(false); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                minimised = true;
+                eng::Engine::BroadcastApplicationPause(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                if (minimised) eng::Engine::BroadcastApplicationPause(false);
+                minimised = false;
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); break;
+            default: break;
+        }
+    }
+
+    void OnFinger(const SDL_TouchFingerEvent& event, eng::TouchPhase phase) const {
+        float x = event.x * static_cast<float>(renderer->width());
+        float y = (1 - event.y) * static_cast<float>(renderer->height());
+        eng::Input::FeedTouch(static_cast<int>(event.fingerId), phase, {x, y});
+    }
+
+    void OnMouseButton(const SDL_MouseButtonEvent& event, bool down) const {
+        if (event.which == SDL_TOUCH_MOUSEID) return;  // already fed as a touch
+        int button = ToEngineButton(event.button);
+        if (button < 0) return;
+        eng::Input::FeedMousePosition(ToScreen(static_cast<float>(event.x), static_cast<float>(event.y)));
+        eng::Input::FeedMouseButton(button, down);
+    }
+
+    void OnKey(const SDL_KeyboardEvent& event, bool down) const {
+        eng::KeyCode key = ToEngineKey(event.keysym.sym);
+        if (key != eng::KeyCode::None) eng::Input::FeedKey(key, down);
+    }
+
+    void Handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT: eng::Engine::RequestQuit(); break;
+            case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID)
+                    eng::Input::FeedMousePosition(
+                        ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONDOWN: OnMouseButton(event.button, true); break;
+            case SDL_MOUSEBUTTONUP: OnMouseButton(event.button, false); break;
+            case SDL_MOUSEWHEEL: {
+                float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                eng::Input::FeedScroll({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
+                break;
+            }
+            case SDL_FINGERDOWN: OnFinger(event.tfinger, eng::TouchPhase::Began); break;
+            case SDL_FINGERMOTION: OnFinger(event.tfinger, eng::TouchPhase::Moved); break;
+            case SDL_FINGERUP: OnFinger(event.tfinger, eng::TouchPhase::Ended); break;
+            case SDL_KEYDOWN: OnKey(event.key, true); break;
+            case SDL_KEYUP: OnKey(event.key, false); break;
+            case SDL_TEXTINPUT:
+                composition.clear();
+                eng::Input::FeedText(event.text.text);
+                break;
+            case SDL_TEXTEDITING: composition = event.edit.text; break;
+            default: break;
+        }
+    }
+};
+
+SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+SdlWindow::~SdlWindow() = default;
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string* error) {
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("Cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->insets = options.safeAreaInsets;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags);
+    if (!impl->window) {
+        if (error) *error = std::string("Cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->renderer = SdlRenderer::CreateForWindow(impl->window, error);
+    if (!impl->renderer) return nullptr;
+    SDL_StartTextInput();
+    impl->UpdateScreen();
+    return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+}
+
+void SdlWindow::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) _impl->Handle(event);
+}
+
+SdlRenderer& SdlWindow::renderer() { return *_impl->renderer; }
+
+const std::string& SdlWindow::imeComposition() const { return _impl->composition; }
+
+void SdlWindow::SetSafeAreaInsets(SafeAreaInsets insets) {
+    _impl->insets = insets;
+    _impl->UpdateScreen();
+}
+
+}  // namespace plat

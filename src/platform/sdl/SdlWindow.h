@@ -1,0 +1,51 @@
+// SdlWindow: the app's SDL2 window (resizable, optionally fullscreen, high-DPI aware) with its
+// renderer, and the event pump that feeds the engine: mouse, wheel, touches, keys, typed text and
+// IME composition into eng::Input; size, density and safe area into eng::Screen; focus and
+// minimise into the application focus/pause broadcasts; a close request into Engine::RequestQuit.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/sdl/SdlRenderer.h"
+
+namespace plat {
+
+struct SafeAreaInsets {
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+};
+
+struct WindowOptions {
+    std::string title = "Tavolin";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    // Simulated notches and system bars, in pixels; none on a desktop.
+    SafeAreaInsets safeAreaInsets;
+};
+
+class SdlWindow {
+public:
+    // Null with `error` set when there is no display or SDL refuses the window.
+    static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string* error = nullptr);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Handles every pending event; the engine sees them at its next input stage.
+    void PumpEvents();
+    SdlRenderer& renderer();
+    // The text an input method is composing, not yet committed (empty when none).
+    const std::string& imeComposition() const;
+    void SetSafeAreaInsets(SafeAreaInsets insets);
+
+private:
+    struct Impl;
+    explicit SdlWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace plat

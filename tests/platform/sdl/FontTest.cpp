@@ -1,0 +1,86 @@
+// The system font: lookup, metrics that scale with the size, glyph placement in a text cell, and
+// an atlas that keeps every glyph's pixels where its texture coordinates say while it grows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/sdl/FontLocator.h"
+#include "platform/sdl/GlyphAtlas.h"
+#include "platform/sdl/TtfFont.h"
+
+using namespace plat;
+
+namespace {
+
+class TtfFontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        font = TtfFont::LoadSansSerif(&error);
+        ASSERT_TRUE(font) << error;
+    }
+    std::shared_ptr<TtfFont> font;
+};
+
+TEST(FontLocatorTest, FindsAnExistingFontFile) {
+    std::string error;
+    std::string path = FontLocator::FindSansSerif(&error);
+    ASSERT_FALSE(path.empty()) << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+}
+
+TEST(FontLocatorTest, UnreadableFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(TtfFont::Load("/nonexistent/font.ttf", &error));
+    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+}
+
+TEST_F(TtfFontTest, MetricsScaleWithTheSize) {
+    EXPECT_GT(font->LineHeight(20), 20);  // a line is taller than the em
+    EXPECT_NEAR(font->LineHeight(40), 2 * font->LineHeight(20), 1e-3);
+    EXPECT_NEAR(font->Advance(U'W', 30), 3 * font->Advance(U'W', 10), 1e-3);
+    EXPECT_GT(font->Advance(U'W', 20), font->Advance(U'i', 20));
+    EXPECT_GT(font->Advance(U'é', 20), 0);
+    EXPECT_GT(font->Baseline(20), 0);
+    EXPECT_LT(font->Baseline(20), font->LineHeight(20) / 2);
+}
+
+TEST_F(TtfFontTest, GlyphSitsOnTheBaselineOfItsCell) {
+    // A cell as a text layout makes it for 'H' at 32 px: its advance wide, one line tall.
+    eng::Rect cell(100, 50, font->Advance(U'H', 32), font->LineHeight(32));
+    EXPECT_EQ(font->PixelSizeForCell(U'H', cell), 32);
+    TtfFont::PlacedGlyph placed = font->Place(U'H', cell);
+    ASSERT_TRUE(placed.atlas && *placed.atlas);
+    // The bitmap spans the line from the descent to the ascent; the capital's ink starts at the baseline.
+    float baseline = cell.y + font->Baseline(32);
+    EXPECT_LE(placed.position.YMin(), baseline);
+    EXPECT_GE(placed.position.YMax(), baseline + 20);
+    EXPECT_NEAR(placed.position.XMin(), cell.x, 1);
+    EXPECT_GT(placed.uv.width, 0);
+}
+
+TEST(GlyphAtlasTest, GlyphsKeepTheirPixelsWhenTheAtlasGrows) {
+    GlyphAtlas atlas(32);
+    std::vector<eng::Rgba8> first(10 * 10, eng::Rgba8{255, 255, 255, 7});
+    atlas.Add(U'a', 10, 10, first, {1, 2});
+    int startHeight = atlas.texture()->Height();
+    for (char32_t c = U'b'; c < U'b' + 40; ++c)
+        atlas.Add(c, 10, 10, std::vector<eng::Rgba8>(100, eng::Rgba8{255, 255, 255, static_cast<uint8_t>(c)}), {});
+    ASSERT_GT(atlas.texture()->Height(), startHeight);
+
+    const eng::Texture2D& texture = *atlas.texture();
+    for (char32_t c : {U'a', U'b', U'z', static_cast<char32_t>(U'b' + 39)}) {
+        const AtlasGlyph* glyph = atlas.Find(c);
+        ASSERT_TRUE(glyph);
+        // The centre of the glyph's uv rectangle, back to a pixel (uv y counts from the bottom).
+        int x = static_cast<int>(glyph->uv.Center().x * texture.Width());
+        int y = static_cast<int>((1 - glyph->uv.Center().y) * texture.Height());
+        uint8_t expected = c == U'a' ? 7 : static_cast<uint8_t>(c);
+        EXPECT_EQ(texture.GetPixel(x, y).a, expected) << static_cast<int>(c);
+        EXPECT_NEAR(glyph->uv.width * texture.Width(), 10, 1e-3);
+    }
+    EXPECT_EQ(atlas.Find(U'a')->placement, eng::Rect(1, 2, 10, 10));
+    EXPECT_EQ(atlas.Find(U'!'), nullptr);
+}
+
+}  // namespace

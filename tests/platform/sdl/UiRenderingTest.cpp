@@ -1,0 +1,146 @@
+// Drawing a UI scene headless: probe pixels for a button's colour, a label's glyphs, a masked row
+// and a half-transparent group; the screenshot file; textures uploaded once per version and freed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "SdlTestScene.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
+#include "platform/image/ImageCodec.h"
+#include "support/TempDir.h"
+
+using namespace eng;
+using sdl_test::HeadlessScene;
+
+namespace {
+
+int BrightPixelsIn(const Texture2D& frame, Rect area) {
+    int count = 0;
+    for (int y = static_cast<int>(area.YMin()); y < static_cast<int>(area.YMax()); ++y)
+        for (int x = static_cast<int>(area.XMin()); x < static_cast<int>(area.XMax()); ++x)
+            if (HeadlessScene::At(frame, x, y).r > 128) ++count;
+    return count;
+}
+
+class UiRenderingTest : public ::testing::Test {
+protected:
+    HeadlessScene scene;
+};
+
+TEST_F(UiRenderingTest, ButtonColourFillsItsRectangleOnly) {
+    scene.MakeGraphic<Image>("Button", nullptr, {20, 10, 60, 30}, Color(1, 0, 0, 1));
+    auto frame = scene.RenderFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Width(), sdl_test::kWidth);
+    EXPECT_EQ(frame->Height(), sdl_test::kHeight);
+    EXPECT_EQ(HeadlessScene::At(*frame, 50, 25), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(HeadlessScene::At(*frame, 21, 11), (Rgba8{255, 0, 0, 255}));  // near the bottom-left corner
+    EXPECT_EQ(HeadlessScene::At(*frame, 50, 45), (Rgba8{0, 0, 0, 255}));    // above it: y grows upwards
+    EXPECT_EQ(HeadlessScene::At(*frame, 85, 25), (Rgba8{0, 0, 0, 255}));
+}
+
+TEST_F(UiRenderingTest, LabelGlyphsAreDrawnInsideTheLabel) {
+    Rect labelArea{10, 60, 120, 40};
+    auto* label = scene.MakeGraphic<Text>("Label", nullptr, labelArea, Color::white);
+    label->set_fontSize(24);
+    label->set_text("HELLO");
+    auto frame = scene.RenderFrame();
+    ASSERT_TRUE(frame);
+    int inside = BrightPixelsIn(*frame, labelArea);
+    EXPECT_GT(inside, 100) << "the glyphs' ink";
+    EXPECT_EQ(BrightPixelsIn(*frame, {0, 0, sdl_test::kWidth, sdl_test::kHeight}), inside) << "ink outside the label";
+
+    label->set_text("");
+    frame = scene.RenderFrame();
+    EXPECT_EQ(BrightPixelsIn(*frame, labelArea), 0);
+}
+
+TEST_F(UiRenderingTest, RowOutsideItsMaskIsNotDrawn) {
+    SceneObject* viewport = scene.MakeRect("Viewport", nullptr, {20, 20, 100, 40});  // y 20..60
+    viewport->AddComponent<RectMask>();
+    scene.MakeGraphic<Image>("Row", viewport->transform(), {0, 30, 100, 30}, Color::green);  // y 50..80
+    auto frame = scene.RenderFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(HeadlessScene::At(*frame, 60, 55), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(HeadlessScene::At(*frame, 60, 59), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(HeadlessScene::At(*frame, 60, 61), (Rgba8{0, 0, 0, 255}));
+    EXPECT_EQ(HeadlessScene::At(*frame, 60, 75), (Rgba8{0, 0, 0, 255}));
+}
+
+TEST_F(UiRenderingTest, HalfTransparentGroupBlendsOverWhatIsBelow) {
+    scene.MakeGraphic<Image>("Under", nullptr, {0, 0, 100, 100}, Color::blue);
+    SceneObject* panel = scene.MakeRect("Panel", nullptr, {50, 0, 100, 100});
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    scene.MakeGraphic<Image>("Over", panel->transform(), {0, 0, 100, 100}, Color::white);
+    auto frame = scene.RenderFrame();
+    ASSERT_TRUE(frame);
+    Rgba8 overBlue = HeadlessScene::At(*frame, 75, 50);
+    Rgba8 overBlack = HeadlessScene::At(*frame, 125, 50);
+    EXPECT_NEAR(overBlue.r, 128, 2);
+    EXPECT_NEAR(overBlue.b, 255, 3);
+    EXPECT_NEAR(overBlack.r, 128, 2);
+    EXPECT_NEAR(overBlack.b, 128, 2);
+    EXPECT_EQ(HeadlessScene::At(*frame, 25, 50), (Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(UiRenderingTest, TextureTopRowIsDrawnAtTheTop) {
+    // Top half red, bottom half blue (SDL's software sampler is coarse on tiny textures).
+    auto texture = std::make_shared<Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) texture->SetPixel(x, y, y < 4 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 255});
+    auto* image = scene.MakeGraphic<RawImage>("Picture", nullptr, {0, 0, 40, 80}, Color::white);
+    image->set_texture(texture);
+    auto frame = scene.RenderFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(HeadlessScene::At(*frame, 20, 75), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(HeadlessScene::At(*frame, 20, 5), (Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(UiRenderingTest, TextureIsUploadedOncePerVersionAndFreedWhenReleased) {
+    auto texture = std::make_shared<Texture2D>(4, 4);
+    auto* image = scene.MakeGraphic<RawImage>("Picture", nullptr, {0, 0, 40, 40}, Color::white);
+    image->set_texture(texture);
+    plat::SdlRenderer& renderer = scene.display->renderer();
+    int before = renderer.uploadCount();
+    scene.RenderFrame();
+    scene.RenderFrame();
+    EXPECT_EQ(renderer.uploadCount(), before + 1);
+
+    texture->SetPixel(1, 1, {255, 255, 255, 255});
+    auto frame = scene.RenderFrame();
+    EXPECT_EQ(renderer.uploadCount(), before + 2);
+    EXPECT_EQ(HeadlessScene::At(*frame, 15, 25), (Rgba8{255, 255, 255, 255}));  // the new pixel shows
+
+    int cached = renderer.cachedTextureCount();
+    image->set_texture(nullptr);
+    texture.reset();
+    scene.RenderFrame();
+    EXPECT_EQ(renderer.cachedTextureCount(), cached - 1);
+}
+
+TEST_F(UiRenderingTest, ScreenshotIsAPngOfTheFrame) {
+    scene.MakeGraphic<Image>("Button", nullptr, {0, 0, 100, 60}, Color(0, 1, 0, 1));
+    scene.RenderFrame();
+    testing_support::TempDir folder;
+    std::string path = (folder / "shot.png").string();
+    std::string error;
+    ASSERT_TRUE(scene.display->SaveScreenshot(path, &error)) << error;
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Texture2D decoded;
+    ASSERT_TRUE(plat::ImageCodec::Decode(bytes, decoded, &error)) << error;
+    EXPECT_EQ(decoded.Width(), sdl_test::kWidth);
+    EXPECT_EQ(decoded.Height(), sdl_test::kHeight);
+    EXPECT_EQ(HeadlessScene::At(decoded, 50, 30), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(HeadlessScene::At(decoded, 150, 100), (Rgba8{0, 0, 0, 255}));
+
+    EXPECT_FALSE(scene.display->SaveScreenshot((folder / "missing" / "shot.png").string(), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
