@@ -12,7 +12,10 @@
 
 class ParentTest : public ::testing::Test {
 protected:
-    ParentTest() : _previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) { eng::Screen::Reset(); }
+    explicit ParentTest(double frameSeconds = 1.0 / 60.0)
+        : engine(frameSeconds), _previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {
+        eng::Screen::Reset();
+    }
     ~ParentTest() override {
         eng::Screen::Reset();
         plat::Prefs::SetInstance(std::move(_previousPrefs));
