@@ -1,0 +1,58 @@
+// PinDoorChangePinUI: the change-PIN panel — a numeric field that keeps exactly pinLength digits,
+// placeholder dots over the empty field, and Apply, which gives the new PIN to the door and stores
+// it in its hashed form.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "parent/PinDoorControllerTMP.h"
+
+class PinDoorChangePinUI : public eng::Behaviour {
+public:
+    eng::Ref<PinDoorControllerTMP> pinDoor;
+    eng::Ref<eng::InputField> pinInput;
+    // Interactable, and its object shown, only while the field holds exactly pinLength digits.
+    eng::Ref<eng::Button> validateButton;
+    eng::Ref<eng::SceneObject> validateButtonObject;
+    // Placeholder dots over the empty field while it is not being edited.
+    eng::Ref<eng::SceneObject> maskDotsObject;
+    eng::Ref<eng::Text> maskDotsText;
+    int pinLength = 4;
+    bool saveToPrefs = true;
+    std::string prefsKey = "PinDoor.PIN";
+    bool verboseLogs = true;
+
+    void Apply();
+    // On-screen keypad for the field.
+    void AppendDigit(int digit);
+    void Backspace();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    // Field type and listeners, each registered once however often this runs.
+    void SetUp();
+    void BindListeners();
+    void UnbindListeners();
+    void OnFieldValueChanged(const std::string& value);
+    void OnFieldSelected(const std::string& value);
+    void OnFieldDeselected(const std::string& value);
+    // Keeps only the last pinLength decimal digits and writes them back without notification.
+    void Sanitise(const std::string& text);
+    void WriteField(const std::string& text);
+    bool IsComplete() const;
+    void UpdateValidateState();
+    void UpdateMaskState(bool editing);
+    void StoreHashed(const std::string& pin);
+    void Trace(const std::string& line) const;
+
+    bool _updating = false;
+};

@@ -1,0 +1,167 @@
+// The change-PIN panel: sanitising typed and pasted text, the validate and mask states, Apply's
+// refusals, and a new PIN that reaches the door and the store only in its hashed form.
+#include <fstream>
+#include <iterator>
+
+#include "engine/ui/InputField.h"
+#include "parent/PinDoorChangePinUI.h"
+#include "parent/PinDoorTestSupport.h"
+#include "parent/PinHash.h"
+#include "support/TempDir.h"
+
+using namespace eng;
+
+class PinDoorChangePinUITest : public PinDoorTest {
+protected:
+    PinDoorChangePinUI* CreatePanel(const std::function<void(PinDoorChangePinUI&)>& configure = {}) {
+        if (!door) CreateDoor();
+        SceneObject* object = SceneObject::CreateWith<RectTransform>("ChangePin");
+        object->SetActive(false);
+        field = SceneObject::CreateWith<RectTransform>("Field", object->transform())->AddComponent<InputField>();
+        validate = SceneObject::CreateWith<RectTransform>("Validate", object->transform())->AddComponent<Button>();
+        maskDots = SceneObject::CreateWith<RectTransform>("MaskDots", object->transform());
+        maskText = maskDots->AddComponent<Text>();
+        panel = object->AddComponent<PinDoorChangePinUI>();
+        panel->pinDoor = door;
+        panel->pinInput = field;
+        panel->validateButton = validate;
+        panel->validateButtonObject = validate->gameObject();
+        panel->maskDotsObject = maskDots;
+        panel->maskDotsText = maskText;
+        if (configure) configure(*panel);
+        object->SetActive(true);
+        return panel;
+    }
+    bool CanValidate() const { return validate->interactable() && validate->gameObject()->activeSelf(); }
+
+    PinDoorChangePinUI* panel = nullptr;
+    InputField* field = nullptr;
+    Button* validate = nullptr;
+    SceneObject* maskDots = nullptr;
+    Text* maskText = nullptr;
+};
+
+TEST_F(PinDoorChangePinUITest, StartsEmptyMaskedAndNotValidatable) {
+    CreatePanel();
+    EXPECT_EQ(field->contentType(), InputField::ContentType::IntegerNumber);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(maskText->text(), "••••");
+    EXPECT_TRUE(maskDots->activeSelf());
+    EXPECT_FALSE(CanValidate());
+}
+
+TEST_F(PinDoorChangePinUITest, TypedOrPastedTextKeepsOnlyTheLastPinLengthDigits) {
+    struct SanitiseCase {
+        const char* typed;
+        const char* kept;
+        bool complete;
+    };
+    CreatePanel();
+    for (const SanitiseCase& c : {SanitiseCase{"12ab34", "1234", true}, SanitiseCase{"9876543", "6543", true},
+                                  SanitiseCase{"-1 2", "12", false}, SanitiseCase{"", "", false}}) {
+        field->set_text(c.typed);
+        EXPECT_EQ(field->text(), c.kept) << c.typed;
+        EXPECT_EQ(CanValidate(), c.complete) << c.typed;
+        EXPECT_FALSE(maskDots->activeSelf()) << "no placeholder dots while typing: " << c.typed;
+    }
+}
+
+TEST_F(PinDoorChangePinUITest, TheOnScreenKeypadClampsDigitsAndShiftsOutTheOldest) {
+    CreatePanel();
+    panel->AppendDigit(-1);
+    panel->AppendDigit(15);
+    panel->AppendDigit(3);
+    EXPECT_EQ(field->text(), "093");
+    EXPECT_FALSE(CanValidate());
+    panel->AppendDigit(5);
+    panel->AppendDigit(7);
+    EXPECT_EQ(field->text(), "9357");
+    EXPECT_TRUE(CanValidate());
+    panel->Backspace();
+    EXPECT_EQ(field->text(), "935");
+    EXPECT_FALSE(CanValidate());
+}
+
+TEST_F(PinDoorChangePinUITest, PlaceholderDotsHideWhileEditingAndReturnOnlyOverAnEmptyField) {
+    CreatePanel();
+    field->onSelect.Invoke("");
+    EXPECT_FALSE(maskDots->activeSelf());
+    field->onDeselect.Invoke("");
+    EXPECT_TRUE(maskDots->activeSelf());
+    field->onSelect.Invoke("");
+    panel->AppendDigit(4);
+    field->onDeselect.Invoke("4");
+    EXPECT_FALSE(maskDots->activeSelf());
+}
+
+TEST_F(PinDoorChangePinUITest, ApplyRefusesAnIncompletePinOrAMissingDoorOrField) {
+    CreatePanel();
+    panel->AppendDigit(1);
+    panel->AppendDigit(2);
+    panel->AppendDigit(3);
+    panel->Apply();
+    EXPECT_EQ(engine.log().Texts(LogLevel::Warning),
+              (std::vector<std::string>{"[PinDoorChangePinUI] Apply() ignoré: PIN incomplet (3/4)."}));
+    EXPECT_EQ(field->text(), "123");
+    EXPECT_EQ(door->correctPin, "5870");
+    EXPECT_FALSE(prefs().HasKey("PinDoor.PIN"));
+
+    panel->AppendDigit(4);
+    panel->pinDoor = nullptr;
+    panel->Apply();
+    EXPECT_TRUE(engine.log().Contains("[PinDoorChangePinUI] Apply() impossible: pinDoor (PinDoorControllerTMP) est NULL."));
+    panel->pinInput = nullptr;
+    panel->Apply();
+    EXPECT_TRUE(engine.log().Contains("[PinDoorChangePinUI] Apply() impossible: pinInput is NULL."));
+    EXPECT_EQ(door->correctPin, "5870");
+    EXPECT_FALSE(prefs().HasKey("PinDoor.PIN"));
+}
+
+TEST_F(PinDoorChangePinUITest, ListenersAreRegisteredOnceAndTheValidateButtonApplies) {
+    CreatePanel();
+    panel->gameObject()->SetActive(false);
+    panel->gameObject()->SetActive(true);
+    EXPECT_EQ(field->onValueChanged.ListenerCount(), 1u);
+    EXPECT_EQ(field->onSelect.ListenerCount(), 1u);
+    EXPECT_EQ(validate->onClick.ListenerCount(), 1u);
+    field->set_text("2468");
+    validate->onClick.Invoke();
+    EXPECT_EQ(door->correctPin, "2468");
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(maskDots->activeSelf());
+    EXPECT_FALSE(CanValidate());
+    EXPECT_TRUE(engine.log().Contains("[PinDoorChangePinUI] Validation terminée → champ vidé et remasqué (••••)."));
+    EXPECT_FALSE(engine.log().ContainsSubstring("2468"));
+}
+
+TEST_F(PinDoorChangePinUITest, ANewPinOpensTheDoorAfterARestartAndIsNotReadableInTheStore) {
+    testing_support::TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    auto memory = plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
+    CreatePanel();
+    field->set_text("3141");
+    panel->Apply();
+
+    plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));  // the app starts again
+    const std::string stored = prefs().GetString("PinDoor.PIN");
+    EXPECT_TRUE(PinHash::IsHashedForm(stored));
+    EXPECT_EQ(stored.find("3141"), std::string::npos);
+    plat::Prefs::SetInstance(nullptr);
+    std::ifstream raw(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("3141"), std::string::npos);
+
+    plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
+    DestroyImmediate(door->gameObject());
+    door = nullptr;
+    CreateDoor();
+    successes.clear();
+    Type("5870");
+    FinishHashedCheck();
+    Type("3141");
+    FinishHashedCheck();
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(successes.size(), 1u);
+    EXPECT_FALSE(engine.log().ContainsSubstring("3141"));
+    plat::Prefs::SetInstance(std::move(memory));
+}
