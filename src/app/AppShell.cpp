@@ -12,10 +12,14 @@
 #include "engine/core/SceneManager.h"
 #include "platform/device/Device.h"
 #include "platform/files/DataFolders.h"
+#include "platform/sdl/SdlDisplay.h"
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 }
+
+AppShell::AppShell(CommandLineOptions options) : _options(std::move(options)) {}
+AppShell::~AppShell() = default;
 
 bool AppShell::ConfigureFolders() {
     if (!_options.dataDir.empty()) plat::DataFolders::SetPersistentOverride(_options.dataDir);
@@ -30,8 +34,34 @@ bool AppShell::ConfigureFolders() {
     return true;
 }
 
+// A window, or with --headless an off-screen surface of the same size.
+bool AppShell::OpenDisplay() {
+    plat::DisplayOptions display;
+    display.headless = _options.headless;
+    display.window.width = _options.width;
+    display.window.height = _options.height;
+    display.window.fullscreen = _options.fullscreen;
+    std::string error;
+    _display = plat::SdlDisplay::Create(display, &error);
+    if (!_display) {
+        eng::Log::Error(error);
+        return false;
+    }
+    _display->InstallHooks();
+    return true;
+}
+
+bool AppShell::WriteScreenshot() {
+    if (_options.screenshotPath.empty()) return true;
+    std::string error;
+    if (_display->SaveScreenshot(_options.screenshotPath, &error)) return true;
+    eng::Log::Error("Capture d'écran impossible : " + error);
+    return false;
+}
+
 int AppShell::Run() {
     if (!ConfigureFolders()) return 1;
+    if (!OpenDisplay()) return 1;
     eng::MainThread::BindToCurrentThread();
     RegisterScenes();
     std::string start = _options.sceneName.empty() ? StartSceneName() : _options.sceneName;
@@ -41,8 +71,10 @@ int AppShell::Run() {
     }
     eng::SceneManager::LoadSceneNow(start);
     RunFrames();
+    bool written = WriteScreenshot();
     eng::Engine::Reset();
-    return 0;
+    _display.reset();
+    return written ? 0 : 1;
 }
 
 void AppShell::RunFrames() {

@@ -2,17 +2,27 @@
 // or the requested number of frames has run.
 #pragma once
 
+#include <memory>
+
 #include "app/CommandLine.h"
+
+namespace plat {
+class SdlDisplay;
+}
 
 class AppShell {
 public:
-    explicit AppShell(CommandLineOptions options) : _options(std::move(options)) {}
+    explicit AppShell(CommandLineOptions options);
+    ~AppShell();
     // Returns the process exit code.
     int Run();
 
 private:
     bool ConfigureFolders();
+    bool OpenDisplay();
     void RunFrames();
+    bool WriteScreenshot();
 
     CommandLineOptions _options;
+    std::unique_ptr<plat::SdlDisplay> _display;
 };

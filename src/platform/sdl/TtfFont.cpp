@@ -146,19 +146,15 @@ float TtfFont::Kerning(char32_t left, char32_t right, float size) const {
 
 float TtfFont::Baseline(float size) const { return _impl->BaselineAt(size); }
 
-int TtfFont::PixelSizeForCell(char32_t codePoint, const eng::Rect& cell) const {
-    float referenceAdvance = Advance(codePoint, kReferenceSize);
-    float size = referenceAdvance > 0 ? cell.width * kReferenceSize / referenceAdvance
-                                      : cell.height * kReferenceSize / _impl->lineSkip;
-    return std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPixelSize);
+int TtfFont::PixelSizeForCell(const eng::Rect& cell) const {
+    return std::clamp(static_cast<int>(std::lround(cell.height * kReferenceSize / _impl->lineSkip)), 1, kMaxPixelSize);
 }
 
 TtfFont::PlacedGlyph TtfFont::Place(char32_t codePoint, const eng::Rect& cell) const {
-    int pixelSize = PixelSizeForCell(codePoint, cell);
+    int pixelSize = PixelSizeForCell(cell);
     const AtlasGlyph& glyph = Glyph(codePoint, pixelSize);
     // The cell may be a fraction of a pixel off the whole size the atlas was drawn at.
-    float advance = Advance(codePoint, static_cast<float>(pixelSize));
-    float scale = advance > 0 ? cell.width / advance : cell.height / LineHeight(static_cast<float>(pixelSize));
+    float scale = cell.height / LineHeight(static_cast<float>(pixelSize));
     eng::Rect position(cell.x + glyph.placement.x * scale, cell.y + glyph.placement.y * scale,
                        glyph.placement.width * scale, glyph.placement.height * scale);
     return {position, glyph.uv, &AtlasTexture(pixelSize)};

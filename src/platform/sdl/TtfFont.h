@@ -29,7 +29,7 @@ public:
 
     // Where to draw a glyph whose cell (from a text mesh, in pixels, y up) is `cell`: the bitmap's
     // rectangle in the same space, its texture coordinates and the atlas holding it. The pixel size
-    // is read back from the cell's width (its advance), or from its height for zero-width glyphs.
+    // is read back from the cell's height (its width includes kerning, so it would mislead).
     struct PlacedGlyph {
         eng::Rect position;
         eng::Rect uv;
@@ -37,8 +37,8 @@ public:
     };
     PlacedGlyph Place(char32_t codePoint, const eng::Rect& cell) const;
 
-    // The whole pixel size at which `codePoint` advances `width` pixels (or a line is `height` tall).
-    int PixelSizeForCell(char32_t codePoint, const eng::Rect& cell) const;
+    // The whole pixel size whose line height is closest to the cell's height.
+    int PixelSizeForCell(const eng::Rect& cell) const;
     // The glyph rasterised at `pixelSize` (added to that size's atlas on first use).
     const AtlasGlyph& Glyph(char32_t codePoint, int pixelSize) const;
     const std::shared_ptr<eng::Texture2D>& AtlasTexture(int pixelSize) const;

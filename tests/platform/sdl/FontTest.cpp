@@ -48,7 +48,7 @@ TEST_F(TtfFontTest, MetricsScaleWithTheSize) {
 TEST_F(TtfFontTest, GlyphSitsOnTheBaselineOfItsCell) {
     // A cell as a text layout makes it for 'H' at 32 px: its advance wide, one line tall.
     eng::Rect cell(100, 50, font->Advance(U'H', 32), font->LineHeight(32));
-    EXPECT_EQ(font->PixelSizeForCell(U'H', cell), 32);
+    EXPECT_EQ(font->PixelSizeForCell(cell), 32);
     TtfFont::PlacedGlyph placed = font->Place(U'H', cell);
     ASSERT_TRUE(placed.atlas && *placed.atlas);
     // The bitmap spans the line from the descent to the ascent; the capital's ink starts at the baseline.

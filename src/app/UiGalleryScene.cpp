@@ -1,0 +1,129 @@
+// UiGalleryScene: builds the gallery's objects in code, placed from the screen's top-left corner.
+#include "app/UiGalleryScene.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kRowCount = 200;
+constexpr float kRowHeight = 44;
+const Color kPanel{0.22f, 0.24f, 0.30f, 1};
+const Color kAccent{0.20f, 0.55f, 0.95f, 1};
+
+// A rectangle whose top-left corner is `area.x, area.y` below and right of its parent's top-left.
+RectTransform* MakeRect(const char* name, Transform* parent, Rect area) {
+    auto* rect = static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>(name, parent)->transform());
+    rect->SetPlacement({0, 1}, {0, 1}, {0, 1}, {area.x, -area.y}, area.Size());
+    return rect;
+}
+
+Image* MakeImage(const char* name, Transform* parent, Rect area, Color color) {
+    auto* image = MakeRect(name, parent, area)->gameObject()->AddComponent<Image>();
+    image->set_color(color);
+    return image;
+}
+
+Text* MakeText(const char* name, Transform* parent, Rect area, const std::string& content, float size, Color color) {
+    auto* text = MakeRect(name, parent, area)->gameObject()->AddComponent<Text>();
+    text->set_text(content);
+    text->set_fontSize(size);
+    text->set_color(color);
+    text->raycastTarget = false;
+    text->set_alignment(TextAnchor::MiddleLeft);
+    return text;
+}
+
+void AddButton(Transform* root) {
+    Image* background = MakeImage("GalleryButton", root, {40, 100, 260, 70}, kAccent);
+    MakeText("Label", background->transform(), {24, 0, 236, 70}, "Press me", 28, Color::white);
+    Text* status = MakeText("ClickStatus", root, {330, 100, 340, 70}, "Not clicked yet", 26, Color::white);
+    auto* button = background->gameObject()->AddComponent<Button>();
+    Ref<Text> statusRef(status);
+    auto clicks = std::make_shared<int>(0);
+    button->onClick.AddListener([statusRef, clicks] {
+        ++*clicks;
+        std::string shown = "Clicked " + std::to_string(*clicks) + (*clicks == 1 ? " time" : " times");
+        if (Text* label = statusRef.Get()) label->set_text(shown);
+        Log::Info("UiGallery: " + shown);
+    });
+}
+
+void AddToggle(Transform* root) {
+    Image* box = MakeImage("SoundToggle", root, {40, 200, 44, 44}, kPanel);
+    Image* check = MakeImage("Check", box->transform(), {8, 8, 28, 28}, Color::green);
+    check->raycastTarget = false;
+    auto* toggle = box->gameObject()->AddComponent<Toggle>();
+    toggle->graphic = check;
+    MakeText("ToggleLabel", root, {100, 200, 300, 44}, "Sound on", 24, Color::white);
+}
+
+void AddInputField(Transform* root) {
+    Image* background = MakeImage("NameField", root, {40, 270, 400, 60}, Color::white);
+    Text* placeholder = MakeText("Placeholder", background->transform(), {14, 0, 372, 60}, "Type a name…", 24, Color::gray);
+    Text* text = MakeText("Text", background->transform(), {14, 0, 372, 60}, "", 24, Color::black);
+    auto* field = background->gameObject()->AddComponent<InputField>();
+    field->textComponent = text;
+    field->placeholder = placeholder;
+}
+
+void AddSlider(Transform* root) {
+    Image* track = MakeImage("VolumeSlider", root, {40, 370, 400, 24}, kPanel);
+    // The slider moves the anchors of its fill and handle; their sizes are added to the anchored span.
+    Image* fill = MakeImage("Fill", track->transform(), {}, kAccent);
+    fill->rectTransform()->Stretch();
+    fill->raycastTarget = false;
+    Image* handle = MakeImage("Handle", track->transform(), {}, Color::white);
+    handle->rectTransform()->Stretch();
+    handle->rectTransform()->set_sizeDelta({20, 16});
+    auto* slider = track->gameObject()->AddComponent<Slider>();
+    slider->fillRect = fill->rectTransform();
+    slider->handleRect = handle->rectTransform();
+    slider->set_value(0.5f);
+}
+
+void AddScrollList(Transform* root) {
+    Image* frame = MakeImage("ScrollList", root, {720, 100, 500, 560}, kPanel);
+    RectTransform* viewport = MakeRect("Viewport", frame->transform(), {0, 0, 500, 560});
+    viewport->gameObject()->AddComponent<RectMask>();
+    RectTransform* content = MakeRect("Content", viewport, {0, 0, 500, kRowCount * kRowHeight});
+    for (int row = 0; row < kRowCount; ++row) {
+        Color shade = row % 2 ? Color(0.28f, 0.30f, 0.37f, 1) : Color(0.33f, 0.35f, 0.43f, 1);
+        Image* line = MakeImage("Row", content, {0, row * kRowHeight, 500, kRowHeight}, shade);
+        MakeText("RowLabel", line->transform(), {16, 0, 468, kRowHeight}, "Row " + std::to_string(row + 1), 22,
+                 Color::white);
+    }
+    auto* scroll = frame->gameObject()->AddComponent<ScrollView>();
+    scroll->content = content;
+    scroll->viewport = viewport;
+    scroll->horizontal = false;
+}
+
+}  // namespace
+
+void BuildUiGalleryScene(Scene&) {
+    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+    SceneObject* root = SceneObject::CreateWith<RectTransform>("Gallery");
+    root->AddComponent<Canvas>()->FitToScreen();
+    MakeText("Title", root->transform(), {40, 24, 800, 56}, "Tavolin — UI gallery", 36, Color::white);
+    AddButton(root->transform());
+    AddToggle(root->transform());
+    AddInputField(root->transform());
+    AddSlider(root->transform());
+    AddScrollList(root->transform());
+}
