@@ -1,0 +1,108 @@
+// ScrollView: taps and drags on buttons inside, inertia that ends, elastic return, clamped
+// bounds and the wheel.
+#include <algorithm>
+
+#include "UiControlsFixture.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+
+using namespace eng;
+
+namespace {
+
+// The view: 300 x 200 at (100, 100) on screen; the content: 300 x 800, its top at the view's top.
+constexpr float ContentTop = -600;  // content y when its top is at the view's top
+constexpr float ContentBottom = 0;  // content y when its bottom is at the view's bottom
+
+class UiControlsScrollView : public UiControlsFixture {
+protected:
+    UiControlsScrollView() {
+        SceneObject* view = ui_test::MakeImage("Scroll View", root(), {100, 100, 300, 200})->gameObject();
+        scroll = view->AddComponent<ScrollView>();
+        scroll->horizontal = false;
+        SceneObject* content = ui_test::MakeRect("Content", view->transform(), {0, ContentTop, 300, 800});
+        scroll->content = static_cast<RectTransform*>(content->transform());
+        button = ui_test::MakeImage("Button", content->transform(), {50, 700, 200, 60})->gameObject()->AddComponent<Button>();
+        button->onClick.AddListener([this] { ++clicks; });
+        scroll->onValueChanged.AddListener([this](Vector2) {
+            float y = scroll->content->anchoredPosition().y;
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+        });
+        engine.RunFrames(1);
+    }
+    float ContentY() const { return scroll->content->anchoredPosition().y; }
+    static Vector2 ViewCenter() { return {250, 200}; }
+
+    ScrollView* scroll = nullptr;
+    Button* button = nullptr;
+    int clicks = 0;
+    float lowest = ContentTop;
+    float highest = ContentTop;
+};
+
+TEST_F(UiControlsScrollView, ATapOnAButtonClicksAndADragFromItScrollsInstead) {
+    Vector2 onButton = testing_support::UiInput::CenterOf(button->gameObject());
+    input.Tap(onButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(ContentY(), ContentTop);
+
+    input.Drag(onButton, onButton + Vector2(0, 100));
+    EXPECT_EQ(clicks, 1) << "a drag does not click";
+    EXPECT_GT(ContentY(), ContentTop + 50);
+}
+
+TEST_F(UiControlsScrollView, InertiaGlidesOnAndSlowsToAStop) {
+    input.Drag(ViewCenter(), ViewCenter() + Vector2(0, 90), 3);
+    float released = ContentY();
+    EXPECT_GT(scroll->velocity().y, 0);
+    engine.Advance(10);
+    EXPECT_EQ(scroll->velocity(), Vector2::zero);
+    EXPECT_GT(ContentY(), released) << "glided on after the release";
+    float stopped = ContentY();
+    engine.RunFrames(10);
+    EXPECT_FLOAT_EQ(ContentY(), stopped);
+    EXPECT_LE(ContentY(), ContentBottom + 0.5f);
+}
+
+TEST_F(UiControlsScrollView, ElasticContentStretchesPastTheEdgeAndSpringsBack) {
+    input.Drag(ViewCenter(), ViewCenter() - Vector2(0, 150), 5);
+    EXPECT_LT(lowest, ContentTop) << "pulled past the top";
+    EXPECT_GT(lowest, ContentTop - 150) << "against resistance";
+    engine.Advance(2);
+    EXPECT_NEAR(ContentY(), ContentTop, 0.5f);
+    EXPECT_EQ(scroll->velocity(), Vector2::zero);
+}
+
+TEST_F(UiControlsScrollView, ClampedContentNeverLeavesItsBounds) {
+    scroll->movementType = ScrollView::MovementType::Clamped;
+    input.Drag(ViewCenter(), ViewCenter() - Vector2(0, 150), 5);
+    input.Drag(ViewCenter(), ViewCenter() + Vector2(0, 199), 2);
+    engine.Advance(3);
+    input.Drag(ViewCenter(), ViewCenter() + Vector2(0, 199), 2);
+    engine.Advance(3);
+    EXPECT_GE(lowest, ContentTop);
+    EXPECT_LE(highest, ContentBottom);
+    EXPECT_FLOAT_EQ(highest, ContentBottom) << "the glide ran into the bottom edge";
+}
+
+TEST_F(UiControlsScrollView, TheWheelScrollsAndTheNormalisedPositionFollows) {
+    scroll->scrollSensitivity = 20;
+    Vector2 reported{-1, -1};
+    scroll->onValueChanged.AddListener([&reported](Vector2 position) { reported = position; });
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1) << "at the top";
+
+    Input::FeedMousePosition(ViewCenter());
+    Input::FeedScroll({0, -3});
+    engine.RunFrames(1);
+    EXPECT_FLOAT_EQ(ContentY(), ContentTop + 60) << "the wheel towards the user shows what is below";
+    EXPECT_NEAR(reported.y, 0.9f, 1e-4f);
+
+    scroll->set_verticalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(ContentY(), -300);
+    scroll->set_verticalNormalizedPosition(0);
+    EXPECT_FLOAT_EQ(ContentY(), ContentBottom);
+}
+
+}  // namespace
