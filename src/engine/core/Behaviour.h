@@ -19,6 +19,7 @@ public:
     bool enabled() const { return _enabled; }
     void set_enabled(bool value);
     bool isActiveAndEnabled() const;
+    bool IsActiveAndEnabledInScene() const override { return isActiveAndEnabled(); }
 
     // Starts a routine owned by this behaviour; it runs at once until its first wait.
     // Routines stop when the owner's object is deactivated or destroyed.

@@ -18,4 +18,8 @@ bool Component::CompareTag(const std::string& tag) const { return _owner && _own
 
 void Component::HandleDestroy() { MarkDestroyed(); }
 
+bool Component::IsActiveAndEnabledInScene() const {
+    return !IsDestroyed() && _owner && _owner->activeInHierarchy();
+}
+
 }  // namespace eng

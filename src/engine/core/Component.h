@@ -41,6 +41,10 @@ public:
         };
     }
 
+    // True while the component takes part in its scene: not destroyed, on an active object, and
+    // for behaviours also enabled.
+    virtual bool IsActiveAndEnabledInScene() const;
+
     // Hierarchy notifications, forwarded to behaviours; plain components ignore them.
     virtual void NotifyTransformChildrenChanged() {}
     virtual void NotifyRectTransformDimensionsChange() {}

@@ -59,6 +59,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     raw->_owner = this;
     raw->set_name(name());
     _components.push_back(std::move(component));
+    ForgetComponentTypes();
     if (_activeInHierarchy && !World::Get().IsActivationDeferred()) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) {
             behaviour->RunAwakeIfNeeded();
@@ -71,6 +72,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
 void SceneObject::RemoveComponent(Component* component) {
     if (component == _transform) return;
     component->HandleDestroy();
+    ForgetComponentTypes();
     std::erase_if(_components, [component](const auto& owned) { return owned.get() == component; });
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -50,6 +51,9 @@ public:
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // Calls visit(T*, Component*) for each component that is a T and not destroyed, in order.
+    template <class T, class Visitor>
+    void ForEachComponent(Visitor&& visit) const;
 
     // Visits this object and its descendants depth-first, parents before children.
     template <class Visitor>
@@ -76,6 +80,15 @@ private:
     static SceneObject* Register(std::unique_ptr<SceneObject> object, Transform* parent);
     void ActivateComponents();
     void DeactivateComponents();
+    // The components that are a T, each with its T* as void* (cached per type: a lookup by
+    // interface type is a dynamic_cast per component, too slow for per-frame UI passes).
+    struct TypedComponent {
+        Component* component;
+        void* typed;
+    };
+    template <class T>
+    const std::vector<TypedComponent>& ComponentsOfType() const;
+    void ForgetComponentTypes() { _componentsByType.clear(); }
 
     std::string _tag = "Untagged";
     int _layer = 0;
@@ -84,6 +97,12 @@ private:
     Scene* _scene = nullptr;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
+    // Keyed by the address of TypeKey<T>::key: unique per type, cheaper to compare than type_info.
+    template <class T>
+    struct TypeKey {
+        static inline const char key = 0;
+    };
+    mutable std::vector<std::pair<const void*, std::vector<TypedComponent>>> _componentsByType;
 };
 
 // Copies an object tree with all its components; Refs and scene-wired listeners that pointed
@@ -117,18 +136,38 @@ T* SceneObject::AddComponent(Args&&... args) {
 }
 
 template <class T>
-T* SceneObject::GetComponent() const {
+const std::vector<SceneObject::TypedComponent>& SceneObject::ComponentsOfType() const {
+    const void* key = &TypeKey<T>::key;
+    for (const auto& [cachedKey, found] : _componentsByType)
+        if (cachedKey == key) return found;
+    std::vector<TypedComponent> found;
     for (const auto& component : _components)
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->IsDestroyed()) return typed;
+        if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back({component.get(), static_cast<void*>(typed)});
+    _componentsByType.emplace_back(key, std::move(found));
+    return _componentsByType.back().second;
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+    for (const auto& found : ComponentsOfType<T>())
+        if (!found.component->IsDestroyed()) return static_cast<T*>(found.typed);
     return nullptr;
+}
+
+template <class T, class Visitor>
+void SceneObject::ForEachComponent(Visitor&& visit) const {
+    // Copied: a visit may add or remove components.
+    auto found = ComponentsOfType<T>();
+    for (const auto& entry : found)
+        if (!entry.component->IsDestroyed()) visit(static_cast<T*>(entry.typed), entry.component);
 }
 
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
-    std::vector<T*> found;
-    for (const auto& component : _components)
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->IsDestroyed()) found.push_back(typed);
-    return found;
+    std::vector<T*> typed;
+    for (const auto& found : ComponentsOfType<T>())
+        if (!found.component->IsDestroyed()) typed.push_back(static_cast<T*>(found.typed));
+    return typed;
 }
 
 template <class Visitor>

@@ -12,26 +12,51 @@ Transform::Transform(const Transform& other)
     : Component(other),
       _localPosition(other._localPosition),
       _localRotation(other._localRotation),
-      _localScale(other._localScale) {}
+      _localScale(other._localScale) {
+    MarkChanged();
+}
 
 void Transform::set_localPosition(Vector3 value) {
     _localPosition = value;
+    MarkChanged();
     OnPlacementChanged();
 }
 
 void Transform::set_localRotation(Quaternion value) {
     _localRotation = value;
+    MarkChanged();
     OnPlacementChanged();
 }
 
 void Transform::set_localScale(Vector3 value) {
     _localScale = value;
+    MarkChanged();
     OnPlacementChanged();
 }
 
+uint64_t Transform::ChainStamp() const {
+    uint64_t stamp = _changeStamp;
+    for (const Transform* t = _parent; t; t = t->_parent) stamp = std::max(stamp, t->_changeStamp);
+    return stamp;
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-    return _parent ? _parent->localToWorldMatrix() * local : local;
+    uint64_t stamp = ChainStamp();
+    if (stamp != _worldStamp) {
+        Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+        _world = _parent ? _parent->localToWorldMatrix() * local : local;
+        _worldStamp = stamp;
+    }
+    return _world;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    uint64_t stamp = ChainStamp();
+    if (stamp != _inverseStamp) {
+        _inverse = localToWorldMatrix().Inverse();
+        _inverseStamp = stamp;
+    }
+    return _inverse;
 }
 
 Vector3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
@@ -115,6 +140,7 @@ void Transform::SetAsLastSibling() {
 
 void Transform::LinkChild(Transform* child, int index) {
     child->_parent = this;
+    child->MarkChanged();
     if (index < 0 || index > childCount()) index = childCount();
     _children.insert(_children.begin() + index, child);
 }
@@ -122,6 +148,7 @@ void Transform::LinkChild(Transform* child, int index) {
 void Transform::UnlinkChild(Transform* child) {
     std::erase(_children, child);
     child->_parent = nullptr;
+    child->MarkChanged();
 }
 
 }  // namespace eng

@@ -14,7 +14,7 @@ namespace eng {
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform() { MarkChanged(); }
     // A copy keeps the local placement only; Instantiate links parents and children.
     Transform(const Transform& other);
     ~Transform() override = default;
@@ -35,7 +35,7 @@ public:
     Vector3 lossyScale() const;
 
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint3x4(local); }
     Vector3 InverseTransformPoint(Vector3 world) const { return worldToLocalMatrix().MultiplyPoint3x4(world); }
 
@@ -64,12 +64,22 @@ private:
     friend class SceneObject;
     void LinkChild(Transform* child, int index);
     void UnlinkChild(Transform* child);
+    // World matrices are cached; a stamp from one global counter marks every local change or
+    // re-parenting, and a cache is valid while no transform up the chain has a newer stamp.
+    void MarkChanged() { _changeStamp = ++_lastStamp; }
+    uint64_t ChainStamp() const;
 
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation = Quaternion::identity;
     Vector3 _localScale{1, 1, 1};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    uint64_t _changeStamp = 0;
+    mutable uint64_t _worldStamp = 0;
+    mutable uint64_t _inverseStamp = 0;
+    mutable Matrix4x4 _world;
+    mutable Matrix4x4 _inverse;
+    static inline uint64_t _lastStamp = 0;
 };
 
 }  // namespace eng

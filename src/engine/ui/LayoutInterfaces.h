@@ -26,9 +26,13 @@ class ILayoutController {
 public:
     virtual ~ILayoutController() = default;
     virtual void SetLayout(Axis axis) = 0;
+    virtual bool IsSelfController() const { return false; }
 };
 
 // A controller that sizes its own rectangle (fitters); runs before the groups of the same object.
-class ILayoutSelfController : public ILayoutController {};
+class ILayoutSelfController : public ILayoutController {
+public:
+    bool IsSelfController() const final { return true; }
+};
 
 }  // namespace eng

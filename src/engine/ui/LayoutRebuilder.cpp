@@ -10,11 +10,6 @@
 namespace eng {
 namespace {
 
-bool IsLive(const Component* component) {
-    auto* behaviour = dynamic_cast<const Behaviour*>(component);
-    return !component->IsDestroyed() && (!behaviour || behaviour->isActiveAndEnabled());
-}
-
 void CollectActive(RectTransform* rect, std::vector<RectTransform*>& out) {
     if (!rect->gameObject()->activeInHierarchy()) return;
     out.push_back(rect);
@@ -24,19 +19,16 @@ void CollectActive(RectTransform* rect, std::vector<RectTransform*>& out) {
 
 void CalculateInputs(const std::vector<RectTransform*>& order, Axis axis) {
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        for (const auto& component : (*it)->gameObject()->components())
-            if (auto* element = dynamic_cast<ILayoutElement*>(component.get()); element && IsLive(component.get()))
-                element->CalculateLayoutInput(axis);
+        (*it)->gameObject()->ForEachComponent<ILayoutElement>([axis](ILayoutElement* element, Component* component) {
+            if (component->IsActiveAndEnabledInScene()) element->CalculateLayoutInput(axis);
+        });
 }
 
 void RunControllers(RectTransform* rect, Axis axis, bool selfControllers) {
-    std::vector<ILayoutController*> controllers;
-    for (const auto& component : rect->gameObject()->components()) {
-        auto* controller = dynamic_cast<ILayoutController*>(component.get());
-        bool isSelf = dynamic_cast<ILayoutSelfController*>(component.get()) != nullptr;
-        if (controller && isSelf == selfControllers && IsLive(component.get())) controllers.push_back(controller);
-    }
-    for (ILayoutController* controller : controllers) controller->SetLayout(axis);
+    rect->gameObject()->ForEachComponent<ILayoutController>([&](ILayoutController* controller, Component* component) {
+        bool isSelf = controller->IsSelfController();
+        if (isSelf == selfControllers && component->IsActiveAndEnabledInScene()) controller->SetLayout(axis);
+    });
 }
 
 }  // namespace

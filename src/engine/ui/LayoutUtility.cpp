@@ -14,12 +14,10 @@ namespace {
 float Combine(const RectTransform* rect, const std::function<float(const ILayoutElement&)>& read, float fallback) {
     float best = fallback;
     int bestPriority = -1000000;
-    for (const auto& component : rect->gameObject()->components()) {
-        auto* element = dynamic_cast<const ILayoutElement*>(component.get());
-        auto* behaviour = dynamic_cast<const Behaviour*>(component.get());
-        if (!element || (behaviour && !behaviour->isActiveAndEnabled())) continue;
+    rect->gameObject()->ForEachComponent<ILayoutElement>([&](const ILayoutElement* element, const Component* component) {
+        if (!component->IsActiveAndEnabledInScene()) return;
         float value = read(*element);
-        if (value < 0) continue;
+        if (value < 0) return;
         int priority = element->layoutPriority();
         if (priority > bestPriority) {
             best = value;
@@ -27,7 +25,7 @@ float Combine(const RectTransform* rect, const std::function<float(const ILayout
         } else if (priority == bestPriority) {
             best = std::max(best, value);
         }
-    }
+    });
     return best;
 }
 
