@@ -1,0 +1,113 @@
+// The default toast templates: a shared rounded-corner sprite, the panel and its two labels.
+#include "notify/DefaultNotificationTemplates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/math/Color.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "notify/NotificationToast.h"
+#include "notify/NotificationViewBinder.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int CORNER_TEXTURE_SIZE = 64;
+constexpr float CORNER_RADIUS = 24;
+constexpr float TOAST_HEIGHT = 118;
+constexpr float INSET = 28;
+constexpr float TITLE_SIZE = 34;
+constexpr float MESSAGE_SIZE = 28;
+constexpr int COPIES_IN_ADVANCE = 1;
+
+struct Kind {
+    const char* key;
+    Color panel;
+    Color text;
+};
+
+const Color LIGHT_TEXT{1, 1, 1, 1};
+const Color DARK_TEXT{0.16f, 0.12f, 0.04f, 1};
+const Color SUCCESS{0.16f, 0.56f, 0.30f, 0.96f};
+const Color INFO{0.15f, 0.42f, 0.78f, 0.96f};
+const Color WARNING{0.98f, 0.74f, 0.20f, 0.97f};
+const Color ERROR{0.78f, 0.20f, 0.20f, 0.96f};
+const Color CAPTURE{0.42f, 0.30f, 0.72f, 0.96f};
+
+const Kind KINDS[] = {
+    {"success", SUCCESS, LIGHT_TEXT},      {"info", INFO, LIGHT_TEXT},
+    {"warning", WARNING, DARK_TEXT},       {"error", ERROR, LIGHT_TEXT},
+    {"SuccessSaved", SUCCESS, LIGHT_TEXT}, {"ScreenshotSaved", CAPTURE, LIGHT_TEXT},
+    {"AutoUrlPasted", INFO, LIGHT_TEXT},
+};
+
+// White with rounded, anti-aliased corners; nine-sliced so the corners keep their radius at any size.
+std::shared_ptr<Sprite> RoundedPanelSprite() {
+    static std::shared_ptr<Sprite> sprite = [] {
+        auto texture = std::make_shared<Texture2D>(CORNER_TEXTURE_SIZE, CORNER_TEXTURE_SIZE);
+        float last = CORNER_TEXTURE_SIZE - 1;
+        for (int y = 0; y < CORNER_TEXTURE_SIZE; ++y)
+            for (int x = 0; x < CORNER_TEXTURE_SIZE; ++x) {
+                // Distance from the pixel centre to the nearest corner circle's centre, per axis.
+                float dx = std::max(0.0f, std::max(CORNER_RADIUS - x - 0.5f, x + 0.5f - (last + 1 - CORNER_RADIUS)));
+                float dy = std::max(0.0f, std::max(CORNER_RADIUS - y - 0.5f, y + 0.5f - (last + 1 - CORNER_RADIUS)));
+                float coverage = std::clamp(CORNER_RADIUS + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                texture->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255))});
+            }
+        return Sprite::Create(texture, {}, {CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS});
+    }();
+    return sprite;
+}
+
+Text* AddLabel(SceneObject& panel, const char* name, float size, float top, Color color) {
+    SceneObject* object = SceneObject::CreateWith<RectTransform>(name, panel.transform());
+    auto* rect = static_cast<RectTransform*>(object->transform());
+    float height = size * 1.3f;
+    rect->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-2 * INSET, height});
+    auto* label = object->AddComponent<Text>();
+    label->set_fontSize(size);
+    label->set_color(color);
+    label->set_alignment(TextAnchor::MiddleLeft);
+    label->set_horizontalOverflow(Text::HorizontalWrapMode::Wrap);
+    label->raycastTarget = false;
+    return label;
+}
+
+SceneObject* CreateTemplate(const Kind& kind, Transform* parent) {
+    SceneObject* panel = SceneObject::CreateWith<RectTransform>(std::string("Toast_") + kind.key, parent);
+    panel->SetActive(false);
+    static_cast<RectTransform*>(panel->transform())->set_sizeDelta({0, TOAST_HEIGHT});
+    auto* background = panel->AddComponent<Image>();
+    background->set_sprite(RoundedPanelSprite());
+    background->set_type(Image::Type::Sliced);
+    background->set_color(kind.panel);
+    background->raycastTarget = false;
+
+    auto* binder = panel->AddComponent<NotificationViewBinder>();
+    binder->titleText = AddLabel(*panel, "Title", TITLE_SIZE, 14, kind.text);
+    binder->messageText = AddLabel(*panel, "MessageText", MESSAGE_SIZE, 14 + TITLE_SIZE * 1.3f + 4, kind.text);
+    panel->AddComponent<NotificationToast>();
+    return panel;
+}
+
+}  // namespace
+
+std::vector<NotificationTemplateEntry> CreateDefaultNotificationTemplates(Transform* parent) {
+    std::vector<NotificationTemplateEntry> rows;
+    for (const Kind& kind : KINDS) {
+        NotificationTemplateEntry row;
+        row.key = kind.key;
+        row.templateObject = CreateTemplate(kind, parent);
+        row.poolInstances = true;
+        row.initialPool = COPIES_IN_ADVANCE;
+        rows.push_back(row);
+    }
+    return rows;
+}
