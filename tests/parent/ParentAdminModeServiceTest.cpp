@@ -7,6 +7,7 @@
 #include "parent/AdminOutlineFrameGenerator.h"
 #include "parent/ParentAdminModeService.h"
 #include "parent/ParentTestSupport.h"
+#include "parent/PinSuccessShowAddButton.h"
 
 using namespace eng;
 
@@ -96,4 +97,17 @@ TEST_F(ParentAdminModeServiceTest, DestroyingTheServiceClearsTheInstance) {
     ParentAdminModeService* service = CreateService();
     DestroyImmediate(service->gameObject());
     EXPECT_EQ(ParentAdminModeService::Instance(), nullptr);
+}
+
+TEST_F(ParentAdminModeServiceTest, ACorrectPinWiredToPinSuccessShowAddButtonEntersParentModeOnce) {
+    ParentAdminModeService* service = CreateService();
+    int announcements = 0;
+    service->OnModeChanged.AddListener([&](bool) { ++announcements; });
+    auto* entry = SceneObject::Create("PinSuccess")->AddComponent<PinSuccessShowAddButton>();
+    entry->OnPinSuccess();
+    entry->OnPinSuccess();
+    EXPECT_TRUE(service->IsParentAdmin());
+    EXPECT_EQ(announcements, 1) << "already in parent mode: nothing more";
+    DestroyImmediate(service->gameObject());
+    entry->OnPinSuccess();  // without a service: nothing happens
 }
