@@ -4,14 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/webview/IWebPageInput.h"
-
 namespace plat {
-namespace {
-
-IWebPageInput* InputOf(const std::shared_ptr<IWebPage>& page) { return dynamic_cast<IWebPageInput*>(page.get()); }
-
-}  // namespace
 
 void WebView3D::OnEnable() {
     _startup.Begin([this](IWebPage& page) {
@@ -27,19 +20,19 @@ void WebView3D::Resize(float width, float height) {
 }
 
 void WebView3D::ApplyViewport() {
-    IWebPageInput* input = InputOf(Page());
+    IWebPageInput* input = _startup.PageInput();
     if (!input) return;
     input->SetViewportSize(std::max(1, static_cast<int>(std::lround(_width * cssPixelsPerUnit))),
                            std::max(1, static_cast<int>(std::lround(_height * cssPixelsPerUnit))), 1.0f);
 }
 
 std::shared_ptr<eng::Texture2D> WebView3D::Texture() const {
-    IWebPageInput* input = InputOf(Page());
+    IWebPageInput* input = _startup.PageInput();
     return input ? input->FrameTexture() : nullptr;
 }
 
 void WebView3D::TapAt(float x, float y) {
-    IWebPageInput* input = InputOf(Page());
+    IWebPageInput* input = _startup.PageInput();
     if (!input) return;
     const float cssX = x * cssPixelsPerUnit, cssY = y * cssPixelsPerUnit;
     input->DispatchMouse(PointerAction::Down, cssX, cssY, MouseButton::Left, 1);

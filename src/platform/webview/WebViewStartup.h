@@ -1,5 +1,5 @@
 // WebViewStartup: the start-up shared by the web view components: one page from WebPageFactory,
-// a task that completes when it is there, and the page handle afterwards.
+// a task that completes when it is there, and the page handle (and its input) afterwards.
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 
 #include "engine/core/Task.h"
 #include "platform/webview/IWebPage.h"
+#include "platform/webview/IWebPageInput.h"
 
 namespace plat {
 
@@ -25,6 +26,8 @@ public:
     // Completes once the page is there; fails when it could not be made.
     eng::Task<void> WaitUntilInitialized() const { return _state->ready.GetTask(); }
     std::shared_ptr<IWebPage> Page() const { return _state->page; }
+    // The page's frames and input; null until the page is there or for a backend without them.
+    IWebPageInput* PageInput() const { return dynamic_cast<IWebPageInput*>(_state->page.get()); }
 
 private:
     struct State {
