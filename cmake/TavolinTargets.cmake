@@ -13,10 +13,14 @@ function(tavolin_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tavolin_test(NAME LABEL label DIR dir [DEPS ...]): one GoogleTest program of every .cpp under tests/DIR.
+# tavolin_test(NAME LABEL label DIR dir [EXCLUDE subdir ...] [DEPS ...]): one GoogleTest program of
+# every .cpp under tests/DIR, less those under the excluded sub-folders.
 function(tavolin_test name)
-  cmake_parse_arguments(ARG "" "LABEL;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/${excluded}/")
+  endforeach()
   if(NOT sources)
     message(STATUS "${name}: no sources yet, skipped")
     return()
