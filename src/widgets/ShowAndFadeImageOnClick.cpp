@@ -48,7 +48,10 @@ void ShowAndFadeImageOnClick::OnTap() {
 
 void ShowAndFadeImageOnClick::PlaceBelowButton() {
     if (!_btn || _imgRT->parent() != _btn->transform()->parent()) return;
-    _imgRT->SetSiblingIndex(std::max(0, _btn->transform()->GetSiblingIndex() - 1));
+    // The button's index once the picture is taken out of the list: one less when the picture was before it.
+    const int buttonIndex = _btn->transform()->GetSiblingIndex();
+    const bool pictureBefore = _imgRT->GetSiblingIndex() < buttonIndex;
+    _imgRT->SetSiblingIndex(std::max(0, pictureBefore ? buttonIndex - 1 : buttonIndex));
 }
 
 void ShowAndFadeImageOnClick::PlaceRandomly() {

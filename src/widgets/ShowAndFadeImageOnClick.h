@@ -32,6 +32,7 @@ public:
 
 private:
     void OnTap();
+    // Just before the button among their common parent's children, so it draws behind the button.
     void PlaceBelowButton();
     void PlaceRandomly();
     void SetOpacity(float alpha);

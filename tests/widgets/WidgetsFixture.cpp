@@ -9,6 +9,8 @@ WidgetsFixture::WidgetsFixture(double frameSeconds) : engine(frameSeconds) {
     engine.LoadScene("WidgetsTest", [](Scene&) {});
     SceneObject* root = SceneObject::CreateWith<RectTransform>("Canvas");
     canvas = root->AddComponent<Canvas>();
+    // The very first frame has no length; later frames all last frameSeconds.
+    engine.RunFrames(1);
 }
 
 SceneObject* WidgetsFixture::NewUiObject(const char* name, Vector2 size, Transform* parent) {
