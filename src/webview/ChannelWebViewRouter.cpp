@@ -101,12 +101,19 @@ void ChannelWebViewRouter::EnsureEventSystem() {
 
 void ChannelWebViewRouter::AutoWire() {
     if (!panelToActivate) {
-        if (Canvas* canvas = GetComponentInParent<Canvas>(true)) {
+        const Component* from = canvasWebView ? static_cast<const Component*>(canvasWebView.Get()) : this;
+        if (Canvas* canvas = from->GetComponentInParent<Canvas>(true)) {
             panelToActivate = canvas->gameObject();
             LogInfo("[Router] Auto panel: " + PathOf(*canvas->gameObject()));
         }
     }
-    if (!webView3D) {
+    if (!canvasWebView) {
+        if (auto* view = GetComponentInChildren<plat::CanvasWebView>(true)) {
+            canvasWebView = view;
+            LogInfo("[Router] Auto CanvasWebView: " + PathOf(*view->gameObject()));
+        }
+    }
+    if (!canvasWebView && !webView3D) {
         if (auto* view = GetComponentInChildren<plat::WebView3D>(true)) {
             webView3D = view;
             LogInfo("[Router] Auto WebView3D: " + PathOf(*view->gameObject()));
@@ -157,6 +164,13 @@ bool ChannelWebViewRouter::ActivateWithParents(SceneObject& object, const char* 
     return true;
 }
 
+bool ChannelWebViewRouter::ActivateWebViewObject(const Component* view, const char* what) {
+    if (!view || view->gameObject()->activeSelf()) return false;
+    LogInfo(std::string("[Router] Activating ") + what + ": " + PathOf(*view->gameObject()));
+    view->gameObject()->SetActive(true);
+    return true;
+}
+
 Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
     Ref<ChannelWebViewRouter> self(this);
     EnsureEventSystem();
@@ -174,9 +188,12 @@ Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
         co_await frame;
         if (!self) co_return;
     }
-    if (webView3D && !webView3D->gameObject()->activeSelf()) {
-        LogInfo("[Router] Activating WebView3D: " + PathOf(*webView3D->gameObject()));
-        webView3D->gameObject()->SetActive(true);
+    if (ActivateWebViewObject(canvasWebView.Get(), "CanvasWebView")) {
+        Task<void> frame = NextFrameAsync();
+        co_await frame;
+        if (!self) co_return;
+    }
+    if (ActivateWebViewObject(webView3D.Get(), "WebView3D")) {
         Task<void> frame = NextFrameAsync();
         co_await frame;
         if (!self) co_return;
@@ -206,9 +223,15 @@ Task<void> ChannelWebViewRouter::InitAsyncWithTimeout() {
 
 Task<void> ChannelWebViewRouter::InitAsync() {
     Ref<ChannelWebViewRouter> self(this);
-    if (webView3D) {
-        LogInfo("[Router] Attente de l'initialisation de la WebView3D...");
-        Task<std::shared_ptr<plat::IWebPage>> waiting = WaitForPageAsync(webView3D);
+    if (canvasWebView || webView3D) {
+        Task<std::shared_ptr<plat::IWebPage>> waiting;
+        if (canvasWebView) {
+            LogInfo("[Router] Attente de l'initialisation de la CanvasWebView...");
+            waiting = WaitForPageAsync(canvasWebView);
+        } else {
+            LogInfo("[Router] Attente de l'initialisation de la WebView3D...");
+            waiting = WaitForPageAsync(webView3D);
+        }
         std::shared_ptr<plat::IWebPage> page = co_await waiting;
         if (!self) co_return;
         if (page) _run.webView = page;

@@ -16,6 +16,7 @@
 #include "engine/core/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "platform/webview/CanvasWebView.h"
 #include "platform/webview/IWebPage.h"
 #include "platform/webview/WebView3D.h"
 #include "webview/PlatformRuleBase.h"
@@ -25,6 +26,8 @@ class ChannelWebViewRouter : public eng::Behaviour {
 public:
     // --- Settings (set by the scene) ----------------------------------------------------------
     eng::Ref<eng::SceneObject> panelToActivate;
+    eng::Ref<plat::CanvasWebView> canvasWebView;
+    // Used only when there is no 2D web view.
     eng::Ref<plat::WebView3D> webView3D;
     std::vector<eng::Ref<eng::SceneObject>> extraCanvasesToActivate;
     bool deactivateExtrasOnHide = true;
@@ -139,6 +142,8 @@ private:
     void FindMaskController();
     // Activates the object and its inactive parents, root first; true when something was inactive.
     bool ActivateWithParents(eng::SceneObject& object, const char* what);
+    // Activates a web view's own object when it is inactive; true when it was.
+    bool ActivateWebViewObject(const eng::Component* view, const char* what);
     eng::Task<void> InitAsyncWithTimeout();
     eng::Task<void> InitAsync();
     void InitializeRules();

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/webview/WebPageFactory.h"
 
 using eng::LogLevel;
 
@@ -346,6 +347,40 @@ TEST_F(RouterInitTest, ARouterDestroyedWhileItsWebViewStartsIsLeftAlone) {
     EXPECT_TRUE(shown.IsDone());
     page->SimulateLoad("https://a.example/");  // the page's events no longer reach a router
     EXPECT_TRUE(urlEvents.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class RouterTwoViewsTest : public RouterFixture {};
+
+TEST_F(RouterTwoViewsTest, The2DWebViewIsUsedAndThe3DObjectIsStillActivated) {
+    std::vector<std::shared_ptr<plat::FakeWebPage>> made;
+    plat::WebPageFactory::SetCreator([&made]() {
+        made.push_back(std::make_shared<plat::FakeWebPage>());
+        return eng::Task<std::shared_ptr<plat::IWebPage>>::FromResult(made.back());
+    });
+    plat::CanvasWebView* view2D = nullptr;
+    Build([&](ChannelWebViewRouter& r) {
+        auto* object = eng::SceneObject::CreateWith<eng::RectTransform>("View2D", panel->transform());
+        view2D = object->AddComponent<plat::CanvasWebView>();
+        object->SetActive(false);
+        r.panelToActivate = nullptr;  // found from the 2D web view
+    });
+    EXPECT_EQ(router->canvasWebView.Get(), view2D);
+    EXPECT_TRUE(engine.log().Contains("[Router] Auto CanvasWebView: Router/Panel/View2D"));
+
+    // The panel is looked up again from the 2D web view when the panel is brought up.
+    OpenAndFinish("https://a.example/");
+    EXPECT_EQ(router->panelToActivate.Get(), panel);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(view2D->gameObject()->activeSelf());
+    EXPECT_TRUE(webViewObject->activeSelf());
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(router->WebView(), made[0]);
+    EXPECT_EQ(made[0]->LoadedUrls(), (std::vector<std::string>{"https://a.example/"}));
+    EXPECT_TRUE(made[1]->LoadedUrls().empty());
 }
 
 }  // namespace
