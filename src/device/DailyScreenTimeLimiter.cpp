@@ -6,7 +6,6 @@
 #include <charconv>
 
 #include "device/DeviceClock.h"
-#include "device/ParentModeLink.h"
 #include "engine/core/Format.h"
 #include "platform/prefs/Prefs.h"
 
@@ -81,8 +80,8 @@ void DailyScreenTimeLimiter::OnDisable() { StoreRemaining(); }
 
 void DailyScreenTimeLimiter::OnDestroy() {
     UnbindControls();
-    if (_running.parentModeListener) ParentModeLink::OnModeChanged.RemoveListener(_running.parentModeListener);
-    _running.parentModeListener = 0;
+    if (auto* service = _running.parentModeService.Get())
+        service->OnModeChanged.RemoveListener(this, &DailyScreenTimeLimiter::SetParentMode);
 }
 
 void DailyScreenTimeLimiter::OnApplicationFocus(bool hasFocus) { SetAppActive(hasFocus); }
@@ -136,9 +135,12 @@ void DailyScreenTimeLimiter::UnbindControls() {
 
 // Without a parent mode service the limiter stays in child mode until SetParentMode says otherwise.
 void DailyScreenTimeLimiter::FollowParentMode() {
-    if (ParentModeLink::isParentAdmin) parentModeActive = ParentModeLink::IsParentAdmin();
-    _running.parentModeListener =
-        ParentModeLink::OnModeChanged.AddListener([this](bool active) { SetParentMode(active); });
+    ParentAdminModeService* service = ParentAdminModeService::Instance();
+    if (!service) return;
+    parentModeActive = service->IsParentAdmin();
+    service->OnModeChanged.RemoveListener(this, &DailyScreenTimeLimiter::SetParentMode);
+    service->OnModeChanged.AddListener(this, &DailyScreenTimeLimiter::SetParentMode);
+    _running.parentModeService = service;
 }
 
 // The loops run while the object is active; they are started again when it comes back.

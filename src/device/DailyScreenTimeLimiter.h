@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "parent/ParentAdminModeService.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
@@ -90,7 +91,7 @@ private:
     struct Running {
         eng::RoutineHandle ticker;
         eng::RoutineHandle colonBlinker;
-        eng::ListenerId parentModeListener = 0;
+        eng::Ref<ParentAdminModeService> parentModeService;
         Running() = default;
         Running(const Running&) {}
         Running& operator=(const Running&) { return *this; }

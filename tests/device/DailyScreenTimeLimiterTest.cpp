@@ -8,7 +8,7 @@
 
 #include "DeviceFixture.h"
 #include "device/DailyScreenTimeLimiter.h"
-#include "device/ParentModeLink.h"
+#include "parent/ParentAdminModeService.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -21,8 +21,8 @@ using Limiter = DailyScreenTimeLimiter;
 class DailyScreenTimeLimiterTest : public DeviceFixture {
 protected:
     DailyScreenTimeLimiterTest() { world.clock->SetLocalDateYmd("20260315"); }
-    ~DailyScreenTimeLimiterTest() override {
-        ParentModeLink::isParentAdmin = nullptr;
+    ParentAdminModeService* SpawnParentModeService() {
+        return eng::SceneObject::Create("ParentMode")->AddComponent<ParentAdminModeService>();
     }
 
     // Stores a running feature with `remaining` seconds left today, last refilled today.
@@ -84,6 +84,7 @@ class LimiterPauseTest : public DailyScreenTimeLimiterTest, public ::testing::Wi
 
 TEST_P(LimiterPauseTest, NoTimeIsCountedWhilePaused) {
     StoreRunning(1, 0, 100);
+    SpawnParentModeService();
     Limiter* limiter = Spawn<Limiter>();
     engine.RunFrames(1);
     ASSERT_EQ(limiter->RemainingSeconds(), 99);
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Pauser{"FocusLost", [](Limiter&) { eng::Engine::BroadcastApplicationFocus(false); }},
                       Pauser{"AppPaused", [](Limiter&) { eng::Engine::BroadcastApplicationPause(true); }},
                       Pauser{"SetParentMode", [](Limiter& l) { l.SetParentMode(true); }},
-                      Pauser{"ParentModeEntered", [](Limiter&) { ParentModeLink::OnModeChanged.Invoke(true); }}),
+                      Pauser{"ParentModeEntered", [](Limiter&) { ParentAdminModeService::Instance()->Enter(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DailyScreenTimeLimiterTest, CountResumesWithFocusAndStoresOnEveryFocusChange) {
@@ -115,14 +116,13 @@ TEST_F(DailyScreenTimeLimiterTest, CountResumesWithFocusAndStoresOnEveryFocusCha
 
 TEST_F(DailyScreenTimeLimiterTest, ParentModeAlreadyOnAtCreationPausesUntilItEnds) {
     StoreRunning(1, 0, 100);
-    bool parentAdmin = true;
-    ParentModeLink::isParentAdmin = [&parentAdmin] { return parentAdmin; };
+    ParentAdminModeService* service = SpawnParentModeService();
+    service->Enter();
     Limiter* limiter = Spawn<Limiter>();
     engine.Advance(2.5);
     EXPECT_EQ(limiter->RemainingSeconds(), 100);
 
-    parentAdmin = false;
-    ParentModeLink::OnModeChanged.Invoke(false);
+    service->Exit();
     engine.Advance(1.0);
     EXPECT_EQ(limiter->RemainingSeconds(), 99);
 }
