@@ -10,12 +10,11 @@
 using namespace eng;
 
 void CornerArrowUI::OnEnable() {
-    Graphic::OnEnable();
+    Graphic::OnEnable();  // marks the mesh; it is built at the frame's layout stage, after the reseed
     if (autoReseedOnEnable) {
         useFixedSeed = false;
         seed = WidgetRandom::FreshSeed();
     }
-    SetVerticesDirty();
 }
 
 void CornerArrowUI::OnPopulateMesh(MeshBuilder& builder) {

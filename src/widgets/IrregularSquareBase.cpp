@@ -12,7 +12,7 @@
 using namespace eng;
 
 void IrregularSquareBase::OnEnable() {
-    Graphic::OnEnable();
+    Graphic::OnEnable();  // marks the mesh; it is built at the frame's layout stage, after the reseed
     if (autoReseedOnEnable) {
         useFixedSeed = false;
         seed = WidgetRandom::FreshSeed();
@@ -23,7 +23,6 @@ void IrregularSquareBase::OnEnable() {
         SetTilt(WidgetRandom::Shared().Range(SmallerZ(), LargerZ()));
         _didInitialAngle = true;
     }
-    SetVerticesDirty();
 }
 
 void IrregularSquareBase::Update() {
