@@ -42,10 +42,14 @@ std::vector<Vector2> CornerArrowUI::StrokePoints(const Rect& rect) {
 
 Vector2 CornerArrowUI::CornerToPoint(const Rect& rect, Corner corner) {
     switch (corner) {
-    case Corner::TopLeft: return {rect.x, rect.YMax()};
-    case Corner::TopRight: return {rect.XMax(), rect.YMax()};
-    case Corner::BottomRight: return {rect.XMax(), rect.y};
-    case Corner::BottomLeft: return {rect.x, rect.y};
+        case Corner::TopLeft:
+            return {rect.x, rect.YMax()};
+        case Corner::TopRight:
+            return {rect.XMax(), rect.YMax()};
+        case Corner::BottomRight:
+            return {rect.XMax(), rect.y};
+        case Corner::BottomLeft:
+            return {rect.x, rect.y};
     }
     return {rect.x, rect.y};
 }
@@ -58,14 +62,21 @@ Vector2 CornerArrowUI::OppositeCornerPoint(const Rect& rect, Corner corner) {
 Vector2 CornerArrowUI::ComputeHandle(const Rect& rect) {
     Vector2 anchor;
     switch (handleAnchor) {
-    case HandleAnchorMode::SpecificCorner: anchor = CornerToPoint(rect, specificHandleCorner); break;
-    case HandleAnchorMode::OppositeOfEnd: anchor = OppositeCornerPoint(rect, endCorner); break;
-    case HandleAnchorMode::OppositeOfStart: anchor = OppositeCornerPoint(rect, startCorner); break;
+        case HandleAnchorMode::SpecificCorner:
+            anchor = CornerToPoint(rect, specificHandleCorner);
+            break;
+        case HandleAnchorMode::OppositeOfEnd:
+            anchor = OppositeCornerPoint(rect, endCorner);
+            break;
+        case HandleAnchorMode::OppositeOfStart:
+            anchor = OppositeCornerPoint(rect, startCorner);
+            break;
     }
     return anchor + HandDrawnMesh::Rand2D(_rng, handleJitterMax) * handleInfluence;
 }
 
-std::vector<Vector2> CornerArrowUI::TruncatePolylineByLength(const std::vector<Vector2>& points, float target) {
+std::vector<Vector2> CornerArrowUI::TruncatePolylineByLength(const std::vector<Vector2>& points,
+                                                             float target) {
     if (points.empty()) return {};
     std::vector<Vector2> kept{points.front()};
     float running = 0;
@@ -98,7 +109,8 @@ void CornerArrowUI::AddStrokePolyline(MeshBuilder& builder, const std::vector<Ve
     for (size_t i = 0; i < points.size(); ++i) {
         Vector2 previous = i > 0 ? points[i - 1] : points[i];
         Vector2 next = i + 1 < points.size() ? points[i + 1] : points[i];
-        offsets.push_back(HandDrawnMesh::JointOffset(points[i] - previous, next - points[i], half, miterLimit));
+        offsets.push_back(
+            HandDrawnMesh::JointOffset(points[i] - previous, next - points[i], half, miterLimit));
     }
     HandDrawnMesh::AddStrokeStrip(builder, points, offsets, color, snapper, false);
 }

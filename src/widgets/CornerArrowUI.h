@@ -40,7 +40,8 @@ public:
 
     // Keeps the first point and the path up to `target` units along the polyline; a shorter polyline
     // is kept whole.
-    static std::vector<eng::Vector2> TruncatePolylineByLength(const std::vector<eng::Vector2>& points, float target);
+    static std::vector<eng::Vector2> TruncatePolylineByLength(const std::vector<eng::Vector2>& points,
+                                                              float target);
     // v turned counter-clockwise by `deg` degrees.
     static eng::Vector2 Rotate(eng::Vector2 v, float deg);
 
@@ -52,8 +53,8 @@ private:
     static eng::Vector2 OppositeCornerPoint(const eng::Rect& rect, Corner corner);
     eng::Vector2 ComputeHandle(const eng::Rect& rect);
     std::vector<eng::Vector2> StrokePoints(const eng::Rect& rect);
-    void AddStrokePolyline(eng::MeshBuilder& builder, const std::vector<eng::Vector2>& points, eng::Color32 color,
-                           const PixelSnapper& snapper) const;
+    void AddStrokePolyline(eng::MeshBuilder& builder, const std::vector<eng::Vector2>& points,
+                           eng::Color32 color, const PixelSnapper& snapper) const;
     void AddChevron(eng::MeshBuilder& builder, eng::Vector2 previous, eng::Vector2 tip, eng::Color32 color,
                     const PixelSnapper& snapper) const;
     void AddSimpleSegmentQuad(eng::MeshBuilder& builder, eng::Vector2 a, eng::Vector2 b, eng::Color32 color,

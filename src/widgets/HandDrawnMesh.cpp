@@ -25,7 +25,9 @@ PixelSnapper PixelSnapper::For(const Graphic& graphic, bool enabled) {
     return {enabled, scale};
 }
 
-int HandDrawnMesh::BuildSeed(bool useFixedSeed, int seed) { return useFixedSeed ? seed : WidgetRandom::FreshSeed(); }
+int HandDrawnMesh::BuildSeed(bool useFixedSeed, int seed) {
+    return useFixedSeed ? seed : WidgetRandom::FreshSeed();
+}
 
 Vector2 HandDrawnMesh::Rand2D(WidgetRandom& rng, Vector2 maxShift) {
     float u1 = rng.Value();
@@ -41,26 +43,31 @@ Vector2 HandDrawnMesh::QuadBezier(Vector2 a, Vector2 h, Vector2 b, float t) {
 std::vector<Vector2> HandDrawnMesh::SampleQuadBezier(Vector2 a, Vector2 h, Vector2 b, int segments) {
     std::vector<Vector2> points;
     points.reserve(segments + 1);
-    for (int i = 0; i <= segments; ++i) points.push_back(QuadBezier(a, h, b, static_cast<float>(i) / segments));
+    for (int i = 0; i <= segments; ++i)
+        points.push_back(QuadBezier(a, h, b, static_cast<float>(i) / segments));
     return points;
 }
 
-Vector2 HandDrawnMesh::NormalizedIfLong(Vector2 v) { return v.SqrMagnitude() > DIRECTION_EPSILON_SQR ? v.Normalized() : v; }
+Vector2 HandDrawnMesh::NormalizedIfLong(Vector2 v) {
+    return v.SqrMagnitude() > DIRECTION_EPSILON_SQR ? v.Normalized() : v;
+}
 
 Vector2 HandDrawnMesh::JointOffset(Vector2 incoming, Vector2 outgoing, float half, float miterLimit) {
     Vector2 nPrev = NormalizedIfLong(LeftNormal(incoming));
     Vector2 nNext = NormalizedIfLong(LeftNormal(outgoing));
     Vector2 sum = nPrev + nNext;
     Vector2 m = sum.Normalized();
-    if (sum.SqrMagnitude() < DIRECTION_EPSILON_SQR) m = nPrev.SqrMagnitude() > DIRECTION_EPSILON_SQR ? nPrev : Vector2::up;
+    if (sum.SqrMagnitude() < DIRECTION_EPSILON_SQR)
+        m = nPrev.SqrMagnitude() > DIRECTION_EPSILON_SQR ? nPrev : Vector2::up;
     Vector2 reference = nNext.SqrMagnitude() < 1e-10f ? m : nNext;
-    float extension = std::min(half / std::max(std::abs(Vector2::Dot(m, reference)), 0.2f), half * miterLimit);
+    float extension =
+        std::min(half / std::max(std::abs(Vector2::Dot(m, reference)), 0.2f), half * miterLimit);
     return m * extension;
 }
 
 void HandDrawnMesh::AddStrokeStrip(MeshBuilder& builder, const std::vector<Vector2>& points,
-                                   const std::vector<Vector2>& offsets, Color32 color, const PixelSnapper& snapper,
-                                   bool closed) {
+                                   const std::vector<Vector2>& offsets, Color32 color,
+                                   const PixelSnapper& snapper, bool closed) {
     if (points.size() < 2) return;
     const auto first = static_cast<uint32_t>(builder.vertexCount());
     for (size_t i = 0; i < points.size(); ++i) {

@@ -36,14 +36,16 @@ public:
     // (1 - t)² a + 2 (1 - t) t h + t² b.
     static eng::Vector2 QuadBezier(eng::Vector2 a, eng::Vector2 h, eng::Vector2 b, float t);
     // `segments` + 1 points of the curve from a to b through the control point h.
-    static std::vector<eng::Vector2> SampleQuadBezier(eng::Vector2 a, eng::Vector2 h, eng::Vector2 b, int segments);
+    static std::vector<eng::Vector2> SampleQuadBezier(eng::Vector2 a, eng::Vector2 h, eng::Vector2 b,
+                                                      int segments);
     // (-dy, dx).
     static eng::Vector2 LeftNormal(eng::Vector2 direction) { return {-direction.y, direction.x}; }
 
     // The offset from a stroke's centre line to its left edge at a joint whose segments run along
     // `incoming` and `outgoing` (either may be zero at an end): along the averaged left normal,
     // lengthened to keep the width across the turn, but never beyond half × miterLimit.
-    static eng::Vector2 JointOffset(eng::Vector2 incoming, eng::Vector2 outgoing, float half, float miterLimit);
+    static eng::Vector2 JointOffset(eng::Vector2 incoming, eng::Vector2 outgoing, float half,
+                                    float miterLimit);
 
     // For each point its snapped centre plus and minus its offset; then two triangles per quad between
     // consecutive points — and from the last point back to the first when `closed`. Indices count from

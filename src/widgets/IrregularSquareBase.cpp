@@ -55,7 +55,8 @@ std::vector<Vector2> IrregularSquareBase::BuildOutline() {
     const Vector2 half = shape.Size() / 2;
     _baseCorners = {centre + Vector2(0, half.y), centre + Vector2(half.x, 0), centre - Vector2(0, half.y),
                     centre - Vector2(half.x, 0)};
-    for (int k = 0; k < 4; ++k) _jitteredCorners[k] = _baseCorners[k] + HandDrawnMesh::Rand2D(_rng, jitterMax);
+    for (int k = 0; k < 4; ++k)
+        _jitteredCorners[k] = _baseCorners[k] + HandDrawnMesh::Rand2D(_rng, jitterMax);
 
     const int side = static_cast<int>(curvedSide);
     const Vector2 from = _jitteredCorners[side];

@@ -14,7 +14,9 @@ public:
     void set_sprite(std::shared_ptr<eng::Sprite> value);
 
     // The picture's texture; null (the plain white texture) without one.
-    std::shared_ptr<eng::Texture2D> mainTexture() const override { return m_Sprite ? m_Sprite->texture : nullptr; }
+    std::shared_ptr<eng::Texture2D> mainTexture() const override {
+        return m_Sprite ? m_Sprite->texture : nullptr;
+    }
 
 protected:
     void OnPopulateMesh(eng::MeshBuilder& builder) override;

@@ -55,8 +55,10 @@ void ShowAndFadeImageOnClick::PlaceBelowButton() {
 }
 
 void ShowAndFadeImageOnClick::PlaceRandomly() {
-    _imgRT->set_localPosition(_baseLocalPos + Vector3(Symmetric(randomOffsetRange.x), Symmetric(randomOffsetRange.y), 0));
-    _imgRT->set_localScale(_baseLocalScale * WidgetRandom::Shared().Range(randomUniformScale.x, randomUniformScale.y));
+    _imgRT->set_localPosition(_baseLocalPos +
+                              Vector3(Symmetric(randomOffsetRange.x), Symmetric(randomOffsetRange.y), 0));
+    _imgRT->set_localScale(_baseLocalScale *
+                           WidgetRandom::Shared().Range(randomUniformScale.x, randomUniformScale.y));
     float tilt = _baseZRot + (randomZRotationDeg != 0 ? Symmetric(randomZRotationDeg) : 0);
     Vector3 euler = _imgRT->localEulerAngles();
     _imgRT->set_localEulerAngles({euler.x, euler.y, tilt});

@@ -146,7 +146,8 @@ TEST_P(BounceTapTest, ASecondTapReturnsDuringThePopOrTheHoldAndPopsAgainWhileRet
 INSTANTIATE_TEST_SUITE_P(Phases, BounceTapTest,
                          ::testing::Values(TapCase{"DuringThePop", 0.05, Phase::Expanding, Phase::Returning},
                                            TapCase{"DuringTheHold", 0.8, Phase::Holding, Phase::Returning},
-                                           TapCase{"DuringTheReturn", 1.7, Phase::Returning, Phase::Expanding}),
+                                           TapCase{"DuringTheReturn", 1.7, Phase::Returning,
+                                                   Phase::Expanding}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BounceButtonTest, DisablingInMidBounceRestoresTheRestingScaleAndIgnoresTaps) {
@@ -204,7 +205,8 @@ TEST_P(BounceClockTest, FollowsRealTimeOrGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, BounceClockTest,
-                         ::testing::Values(ClockCase{"RealTime", true, true}, ClockCase{"GameTime", false, false}),
+                         ::testing::Values(ClockCase{"RealTime", true, true},
+                                           ClockCase{"GameTime", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,7 +15,8 @@ class CornerArrowUITest : public WidgetsFixture {
 protected:
     // An arrow from the top-left to the bottom-left corner of a centred 100 × 100 rectangle, without
     // jitter or snapping unless `configure` says otherwise.
-    CornerArrowUI* Arrow(const std::function<void(CornerArrowUI&)>& configure = {}, Vector2 size = {100, 100}) {
+    CornerArrowUI* Arrow(const std::function<void(CornerArrowUI&)>& configure = {},
+                         Vector2 size = {100, 100}) {
         CornerArrowUI* arrow = Spawn<CornerArrowUI>(size);
         arrow->useFixedSeed = true;
         arrow->handleJitterMax = {0, 0};
@@ -201,7 +202,8 @@ TEST_F(CornerArrowUITest, EnablingWithAutoReseedDrawsANewCurveAtEachRebuild) {
     const std::vector<Vector2> first = Positions(BuildMesh(*arrow));
     EXPECT_NE(Positions(BuildMesh(*arrow)), first);
 
-    CornerArrowUI* kept = Spawn<CornerArrowUI>({100, 100}, [](CornerArrowUI& a) { a.autoReseedOnEnable = false; });
+    CornerArrowUI* kept =
+        Spawn<CornerArrowUI>({100, 100}, [](CornerArrowUI& a) { a.autoReseedOnEnable = false; });
     EXPECT_TRUE(kept->useFixedSeed);
     EXPECT_EQ(kept->seed, 12345);
     EXPECT_EQ(Positions(BuildMesh(*kept)), Positions(BuildMesh(*kept)));

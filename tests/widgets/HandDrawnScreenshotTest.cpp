@@ -68,15 +68,19 @@ protected:
         object->SetActive(true);
         return widget;
     }
-    // Pixels in `area` (screen pixels, y up) that are clearly not paper.
-    static int InkIn(const Texture2D& frame, Rect area) {
+    // Pixels in `area` (screen pixels, y up) that pass `test`.
+    static int CountIn(const Texture2D& frame, Rect area, const std::function<bool(Rgba8)>& test) {
         int count = 0;
         for (int y = static_cast<int>(area.y); y < static_cast<int>(area.YMax()); ++y)
-            for (int x = static_cast<int>(area.x); x < static_cast<int>(area.XMax()); ++x) {
-                Rgba8 p = frame.GetPixel(x, frame.Height() - 1 - y);
-                if (std::abs(p.r - 247) + std::abs(p.g - 242) + std::abs(p.b - 230) > 60) ++count;
-            }
+            for (int x = static_cast<int>(area.x); x < static_cast<int>(area.XMax()); ++x)
+                if (test(frame.GetPixel(x, frame.Height() - 1 - y))) ++count;
         return count;
+    }
+    // Pixels that are clearly not paper.
+    static int InkIn(const Texture2D& frame, Rect area) {
+        return CountIn(frame, area, [](Rgba8 p) {
+            return std::abs(p.r - 247) + std::abs(p.g - 242) + std::abs(p.b - 230) > 60;
+        });
     }
 
     testing_support::EngineHarness engine;
@@ -95,18 +99,24 @@ TEST_F(HandDrawnScreenshotTest, DrawsAnArrowAPictureSquareAndAStroke) {
         a.specificHandleCorner = CornerArrowUI::Corner::BottomLeft;
         a.handleJitterMax = {40, 40};
     });
-    Place<IrregularSquareUI>({250, 60, 180, 180}, Color::white, [](IrregularSquareUI& s) {
+    // Fixed tilts instead of random ones, so the picture is the same at every run.
+    auto* fill = Place<IrregularSquareUI>({250, 60, 180, 180}, Color::white, [](IrregularSquareUI& s) {
         s.autoReseedOnEnable = false;
+        s.randomRotateOnEnable = false;
         s.jitterMax = {14, 14};
         s.set_sprite(StripedPicture());
     });
-    Place<IrregularSquareUIStroke>({238, 48, 204, 204}, {0.9f, 0.35f, 0.1f, 1}, [](IrregularSquareUIStroke& s) {
-        s.autoReseedOnEnable = false;
-        s.seed = 99;
-        s.jitterMax = {12, 12};
-        s.strokeWidth = 5;
-        s.curvedSide = IrregularSquareUIStroke::CurvedSide::Right;
-    });
+    auto* stroke = Place<IrregularSquareUIStroke>(
+        {238, 48, 204, 204}, {0.9f, 0.35f, 0.1f, 1}, [](IrregularSquareUIStroke& s) {
+            s.autoReseedOnEnable = false;
+            s.randomRotateOnEnable = false;
+            s.seed = 99;
+            s.jitterMax = {12, 12};
+            s.strokeWidth = 5;
+            s.curvedSide = IrregularSquareUIStroke::CurvedSide::Right;
+        });
+    fill->transform()->set_localEulerAngles({0, 0, -5});
+    stroke->transform()->set_localEulerAngles({0, 0, 3});
     engine.RunFrames(1);
 
     const std::string path = std::string(TAVOLIN_BINARY_DIR) + "/hand_drawn_widgets.png";
@@ -120,8 +130,11 @@ TEST_F(HandDrawnScreenshotTest, DrawsAnArrowAPictureSquareAndAStroke) {
     EXPECT_LT(arrowInk, 170 * 220 / 4);
     // The picture fills most of the diamond around the square's centre.
     EXPECT_GT(InkIn(*frame, {310, 120, 60, 60}), 60 * 60 * 9 / 10);
-    // The stroke's top corner stands above the picture.
-    EXPECT_GT(InkIn(*frame, {300, 235, 80, 30}), 100);
+    // The orange stroke runs all around: about its perimeter times its width.
+    const int strokeInk =
+        CountIn(*frame, {0, 0, kWidth, kHeight}, [](Rgba8 p) { return p.r > 180 && p.g < 140 && p.b < 80; });
+    EXPECT_GT(strokeInk, 4 * 140 * 4);
+    EXPECT_LT(strokeInk, 4 * 150 * 7);
 }
 
 }  // namespace

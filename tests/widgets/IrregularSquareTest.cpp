@@ -59,7 +59,9 @@ TEST_F(IrregularSquareTest, FillsTheCentredDiamondAsAFanAroundTheAveragePoint) {
 }
 
 TEST_F(IrregularSquareTest, WithoutHandleJitterTheCurvedSideIsAStraightLineOfSeventeenPoints) {
-    IrregularSquareUI* fill = Square<IrregularSquareUI>([](IrregularSquareUI& s) { s.handleJitterMax = {0, 0}; });
+    IrregularSquareUI* fill = Square<IrregularSquareUI>([](IrregularSquareUI& s) {
+        s.handleJitterMax = {0, 0};
+    });
     const std::vector<Vector2> outline = Outline(BuildMesh(*fill));
     for (int j = 0; j <= 16; ++j) {
         EXPECT_NEAR(outline[j].x + outline[j].y, 50, 1e-3) << j;
@@ -71,7 +73,8 @@ TEST_F(IrregularSquareTest, WithHandleJitterOnlyTheCurveBulges) {
     IrregularSquareUI* fill = Square<IrregularSquareUI>();
     const std::vector<Vector2> outline = Outline(BuildMesh(*fill));
     float largestBulge = 0;
-    for (int j = 1; j < 16; ++j) largestBulge = std::max(largestBulge, std::abs(outline[j].x + outline[j].y - 50));
+    for (int j = 1; j < 16; ++j)
+        largestBulge = std::max(largestBulge, std::abs(outline[j].x + outline[j].y - 50));
     EXPECT_GT(largestBulge, 0.01f);
 }
 
@@ -79,7 +82,8 @@ class CurvedSideTest : public IrregularSquareTest, public ::testing::WithParamIn
 
 TEST_P(CurvedSideTest, SamplesTheChosenSideInPlaceOfItsFirstCorner) {
     const Side side = GetParam();
-    IrregularSquareUI* fill = Square<IrregularSquareUI>([side](IrregularSquareUI& s) { s.curvedSide = side; });
+    IrregularSquareUI* fill =
+        Square<IrregularSquareUI>([side](IrregularSquareUI& s) { s.curvedSide = side; });
     const std::vector<Vector2> outline = Outline(BuildMesh(*fill));
     ASSERT_EQ(outline.size(), 20u);
     const int s = static_cast<int>(side);
@@ -92,10 +96,13 @@ TEST_P(CurvedSideTest, SamplesTheChosenSideInPlaceOfItsFirstCorner) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, CurvedSideTest, ::testing::Values(Side::Top, Side::Right, Side::Bottom, Side::Left));
+INSTANTIATE_TEST_SUITE_P(Sides, CurvedSideTest,
+                         ::testing::Values(Side::Top, Side::Right, Side::Bottom, Side::Left));
 
 TEST_F(IrregularSquareTest, MapsTextureCoordinatesOverTheShapesRectangle) {
-    IrregularSquareUI* centred = Square<IrregularSquareUI>([](IrregularSquareUI& s) { s.handleJitterMax = {0, 0}; });
+    IrregularSquareUI* centred = Square<IrregularSquareUI>([](IrregularSquareUI& s) {
+        s.handleJitterMax = {0, 0};
+    });
     const eng::MeshBuilder& mesh = BuildMesh(*centred);
     EXPECT_VEC2_NEAR(mesh.vertices()[1].uv, Vector2(0.5f, 1));
     EXPECT_VEC2_NEAR(mesh.vertices()[19].uv, Vector2(0.5f, 0));
@@ -160,7 +167,8 @@ class StrokeShapeTest : public IrregularSquareTest, public ::testing::WithParamI
 
 TEST_P(StrokeShapeTest, HasTwoVerticesPerOutlinePointAndOneQuadPerSide) {
     const StrokeCase& c = GetParam();
-    auto* stroke = Square<IrregularSquareUIStroke>([&](IrregularSquareUIStroke& s) { s.closeShape = c.closeShape; });
+    auto* stroke =
+        Square<IrregularSquareUIStroke>([&](IrregularSquareUIStroke& s) { s.closeShape = c.closeShape; });
     const eng::MeshBuilder& mesh = BuildMesh(*stroke);
     EXPECT_EQ(mesh.vertexCount(), 40);
     EXPECT_EQ(mesh.triangleCount(), c.triangles);
@@ -176,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StrokeShapeTest,
 TEST_F(IrregularSquareTest, StrokeJointsStraddleTheOutlineAndWidenAtCornersUpToTheMiterLimit) {
     auto* stroke = Square<IrregularSquareUIStroke>([](IrregularSquareUIStroke& s) { s.strokeWidth = 2; });
     const eng::MeshBuilder& mesh = BuildMesh(*stroke);
-    // The bottom corner (outline point 18) turns by 90°: the joint reaches 1/cos 45° half widths along the bisector.
+    // The bottom corner (outline point 18) turns by 90°: the joint reaches 1/cos 45° half widths along the
+    // bisector.
     EXPECT_VEC2_NEAR(mesh.vertices()[36].position.XY(), Vector2(0, -50 - std::sqrt(2.0f)));
     EXPECT_VEC2_NEAR(mesh.vertices()[37].position.XY(), Vector2(0, -50 + std::sqrt(2.0f)));
 
@@ -223,9 +232,8 @@ TEST_F(IrregularSquareTest, TiltsToARandomAngleBetweenTheOrderedLimitsWhenEnable
         EXPECT_GE(tilt, 4 - 1e-3);
         EXPECT_LE(tilt, 10 + 1e-3);
     }
-    auto* still = Spawn<IrregularSquareUIStroke>({100, 100}, [](IrregularSquareUIStroke& s) {
-        s.randomRotateOnEnable = false;
-    });
+    auto* still = Spawn<IrregularSquareUIStroke>(
+        {100, 100}, [](IrregularSquareUIStroke& s) { s.randomRotateOnEnable = false; });
     EXPECT_FALSE(still->didInitialAngle());
     EXPECT_NEAR(TiltOf(*still->transform()), 0, 1e-4);
 }
@@ -255,8 +263,10 @@ TEST_F(IrregularSquareTest, SwaysBackAndForthOutOfStepWithContinuousRotation) {
     for (int step = 0; step < 8; ++step) {
         engine.Advance(0.37);
         const double now = eng::Time::realtimeSinceStartup();
-        EXPECT_NEAR(TiltOf(*first->transform()), SwayAngle(now, first->phaseOffset(), -6, 6, 4), 0.05) << step;
-        EXPECT_NEAR(TiltOf(*second->transform()), SwayAngle(now, second->phaseOffset(), -6, 6, 4), 0.05) << step;
+        EXPECT_NEAR(TiltOf(*first->transform()), SwayAngle(now, first->phaseOffset(), -6, 6, 4), 0.05)
+            << step;
+        EXPECT_NEAR(TiltOf(*second->transform()), SwayAngle(now, second->phaseOffset(), -6, 6, 4), 0.05)
+            << step;
     }
 }
 

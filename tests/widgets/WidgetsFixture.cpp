@@ -47,4 +47,6 @@ float WidgetsFixture::PolylineLength(const std::vector<Vector2>& points) {
     return length;
 }
 
-float WidgetsFixture::TiltOf(const Transform& transform) { return Mathf::DeltaAngle(0, transform.localEulerAngles().z); }
+float WidgetsFixture::TiltOf(const Transform& transform) {
+    return Mathf::DeltaAngle(0, transform.localEulerAngles().z);
+}

@@ -19,11 +19,13 @@ protected:
     explicit WidgetsFixture(double frameSeconds = 0.01);
 
     // A new UI object of `size` centred in `parent` (the root canvas when null).
-    eng::SceneObject* NewUiObject(const char* name, eng::Vector2 size = {100, 100}, eng::Transform* parent = nullptr);
+    eng::SceneObject* NewUiObject(const char* name, eng::Vector2 size = {100, 100},
+                                  eng::Transform* parent = nullptr);
 
     // A new UI object carrying T, configured before its Awake and OnEnable.
     template <class T>
-    T* Spawn(eng::Vector2 size, const std::function<void(T&)>& configure = {}, eng::Transform* parent = nullptr) {
+    T* Spawn(eng::Vector2 size, const std::function<void(T&)>& configure = {},
+             eng::Transform* parent = nullptr) {
         eng::SceneObject* object = NewUiObject(typeid(T).name(), size, parent);
         object->SetActive(false);
         T* component = object->AddComponent<T>();
