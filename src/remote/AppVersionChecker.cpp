@@ -7,6 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
 #include "engine/core/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RichText.h"
 #include "platform/files/DataFolders.h"
 #include "platform/net/WebRequest.h"
 #include "platform/uri/Uri.h"
@@ -33,6 +36,19 @@ void SetShown(const Ref<SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
+constexpr float NOT_NOW_DISABLED_ALPHA = 0.5f;
+
+// The first label in the tree (inactive ones included) that is a plain label and not a rich one.
+Text* FirstPlainText(const SceneObject& root) {
+    for (Text* label : root.GetComponentsInChildren<Text>(true))
+        if (!dynamic_cast<RichText*>(label)) return label;
+    return nullptr;
+}
+
+void FillWhenEmpty(Text* label, const std::string& text) {
+    if (label && label->text().empty()) label->set_text(text);
+}
+
 }  // namespace
 
 std::vector<AppVersionChecker::StoreButtonPlan> AppVersionChecker::StoreButtonsFor(plat::PlatformId platform) {
@@ -49,6 +65,15 @@ void AppVersionChecker::OnNotNowClicked() {
     LogInfo("NOT NOW clicked.");
     if (hidePanelOnNotNowClick) SetShown(updatePanel, false);
     ProceedToNextScene();
+}
+
+void AppVersionChecker::Awake() {
+    ResolveMessageTarget();
+    WireNotNowButton();
+}
+
+void AppVersionChecker::OnDestroy() {
+    if (Button* button = NotNowButtonComponent()) button->onClick.RemoveListener(this, &AppVersionChecker::OnNotNowClicked);
 }
 
 void AppVersionChecker::Start() {
@@ -155,15 +180,38 @@ std::string AppVersionChecker::GetDesiredLangCode() const {
     return found != LANGUAGE_CODES.end() ? found->second : "EN";
 }
 
+void AppVersionChecker::ResolveMessageTarget() {
+    if (!messageTarget) return;
+    if (Text* rich = messageTarget->GetComponentInChildren<RichText>(true)) _messageLabel = rich;
+    else _messageLabel = messageTarget->GetComponentInChildren<Text>(true);
+}
+
+void AppVersionChecker::WireNotNowButton() {
+    Button* button = NotNowButtonComponent();
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener(this, &AppVersionChecker::OnNotNowClicked);
+}
+
+Button* AppVersionChecker::NotNowButtonComponent() const {
+    return notNowButton ? notNowButton->GetComponent<Button>() : nullptr;
+}
+
 void AppVersionChecker::SetMessage(const std::string& msg) {
     _shownMsg = text::IsBlank(msg) ? "" : msg;
+    if (_messageLabel) _messageLabel->set_text(_shownMsg);
     if (messageTarget) messageTarget->SetActive(!_shownMsg.empty());
 }
 
 void AppVersionChecker::SetNotNowEnabled(bool enabled) {
     if (!notNowButton) return;
     _notNowEnabled = enabled;
-    if (notNowDeactivateObject) notNowButton->SetActive(enabled);
+    if (notNowDeactivateObject) {
+        notNowButton->SetActive(enabled);
+        return;
+    }
+    if (Button* button = NotNowButtonComponent()) button->set_interactable(enabled);
+    if (auto* group = notNowButton->GetComponent<CanvasGroup>()) group->alpha = enabled ? 1.0f : NOT_NOW_DISABLED_ALPHA;
 }
 
 void AppVersionChecker::ProceedToNextScene() {
@@ -223,9 +271,23 @@ void AppVersionChecker::CreateStoreButton(const Ref<SceneObject>& buttonTemplate
         LogWarn("URL absente pour '" + fallbackLabel + "', bouton non créé.");
         return;
     }
-    // The copy is named after its store and link; its button is bound to the link by the UI glue.
+    // The copy is named after its store and link. Templates are normally kept hidden: the copy shows.
     SceneObject* copy = Instantiate(*buttonTemplate, buttonParent.Get());
     copy->set_name(fallbackLabel + " → " + url);
+    copy->SetActive(true);
+    BindStoreButton(*copy, url, fallbackLabel);
+}
+
+void AppVersionChecker::BindStoreButton(SceneObject& copy, const std::string& url,
+                                        const std::string& fallbackLabel) const {
+    if (Button* button = copy.GetComponentInChildren<Button>()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([url] { OpenUrl(url); });
+    } else {
+        LogWarn("Aucun bouton dans la copie du modèle pour '" + fallbackLabel + "'.");
+    }
+    FillWhenEmpty(copy.GetComponentInChildren<RichText>(true), fallbackLabel);
+    FillWhenEmpty(FirstPlainText(copy), fallbackLabel);
 }
 
 void AppVersionChecker::LogInfo(const std::string& s) const {

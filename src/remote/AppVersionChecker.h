@@ -2,6 +2,7 @@
 // pages when a newer version is out, shows an up-to-date panel, or goes on to the next scene.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,11 +13,19 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
 #include "platform/device/Device.h"
 #include "remote/AppVersionFile.h"
 
+namespace eng {
+class Button;
+}
+
 class AppVersionChecker : public eng::Behaviour {
 public:
+    // How a store button opens its link: the system browser or store app; tests put a recorder here.
+    static inline std::function<bool(const std::string&)> OpenUrl = &plat::Device::OpenUrl;
+
     std::string remoteTxtUrl = "https://content.tavolin.app/TavolinContent/AppVersion.txt";
     std::string localStreamingFileName = "AppVersion.txt";
     eng::Ref<eng::SceneObject> updatePanel;
@@ -64,7 +73,9 @@ public:
     const std::string& ShownMessage() const { return _shownMsg; }
     bool NotNowEnabled() const { return _notNowEnabled; }
 
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     eng::Routine CheckRoutine();
@@ -74,6 +85,11 @@ private:
     void ParseRemote(const std::string& content);
     std::string ChooseMessage(const PublishedVersion& parsed) const;
     std::string GetDesiredLangCode() const;
+    // The label the message goes to: the first rich label in messageTarget, else its first plain one.
+    void ResolveMessageTarget();
+    // The not-now button's click runs OnNotNowClicked, bound once.
+    void WireNotNowButton();
+    eng::Button* NotNowButtonComponent() const;
     void SetMessage(const std::string& msg);
     void SetNotNowEnabled(bool enabled);
     void ProceedToNextScene();
@@ -84,6 +100,8 @@ private:
     eng::Routine AutoContinueAfterDelay(float delaySeconds);
     void CreateStoreButton(const eng::Ref<eng::SceneObject>& buttonTemplate, const std::string& url,
                            const std::string& fallbackLabel);
+    // The copy's first active button opens url; its empty labels get fallbackLabel.
+    void BindStoreButton(eng::SceneObject& copy, const std::string& url, const std::string& fallbackLabel) const;
     void LogInfo(const std::string& s) const;
     void LogWarn(const std::string& s) const;
     void LogError(const std::string& s) const;
@@ -95,5 +113,6 @@ private:
     std::map<std::string, std::string> _remoteMsgsByCode;
     std::string _chosenMsg;
     std::string _shownMsg;
+    eng::Ref<eng::Text> _messageLabel;
     bool _notNowEnabled = true;
 };

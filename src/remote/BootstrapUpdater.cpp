@@ -355,9 +355,13 @@ void BootstrapUpdater::UpdateProgress(int done, int total, const std::string& la
     SetStatus(Format("{0}  {1}/{2}", label, done, total));
 }
 
-void BootstrapUpdater::SetProgress(float value) { _progress = value; }
+void BootstrapUpdater::SetProgress(float value) {
+    _progress = value;
+    if (progressBar) progressBar->set_value(value);
+}
 
 void BootstrapUpdater::SetStatus(std::string text) {
     _status = std::move(text);
+    if (infoText) infoText->set_text(_status);
     OnStatusChanged.Invoke(_status);
 }

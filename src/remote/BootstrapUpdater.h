@@ -13,6 +13,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "platform/files/Files.h"
 #include "remote/RemoteContentConfig.h"
 #include "remote/RemoteManifest.h"
@@ -29,6 +31,10 @@ public:
     static constexpr const char* PP_LOCAL_VERSION = "Tavolin.Manifest.Version";
     static constexpr const char* PP_FORCE_FULL_DL = "Tavolin.Manifest.ForceFullDownload";
 
+    // Optional: the progress of the image phase and of the scene load, 0 to 1.
+    eng::Ref<eng::Slider> progressBar;
+    // Optional: the status line (a plain or a rich label).
+    eng::Ref<eng::Text> infoText;
     // Empty: the asset "RemoteContentConfig" is loaded from the resources at start.
     std::shared_ptr<RemoteContentConfig> config;
     // Time-out of every request of the sync (manifest check, each image, each FTP exchange).
