@@ -117,9 +117,9 @@ void AddScrollList(Transform* root) {
 }  // namespace
 
 void BuildUiGalleryScene(Scene&) {
+    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     SceneObject* root = SceneObject::CreateWith<RectTransform>("Gallery");
     root->AddComponent<Canvas>()->FitToScreen();
-    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     MakeText("Title", root->transform(), {40, 24, 800, 56}, "Tavolin — UI gallery", 36, Color::white);
     AddButton(root->transform());
     AddToggle(root->transform());
