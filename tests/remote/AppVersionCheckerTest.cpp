@@ -1,20 +1,27 @@
 // AppVersionChecker against nginx: decisions and their scenes, message choice, store buttons per
-// platform, the not-now flow, and an unreadable published file going on to the next scene.
+// platform, the not-now flow, an unreadable published file going on to the next scene, and the panel's
+// widgets driven by taps: the message label, the not-now button and the store buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../engine/ui/UiTestScene.h"
 #include "RemoteFixture.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RichText.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/SimulatedAndroidSystem.h"
 #include "remote/AppVersionChecker.h"
 #include "support/servers/NginxServer.h"
+#include "support/UiInput.h"
 #include "support/servers/ServerProcess.h"
 
 namespace {
@@ -29,6 +36,20 @@ std::vector<std::string> ChildNames(eng::Transform* parent) {
         if (!child->gameObject()->IsDestroyed()) names.push_back(child->gameObject()->name());
     return names;
 }
+
+// Records the links the store buttons open instead of starting a browser, for as long as it lives.
+class OpenUrlRecorder {
+public:
+    explicit OpenUrlRecorder(std::vector<std::string>& opened) {
+        AppVersionChecker::OpenUrl = [&opened](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        };
+    }
+    ~OpenUrlRecorder() { AppVersionChecker::OpenUrl = &plat::Device::OpenUrl; }
+    OpenUrlRecorder(const OpenUrlRecorder&) = delete;
+    OpenUrlRecorder& operator=(const OpenUrlRecorder&) = delete;
+};
 
 class AppVersionCheckerTest : public RemoteFixture {
 protected:
@@ -70,6 +91,52 @@ protected:
     bool DecisionLogged() { return engine.log().ContainsSubstring("[AppVersionChecker] Decision: "); }
     bool Active(const eng::Ref<eng::SceneObject>& object) { return object && object->activeSelf(); }
 
+    // Puts the update panel, the message labels, the not-now button (greyed by a canvas group) and two
+    // hidden store templates side by side on a screen canvas with an event system.
+    static void UseScreenWidgets(AppVersionChecker& c) {
+        using eng::Rect;
+        eng::Transform* screen = ui_test::MakeCanvas()->transform();
+        ui_test::MakeEventSystem();
+        c.updatePanel = ui_test::MakeRect("UpdatePanel", screen, Rect(0, 0, 800, 600));
+        c.messageTarget = ui_test::MakeRect("Message", c.updatePanel->transform(), Rect(0, 500, 800, 100));
+        ui_test::MakeRect("Plain", c.messageTarget->transform(), Rect(0, 0, 400, 100))->AddComponent<eng::Text>();
+        ui_test::MakeRect("Rich", c.messageTarget->transform(), Rect(400, 0, 400, 100))->AddComponent<eng::RichText>();
+        c.buttonParent = ui_test::MakeRect("Buttons", c.updatePanel->transform(), Rect(0, 0, 800, 300))->transform();
+        c.iosButtonTemplate = MakeStoreTemplate("IosTemplate", screen, Rect(50, 50, 300, 100), "");
+        c.androidButtonTemplate = MakeStoreTemplate("AndroidTemplate", screen, Rect(450, 50, 300, 100), "Play");
+        eng::SceneObject* notNow = ui_test::MakeImage("NotNow", screen, Rect(300, 350, 200, 100))->gameObject();
+        notNow->AddComponent<eng::Button>();
+        notNow->AddComponent<eng::CanvasGroup>();
+        c.notNowButton = notNow;
+        c.notNowDeactivateObject = false;
+    }
+    // An inactive button with an empty plain label and a rich label holding `richText`.
+    static eng::SceneObject* MakeStoreTemplate(const char* name, eng::Transform* parent, eng::Rect area,
+                                               const std::string& richText) {
+        eng::SceneObject* button = ui_test::MakeImage(name, parent, area)->gameObject();
+        button->AddComponent<eng::Button>();
+        ui_test::MakeRect("Label", button->transform(), eng::Rect(0, 0, 300, 50))->AddComponent<eng::Text>();
+        auto* rich = ui_test::MakeRect("Rich", button->transform(), eng::Rect(0, 50, 300, 50))->AddComponent<eng::RichText>();
+        rich->set_text(richText);
+        button->SetActive(false);
+        return button;
+    }
+    eng::SceneObject* StoreButton(size_t index) const {
+        return checker->buttonParent->children().at(index)->gameObject();
+    }
+    static std::string LabelOf(const eng::SceneObject* object, const char* child) {
+        return object->transform()->Find(child)->gameObject()->GetComponent<eng::Text>()->text();
+    }
+    bool NotNowGreyed() const {
+        return !checker->notNowButton->GetComponent<eng::Button>()->interactable() &&
+               checker->notNowButton->GetComponent<eng::CanvasGroup>()->alpha == 0.5f;
+    }
+    bool NotNowLive() const {
+        return checker->notNowButton->GetComponent<eng::Button>()->interactable() &&
+               checker->notNowButton->GetComponent<eng::CanvasGroup>()->alpha == 1.0f;
+    }
+
+    testing_support::UiInput input{engine};
     AppVersionChecker* checker = nullptr;
     static testing_support::NginxServer* http;
 };
@@ -194,6 +261,49 @@ TEST_F(AppVersionCheckerTest, MissingInstalledFileCountsAsZeroAndNoTargetSceneSt
     engine.RunFrames(3);
     EXPECT_EQ(ActiveSceneName(), "Boot");
     EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Aucune scène cible n’est définie (nom ou index)."));
+}
+
+TEST_F(AppVersionCheckerTest, UpdatePanelShowsTheMessageInTheRichLabelAndTheNotNowTapGoesOn) {
+    StartCheck(3, UseScreenWidgets);
+    EXPECT_EQ(LabelOf(checker->messageTarget.Get(), "Rich"), "Nouvelle version");
+    EXPECT_EQ(LabelOf(checker->messageTarget.Get(), "Plain"), "") << "the rich label comes first";
+    EXPECT_TRUE(NotNowLive());
+
+    input.TapObject(checker->notNowButton.Get());
+    EXPECT_FALSE(Active(checker->updatePanel));
+    EXPECT_TRUE(engine.RunUntil([] { return ActiveSceneName() == "Next"; }, 5));
+    const auto lines = engine.log().Texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[AppVersionChecker] NOT NOW clicked."), 1);
+}
+
+TEST_F(AppVersionCheckerTest, NotNowIsGreyedWhileUpToDateAndATapDoesNothing) {
+    StartCheck(9, [](AppVersionChecker& c) {
+        UseScreenWidgets(c);
+        c.upToDateDelaySeconds = 1000;
+    });
+    EXPECT_TRUE(NotNowGreyed());
+    input.TapObject(checker->notNowButton.Get());
+    engine.RunFrames(3);
+    EXPECT_EQ(ActiveSceneName(), "Boot");
+    EXPECT_FALSE(engine.log().ContainsSubstring("NOT NOW clicked."));
+}
+
+TEST_F(AppVersionCheckerTest, StoreButtonCopiesShowTheirLabelsAndOpenTheirLinks) {
+    std::vector<std::string> opened;
+    OpenUrlRecorder recorder(opened);
+    StartCheck(3, UseScreenWidgets);
+
+    ASSERT_EQ(checker->buttonParent->children().size(), 2u);
+    EXPECT_TRUE(StoreButton(0)->activeInHierarchy()) << "the copy of a hidden template shows";
+    EXPECT_EQ(LabelOf(StoreButton(0), "Label"), "App Store (iOS)");
+    EXPECT_EQ(LabelOf(StoreButton(0), "Rich"), "App Store (iOS)");
+    EXPECT_EQ(LabelOf(StoreButton(1), "Label"), "Google Play (Android)");
+    EXPECT_EQ(LabelOf(StoreButton(1), "Rich"), "Play") << "a label the template fills keeps its text";
+
+    input.TapObject(StoreButton(1));
+    input.TapObject(StoreButton(0));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/tavolin", "https://apps.apple.com/app/tavolin"}));
+    EXPECT_EQ(ActiveSceneName(), "Boot") << "a store button leaves the app where it is";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // BootstrapUpdater against real nginx and FTP servers: first sync, 304, forced full download, image
-// digests, failures that still reach the main scene, atomic manifest writes, and the FTP path.
+// digests, failures that still reach the main scene, atomic manifest writes, the FTP path, and the
+// progress slider and status label that follow the sync.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Slider.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/files/Files.h"
 #include "remote/BootstrapUpdater.h"
@@ -71,6 +75,7 @@ protected:
             updater->config = config;
             updater->requestTimeoutSeconds = timeoutSeconds;
             updater->OnStatusChanged.AddListener([&run](const std::string& s) { run.statuses.push_back(s); });
+            if (setUpUpdater) setUpUpdater(*updater);
         });
         run.mainLoaded = engine.RunUntilReal([] { return ActiveSceneName() == "MainApp"; }, 30);
         return run;
@@ -81,6 +86,9 @@ protected:
         const auto manifest = BootstrapUpdater::LocalManifestPath();
         return !fs::exists(manifest.string() + ".tmp") && !fs::exists(manifest.string() + ".bak");
     }
+
+    // Adjusts each pass's updater before its first frame.
+    std::function<void(BootstrapUpdater&)> setUpUpdater;
 };
 
 class BootstrapUpdaterTest : public SyncFixture {
@@ -247,6 +255,37 @@ TEST_F(BootstrapUpdaterTest, FailedDownloadLeavesThePreviousManifestWholeAndTheK
         EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 4);
         EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_ETAG), etag);
     }
+}
+
+TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheSceneLoad) {
+    http->WriteFile("TavolinContent/a.png", "png-a");
+    PublishManifest(ManifestJson(1, {{"a.png", ""}, {"absent.png", ""}}));
+    // The widgets are kept across the scene change so that the slider can be read after the load.
+    eng::Ref<eng::Slider> slider;
+    eng::Ref<eng::RichText> label;
+    std::vector<std::pair<std::string, float>> shown;  // the label's text and the slider at each status
+    setUpUpdater = [&](BootstrapUpdater& updater) {
+        auto* widgets = eng::SceneObject::CreateWith<eng::RectTransform>("Widgets");
+        eng::SceneManager::KeepAcrossScenes(widgets);
+        slider = eng::SceneObject::CreateWith<eng::RectTransform>("Progress", widgets->transform())->AddComponent<eng::Slider>();
+        slider->set_value(0.8f);
+        label = eng::SceneObject::CreateWith<eng::RectTransform>("Status", widgets->transform())->AddComponent<eng::RichText>();
+        updater.progressBar = slider;
+        updater.infoText = label;
+        updater.OnStatusChanged.AddListener([&](const std::string&) { shown.emplace_back(label->text(), slider->value()); });
+    };
+
+    ASSERT_TRUE(RunSync(http->Url(kManifestPath)).mainLoaded);
+
+    ASSERT_EQ(shown.size(), 5u);
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"Démarrage…", 0.0f}, {"Vérification en ligne (HTTP)…", 0.0f}, {"DL a.png  1/2", 0.5f}};
+    EXPECT_EQ(std::vector(shown.begin(), shown.begin() + 3), expected);
+    EXPECT_TRUE(shown[3].first.starts_with("ERR img: ")) << shown[3].first;
+    EXPECT_EQ(shown[3].second, 0.5f) << "a failed image does not advance the slider";
+    EXPECT_EQ(shown[4], std::make_pair(std::string("Chargement de l’application…"), 0.5f));
+    EXPECT_GT(slider->value(), 0.5f) << "the slider creeps towards full while the main scene loads";
+    EXPECT_LT(slider->value(), 1.0f);
 }
 
 TEST_F(BootstrapUpdaterTest, MissingSettingsAssetDisablesTheComponentWithoutSceneChange) {
