@@ -8,12 +8,18 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Slider.h"
 #include "i18n/TranslationManager.h"
 
 namespace Velmora::I18n {
 
 class I18nBootstrapper : public eng::Behaviour {
 public:
+    // Optional: the progress, 0 to 1.
+    eng::Ref<eng::Slider> progressSlider;
+    // Optional: the stage text.
+    eng::Ref<eng::RichText> statusText;
     bool refreshRemoteAfterReady = false;
     bool loadNextSceneAfter = true;
     std::string nextSceneName;

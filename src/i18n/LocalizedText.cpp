@@ -1,0 +1,49 @@
+// LocalizedText: finding its label, following the manager's events and writing the translated text.
+#include "i18n/LocalizedText.h"
+
+#include "engine/core/SceneObject.h"
+
+namespace Velmora::I18n {
+
+void LocalizedText::Awake() {
+    _richText = GetComponent<eng::RichText>();
+    _text = GetComponent<eng::Text>();
+    _button = GetComponent<eng::Button>();
+    TranslationManager* manager = TranslationManager::Instance();
+    if (!manager) return;
+    _subscribed = manager;
+    manager->OnLanguageChanged.AddListener(this, &LocalizedText::OnLanguageChanged);
+    manager->OnTranslationsReady.AddListener(this, &LocalizedText::Refresh);
+}
+
+void LocalizedText::OnEnable() { Refresh(); }
+
+void LocalizedText::OnDestroy() {
+    if (TranslationManager* manager = _subscribed.Get()) {
+        manager->OnLanguageChanged.RemoveListener(this, &LocalizedText::OnLanguageChanged);
+        manager->OnTranslationsReady.RemoveListener(this, &LocalizedText::Refresh);
+    }
+    _subscribed = nullptr;
+}
+
+void LocalizedText::Refresh() {
+    if (key.empty()) return;
+    TranslationManager* manager = TranslationManager::Instance();
+    if (!manager || !manager->IsReady()) return;
+    eng::Text* label = TargetLabel();
+    if (!label) return;
+    label->set_text(formatArgs.empty() ? manager->Get(key) : manager->Format(key, formatArgs));
+}
+
+void LocalizedText::OnLanguageChanged(const std::string& /*language*/) { Refresh(); }
+
+eng::Text* LocalizedText::TargetLabel() const {
+    if (_richText) return _richText.Get();
+    if (_text) return _text.Get();
+    if (!_button || !applyToButtonTextIfButton) return nullptr;
+    const eng::SceneObject* buttonObject = _button->gameObject();
+    if (eng::Text* rich = buttonObject->GetComponentInChildren<eng::RichText>()) return rich;
+    return buttonObject->GetComponentInChildren<eng::Text>();
+}
+
+}  // namespace Velmora::I18n
