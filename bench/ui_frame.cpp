@@ -16,6 +16,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -37,14 +39,23 @@ Text* AddLabel(Transform* parent, const std::string& text) {
     return label;
 }
 
-// Three columns of 100 controls each; returns a label to edit every frame.
+// Three columns of 100 controls each in a vertical scroll view; returns a label to edit every frame.
 Text* BuildScreen() {
     Screen::SetSize(1920, 1080);
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     auto* canvas = SceneObject::CreateWith<RectTransform>("Canvas")->AddComponent<Canvas>();
-    SceneObject* row = SceneObject::CreateWith<RectTransform>("Row", canvas->transform());
-    static_cast<RectTransform*>(row->transform())->Stretch();
+    SceneObject* viewport = SceneObject::CreateWith<RectTransform>("Viewport", canvas->transform());
+    static_cast<RectTransform*>(viewport->transform())->Stretch();
+    viewport->AddComponent<Image>();
+    viewport->AddComponent<RectMask>();
+    SceneObject* row = SceneObject::CreateWith<RectTransform>("Row", viewport->transform());
+    auto* rowRect = static_cast<RectTransform*>(row->transform());
+    rowRect->Stretch();
+    rowRect->set_sizeDelta({0, 2400});
     row->AddComponent<HorizontalLayoutGroup>()->spacing = 10;
+    auto* scroll = viewport->AddComponent<ScrollView>();
+    scroll->content = rowRect;
+    scroll->horizontal = false;
     Text* edited = nullptr;
     for (int column = 0; column < 3; ++column) {
         SceneObject* list = SceneObject::CreateWith<RectTransform>("Column", row->transform());
@@ -81,6 +92,29 @@ void BM_UiFrame300Controls(benchmark::State& state) {
     Input::Reset();
 }
 BENCHMARK(BM_UiFrame300Controls)->Unit(benchmark::kMicrosecond);
+
+// The same screen while a drag scrolls it: a press held and moved up and down the list.
+void BM_UiFrame300ControlsScrolling(benchmark::State& state) {
+    Engine::Reset();
+    Time::SetClock(std::make_shared<ManualClock>());
+    Input::Reset();
+    BuildScreen();
+    Input::FeedMousePosition({960, 500});
+    Engine::RunFrame();
+    Input::FeedMouseButton(0, true);
+    Engine::RunFrame();
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        float offset = static_cast<float>((frame % 200) < 100 ? frame % 100 : 100 - frame % 100) * 4;
+        Input::FeedMousePosition({960, 300 + offset});
+        Engine::RunFrame();
+        benchmark::DoNotOptimize(BuildDrawList());
+    }
+    Engine::Reset();
+    Input::Reset();
+}
+BENCHMARK(BM_UiFrame300ControlsScrolling)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
