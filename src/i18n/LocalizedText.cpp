@@ -5,6 +5,22 @@
 
 namespace Velmora::I18n {
 
+namespace {
+
+// The first T in the tree under `object` whose objects are switched on from `object` down. It reads
+// each object's own switch, not its place in the hierarchy, so the answer is the same while the
+// button's object is being shown (its children then still count as hidden).
+template <class T>
+T* FirstSwitchedOn(const eng::SceneObject& object) {
+    if (!object.activeSelf()) return nullptr;
+    if (T* found = object.GetComponent<T>()) return found;
+    for (eng::Transform* child : object.transform()->children())
+        if (T* found = FirstSwitchedOn<T>(*child->gameObject())) return found;
+    return nullptr;
+}
+
+}  // namespace
+
 void LocalizedText::Awake() {
     _richText = GetComponent<eng::RichText>();
     _text = GetComponent<eng::Text>();
@@ -41,9 +57,9 @@ eng::Text* LocalizedText::TargetLabel() const {
     if (_richText) return _richText.Get();
     if (_text) return _text.Get();
     if (!_button || !applyToButtonTextIfButton) return nullptr;
-    const eng::SceneObject* buttonObject = _button->gameObject();
-    if (eng::Text* rich = buttonObject->GetComponentInChildren<eng::RichText>()) return rich;
-    return buttonObject->GetComponentInChildren<eng::Text>();
+    const eng::SceneObject& buttonObject = *_button->gameObject();
+    if (eng::Text* rich = FirstSwitchedOn<eng::RichText>(buttonObject)) return rich;
+    return FirstSwitchedOn<eng::Text>(buttonObject);
 }
 
 }  // namespace Velmora::I18n

@@ -1,4 +1,5 @@
-// Tests of the start-up translation screen: its paced stage display and the move to the next scene.
+// Tests of the start-up translation screen: its paced stage display, the slider and status label that
+// show it, and the move to the next scene.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "I18nFixture.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Slider.h"
 #include "i18n/I18nBootstrapper.h"
 
 using Velmora::I18n::I18nBootstrapper;
@@ -95,6 +99,32 @@ TEST_F(I18nBootstrapperTest, DisplayStopsAfterReadyAndARefreshStartsItAgain) {
     eng::Task<bool> refresh = manager->RefreshFromRemoteAsync();
     ASSERT_TRUE(RunRecording([&] { return refresh.IsDone() && _screen->ShownStatus() == "Refresh done (no change)"; }));
     EXPECT_FALSE(InMainApp());
+}
+
+TEST_F(I18nBootstrapperTest, SliderAndStatusLabelShowEveryDisplayedStage) {
+    eng::Ref<eng::Slider> slider;
+    eng::Ref<eng::RichText> label;
+    LoadStartScene(true, [&](I18nBootstrapper& screen) {
+        screen.loadNextSceneAfter = false;
+        slider = eng::SceneObject::CreateWith<eng::RectTransform>("Progress")->AddComponent<eng::Slider>();
+        slider->set_value(0.7f);
+        label = eng::SceneObject::CreateWith<eng::RectTransform>("Stage")->AddComponent<eng::RichText>();
+        screen.progressSlider = slider;
+        screen.statusText = label;
+    });
+    std::vector<std::pair<std::string, float>> widgets;
+    ASSERT_TRUE(RunRecording([&] {
+        if (!_screen->IsStarted()) return false;
+        if (widgets.empty() || widgets.back() != std::make_pair(label->text(), slider->value()))
+            widgets.emplace_back(label->text(), slider->value());
+        return label->text() == "i18n Ready";
+    }));
+    std::vector<std::pair<std::string, float>> displayed;
+    for (const auto& display : displays) displayed.emplace_back(display.status, display.progress);
+    EXPECT_EQ(widgets, displayed);
+    ASSERT_GE(widgets.size(), 2u);
+    EXPECT_EQ(widgets.front(), std::make_pair(std::string("Starting i18n…"), 0.0f));
+    EXPECT_EQ(widgets.back().second, 1.0f);
 }
 
 TEST_F(I18nBootstrapperTest, WithoutAManagerTheScreenSaysSoAndStays) {
