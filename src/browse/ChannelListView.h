@@ -1,0 +1,196 @@
+// ChannelListView: the main screen's scrolling channel list — filtered, grouped under category headers
+// of which one is open at a time, sorted by rank and name, virtualised with pooled rows, with a sticky
+// copy of the open category's header, the child-mode header band and the parent-mode add tile.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browse/ChannelListItem.h"
+#include "catalogue/ChannelCatalogue.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Color.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+
+class ChannelsManager;
+class ParentAdminModeService;
+
+// Raised with the tapped channel.
+using ChannelItemEvent = eng::SceneEvent<std::shared_ptr<const ChannelItem>>;
+
+class ChannelListView : public eng::Behaviour {
+public:
+    static constexpr const char* NO_CATEGORY = "(Sans catégorie)";
+
+    enum class RowType { Header = 0, Item = 1 };
+    struct Row {
+        RowType type = RowType::Item;
+        std::string category;
+        std::shared_ptr<ChannelItem> item;
+    };
+
+    eng::Ref<eng::ScrollView> scrollRect;
+    eng::Ref<eng::RectTransform> content;
+    eng::Ref<ChannelListItem> itemTemplate;
+    float itemHeight = 140;
+    float itemSpacing = 8;
+    float contentPaddingTop = 16;
+    float contentPaddingBottom = 16;
+    int optionalMaxItems = 0;
+    bool sortByUserPrefFirst = true;
+    bool sortAlphabetically = true;
+    bool groupByCategory = true;
+    bool singleExpanded = true;
+    eng::Ref<eng::SceneObject> categoryHeaderTemplate;
+    float categoryHeaderHeight = 64;
+    eng::Ref<eng::RectTransform> stickyHeaderRoot;
+    eng::Ref<eng::Button> stickyHeaderButton;
+    eng::Ref<eng::Text> stickyHeaderText;
+    bool showAddItemWhenAdmin = true;
+    eng::Ref<eng::SceneObject> addItemTemplate;
+    float addItemHeight = 160;
+    bool showDisabledInAdmin = true;
+    bool addItemStickToHeaderBottom = true;
+    float addItemBottomOffset = 8;
+    float addItemTopOffset = 0;
+    std::string notifKeyDeleted = "success";
+    std::string notifKeyMasked = "info";
+    std::string notifKeyWarning = "warning";
+    std::string notifKeyUnmasked;
+    bool enableKidsHeader = true;
+    bool showKidsHeaderWhenKids = true;
+    eng::Ref<eng::RectTransform> kidsHeaderTemplate;
+    float kidsHeaderHeight = 180;
+    std::shared_ptr<eng::Sprite> kidsHeaderBackgroundSprite;
+    eng::Color kidsHeaderBackgroundColor = eng::Color::white;
+    float kidsHeaderBottomSpacing = 8;
+    ChannelItemEvent onChannelClicked;
+
+    // Rebuilds the rows from the catalogue; nothing while the catalogue is missing or not ready.
+    void RefreshData();
+    void SetSearch(std::string search);
+    void SetLanguage(std::string language);
+    // Room kept free above the list (for a tile pinned over it).
+    void SetExternalTopInset(float px);
+    // Brings a channel's row into view.
+    void ScrollToId(const std::string& channelId, bool openCategory, bool smooth, bool ignoreFiltersIfNotFound,
+                    bool center);
+    void SetExpandedCategory(const std::string& category, bool expanded, bool collapseOthers);
+
+    const std::vector<Row>& Rows() const { return _rows; }
+    // The channels' rows and headers that exist as views, by row index.
+    const std::map<int, eng::Ref<ChannelListItem>>& VisibleItems() const { return _visibleItems; }
+    const std::map<int, eng::Ref<eng::SceneObject>>& VisibleHeaders() const { return _visibleHeaders; }
+    const std::optional<std::string>& ExpandedCategory() const { return _expandedCategory; }
+    eng::SceneObject* KidsHeaderInstance() const { return _kidsHeaderInstance.Get(); }
+    eng::SceneObject* AddItemInstance() const { return _addItemInstance.Get(); }
+    // The top of a row in content units, measured down from the content's top.
+    float RowTop(int index) const;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    struct CaseInsensitiveLess {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    struct Group {
+        std::string name;
+        ChannelList channels;
+    };
+
+    // Derived measures.
+    static bool IsParentMode();
+    bool IsBandShown() const;
+    float BandHeight() const;
+    float AddHeight() const;
+    float RowsTop() const;
+    float RowHeight(const Row& row) const;
+    float ViewportHeight() const;
+    float ScrollOffset() const;
+    void SetScrollOffset(float offset);
+
+    // Building the rows.
+    // The catalogue's channels this mode lists (hidden ones too in parent mode), before the filters.
+    ChannelList ListedChannels(const ChannelsManager& manager) const;
+    bool PassesFilters(const ChannelItem& item) const;
+    void SortChannels(ChannelList& channels) const;
+    std::vector<Group> GroupChannels(const ChannelList& channels) const;
+    void RecordGroups(const std::vector<Group>& groups);
+    void BuildRows(const ChannelList& channels);
+    void UpdateContentHeight();
+    bool IsExpanded(const std::string& category) const;
+    void ToggleCategory(const std::string& category);
+
+    // Views.
+    void UpdateVisible(bool force);
+    void ReleaseAll();
+    void ReleaseOutside(int first, int last);
+    void PlaceRow(int index, float top);
+    void PlaceItem(int index, float top);
+    void PlaceHeader(int index, float top);
+    void ReleaseItem(ChannelListItem& view);
+    void ReleaseHeader(eng::SceneObject& header);
+    void AnchorTop(eng::SceneObject& object, float top, float height) const;
+    void UpdateKidsHeader();
+    void UpdateAddItem();
+    void PlaceAddItem();
+    void UpdateStickyHeader();
+    void ApplyStickyGate();
+
+    // Row actions.
+    void HandleItemOpen(const std::shared_ptr<ChannelItem>& item);
+    void HandleItemEdit(const std::shared_ptr<ChannelItem>& item);
+    void HandleItemDelete(const std::shared_ptr<ChannelItem>& item);
+    void HandleItemMask(const std::shared_ptr<ChannelItem>& item);
+    void HandleItemUnmask(const std::shared_ptr<ChannelItem>& item);
+    void HandleAddClicked();
+    void AfterCatalogueChange();
+    void ShowMaskedToast(const std::string& name) const;
+
+    // Listening and routines.
+    void ListenToCatalogue(ChannelsManager& manager);
+    void StopListening();
+    void HandleModeChanged(bool parentMode);
+    eng::Routine StartupRoutine();
+    eng::Routine SmoothScrollRoutine(float target, float duration);
+
+    float _headerH = 64;
+    float _itemH = 140;
+    std::vector<Row> _rows;
+    std::vector<eng::Ref<ChannelListItem>> _itemPool;
+    std::vector<eng::Ref<eng::SceneObject>> _headerPool;
+    std::map<int, eng::Ref<ChannelListItem>> _visibleItems;
+    std::map<int, eng::Ref<eng::SceneObject>> _visibleHeaders;
+    std::map<std::string, bool, CaseInsensitiveLess> _expandedByCategory;
+    std::optional<std::string> _expandedCategory;
+    eng::Ref<eng::SceneObject> _kidsHeaderInstance;
+    eng::Ref<eng::Image> _kidsHeaderBgImage;
+    eng::Ref<eng::SceneObject> _addItemInstance;
+    eng::Ref<eng::Button> _addItemButton;
+    bool _addVisible = false;
+    float _viewportHeight = 0;
+    int _lastFirst = -1;
+    int _lastLast = -1;
+    std::string _search;
+    std::string _lang;
+    float _externalTopInset = 0;
+    eng::Ref<ChannelsManager> _catalogue;
+    eng::Ref<ParentAdminModeService> _modeService;
+    eng::RoutineHandle _smoothScroll;
+    eng::ListenerId _scrollListener = 0;
+};
