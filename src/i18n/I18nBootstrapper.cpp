@@ -42,10 +42,10 @@ eng::Routine I18nBootstrapper::Run() {
     }
     // The manager runs its own routines, so they go on even if this screen goes away first.
     eng::RoutineHandle init = manager->StartRoutine(manager->InitializeRoutine());
-    co_await eng::Until([init] { return !init.IsRunning(); });
+    co_await init;
     if (refreshRemoteAfterReady && manager) {
         eng::RoutineHandle refresh = manager->StartRoutine(manager->RefreshFromRemoteRoutine());
-        co_await eng::Until([refresh] { return !refresh.IsRunning(); });
+        co_await refresh;
     }
     if (postSuccessPauseSeconds > 0) co_await eng::Seconds(postSuccessPauseSeconds);
     if (!loadNextSceneAfter || nextSceneName.empty()) co_return;

@@ -56,6 +56,10 @@ public:
         co_await EndOfFrame();
         steps.push_back("end of frame " + std::to_string(Time::frameCount));
     }
+    Routine AwaitOther(RoutineHandle other) {
+        co_await other;
+        steps.push_back("other ended");
+    }
     Routine AwaitTask(Task<int> task) {
         int value = co_await task;
         steps.push_back("task " + std::to_string(value));
@@ -185,6 +189,19 @@ TEST_F(RoutineTest, UntilAndWhileFollowTheCondition) {
     flag = false;
     engine.RunFrames(1);
     EXPECT_EQ(host->steps, (std::vector<std::string>{"until", "while"}));
+}
+
+TEST_F(RoutineTest, AwaitingAHandleWaitsForThatRoutineToEnd) {
+    Host* host = MakeHost();
+    Host* other = SceneObject::Create("Other")->AddComponent<Host>();
+    RoutineHandle counting = other->StartRoutine(other->CountFrames(3));
+    host->StartRoutine(host->AwaitOther(counting));
+    engine.RunFrames(2);
+    EXPECT_TRUE(host->steps.empty());
+    engine.RunFrames(3);
+    EXPECT_EQ(host->steps, (std::vector<std::string>{"other ended"}));
+    host->StartRoutine(host->AwaitOther(counting));
+    EXPECT_EQ(host->steps.size(), 2u);
 }
 
 TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrame) {

@@ -160,6 +160,11 @@ struct ChildRoutineAwaiter {
 
 ChildRoutineAwaiter StartChildRoutine(Routine::promise_type& parent, Routine&& child);
 
+// Awaiting the handle of a routine already started (by any behaviour) waits until it ends.
+// Prefer this to Until with a lambda that captures the handle: g++ 12 destroys lambda captures
+// in a co_await expression twice.
+inline ChildRoutineAwaiter operator co_await(const RoutineHandle& running) { return {running.Record()}; }
+
 inline auto Routine::promise_type::await_transform(Routine&& child) {
     return StartChildRoutine(*this, std::move(child));
 }
