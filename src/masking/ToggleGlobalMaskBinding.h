@@ -1,0 +1,46 @@
+// ToggleGlobalMaskBinding: keeps a settings toggle and its subcaption in step with the global masking
+// switch, both ways: a user flip changes the switch, a switch change moves the toggle silently.
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
+class GlobalMaskingSettings;
+
+class ToggleGlobalMaskBinding : public eng::Behaviour {
+public:
+    static constexpr const char* SUBCAPTION_ON = "Les zones définies bloqueront les clics.";
+    static constexpr const char* SUBCAPTION_OFF = "Zones visibles (selon réglages) mais non bloquantes.";
+    // How long a binding enabled before the switch exists waits for it, in unscaled seconds.
+    static constexpr double SWITCH_WAIT_SECONDS = 2.0;
+
+    // The toggle on the same object when not set.
+    eng::Ref<eng::Toggle> toggle;
+    // Optional line under the toggle.
+    eng::Ref<eng::Text> subcaption;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+
+private:
+    // The stored switch, on when nothing is stored.
+    static bool StoredEnabled();
+    // Sets the toggle without raising its change event and without disturbing its group.
+    void SetToggleSilently(bool on);
+    void UpdateSubcaption(bool on);
+    void SubscribeToSwitch();
+    void Subscribe(GlobalMaskingSettings& settings);
+    eng::Routine WaitForSwitch();
+    eng::Routine ResyncNextFrame();
+    void OnToggleChanged(bool value);
+    void OnGlobalChanged(bool enabled);
+
+    eng::Ref<eng::ToggleGroup> _originalGroup;
+    bool _subscribed = false;
+};

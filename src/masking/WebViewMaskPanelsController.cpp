@@ -1,0 +1,359 @@
+// WebViewMaskPanelsController: creation and listening, the per-domain state applied to the panels,
+// the edit mode, and the watchdog that keeps the panels active and in place.
+#include "masking/WebViewMaskPanelsController.h"
+
+#include <algorithm>
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/CanvasGroup.h"
+#include "masking/MaskDomain.h"
+
+using namespace eng;
+
+namespace {
+
+using Controller = WebViewMaskPanelsController;
+
+constexpr std::array<Ref<SceneObject> Controller::*, 4> PANEL_FIELDS = {
+    &Controller::topMask, &Controller::bottomMask, &Controller::leftMask, &Controller::rightMask};
+constexpr std::array<Ref<Graphic> Controller::*, 4> GRAPHIC_FIELDS = {
+    &Controller::topGraphic, &Controller::bottomGraphic, &Controller::leftGraphic, &Controller::rightGraphic};
+constexpr std::array<Ref<Toggle> Controller::*, 4> TOGGLE_FIELDS = {
+    &Controller::topToggle, &Controller::bottomToggle, &Controller::leftToggle, &Controller::rightToggle};
+
+constexpr float MIN_WATCHDOG_PERIOD = 0.1f;
+
+MaskSides SidesOf(const MaskPreset& preset) { return {preset.top, preset.bottom, preset.left, preset.right}; }
+
+CanvasGroup* GroupOf(const SceneObject* panel) { return panel ? panel->GetComponent<CanvasGroup>() : nullptr; }
+
+void SetShown(SceneObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+// Clears a flag when the scope ends, also when an exception leaves it.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : _flag(flag) { _flag = true; }
+    ~FlagGuard() { _flag = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& _flag;
+};
+
+}  // namespace
+
+// --- Per-side parts ----------------------------------------------------------------------------
+
+SceneObject* Controller::Panel(MaskSide side) const { return (this->*PANEL_FIELDS[MaskSideIndex(side)]).Get(); }
+
+Graphic* Controller::GraphicOf(MaskSide side) const {
+    if (Graphic* graphic = (this->*GRAPHIC_FIELDS[MaskSideIndex(side)]).Get()) return graphic;
+    SceneObject* panel = Panel(side);
+    return panel ? panel->GetComponent<Graphic>() : nullptr;
+}
+
+Toggle* Controller::ToggleOf(MaskSide side) const { return (this->*TOGGLE_FIELDS[MaskSideIndex(side)]).Get(); }
+
+// --- Creation and listening ----------------------------------------------------------------------
+
+void Controller::Awake() {
+    FindCollaborators();
+    WireEditor();
+    RememberPanelPlacements();
+    KeepPanelsActive(true);
+}
+
+void Controller::FindCollaborators() {
+    if (!globalMasking) globalMasking = FindObjectOfType<GlobalMaskingSettings>(true);
+    if (!router) router = GetComponentInParent<ChannelWebViewRouter>(true);
+    for (MaskSide side : ALL_MASK_SIDES) {
+        Ref<Graphic>& graphic = this->*GRAPHIC_FIELDS[MaskSideIndex(side)];
+        if (!graphic && Panel(side)) graphic = Panel(side)->GetComponent<Graphic>();
+    }
+}
+
+// The listeners hold a Ref to the controller, so a toggle that outlives it calls nothing.
+void Controller::WireEditor() {
+    Ref<Controller> self = this;
+    for (MaskSide side : ALL_MASK_SIDES) {
+        Toggle* toggle = ToggleOf(side);
+        if (!toggle) continue;
+        toggle->onValueChanged.RemoveAllListeners();
+        toggle->onValueChanged.AddListener([self, side](bool covered) {
+            if (Controller* controller = self.Get()) controller->OnToggleChanged(side, covered);
+        });
+    }
+    if (exitEditButton) {
+        exitEditButton->onClick.RemoveAllListeners();
+        exitEditButton->onClick.AddListener([self]() {
+            if (Controller* controller = self.Get()) controller->StopEditMaskedZones();
+        });
+    }
+}
+
+void Controller::RememberPanelPlacements() {
+    for (MaskSide side : ALL_MASK_SIDES) {
+        SceneObject* panel = Panel(side);
+        auto* rect = panel ? dynamic_cast<RectTransform*>(panel->transform()) : nullptr;
+        if (rect) _run.placements[MaskSideIndex(side)] = MaskPanelPlacement::Capture(*rect);
+    }
+}
+
+void Controller::OnEnable() {
+    Subscribe();
+    KeepPanelsActive(true);
+    RefreshEditorVisibility();
+    if (!_run.lastKnownUrl.empty()) ApplyDomainState(_run.lastKnownUrl);
+}
+
+// A parent mode service that wakes after this controller is picked up here.
+void Controller::Start() { Subscribe(); }
+
+void Controller::OnDisable() { Unsubscribe(); }
+
+// Brings each subscription up to date with its source: one listener per event, moved when the
+// source changed (a parent mode service that appeared or was replaced).
+void Controller::Subscribe() {
+    if (_run.subscribedGlobal != globalMasking) {
+        if (_run.subscribedGlobal) _run.subscribedGlobal->OnGlobalChanged.RemoveListener(this, &Controller::OnGlobalChanged);
+        if (globalMasking) globalMasking->OnGlobalChanged.AddListener(this, &Controller::OnGlobalChanged);
+        _run.subscribedGlobal = globalMasking;
+    }
+    if (_run.subscribedRouter != router) {
+        if (_run.subscribedRouter) _run.subscribedRouter->OnUrlChanged.RemoveListener(this, &Controller::HandleUrlChanged);
+        if (router) router->OnUrlChanged.AddListener(this, &Controller::HandleUrlChanged);
+        _run.subscribedRouter = router;
+    }
+    ParentAdminModeService* parentMode = ParentAdminModeService::Instance();
+    if (_run.subscribedParentMode != parentMode) {
+        if (_run.subscribedParentMode)
+            _run.subscribedParentMode->OnModeChanged.RemoveListener(this, &Controller::OnParentModeChanged);
+        if (parentMode) parentMode->OnModeChanged.AddListener(this, &Controller::OnParentModeChanged);
+        _run.subscribedParentMode = parentMode;
+    }
+}
+
+void Controller::Unsubscribe() {
+    if (_run.subscribedGlobal) _run.subscribedGlobal->OnGlobalChanged.RemoveListener(this, &Controller::OnGlobalChanged);
+    if (_run.subscribedRouter) _run.subscribedRouter->OnUrlChanged.RemoveListener(this, &Controller::HandleUrlChanged);
+    if (_run.subscribedParentMode)
+        _run.subscribedParentMode->OnModeChanged.RemoveListener(this, &Controller::OnParentModeChanged);
+    _run.subscribedGlobal = nullptr;
+    _run.subscribedRouter = nullptr;
+    _run.subscribedParentMode = nullptr;
+}
+
+void Controller::OnGlobalChanged(bool) { ReapplyLastKnown(); }
+
+void Controller::OnParentModeChanged(bool isAdmin) {
+    RefreshEditorVisibility();
+    if (!isAdmin || _run.isEditMode)
+        ReapplyLastKnown();
+    else
+        HideForParent();
+}
+
+// --- URLs and the domain state -------------------------------------------------------------------
+
+void Controller::HandleUrlChanged(const std::string& url) {
+    _run.lastKnownUrl = url;
+    if (!IsAdmin() || _run.isEditMode)
+        ApplyDomainState(url);
+    else
+        HideForParent();
+}
+
+void Controller::ReapplyLastKnown() {
+    if (_run.lastKnownUrl.empty())
+        RefreshEditorVisibility();
+    else
+        ApplyDomainState(_run.lastKnownUrl);
+}
+
+void Controller::ApplyDomainState(const std::string& url) {
+    if (_run.isApplyingState) return;
+    FlagGuard guard(_run.isApplyingState);
+    ApplyDomainStateUnguarded(url);
+}
+
+void Controller::ApplyDomainStateUnguarded(const std::string& url) {
+    if (url.empty()) {
+        _run.lastAppliedDomain.clear();
+        ShowSides({});
+        SetBlocking(false);
+        return;
+    }
+    if (IsAdmin() && !_run.isEditMode) {
+        HideForParent();
+        return;
+    }
+    const std::string host = MaskDomain::HostOf(url);
+    const std::string domain = MaskDomain::Canonical(host);
+    _run.lastAppliedDomain = domain;
+    if (MaskSidePrefs::MigrateHost(host, domain) && verbose)
+        Log::Info("[Masks] Migrated prefs " + host + " → " + domain);
+    ResolveEmbedOverride(domain, PresetFor(url));
+    ShowStoredSides(domain);
+    SetBlocking(!_run.isEditMode && ShouldBlock());
+    SyncToggles(domain);
+    RefreshEditorVisibility();
+}
+
+MaskPreset Controller::PresetFor(const std::string& url) const {
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
+    for (const auto& rule : maskRules)
+        if (rule && rule->CanHandle(url)) return rule->GetPreset(url, aspect);
+    return MaskPreset::Unset();
+}
+
+void Controller::ResolveEmbedOverride(const std::string& domain, const MaskPreset& preset) {
+    const bool noMasking = preset.hasValue && !AnySideOn(SidesOf(preset));
+    _run.isEmbedOverrideActive = noMasking;
+    if (!applyRuleDefaultsOnNewDomain || MaskSidePrefs::HasAny(domain) || !preset.hasValue) return;
+    MaskSidePrefs::WriteAll(domain, SidesOf(preset));
+}
+
+void Controller::ShowStoredSides(const std::string& domain) {
+    ShowSides(_run.isEmbedOverrideActive ? MaskSides{} : MaskSidePrefs::ReadAll(domain));
+}
+
+bool Controller::ShouldBlock() const {
+    return GlobalSwitchOn() && !IsAdmin() && !_run.lastAppliedDomain.empty() && !_run.isEmbedOverrideActive &&
+           AnySideOn(MaskSidePrefs::ReadAll(_run.lastAppliedDomain));
+}
+
+void Controller::SyncToggles(const std::string& domain) {
+    for (MaskSide side : ALL_MASK_SIDES) {
+        Toggle* toggle = ToggleOf(side);
+        const bool stored = MaskSidePrefs::Read(domain, side);
+        if (toggle && toggle->isOn() != stored) toggle->SetIsOnWithoutNotify(stored);
+    }
+}
+
+// --- Edit mode ---------------------------------------------------------------------------------------
+
+// The toggles are brought to the domain's stored sides here too: the last URL may have arrived while
+// the parent was not editing, when the toggles are left as they were.
+void Controller::StartEditMaskedZones() {
+    _run.isEditMode = true;
+    if (SceneObject* canvas = webViewCanvasToActivateOnEdit.Get(); canvas && !canvas->activeSelf())
+        canvas->SetActive(true);
+    if (_run.lastKnownUrl.empty()) {
+        ShowSides({});
+    } else {
+        const std::string domain = MaskDomain::OfUrl(_run.lastKnownUrl);
+        ShowStoredSides(domain);
+        SyncToggles(domain);
+    }
+    SetBlocking(false);
+    SetEditorShown(true);
+}
+
+void Controller::StopEditMaskedZones() {
+    _run.isEditMode = false;
+    SetEditorShown(false);
+    RefreshEditorVisibility();
+    ReapplyLastKnown();
+}
+
+void Controller::OnToggleChanged(MaskSide side, bool covered) {
+    if (_run.lastKnownUrl.empty()) return;
+    const std::string domain = MaskDomain::OfUrl(_run.lastKnownUrl);
+    MaskSidePrefs::Write(domain, side, covered);
+    if (_run.isEditMode) {
+        ShowStoredSides(domain);
+        SetBlocking(false);
+    } else {
+        ApplyDomainState(_run.lastKnownUrl);
+    }
+    KeepPanelsActive(false);
+    if (verbose) Log::Info(Format("[Masks] {0}.{1} = {2}", domain, MaskSideName(side), covered));
+}
+
+// --- Panels and editor -------------------------------------------------------------------------------
+
+void Controller::ShowSides(const MaskSides& covered) {
+    for (MaskSide side : ALL_MASK_SIDES) ShowSide(side, covered[MaskSideIndex(side)]);
+}
+
+void Controller::ShowSide(MaskSide side, bool covered) {
+    const float alpha = covered && GlobalSwitchOn() ? visibleAlpha : hiddenAlpha;
+    SceneObject* panel = Panel(side);
+    if (panel && neverDeactivateMaskObjects && !panel->activeSelf()) panel->SetActive(true);
+    if (Graphic* graphic = GraphicOf(side)) graphic->set_color(graphic->color().WithAlpha(alpha));
+    if (CanvasGroup* group = GroupOf(panel)) group->alpha = alpha;
+}
+
+// All four panels take the same value: a side that is off stays transparent but still catches touches.
+void Controller::SetBlocking(bool block) {
+    for (MaskSide side : ALL_MASK_SIDES) {
+        if (Graphic* graphic = GraphicOf(side)) graphic->raycastTarget = block;
+        if (CanvasGroup* group = GroupOf(Panel(side))) group->blocksRaycasts = block;
+    }
+}
+
+void Controller::KeepPanelsActive(bool force) {
+    if (!neverDeactivateMaskObjects) return;
+    for (MaskSide side : ALL_MASK_SIDES) {
+        SceneObject* panel = Panel(side);
+        if (panel && (force || !panel->activeSelf())) panel->SetActive(true);
+    }
+}
+
+void Controller::RestorePanelPlacements() {
+    for (MaskSide side : ALL_MASK_SIDES) {
+        const auto& placement = _run.placements[MaskSideIndex(side)];
+        SceneObject* panel = Panel(side);
+        auto* rect = panel ? dynamic_cast<RectTransform*>(panel->transform()) : nullptr;
+        if (placement && rect) placement->Restore(*rect);
+    }
+}
+
+void Controller::RefreshEditorVisibility() {
+    const bool admin = IsAdmin();
+    SetEditorShown(admin && _run.isEditMode);
+    if (admin && !_run.isEditMode) HideForParent();
+}
+
+void Controller::SetEditorShown(bool shown) {
+    if (togglesRoot) SetShown(togglesRoot->gameObject(), shown);
+    for (MaskSide side : ALL_MASK_SIDES)
+        if (Toggle* toggle = ToggleOf(side)) SetShown(toggle->gameObject(), shown);
+    if (exitEditButton) SetShown(exitEditButton->gameObject(), shown);
+}
+
+void Controller::HideForParent() {
+    ShowSides({});
+    SetBlocking(false);
+    SetEditorShown(false);
+}
+
+bool Controller::IsAdmin() const {
+    const ParentAdminModeService* parentMode = ParentAdminModeService::Instance();
+    return parentMode && parentMode->IsParentAdmin();
+}
+
+bool Controller::GlobalSwitchOn() const { return !globalMasking || globalMasking->Enabled(); }
+
+// --- Watchdog --------------------------------------------------------------------------------------
+
+void Controller::Update() {
+    if (watchdogReenableMasks) RunWatchdog();
+}
+
+void Controller::RunWatchdog() {
+    _run.watchdogTimer += Time::unscaledDeltaTime;
+    if (_run.watchdogTimer < std::max(watchdogPeriod, MIN_WATCHDOG_PERIOD)) return;
+    _run.watchdogTimer = 0;
+    Subscribe();
+    KeepPanelsActive(false);
+    RestorePanelPlacements();
+    RefreshEditorVisibility();
+}
