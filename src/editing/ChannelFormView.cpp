@@ -1,0 +1,379 @@
+// ChannelFormView: filling, reading and saving the form, the button states, and the web picker
+// entries and returns.
+#include "editing/ChannelFormView.h"
+
+#include <exception>
+
+#include "catalogue/ChannelsDbUtils.h"
+#include "catalogue/ChannelsManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "masking/GlobalMaskingSettings.h"
+#include "notify/NotificationCenter.h"
+#include "parent/ParentAdminModeService.h"
+#include "parent/ParentAdminUiOrchestrator.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr const char* DEFAULT_ASPECT = "16:9";
+
+std::string TrimmedText(const Ref<InputField>& field) { return field ? text::Trim(field->text()) : std::string(); }
+
+// A comma list: each item trimmed, empty items dropped.
+std::vector<std::string> SplitCsv(const Ref<InputField>& field) {
+    std::vector<std::string> items;
+    if (!field) return items;
+    for (const std::string& piece : text::Split(field->text(), U',')) {
+        std::string item = text::Trim(piece);
+        if (!item.empty()) items.push_back(std::move(item));
+    }
+    return items;
+}
+
+void ShowText(const Ref<InputField>& field, const std::string& value) {
+    if (field) field->SetTextWithoutNotify(value);
+}
+
+void SetInteractable(const Ref<Button>& button, bool interactable) {
+    if (button) button->set_interactable(interactable);
+}
+
+template <class Method>
+void Bind(const Ref<Button>& button, ChannelFormView* form, Method method) {
+    if (!button) return;
+    button->onClick.RemoveListener(form, method);
+    button->onClick.AddListener(form, method);
+}
+
+// Awaits the task and drops its failure: the router's pause on return to the form may fail.
+Task<void> IgnoreFailureAsync(Task<void> task) {
+    try {
+        co_await task;
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+// --- Creation and enabling ----------------------------------------------------------------------
+
+void ChannelFormView::Awake() {
+    if (!hostRoot) hostRoot = gameObject();
+    if (!formVisualRoot) formVisualRoot = gameObject();
+    if (formShowMode == FormShowMode::CanvasGroup && !formCg) {
+        formCg = formVisualRoot->GetComponent<CanvasGroup>();
+        if (!formCg) formCg = formVisualRoot->AddComponent<CanvasGroup>();
+    }
+    BindButtons();
+    ShowForm(true);
+    if (webPickerOverlay) webPickerOverlay->SetActive(false);
+    UpdateButtonsState();
+}
+
+void ChannelFormView::BindButtons() {
+    Bind(saveAndQuitButton, this, &ChannelFormView::SaveAndQuit);
+    Bind(quitButton, this, &ChannelFormView::QuitWithoutSaving);
+    Bind(chooseChannelButton, this, &ChannelFormView::OpenWebPickerOnly);
+    Bind(browseChannelButton, this, &ChannelFormView::OnBrowseClicked);
+    Bind(captureImageChannelButton, this, &ChannelFormView::OnCaptureClicked);
+    Bind(editMaskedZonesButton, this, &ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse);
+    Bind(endEditMaskedZonesButton, this, &ChannelFormView::OnEndEditMaskedZonesClicked);
+    if (urlField) {
+        auto onUrlChanged = [this](const std::string&) { UpdateButtonsState(); };
+        urlField->onValueChanged.AddListener(onUrlChanged);
+    }
+}
+
+void ChannelFormView::OnEnable() {
+    _savedActive_FormEnabled.Apply(forceEnableOnActive, forceDisableOnActive, hostRoot.Get(), restoreWhenFormDisabled, ".");
+    UpdateButtonsState();
+}
+
+void ChannelFormView::OnDisable() {
+    if (restoreWhenFormDisabled) _savedActive_FormEnabled.Restore();
+}
+
+// --- Button states ------------------------------------------------------------------------------
+
+bool ChannelFormView::HasUrl() const { return urlField && !text::IsBlank(urlField->text()); }
+
+std::string ChannelFormView::TrimmedUrlField() const { return TrimmedText(urlField); }
+
+bool ChannelFormView::IsGlobalMaskingOn() {
+    GlobalMaskingSettings* settings = GlobalMaskingSettings::I();
+    return settings ? settings->Enabled() : GlobalMaskingSettings::ReadEnabledFromPrefs(true);
+}
+
+bool ChannelFormView::IsParentMode() {
+    ParentAdminModeService* service = ParentAdminModeService::Instance();
+    return service && service->IsParentAdmin();
+}
+
+void ChannelFormView::UpdateButtonsState() {
+    bool hasUrl = HasUrl();
+    SetInteractable(browseChannelButton, alwaysEnableBrowse || hasUrl);
+    SetInteractable(captureImageChannelButton, hasUrl);
+    SetInteractable(editMaskedZonesButton, IsGlobalMaskingOn());
+}
+
+// --- Showing and hiding ---------------------------------------------------------------------------
+
+void ChannelFormView::PauseRouterForForm() {
+    if (!router) return;
+    try {
+        IgnoreFailureAsync(router->SoftPauseMediaAsync(true, true));
+        router->SetUiInteractable(false);
+    } catch (...) {
+        // The form shows whatever the router does.
+    }
+}
+
+void ChannelFormView::ShowForm(bool show) {
+    if (show) {
+        if (webPickerOverlay) webPickerOverlay->SetActive(false);
+        if (stopWebViewOnReturnToForm) {
+            try {
+                if (router) router->HidePanel();
+            } catch (...) {
+                // As above: hiding the panel is best effort.
+            }
+            if (webViewCanvas) webViewCanvas->SetActive(false);
+        } else {
+            PauseRouterForForm();
+        }
+    }
+
+    if (formShowMode == FormShowMode::SetActive && formVisualRoot) {
+        if (!ActiveStateOverrides::IsHostOrAncestor(*formVisualRoot, hostRoot.Get())) {
+            formVisualRoot->SetActive(show);
+        } else {
+            Log::Warning(std::string(LOG_TAG) + "formVisualRoot est l’hôte ou un de ses ancêtres: affichage par CanvasGroup.");
+            ShowFormByCanvasGroup(show);
+        }
+    } else {
+        if (formVisualRoot && !formVisualRoot->activeSelf()) formVisualRoot->SetActive(true);
+        ShowFormByCanvasGroup(show);
+    }
+
+    if (show && autoFocusUrlOnReturn && isActiveAndEnabled()) StartRoutine(FocusUrlFieldNextFrame());
+}
+
+void ChannelFormView::ShowFormByCanvasGroup(bool show) {
+    if (!formCg && formVisualRoot) {
+        formCg = formVisualRoot->GetComponent<CanvasGroup>();
+        if (!formCg) formCg = formVisualRoot->AddComponent<CanvasGroup>();
+    }
+    if (!formCg) return;
+    formCg->alpha = show ? 1.0f : 0.0f;
+    formCg->interactable = show;
+    formCg->blocksRaycasts = show;
+}
+
+Routine ChannelFormView::FocusUrlFieldNextFrame() {
+    co_await NextFrame();
+    if (!urlField) co_return;
+    urlField->Select();
+    urlField->set_caretPosition(static_cast<int>(text::Utf8Length(urlField->text())));
+}
+
+// --- Opening ------------------------------------------------------------------------------------
+
+std::shared_ptr<ChannelItem> ChannelFormView::NewChannel() const {
+    auto item = std::make_shared<ChannelItem>();
+    item->enabled = true;
+    item->image.src = defaultImageLocalSrc;
+    item->image.aspect = DEFAULT_ASPECT;
+    return item;
+}
+
+void ChannelFormView::NewEmpty() {
+    _editing = NewChannel();
+    _editingOriginalId.reset();
+    _pickedImageLocalSrc = _editing->image.src;
+    FillFromItem(_editing);
+    ShowForm(true);
+}
+
+void ChannelFormView::Edit(std::shared_ptr<ChannelItem> existing) {
+    if (!existing) {
+        NewEmpty();
+        return;
+    }
+    _editing = std::move(existing);
+    _editingOriginalId = _editing->id;
+    _pickedImageLocalSrc = _editing->image.src.empty() ? defaultImageLocalSrc : _editing->image.src;
+    FillFromItem(_editing);
+    ShowForm(true);
+}
+
+void ChannelFormView::FillFromItem(const std::shared_ptr<ChannelItem>& item) {
+    const ChannelItem& shown = item ? *item : *NewChannel();
+    ShowText(nameField, shown.name);
+    ShowText(idField, shown.id);
+    ShowText(urlField, shown.url);
+    ShowText(categoryField, shown.category);
+    ShowText(tagsCsvField, text::Join(shown.tags, ","));
+    ShowText(languagesCsvField, text::Join(shown.lang, ","));
+    if (enabledToggle) enabledToggle->SetIsOnWithoutNotify(shown.enabled);
+    UpdateButtonsState();
+}
+
+// --- Reading and saving ---------------------------------------------------------------------------
+
+void ChannelFormView::ReadFormInto(ChannelItem& item) const {
+    if (nameField) item.name = TrimmedText(nameField);
+    item.id = TrimmedText(idField);
+    if (item.id.empty()) item.id = ChannelsDbUtils::Slugify(item.name);
+    if (urlField) item.url = TrimmedText(urlField);
+    if (categoryField) item.category = TrimmedText(categoryField);
+    item.tags = SplitCsv(tagsCsvField);
+    item.lang = SplitCsv(languagesCsvField);
+    item.enabled = enabledToggle ? enabledToggle->isOn() : true;
+    item.image.src = _pickedImageLocalSrc.empty() ? defaultImageLocalSrc : _pickedImageLocalSrc;
+    if (item.image.aspect.empty()) item.image.aspect = DEFAULT_ASPECT;
+    item.id = MakeUniqueId(item.id);
+}
+
+std::string ChannelFormView::MakeUniqueId(const std::string& baseId) const {
+    std::string base = baseId;
+    if (text::IsBlank(base)) base = nameField ? ChannelsDbUtils::Slugify(nameField->text()) : "channel";
+    ChannelsManager* catalogue = ChannelsManager::Instance();
+    if (!catalogue) return base;
+    auto isTaken = [&](const std::string& candidate) {
+        return catalogue->GetById(candidate) && candidate != _editingOriginalId;
+    };
+    std::string candidate = base;
+    for (int n = 2; isTaken(candidate); ++n) candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+void ChannelFormView::SaveAndQuit() {
+    if (!_editing) _editing = NewChannel();
+    ReadFormInto(*_editing);
+    if (ChannelsManager* catalogue = ChannelsManager::Instance()) {
+        catalogue->AddOrUpdate(_editing);
+        catalogue->SaveUserDb();
+    }
+    NotificationCenter::Show("SuccessSaved", "Configuration sauvegardée", "“" + _editing->name + "” enregistrée.", 2.2f);
+    if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->ShowList();
+}
+
+void ChannelFormView::QuitWithoutSaving() {
+    if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->ShowList();
+}
+
+// --- Web picker -----------------------------------------------------------------------------------
+
+void ChannelFormView::ApplyPickerToggles() {
+    _savedActive_WebPicker.Apply(enableWhileInWebPicker, disableWhileInWebPicker, hostRoot.Get(),
+                                 restoreOnExit_WebPickerToggles, " (WebPicker).");
+}
+
+void ChannelFormView::RestorePickerToggles() {
+    if (restoreOnExit_WebPickerToggles)
+        _savedActive_WebPicker.Restore();
+    else
+        _savedActive_WebPicker.Forget();
+}
+
+void ChannelFormView::OpenWebPickerOnly() { RunPickerEntryAsync(true, std::nullopt, false); }
+
+void ChannelFormView::OnBrowseClicked() { RunPickerEntryAsync(true, std::string(), false); }
+
+void ChannelFormView::OnCaptureClicked() {
+    if (!HasUrl()) {
+        NotificationCenter::Info("URL manquante", "Renseigne l’URL du canal avant de capturer.", 2);
+        return;
+    }
+    RunPickerEntryAsync(true, TrimmedUrlField(), false);
+}
+
+void ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse() {
+    if (!IsParentMode()) {
+        NotificationCenter::Info("Mode Parent requis", "Valide le code PIN Parent pour éditer les zones masquables.", 2.2f);
+        return;
+    }
+    GlobalMaskingSettings* masking = GlobalMaskingSettings::I();
+    if (masking && !masking->Enabled()) {
+        NotificationCenter::Info("Masquage global désactivé",
+                                 "Activez le masquage dans Paramètres Parent pour utiliser cette fonction.", 2.4f);
+        return;
+    }
+    if (!HasUrl()) {
+        NotificationCenter::Info("URL manquante", "Définis d’abord l’URL du canal avant de configurer les masques.", 2);
+        return;
+    }
+    RunPickerEntryAsync(false, TrimmedUrlField(), true);
+}
+
+Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<std::string> openPage, bool startMasks) {
+    Ref<ChannelFormView> self(this);
+    try {
+        Task<void> entering = EnterWebPickerAsync(showOverlay);
+        co_await entering;
+        if (!self || !openPage || !router) co_return;
+        Task<void> opening = OpenUrlInPickerAsync(*openPage);
+        co_await opening;
+        if (!self || !startMasks) co_return;
+        // The mask panels controller is started here once it is part of the build.
+    } catch (const std::exception& error) {
+        Log::Error(std::string(LOG_TAG) + "Web picker: " + error.what());
+    }
+}
+
+Task<void> ChannelFormView::EnterWebPickerAsync(bool showOverlay) {
+    Ref<ChannelFormView> self(this);
+    ShowForm(false);
+    if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->ShowWebPicker();
+    if (webViewCanvas) webViewCanvas->SetActive(true);
+    if (webPickerOverlay) webPickerOverlay->SetActive(showOverlay);
+    ApplyPickerToggles();
+    if (!router) co_return;
+    Task<void> showing = router->ShowPanelAsync();
+    co_await showing;
+    if (!self || !router) co_return;
+    try {
+        router->SetUiInteractable(true);
+    } catch (...) {
+        // The page stays frozen; the picker is open anyway.
+    }
+}
+
+Task<void> ChannelFormView::OpenUrlInPickerAsync(const std::string& url) {
+    std::string target = text::Trim(url);
+    if (target.empty()) target = TrimmedUrlField();
+    if (target.empty()) target = text::Trim(educationalSearchUrl);
+    if (target.empty()) co_return;
+    Task<void> opening = router->OpenUrlAsync(target);
+    co_await opening;
+}
+
+void ChannelFormView::OnEndEditMaskedZonesClicked() {
+    NotificationCenter::Show("SuccessSaved", "Configuration sauvegardée",
+                             "Les zones masquables ont été enregistrées pour cette plateforme.", 1.8f);
+    GlobalMaskingSettings* masking = GlobalMaskingSettings::I();
+    if (masking && !masking->Enabled())
+        NotificationCenter::Info("Masquage global désactivé",
+                                 "Les zones sont enregistrées, mais n’auront pas d’effet tant que le masquage global est OFF.",
+                                 2.2f);
+    RestorePickerToggles();
+    ShowForm(true);
+}
+
+void ChannelFormView::BackFromWebPicker() {
+    if (webPickerOverlay) webPickerOverlay->SetActive(false);
+    PauseRouterForForm();
+    RestorePickerToggles();
+    ShowForm(true);
+}
+
+void ChannelFormView::SetUrlFromPicker(const std::string& url) {
+    if (urlField) urlField->set_text(url);
+    UpdateButtonsState();
+}
+
+void ChannelFormView::SetImageFromPicker(const std::string& localSrcOrDefault) {
+    _pickedImageLocalSrc = localSrcOrDefault.empty() ? defaultImageLocalSrc : localSrcOrDefault;
+}
