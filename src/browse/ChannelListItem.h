@@ -20,8 +20,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-
-class ParentAdminModeService;
+#include "parent/ParentAdminModeService.h"
 
 class ChannelListItem : public eng::Behaviour {
 public:

@@ -11,6 +11,7 @@
 
 #include "browse/ChannelListItem.h"
 #include "catalogue/ChannelCatalogue.h"
+#include "catalogue/ChannelsManager.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -23,9 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-
-class ChannelsManager;
-class ParentAdminModeService;
+#include "parent/ParentAdminModeService.h"
 
 // Raised with the tapped channel.
 using ChannelItemEvent = eng::SceneEvent<std::shared_ptr<const ChannelItem>>;

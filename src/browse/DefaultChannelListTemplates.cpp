@@ -1,0 +1,266 @@
+// The default channel list templates: rounded cards, large thumbnails and titles, a heart toggle and
+// coloured bars, drawn for the list's default heights (rows 140, headers 64, add tile 160, band 180).
+#include "browse/DefaultChannelListTemplates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int CORNER_TEXTURE_SIZE = 64;
+constexpr float CORNER_RADIUS = 22;
+constexpr float SIDE_INSET = 24;
+constexpr float ROW_HEIGHT = 140;
+constexpr float HEADER_HEIGHT = 64;
+constexpr float ADD_TILE_HEIGHT = 160;
+constexpr float BAND_HEIGHT = 180;
+constexpr float THUMB_WIDTH = 220;
+constexpr float THUMB_HEIGHT = 124;
+constexpr float THUMB_LEFT = 8;
+constexpr float HEART_SIZE = 96;
+constexpr float ADMIN_WIDTH = 300;
+constexpr float ADMIN_HEIGHT = 60;
+constexpr float GAP = 16;
+
+const Color CARD{1, 1, 1, 1};
+const Color TITLE_TEXT{0.16f, 0.16f, 0.26f, 1};
+const Color MUTED_TEXT{0.55f, 0.57f, 0.65f, 1};
+const Color THUMB_BACK{0.88f, 0.93f, 0.99f, 1};
+const Color HEART_ON{0.93f, 0.27f, 0.43f, 1};
+const Color HEART_OFF{0.80f, 0.81f, 0.86f, 1};
+const Color HIDDEN_MARK{0.98f, 0.60f, 0.10f, 1};
+const Color HEADER_BAR{0.35f, 0.52f, 0.94f, 1};
+const Color STICKY_BAR{0.29f, 0.45f, 0.88f, 0.97f};
+const Color LIGHT_TEXT{1, 1, 1, 1};
+const Color EDIT_BUTTON{0.35f, 0.52f, 0.94f, 1};
+const Color DELETE_BUTTON{0.86f, 0.27f, 0.27f, 1};
+const Color HIDE_BUTTON{0.96f, 0.64f, 0.18f, 1};
+const Color UNHIDE_BUTTON{0.20f, 0.64f, 0.38f, 1};
+const Color ADD_CARD{0.87f, 0.96f, 0.89f, 1};
+const Color ADD_TEXT{0.15f, 0.52f, 0.30f, 1};
+const Color BAND{1.0f, 0.85f, 0.42f, 1};
+const Color BAND_TEXT{0.45f, 0.25f, 0.05f, 1};
+
+// White with rounded, anti-aliased corners; nine-sliced so the corners keep their radius at any size.
+std::shared_ptr<Sprite> RoundedSprite() {
+    static std::shared_ptr<Sprite> sprite = [] {
+        auto texture = std::make_shared<Texture2D>(CORNER_TEXTURE_SIZE, CORNER_TEXTURE_SIZE);
+        float size = CORNER_TEXTURE_SIZE;
+        for (int y = 0; y < CORNER_TEXTURE_SIZE; ++y)
+            for (int x = 0; x < CORNER_TEXTURE_SIZE; ++x) {
+                float px = x + 0.5f;
+                float py = y + 0.5f;
+                float dx = std::max(0.0f, std::max(CORNER_RADIUS - px, px - (size - CORNER_RADIUS)));
+                float dy = std::max(0.0f, std::max(CORNER_RADIUS - py, py - (size - CORNER_RADIUS)));
+                float coverage = std::clamp(CORNER_RADIUS + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                texture->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255))});
+            }
+        return Sprite::Create(texture, {}, {CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS});
+    }();
+    return sprite;
+}
+
+std::shared_ptr<Texture2D> PlainTexture(Color color) {
+    auto texture = std::make_shared<Texture2D>(2, 2);
+    Rgba8 pixel{static_cast<uint8_t>(color.r * 255), static_cast<uint8_t>(color.g * 255),
+                static_cast<uint8_t>(color.b * 255), 255};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, pixel);
+    return texture;
+}
+
+SceneObject* RectChild(const char* name, Transform* parent) {
+    return SceneObject::CreateWith<RectTransform>(name, parent);
+}
+
+RectTransform* RectOf(SceneObject* object) { return static_cast<RectTransform*>(object->transform()); }
+
+// Fills the parent less `left` and `right` units at the sides and `vertical` at the top and bottom.
+void StretchInset(SceneObject* object, float left, float right, float vertical = 0) {
+    RectOf(object)->SetPlacement({0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) / 2, 0},
+                                 {-(left + right), -2 * vertical});
+}
+
+Image* RoundedPanel(const char* name, Transform* parent, Color color) {
+    SceneObject* object = RectChild(name, parent);
+    auto* image = object->AddComponent<Image>();
+    image->set_sprite(RoundedSprite());
+    image->set_type(Image::Type::Sliced);
+    image->set_color(color);
+    image->raycastTarget = false;
+    return image;
+}
+
+Text* Label(const char* name, Transform* parent, const std::string& value, float size, Color color, TextAnchor alignment) {
+    SceneObject* object = RectChild(name, parent);
+    auto* label = object->AddComponent<Text>();
+    label->set_text(value);
+    label->set_fontSize(size);
+    label->set_color(color);
+    label->set_alignment(alignment);
+    label->raycastTarget = false;
+    return label;
+}
+
+SceneObject* InactiveRoot(const char* name, Transform* parent, float height) {
+    SceneObject* root = RectChild(name, parent);
+    root->SetActive(false);
+    RectOf(root)->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, height});
+    return root;
+}
+
+// A rounded coloured button with a centred label, filling the horizontal span [from, to] of its parent.
+Button* PillButton(const char* name, Transform* parent, const std::string& caption, Color color, float from, float to) {
+    Image* background = RoundedPanel(name, parent, color);
+    background->raycastTarget = true;
+    RectOf(background->gameObject())->SetPlacement({from, 0}, {to, 1}, {0.5f, 0.5f}, {0, 0}, {-8, 0});
+    auto* button = background->gameObject()->AddComponent<Button>();
+    button->targetGraphic = background;
+    Text* label = Label("Label", background->transform(), caption, 24, LIGHT_TEXT, TextAnchor::MiddleCenter);
+    StretchInset(label->gameObject(), 4, 4);
+    return button;
+}
+
+void AddThumbnail(ChannelListItem& row, Transform* openArea) {
+    Image* frame = RoundedPanel("ThumbFrame", openArea, THUMB_BACK);
+    RectOf(frame->gameObject())
+        ->SetPlacement({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {THUMB_LEFT, 0}, {THUMB_WIDTH, THUMB_HEIGHT});
+    SceneObject* picture = RectChild("Thumbnail", frame->transform());
+    row.thumbnail = picture->AddComponent<RawImage>();
+    row.thumbnail->raycastTarget = false;
+    row.aspectFitter = picture->AddComponent<AspectRatioFitter>();
+    row.aspectFitter->aspectMode = AspectRatioFitter::AspectMode::FitInParent;
+    Text* loading = Label("Loading", frame->transform(), "…", 48, MUTED_TEXT, TextAnchor::MiddleCenter);
+    loading->gameObject()->SetActive(false);
+    StretchInset(loading->gameObject(), 0, 0);
+    row.loadingIndicator = loading->gameObject();
+    row.placeholderTexture = PlainTexture(THUMB_BACK);
+    row.errorTexture = PlainTexture(HEART_OFF);
+}
+
+void AddOpenArea(ChannelListItem& row, Transform* card) {
+    SceneObject* open = RectChild("Open", card);
+    StretchInset(open, 0, HEART_SIZE + ADMIN_WIDTH + 2 * GAP);
+    auto* hitArea = open->AddComponent<Image>();
+    hitArea->set_color(Color::clear);
+    row.mainButton = open->AddComponent<Button>();
+    row.mainButton->transition = Selectable::Transition::None;
+    AddThumbnail(row, open->transform());
+    row.title = Label("Title", open->transform(), "", 36, TITLE_TEXT, TextAnchor::MiddleLeft);
+    row.title->SetBestFit(true, 24, 36);
+    StretchInset(row.title->gameObject(), THUMB_LEFT + THUMB_WIDTH + 2 * GAP, GAP, 12);
+}
+
+void AddHeart(ChannelListItem& row, Transform* card) {
+    SceneObject* heart = RectChild("Heart", card);
+    RectOf(heart)->SetPlacement({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-GAP, 0}, {HEART_SIZE, HEART_SIZE});
+    Text* outline = heart->AddComponent<Text>();
+    outline->set_text("♡");
+    outline->set_fontSize(64);
+    outline->set_color(HEART_OFF);
+    outline->set_alignment(TextAnchor::MiddleCenter);
+    Text* filled = Label("On", heart->transform(), "♥", 64, HEART_ON, TextAnchor::MiddleCenter);
+    StretchInset(filled->gameObject(), 0, 0);
+    row.heartToggle = heart->AddComponent<Toggle>();
+    row.heartToggle->targetGraphic = outline;
+    row.heartToggle->graphic = filled;
+    row.heartToggle->SetIsOnWithoutNotify(false);
+}
+
+void AddAdminButtons(ChannelListItem& row, Transform* card) {
+    SceneObject* admin = RectChild("AdminButtons", card);
+    RectOf(admin)->SetPlacement({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-(2 * GAP + HEART_SIZE), 0},
+                                {ADMIN_WIDTH, ADMIN_HEIGHT});
+    row.adminButtonsRoot = admin;
+    row.editButton = PillButton("Edit", admin->transform(), "Modifier", EDIT_BUTTON, 0, 0.5f);
+    row.deleteButton = PillButton("Delete", admin->transform(), "Supprimer", DELETE_BUTTON, 0.5f, 1);
+    row.hideButton = PillButton("Hide", admin->transform(), "Masquer", HIDE_BUTTON, 0.5f, 1);
+    row.unhideButton = PillButton("Unhide", admin->transform(), "Afficher", UNHIDE_BUTTON, 0.5f, 1);
+    admin->SetActive(false);
+}
+
+// A bar with a button and a label, as the headers and the sticky header use.
+void FillBar(SceneObject* root, Color color) {
+    Image* bar = RoundedPanel("Bar", root->transform(), color);
+    StretchInset(bar->gameObject(), SIDE_INSET, SIDE_INSET, 4);
+    bar->raycastTarget = true;
+    auto* button = bar->gameObject()->AddComponent<Button>();
+    button->targetGraphic = bar;
+    Text* label = Label("Name", bar->transform(), "", 32, LIGHT_TEXT, TextAnchor::MiddleLeft);
+    StretchInset(label->gameObject(), 28, 28);
+}
+
+}  // namespace
+
+ChannelListItem* CreateDefaultChannelRowTemplate(Transform* parent) {
+    SceneObject* root = InactiveRoot("ChannelRow", parent, ROW_HEIGHT);
+    auto* row = root->AddComponent<ChannelListItem>();
+    Image* card = RoundedPanel("Card", root->transform(), CARD);
+    StretchInset(card->gameObject(), SIDE_INSET, SIDE_INSET);
+    AddOpenArea(*row, card->transform());
+    AddHeart(*row, card->transform());
+    AddAdminButtons(*row, card->transform());
+    row->hiddenMark = RoundedPanel("HiddenMark", card->transform(), HIDDEN_MARK);
+    RectOf(row->hiddenMark->gameObject())->SetPlacement({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {10, -28});
+    row->hiddenMark->set_enabled(false);
+    return row;
+}
+
+SceneObject* CreateDefaultCategoryHeaderTemplate(Transform* parent) {
+    SceneObject* root = InactiveRoot("CategoryHeader", parent, HEADER_HEIGHT);
+    FillBar(root, HEADER_BAR);
+    return root;
+}
+
+SceneObject* CreateDefaultAddTileTemplate(Transform* parent) {
+    SceneObject* root = InactiveRoot("AddTile", parent, ADD_TILE_HEIGHT);
+    Image* card = RoundedPanel("Card", root->transform(), ADD_CARD);
+    StretchInset(card->gameObject(), SIDE_INSET, SIDE_INSET);
+    card->raycastTarget = true;
+    auto* button = card->gameObject()->AddComponent<Button>();
+    button->targetGraphic = card;
+    Text* plus = Label("Plus", card->transform(), "+", 88, ADD_TEXT, TextAnchor::MiddleCenter);
+    RectOf(plus->gameObject())->SetPlacement({0, 0}, {0, 1}, {0, 0.5f}, {GAP, 0}, {THUMB_WIDTH, 0});
+    Text* caption = Label("Caption", card->transform(), "Ajouter une chaîne", 40, ADD_TEXT, TextAnchor::MiddleLeft);
+    StretchInset(caption->gameObject(), THUMB_LEFT + THUMB_WIDTH + 2 * GAP, GAP);
+    return root;
+}
+
+RectTransform* CreateDefaultKidsHeaderTemplate(Transform* parent) {
+    SceneObject* root = InactiveRoot("KidsHeader", parent, BAND_HEIGHT);
+    Image* background = RoundedPanel("Background", root->transform(), BAND);
+    StretchInset(background->gameObject(), SIDE_INSET, SIDE_INSET);
+    Text* title = Label("Title", background->transform(), "Mes chaînes", 60, BAND_TEXT, TextAnchor::MiddleCenter);
+    StretchInset(title->gameObject(), GAP, GAP);
+    return RectOf(root);
+}
+
+void ApplyDefaultChannelListTemplates(ChannelListView& view, Transform* templatesParent) {
+    view.itemTemplate = CreateDefaultChannelRowTemplate(templatesParent);
+    view.categoryHeaderTemplate = CreateDefaultCategoryHeaderTemplate(templatesParent);
+    view.addItemTemplate = CreateDefaultAddTileTemplate(templatesParent);
+    view.kidsHeaderTemplate = CreateDefaultKidsHeaderTemplate(templatesParent);
+    view.kidsHeaderBackgroundSprite = RoundedSprite();
+    view.kidsHeaderBackgroundColor = BAND;
+
+    SceneObject* sticky = RectChild("StickyHeader", view.transform());
+    RectOf(sticky)->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, HEADER_HEIGHT});
+    FillBar(sticky, STICKY_BAR);
+    view.stickyHeaderRoot = RectOf(sticky);
+    view.stickyHeaderButton = sticky->GetComponentInChildren<Button>(true);
+    view.stickyHeaderText = sticky->GetComponentInChildren<Text>(true);
+}
