@@ -1,0 +1,111 @@
+// WebViewUrlBinder: binding to the page, silent field writes, the debounced navigation and the
+// normalisation of typed addresses.
+#include "webview/WebViewUrlBinder.h"
+
+#include <regex>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "webview/WebViewPageAccess.h"
+
+using namespace eng;
+
+namespace {
+
+const std::regex SCHEME_PREFIX(R"(^\w+://)", std::regex::icase);
+const std::regex DOTTED_HOST_PREFIX(R"(^[^\s/]+\.[^\s/]+)");
+
+}  // namespace
+
+std::string WebViewUrlBinder::NormalizeUrl(const std::string& text) {
+    if (text::IsBlank(text)) return "";
+    std::string trimmed = text::Trim(text);
+    if (std::regex_search(trimmed, SCHEME_PREFIX)) return trimmed;
+    if (std::regex_search(trimmed, DOTTED_HOST_PREFIX)) return "https://" + trimmed;
+    return trimmed;
+}
+
+void WebViewUrlBinder::Start() { BindAsync(); }
+
+Task<void> WebViewUrlBinder::BindAsync() {
+    Ref<WebViewUrlBinder> self(this);
+    if (!webView2D) {
+        Log::Warning("[WebViewUrlBinder] webView2D (CanvasWebView) non assigné.");
+        co_return;
+    }
+    std::shared_ptr<plat::IWebPage> page;
+    try {
+        Task<std::shared_ptr<plat::IWebPage>> waiting = InitializedPageAsync(webView2D);
+        page = co_await waiting;
+    } catch (...) {
+        if (self) Log::Warning("[WebViewUrlBinder] Initialisation du web view échouée : " + DescribeException(std::current_exception()));
+        co_return;
+    }
+    if (!self) co_return;
+    if (!page) {
+        Log::Warning("[WebViewUrlBinder] Page web absente après l'initialisation.");
+        co_return;
+    }
+    _run.webView = page;
+    if (updateFieldFromWebView) {
+        PullNowFromWebView();
+        _run.urlChangedListener = page->UrlChanged.AddListener(this, &WebViewUrlBinder::OnPageUrlChanged);
+        _run.urlChangedSubscribed = true;
+    }
+    if (navigateFromField && urlField) {
+        _run.fieldListener = urlField->onValueChanged.AddListener(this, &WebViewUrlBinder::OnFieldChanged);
+        _run.fieldListenerRegistered = true;
+    }
+}
+
+void WebViewUrlBinder::OnDestroy() {
+    if (_run.urlChangedSubscribed && _run.webView) _run.webView->UrlChanged.RemoveListener(_run.urlChangedListener);
+    if (_run.fieldListenerRegistered && urlField) urlField->onValueChanged.RemoveListener(_run.fieldListener);
+    _run.urlChangedSubscribed = false;
+    _run.fieldListenerRegistered = false;
+}
+
+void WebViewUrlBinder::PullNowFromWebView() {
+    if (!urlField || !_run.webView) return;
+    WriteFieldSilently(PageUrl());
+}
+
+void WebViewUrlBinder::PushNowToWebView() {
+    if (!urlField || !_run.webView) return;
+    const std::string& typed = urlField->text();
+    std::string url = navigateFromField && normalizeUrlOnPush ? NormalizeUrl(typed) : typed;
+    if (!text::IsBlank(url)) _run.webView->LoadUrl(url);
+}
+
+void WebViewUrlBinder::OnPageUrlChanged(const std::string& url) {
+    if (!urlField) return;
+    WriteFieldSilently(url);
+    if (urlField->isActiveAndEnabled()) urlField->set_caretPosition(static_cast<int>(text::Utf8Length(urlField->text())));
+}
+
+void WebViewUrlBinder::OnFieldChanged(const std::string& value) {
+    if (_run.suppressFieldEvent || !_run.webView) return;
+    if (_run.debounceCo) StopRoutine(_run.debounceCo);
+    _run.debounceCo = StartRoutine(NavigateAfterQuietTime(value));
+}
+
+Routine WebViewUrlBinder::NavigateAfterQuietTime(std::string value) {
+    float remaining = navigateDebounceSeconds;
+    while (remaining > 0) {
+        co_await NextFrame();
+        remaining -= Time::unscaledDeltaTime;
+    }
+    if (!_run.webView) co_return;
+    std::string url = normalizeUrlOnPush ? NormalizeUrl(value) : value;
+    if (!text::IsBlank(url) && url != PageUrl()) _run.webView->LoadUrl(url);
+}
+
+void WebViewUrlBinder::WriteFieldSilently(const std::string& text) {
+    _run.suppressFieldEvent = true;
+    urlField->set_text(text);
+    _run.suppressFieldEvent = false;
+}
+
+std::string WebViewUrlBinder::PageUrl() const { return _run.webView ? _run.webView->Url() : std::string(); }

@@ -1,0 +1,36 @@
+// WebViewUrlDisplay: a read-only label that shows the page URL of a 2D web view.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Task.h"
+#include "engine/ui/Text.h"
+#include "platform/webview/CanvasWebView.h"
+#include "platform/webview/IWebPage.h"
+
+class WebViewUrlDisplay : public eng::Behaviour {
+public:
+    eng::Ref<plat::CanvasWebView> webView2D;
+    eng::Ref<eng::Text> urlText;
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    // What the display learns while it runs; a copy starts without any of it.
+    struct RunState {
+        RunState() = default;
+        RunState(const RunState&) {}
+        RunState& operator=(const RunState&) = delete;
+
+        std::shared_ptr<plat::IWebPage> webView;
+        eng::ListenerId urlChangedListener = 0;
+    };
+
+    eng::Task<void> FollowAsync();
+    void Show(const std::string& url);
+
+    RunState _run;
+};
