@@ -1,0 +1,256 @@
+// The channel form: new and edited channels saved with their fields, the identifier rules, the
+// refusals with their toasts, the button states, the picker entries and the switched object lists.
+#include <gtest/gtest.h>
+
+#include "EditingFixture.h"
+#include "engine/core/Text.h"
+#include "masking/GlobalMaskingSettings.h"
+#include "parent/ParentAdminModeService.h"
+#include "platform/files/Files.h"
+
+using namespace eng;
+
+namespace {
+
+using ChannelFormViewTest = EditingFixture;
+
+
+TEST_F(ChannelFormViewTest, ANewChannelIsSavedWithItsTrimmedFieldsAndTheListIsShownAgain) {
+    StartCatalogue({{"zoo", "Zoo"}});
+    BuildScreens();
+    form->NewEmpty();
+    Type(nameField, "  Les Amis du Zoo!  ");
+    Type(urlField, "  https://amis.example/zoo ");
+    Type(categoryField, " Animaux ");
+    Type(tagsField, " lions , ,tigres,,ours, ");
+    Type(languagesField, "fr, en");
+    enabledToggle->set_isOn(false);
+
+    form->SaveAndQuit();
+
+    std::shared_ptr<ChannelItem> saved = catalogue->GetById("les-amis-du-zoo");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->name, "Les Amis du Zoo!");
+    EXPECT_EQ(saved->url, "https://amis.example/zoo");
+    EXPECT_EQ(saved->category, "Animaux");
+    EXPECT_EQ(saved->tags, (std::vector<std::string>{"lions", "tigres", "ours"}));
+    EXPECT_EQ(saved->lang, (std::vector<std::string>{"fr", "en"}));
+    EXPECT_FALSE(saved->enabled);
+    EXPECT_EQ(saved->image.src, "local://Channels/Images/ChannelScreenshotBase.jpg");
+    EXPECT_EQ(saved->image.aspect, "16:9");
+    EXPECT_TRUE(catalogue->IsUserChannel("les-amis-du-zoo"));
+    EXPECT_NE(text::IndexOf(*plat::ReadAllText(catalogue->UserJsonPath()), "les-amis-du-zoo"), std::string::npos);
+
+    EXPECT_EQ(Toasts(), (std::vector<ShownToast>{{"SuccessSaved", "Configuration sauvegardée", "“Les Amis du Zoo!” enregistrée."}}));
+    EXPECT_TRUE(listCanvas->activeSelf());
+    EXPECT_FALSE(formCanvas->activeSelf());
+
+    // Opened again, the lists show joined by "," only.
+    form->Edit(saved);
+    EXPECT_EQ(tagsField->text(), "lions,tigres,ours");
+    EXPECT_EQ(languagesField->text(), "fr,en");
+    EXPECT_EQ(idField->text(), "les-amis-du-zoo");
+    EXPECT_FALSE(enabledToggle->isOn());
+}
+
+TEST_F(ChannelFormViewTest, IdentifiersComeFromTheTitleAndAreMadeUniqueInTurn) {
+    StartCatalogue({{"zoo", "Zoo"}, {"mix", "Mix"}});
+    BuildScreens();
+    struct Case {
+        const char* name;
+        const char* typedId;
+        const char* expectedId;
+    };
+    // In order: each saved channel takes its identifier for the cases after it.
+    const Case cases[] = {
+        {"Zoo", "", "zoo-2"},
+        {"Zoo", "", "zoo-3"},
+        {"  Les Amis du Zoo!  ", "   ", "les-amis-du-zoo"},
+        {"Éveil & Jeux", "", "veil--jeux"},
+        {"A/B", "", "a-b"},
+        {"Autre", " mix ", "mix-2"},
+        {"Mine", " my-own-id ", "my-own-id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->NewEmpty();
+        Type(nameField, c.name);
+        Type(idField, c.typedId);
+        form->SaveAndQuit();
+        std::shared_ptr<ChannelItem> saved = catalogue->GetById(c.expectedId);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->name, text::Trim(c.name));
+    }
+    EXPECT_EQ(catalogue->GetAll(false).size(), 2u + std::size(cases));
+}
+
+TEST_F(ChannelFormViewTest, EditingKeepsItsOwnIdentifierTakesTheFirstFreeOneForAnotherAndQuittingChangesNothing) {
+    StartCatalogue({{"zoo", "Zoo"}, {"mix", "Mix"}, {"mix-2", "Mix 2"}});
+    BuildScreens();
+
+    form->Edit(catalogue->GetById("zoo"));
+    Type(nameField, "Zoo des bois");
+    form->SaveAndQuit();
+    ASSERT_TRUE(catalogue->GetById("zoo"));
+    EXPECT_EQ(catalogue->GetById("zoo")->name, "Zoo des bois");
+    EXPECT_EQ(catalogue->GetById("zoo")->url, "https://zoo.example/");
+    EXPECT_FALSE(catalogue->GetById("zoo-2"));
+
+    form->Edit(catalogue->GetById("zoo"));
+    Type(idField, "mix");
+    form->SaveAndQuit();
+    EXPECT_TRUE(catalogue->GetById("mix-3"));
+
+    form->Edit(catalogue->GetById("mix"));
+    Type(nameField, "Changed");
+    Type(urlField, "https://changed.example/");
+    form->QuitWithoutSaving();
+    EXPECT_EQ(catalogue->GetById("mix")->name, "Mix");
+    EXPECT_EQ(catalogue->GetById("mix")->url, "https://mix.example/");
+    EXPECT_FALSE(catalogue->IsUserChannel("mix"));
+    EXPECT_TRUE(listCanvas->activeSelf());
+}
+
+TEST_F(ChannelFormViewTest, ASaveWithoutNameOrIdentifierAddsNothingYetConfirms) {
+    StartCatalogue({{"zoo", "Zoo"}});
+    BuildScreens();
+    form->NewEmpty();
+    Type(urlField, "https://nameless.example/");
+    form->SaveAndQuit();
+    EXPECT_EQ(catalogue->GetAll(false).size(), 1u);
+    EXPECT_EQ(Toasts(), (std::vector<ShownToast>{{"SuccessSaved", "Configuration sauvegardée", "“” enregistrée."}}));
+}
+
+TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNothing) {
+    StartCatalogue({});
+    BuildScreens();
+    auto* parentObject = SceneObject::Create("ParentMode");
+    auto* parentMode = parentObject->AddComponent<ParentAdminModeService>();
+    auto* masking = SceneObject::Create("Masking")->AddComponent<GlobalMaskingSettings>();
+
+    struct Case {
+        const char* what;
+        bool parent;
+        bool maskingOn;
+        const char* url;
+        void (ChannelFormView::*action)();
+        ShownToast toast;
+    };
+    const Case cases[] = {
+        {"capture without URL", true, true, "   ", &ChannelFormView::OnCaptureClicked,
+         {"info", "URL manquante", "Renseigne l’URL du canal avant de capturer."}},
+        {"masks outside parent mode", false, true, "https://a.example/", &ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse,
+         {"info", "Mode Parent requis", "Valide le code PIN Parent pour éditer les zones masquables."}},
+        {"masks with masking off", true, false, "https://a.example/", &ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse,
+         {"info", "Masquage global désactivé", "Activez le masquage dans Paramètres Parent pour utiliser cette fonction."}},
+        {"masks without URL", true, true, "", &ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse,
+         {"info", "URL manquante", "Définis d’abord l’URL du canal avant de configurer les masques."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.parent) parentMode->Enter(); else parentMode->Exit();
+        masking->SetEnabled(c.maskingOn);
+        form->NewEmpty();
+        Type(urlField, c.url);
+        size_t before = Toasts().size();
+        (form->*c.action)();
+        std::vector<ShownToast> shown = Toasts();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back(), c.toast);
+        EXPECT_FALSE(overlayObject->activeSelf());
+        EXPECT_FALSE(router->panelToActivate->activeSelf());
+    }
+    EXPECT_TRUE(page->LoadedUrls().empty());
+}
+
+TEST_F(ChannelFormViewTest, ButtonStatesFollowTheUrlFieldAndGlobalMasking) {
+    StartCatalogue({});
+    BuildScreens([](ChannelFormView& f) { f.alwaysEnableBrowse = false; });
+    form->NewEmpty();
+    EXPECT_FALSE(captureButton->interactable());
+    EXPECT_FALSE(browseButton->interactable());
+    Type(urlField, "  \t ");
+    EXPECT_FALSE(captureButton->interactable());
+    Type(urlField, "https://a.example/");
+    EXPECT_TRUE(captureButton->interactable());
+    EXPECT_TRUE(browseButton->interactable());
+
+    // Without a masking instance the stored switch decides, on when nothing is stored.
+    EXPECT_TRUE(editMasksButton->interactable());
+    GlobalMaskingSettings::SetEnabledPersisted(false);
+    form->UpdateButtonsState();
+    EXPECT_FALSE(editMasksButton->interactable());
+
+    form->alwaysEnableBrowse = true;
+    Type(urlField, "");
+    EXPECT_TRUE(browseButton->interactable());
+    EXPECT_FALSE(captureButton->interactable());
+}
+
+TEST_F(ChannelFormViewTest, PickerEntriesOpenTheTypedUrlOrTheSearchPageAndBackReturnsToTheForm) {
+    StartCatalogue({});
+    BuildScreens([](ChannelFormView& f) { f.educationalSearchUrl = "https://search.example/"; });
+    form->NewEmpty();
+
+    form->OnBrowseClicked();
+    WaitForPage();
+    engine.RunFrames(2);
+    EXPECT_EQ(page->LoadedUrls(), (std::vector<std::string>{"https://search.example/"}));
+    EXPECT_TRUE(overlayObject->activeSelf());
+    EXPECT_TRUE(webViewCanvas->activeSelf());
+    EXPECT_TRUE(formCanvas->activeSelf());
+    EXPECT_FALSE(listCanvas->activeSelf());
+    EXPECT_FLOAT_EQ(form->formCg->alpha, 0);
+    EXPECT_FALSE(form->formCg->blocksRaycasts);
+
+    form->BackFromWebPicker();
+    EXPECT_FALSE(overlayObject->activeSelf());
+    EXPECT_FLOAT_EQ(form->formCg->alpha, 1);
+    EXPECT_TRUE(form->formCg->interactable);
+
+    Type(urlField, "  https://typed.example/page ");
+    form->OnCaptureClicked();
+    engine.RunFrames(3);
+    EXPECT_EQ(page->LoadedUrls().back(), "https://typed.example/page");
+
+    // The choose entry opens the picker on the page as it is.
+    form->BackFromWebPicker();
+    size_t loads = page->LoadedUrls().size();
+    form->OpenWebPickerOnly();
+    engine.RunFrames(3);
+    EXPECT_TRUE(overlayObject->activeSelf());
+    EXPECT_EQ(page->LoadedUrls().size(), loads);
+}
+
+TEST_F(ChannelFormViewTest, SwitchedListsSpareTheHostAndItsAncestorsAndAreRestored) {
+    StartCatalogue({});
+    SceneObject* shownWhileEditing = SceneObject::Create("Hint");
+    shownWhileEditing->SetActive(false);
+    SceneObject* hiddenWhileEditing = SceneObject::Create("Banner");
+    SceneObject* hiddenInPicker = SceneObject::Create("Toolbar");
+    BuildScreens([&](ChannelFormView& f) {
+        f.restoreWhenFormDisabled = true;
+        f.forceEnableOnActive = {shownWhileEditing};
+        f.forceDisableOnActive = {hiddenWhileEditing, f.gameObject()->transform()->parent()->gameObject()};
+        f.disableWhileInWebPicker = {hiddenInPicker, f.gameObject()};
+    });
+    EXPECT_TRUE(shownWhileEditing->activeSelf());
+    EXPECT_FALSE(hiddenWhileEditing->activeSelf());
+    EXPECT_TRUE(formCanvas->activeSelf());
+    EXPECT_TRUE(engine.log().Contains(
+        "[ChannelFormView] Ignoré: tentative de désactiver 'ChannelFormCanvas' qui est l’hôte ou un de ses ancêtres."));
+
+    form->OpenWebPickerOnly();
+    EXPECT_FALSE(hiddenInPicker->activeSelf());
+    EXPECT_TRUE(form->gameObject()->activeSelf());
+    EXPECT_TRUE(engine.log().Contains(
+        "[ChannelFormView] Ignoré: tentative de désactiver 'Form' qui est l’hôte ou un de ses ancêtres (WebPicker)."));
+    form->BackFromWebPicker();
+    EXPECT_TRUE(hiddenInPicker->activeSelf());
+
+    form->set_enabled(false);
+    EXPECT_FALSE(shownWhileEditing->activeSelf());
+    EXPECT_TRUE(hiddenWhileEditing->activeSelf());
+}
+
+}  // namespace
