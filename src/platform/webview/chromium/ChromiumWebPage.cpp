@@ -104,6 +104,8 @@ ChromiumWebPage::~ChromiumWebPage() {
     if (IsAlive()) _browser->ClosePage(_session.TargetId(), nullptr);
 }
 
+nlohmann::json ChromiumWebPage::ScreencastParameters() { return {{"format", "jpeg"}, {"quality", 85}}; }
+
 eng::Task<void> ChromiumWebPage::Initialize() {
     SubscribeToEvents();
     // Focus emulation: every page acts as the focused one, as each web view is its own window to the
@@ -111,7 +113,7 @@ eng::Task<void> ChromiumWebPage::Initialize() {
     return SendInOrder(weak_from_this(), {{"Page.enable", nlohmann::json::object()},
                                           {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
                                           {"Runtime.enable", nlohmann::json::object()},
-                                          {"Page.startScreencast", {{"format", "jpeg"}, {"quality", 85}}}});
+                                          {"Page.startScreencast", ScreencastParameters()}});
 }
 
 eng::Task<void> ChromiumWebPage::SendInOrder(Self self, std::vector<std::pair<std::string, nlohmann::json>> commands) {
@@ -229,6 +231,10 @@ eng::Task<std::vector<uint8_t>> ChromiumWebPage::CaptureScreenshot() {
 void ChromiumWebPage::SetViewportSize(int cssWidth, int cssHeight, float scale) {
     SendLogged("Emulation.setDeviceMetricsOverride",
                {{"width", cssWidth}, {"height", cssHeight}, {"deviceScaleFactor", scale}, {"mobile", false}});
+    // A still page may send no frame after a resize; restarting the screencast always sends one, so
+    // the texture takes the new size.
+    SendLogged("Page.stopScreencast", nlohmann::json::object());
+    SendLogged("Page.startScreencast", ScreencastParameters());
 }
 
 void ChromiumWebPage::DispatchMouse(PointerAction action, float x, float y, MouseButton button, int clickCount) {

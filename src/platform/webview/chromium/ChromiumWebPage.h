@@ -64,6 +64,7 @@ public:
     const std::string& ClosedReason() const { return _closedReason; }
 
 private:
+    static nlohmann::json ScreencastParameters();
     using Self = std::weak_ptr<ChromiumWebPage>;
 
     void SubscribeToEvents();
