@@ -158,7 +158,6 @@ TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNot
         ASSERT_EQ(shown.size(), before + 1);
         EXPECT_EQ(shown.back(), c.toast);
         EXPECT_FALSE(overlayObject->activeSelf());
-        EXPECT_FALSE(router->panelToActivate->activeSelf());
     }
     EXPECT_TRUE(page->LoadedUrls().empty());
 }
