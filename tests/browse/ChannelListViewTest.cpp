@@ -1,0 +1,342 @@
+// ChannelListView on a real catalogue: grouping with one open category, rank-and-name order, the
+// filters, pooled rows while a long list scrolls, the sticky header, parent mode, the row actions with
+// their toasts, and taps reaching onChannelClicked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ChannelListFixture.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
+#include "notify/NotificationViewBinder.h"
+#include "parent/ParentAdminUiOrchestrator.h"
+
+using namespace eng;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class ChannelListViewTest : public ChannelListFixture {
+protected:
+    std::string HeaderText(int rowIndex) const {
+        auto found = list->VisibleHeaders().find(rowIndex);
+        if (found == list->VisibleHeaders().end() || !found->second) return "<none>";
+        return found->second->GetComponentInChildren<Text>(true)->text();
+    }
+    // Scrolls the header into view and taps it.
+    void TapHeader(const std::string& category) {
+        const auto& rows = list->Rows();
+        for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
+            if (rows[index].type != ChannelListView::RowType::Header || rows[index].category != category) continue;
+            ScrollTo(std::max(0.0f, list->RowTop(index) - 300));
+            ASSERT_TRUE(list->VisibleHeaders().contains(index));
+            input.TapObject(list->VisibleHeaders().at(index)->GetComponentInChildren<Button>(true)->gameObject());
+            return;
+        }
+        ADD_FAILURE() << "no header " << category;
+    }
+    // The newest toast's key (its template's name), title and message.
+    static Strings LastToast(const NotificationManager& toasts) {
+        auto shown = toasts.ActiveToasts();
+        if (shown.empty()) return {"<no toast>"};
+        auto* binder = shown.front()->GetComponent<NotificationViewBinder>();
+        return {shown.front()->name(), binder->titleText->text(), binder->messageText->text()};
+    }
+};
+
+TEST_F(ChannelListViewTest, GroupsSortByRankThenNameWithOneCategoryOpenAtATime) {
+    WriteBase({Channel("z1", "Zèbres", "  Zoo "), Channel("d1", "bulles", "dessins", 1),
+               Channel("d2", "Abeilles", "dessins", 1), Channel("d3", "Castors", "dessins", 4),
+               Channel("D1", "Lune", "Dessins", 2), Channel("n1", "Sans rien", "   "), Channel("z2", "Alligators", "Zoo", 3)});
+    StartCatalogue();
+    StartList();
+
+    // "(Sans catégorie)" sorts first, so it is the one open at first display.
+    EXPECT_EQ(RowLabels(), (Strings{"[(Sans catégorie)]", "Sans rien", "[dessins]", "[Dessins]", "[Zoo]"}));
+    EXPECT_EQ(HeaderText(2), "dessins");
+    EXPECT_EQ(VisibleRowOf("n1")->title->text(), "Sans rien");
+
+    // The open flags ignore case: both spellings open together, the first category closes.
+    TapHeader("Dessins");
+    EXPECT_EQ(RowLabels(), (Strings{"[(Sans catégorie)]", "[dessins]", "Castors", "Abeilles", "bulles", "[Dessins]",
+                                    "Lune", "[Zoo]"}));
+    EXPECT_EQ(list->ExpandedCategory(), "Dessins");
+
+    TapHeader("Zoo");
+    EXPECT_EQ(RowLabels(), (Strings{"[(Sans catégorie)]", "[dessins]", "[Dessins]", "[Zoo]", "Alligators", "Zèbres"}));
+
+    // Closing the open category in single mode opens the first one again.
+    TapHeader("Zoo");
+    EXPECT_EQ(RowLabels(), (Strings{"[(Sans catégorie)]", "Sans rien", "[dessins]", "[Dessins]", "[Zoo]"}));
+}
+
+TEST_F(ChannelListViewTest, WithoutSingleModeEveryCategoryStartsClosedAndSeveralOpen) {
+    WriteBase({Channel("a", "A", "Animaux"), Channel("b", "B", "Bateaux")});
+    StartCatalogue();
+    StartList([](ChannelListView& view) { view.singleExpanded = false; });
+    EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "[Bateaux]"}));
+    TapHeader("Animaux");
+    TapHeader("Bateaux");
+    EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "A", "[Bateaux]", "B"}));
+}
+
+struct SortCase {
+    bool byRank;
+    bool byName;
+    Strings expected;
+};
+
+class ChannelListSortTest : public ChannelListViewTest, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(ChannelListSortTest, FlatListOrder) {
+    // Ranks clamp into 1..4, so 9 ranks with 4 and 0 with 1.
+    WriteBase({Channel("1", "delta", "", 1), Channel("2", "Bravo", "", 9), Channel("3", "alpha", "", 4),
+               Channel("4", "Charlie", "", 0), Channel("5", "écho", "", 3)});
+    StartCatalogue();
+    StartList([](ChannelListView& view) {
+        view.groupByCategory = false;
+        view.sortByUserPrefFirst = GetParam().byRank;
+        view.sortAlphabetically = GetParam().byName;
+    });
+    Strings names = RowLabels();
+    if (GetParam().byRank && !GetParam().byName) {
+        // Equal ranks may come in any order: compare the rank bands only.
+        std::sort(names.begin(), names.begin() + 2);
+        std::sort(names.begin() + 3, names.end());
+    }
+    EXPECT_EQ(names, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ChannelListSortTest,
+                         ::testing::Values(SortCase{true, true, {"alpha", "Bravo", "écho", "Charlie", "delta"}},
+                                           SortCase{true, false, {"Bravo", "alpha", "écho", "Charlie", "delta"}},
+                                           SortCase{false, true, {"alpha", "Bravo", "Charlie", "delta", "écho"}},
+                                           SortCase{false, false, {"delta", "Bravo", "alpha", "Charlie", "écho"}}));
+
+TEST_F(ChannelListViewTest, SearchAndLanguageFilter) {
+    ChannelItem byName = Channel("c1", "Le ZOO de Lyon", "Sorties");
+    byName.lang = {"FR"};
+    ChannelItem byCategory = Channel("c2", "Girafes", "zoologie");
+    byCategory.lang = {"en", "fr"};
+    ChannelItem byUrl = Channel("c3", "Singes", "Animaux");
+    byUrl.url = "https://zoo.example/singes";
+    ChannelItem byId = Channel("zoo-4", "Pandas", "Animaux");
+    byId.lang = {"de"};
+    WriteBase({byName, byCategory, byUrl, byId, Channel("c5", "Bateaux", "Mer")});
+    StartCatalogue();
+    StartList([](ChannelListView& view) { view.groupByCategory = false; });
+
+    struct Case {
+        const char* search;
+        const char* lang;
+        Strings expected;
+    };
+    const Case cases[] = {
+        {"  ZOO ", "", {"Girafes", "Le ZOO de Lyon", "Pandas", "Singes"}},
+        {"", "fr", {"Girafes", "Le ZOO de Lyon"}},
+        {"zoo", "DE", {"Pandas"}},
+        {"", "", {"Bateaux", "Girafes", "Le ZOO de Lyon", "Pandas", "Singes"}},
+        {"baleine", "", {}},
+    };
+    for (const Case& c : cases) {
+        list->SetSearch(c.search);
+        list->SetLanguage(c.lang);
+        EXPECT_EQ(RowLabels(), c.expected) << "search '" << c.search << "', language '" << c.lang << "'";
+    }
+}
+
+TEST_F(ChannelListViewTest, LongListReusesAFewPooledRowsAndKeepsTheStickyHeaderRight) {
+    std::vector<ChannelItem> channels;
+    for (int i = 0; i < 60; ++i) {
+        std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+        channels.push_back(Channel("c" + number, "Chaîne " + number, "Dessins"));
+    }
+    WriteBase(channels);
+    StartCatalogue();
+    StartList();
+    ASSERT_EQ(list->Rows().size(), 61u);
+
+    // Paddings, band (180 + 8), one header, sixty rows and the gaps between rows.
+    float expectedHeight = 16 + 188 + 64 + 60 * 140 + 60 * 8 + 16;
+    EXPECT_FLOAT_EQ(list->content->rect().height, expectedHeight);
+    RectTransform* sticky = list->stickyHeaderRoot.Get();
+    EXPECT_FALSE(sticky->gameObject()->activeSelf()) << "hidden while the band is in view";
+
+    size_t mostRows = 0;
+    for (float offset = 0; offset <= expectedHeight - 720; offset += 97) {
+        ScrollTo(offset);
+        mostRows = std::max(mostRows, RowObjectCount());
+        for (const auto& [index, view] : list->VisibleItems()) {
+            const auto& row = list->Rows()[index];
+            ASSERT_EQ(view->Data(), row.item) << "row " << index << " at offset " << offset;
+            auto* rect = static_cast<RectTransform*>(view->transform());
+            EXPECT_FLOAT_EQ(-rect->anchoredPosition().y, list->RowTop(index));
+            float top = list->RowTop(index) - offset;
+            EXPECT_TRUE(top <= 720 + 50 && top + 140 >= -50) << "row " << index << " is far from the viewport";
+        }
+        bool stickyShown = offset >= 16 + 90;
+        ASSERT_EQ(sticky->gameObject()->activeSelf(), stickyShown) << "offset " << offset;
+    }
+    // The viewport holds about six rows; the template is one of the counted objects.
+    EXPECT_LE(mostRows, 9u);
+    EXPECT_GE(mostRows, 6u);
+    EXPECT_EQ(list->stickyHeaderText->text(), "Dessins");
+    EXPECT_EQ(sticky->parent(), viewport);
+    EXPECT_FLOAT_EQ(sticky->anchoredPosition().y, 0);
+
+    ScrollTo(expectedHeight - 720);
+    EXPECT_EQ(list->VisibleItems().rbegin()->second->title->text(), "Chaîne 59");
+    EXPECT_LE(RowObjectCount(), mostRows);
+}
+
+TEST_F(ChannelListViewTest, ParentModeListsHiddenChannelsWithAdminButtonsAndTheAddTile) {
+    WriteBase({Channel("a", "Abeilles", "Animaux"), Channel("h", "Hiboux", "Animaux", 1, false)});
+    StartCatalogue();
+    ParentAdminModeService* mode = StartParentMode();
+    StartList();
+
+    EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "Abeilles"}));
+    ChannelListItem* row = VisibleRowOf("a");
+    EXPECT_FALSE(row->adminButtonsRoot->activeSelf());
+    EXPECT_TRUE(row->mainButton->interactable());
+    ASSERT_TRUE(list->KidsHeaderInstance());
+    EXPECT_TRUE(list->KidsHeaderInstance()->activeSelf());
+    EXPECT_FALSE(list->AddItemInstance());
+
+    mode->Enter();
+    engine.RunFrames(1);
+    EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "Abeilles", "Hiboux"}));
+    row = VisibleRowOf("a");
+    EXPECT_TRUE(row->adminButtonsRoot->activeSelf());
+    EXPECT_FALSE(row->mainButton->interactable());
+    EXPECT_TRUE(row->hideButton->gameObject()->activeSelf());
+    EXPECT_TRUE(VisibleRowOf("h")->unhideButton->gameObject()->activeSelf());
+    EXPECT_FALSE(list->KidsHeaderInstance()->activeSelf());
+
+    // The add tile takes the room above the rows, ending 8 above the first row.
+    ASSERT_TRUE(list->AddItemInstance());
+    EXPECT_TRUE(list->AddItemInstance()->activeSelf());
+    auto* tile = static_cast<RectTransform*>(list->AddItemInstance()->transform());
+    float rowsTop = 16 + 160 + 8;
+    EXPECT_FLOAT_EQ(list->RowTop(0), rowsTop);
+    EXPECT_FLOAT_EQ(-tile->anchoredPosition().y, rowsTop - 160 - 8);
+    EXPECT_FLOAT_EQ(list->content->rect().height, rowsTop + 64 + 140 + 140 + 2 * 8 + 16);
+
+    mode->Exit();
+    engine.RunFrames(1);
+    EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "Abeilles"}));
+    EXPECT_FALSE(list->AddItemInstance()->activeSelf());
+    EXPECT_FALSE(VisibleRowOf("a")->adminButtonsRoot->activeSelf());
+}
+
+TEST_F(ChannelListViewTest, HideUnhideAndDeleteChangeTheCatalogueAndShowTheirToasts) {
+    WriteBase({Channel("base", "Baleines", "Mer")});
+    WriteUser({Channel("mine", "Méduses", "Mer"), Channel("gone", "Poulpes", "Mer")});
+    StartCatalogue();
+    StartParentMode()->Enter();
+    NotificationManager* toasts = StartToasts();
+    StartList();
+
+    input.TapObject(VisibleRowOf("base")->hideButton->gameObject());
+    EXPECT_FALSE(CatalogueChannel("base")->enabled);
+    EXPECT_EQ(LastToast(*toasts), (Strings{"Toast_info", "Chaîne masquée", "“Baleines” n’apparaît plus."}));
+    ChannelListItem* hidden = VisibleRowOf("base");
+    ASSERT_TRUE(hidden) << "hidden channels stay listed in parent mode";
+    EXPECT_TRUE(hidden->unhideButton->gameObject()->activeSelf());
+
+    engine.Advance(3);
+    input.TapObject(hidden->unhideButton->gameObject());
+    EXPECT_TRUE(CatalogueChannel("base")->enabled);
+    EXPECT_EQ(LastToast(*toasts), (Strings{"Toast_info", "Chaîne ré-affichée", "“Baleines” est à nouveau visible."}));
+
+    engine.Advance(3);
+    ChannelListItem* mine = VisibleRowOf("mine");
+    ASSERT_TRUE(mine->deleteButton->gameObject()->activeSelf());
+    input.TapObject(mine->deleteButton->gameObject());
+    EXPECT_FALSE(CatalogueChannel("mine"));
+    EXPECT_FALSE(VisibleRowOf("mine"));
+    EXPECT_EQ(LastToast(*toasts), (Strings{"Toast_success", "Chaîne supprimée", "“Méduses” a été retirée."}));
+
+    // A row whose channel is gone meanwhile: the catalogue refuses and a warning toast says so.
+    engine.Advance(3);
+    ChannelListItem* stale = VisibleRowOf("gone");
+    ASSERT_TRUE(catalogue->Remove("gone"));
+    input.TapObject(stale->deleteButton->gameObject());
+    EXPECT_EQ(LastToast(*toasts),
+              (Strings{"Toast_warning", "Suppression impossible", "La chaîne “Poulpes” n’a pas été trouvée."}));
+}
+
+TEST_F(ChannelListViewTest, TappingARowRaisesOnChannelClickedOnlyOutsideParentMode) {
+    WriteBase({Channel("a", "Abeilles", "Animaux"), Channel("b", "Baleines", "Animaux")});
+    StartCatalogue();
+    ParentAdminModeService* mode = StartParentMode();
+    StartList();
+    std::vector<std::string> opened;
+    list->onChannelClicked.AddListener([&](std::shared_ptr<const ChannelItem> item) { opened.push_back(item->id); });
+
+    input.TapObject(VisibleRowOf("b")->mainButton->gameObject());
+    EXPECT_EQ(opened, Strings{"b"});
+
+    mode->Enter();
+    engine.RunFrames(1);
+    input.TapObject(VisibleRowOf("a")->mainButton->gameObject());
+    EXPECT_EQ(opened, Strings{"b"});
+}
+
+TEST_F(ChannelListViewTest, EditAndAddTileShowTheFormCanvas) {
+    WriteBase({Channel("a", "Abeilles", "Animaux")});
+    StartCatalogue();
+    StartParentMode()->Enter();
+    SceneObject* listCanvas = SceneObject::Create("ListCanvas");
+    SceneObject* formCanvas = SceneObject::Create("FormCanvas");
+    auto* orchestrator = SceneObject::Create("ParentUi")->AddComponent<ParentAdminUiOrchestrator>();
+    orchestrator->canvasChannelsList = listCanvas;
+    orchestrator->canvasChannelForm = formCanvas;
+    StartList();
+
+    for (SceneObject* control : {VisibleRowOf("a")->editButton->gameObject(),
+                                 list->AddItemInstance()->GetComponentInChildren<Button>()->gameObject()}) {
+        orchestrator->ShowList();
+        ASSERT_FALSE(formCanvas->activeSelf());
+        input.TapObject(control);
+        EXPECT_TRUE(formCanvas->activeSelf()) << control->name();
+        EXPECT_FALSE(listCanvas->activeSelf()) << control->name();
+    }
+}
+
+TEST_F(ChannelListViewTest, ScrollToIdOpensTheCategoryClearsFiltersAndCentresTheRow) {
+    std::vector<ChannelItem> channels = {Channel("a", "Abeilles", "Animaux")};
+    for (int i = 0; i < 12; ++i) channels.push_back(Channel("m" + std::to_string(i), "Mer " + std::to_string(10 + i), "Mer"));
+    WriteBase(channels);
+    StartCatalogue();
+    StartList();
+    list->SetSearch("abeilles");
+
+    list->ScrollToId("M7", true, false, true, true);
+    EXPECT_EQ(list->ExpandedCategory(), "Mer");
+    EXPECT_EQ(list->Rows().size(), 14u) << "the search was cleared";
+    int index = 2 + 7;  // two headers, then Mer 10 .. Mer 17
+    ASSERT_EQ(list->Rows()[index].item->id, "m7");
+    float target = list->RowTop(index) - list->RowTop(0) - (720 - 140) / 2.0f;
+    EXPECT_FLOAT_EQ(list->content->anchoredPosition().y, target);
+    EXPECT_TRUE(VisibleRowOf("m7"));
+
+    // Cut by optionalMaxItems: there is no row, nothing moves.
+    list->optionalMaxItems = 3;
+    list->RefreshData();
+    list->ScrollToId("m5", true, false, true, true);
+    EXPECT_FLOAT_EQ(list->content->anchoredPosition().y, target);
+    EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "[Mer]", "Mer 10", "Mer 11", "Mer 12"}));
+}
+
+TEST_F(ChannelListViewTest, AnEmptyCatalogueGivesOnlyThePaddingsAndTheBand) {
+    WriteBase({});
+    StartCatalogue();
+    StartList();
+    EXPECT_TRUE(list->Rows().empty());
+    EXPECT_FLOAT_EQ(list->content->rect().height, 16 + 188 + 16);
+}
+
+}  // namespace
