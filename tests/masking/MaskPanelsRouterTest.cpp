@@ -1,0 +1,72 @@
+// WebViewMaskPanelsController behind a real router on a fake page: the router and the controller find
+// each other, and both the opening's broadcast and a navigation the page reports reach the panels.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "masking/MaskSidePrefs.h"
+#include "masking/WebViewMaskPanelsController.h"
+#include "platform/prefs/Prefs.h"
+#include "engine/ui/UiTestScene.h"
+#include "webview/RouterTestSupport.h"
+
+using namespace eng;
+
+namespace {
+
+class FixedTopBottomRule : public MaskRuleBase {
+public:
+    bool CanHandle(const std::string& url) override { return url.find("video.example") != std::string::npos; }
+    MaskPreset GetPreset(const std::string&, float) override { return MaskPreset::Sides(true, true, false, false); }
+};
+
+class MaskPanelsOnRouterTest : public RouterFixture {
+protected:
+    MaskPanelsOnRouterTest() : _previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {}
+    ~MaskPanelsOnRouterTest() override { plat::Prefs::SetInstance(std::move(_previousPrefs)); }
+
+    void BuildWithMasks() {
+        Build([this](ChannelWebViewRouter& routerToConfigure) {
+            SceneObject* object = SceneObject::CreateWith<RectTransform>("Masks", routerToConfigure.transform());
+            object->AddComponent<Canvas>();
+            masks = object->AddComponent<WebViewMaskPanelsController>();
+            top = ui_test::MakeImage("TopMask", object->transform(), {0, 660, 1280, 60});
+            left = ui_test::MakeImage("LeftMask", object->transform(), {0, 0, 60, 720});
+            masks->topMask = top->gameObject();
+            masks->leftMask = left->gameObject();
+            masks->maskRules = {std::make_shared<FixedTopBottomRule>()};
+        });
+    }
+
+    WebViewMaskPanelsController* masks = nullptr;
+    Image* top = nullptr;
+    Image* left = nullptr;
+
+private:
+    std::unique_ptr<plat::Prefs> _previousPrefs;
+};
+
+TEST_F(MaskPanelsOnRouterTest, OpeningAndPageNavigationApplyTheDomainsSides) {
+    BuildWithMasks();
+    EXPECT_EQ(router->_maskController.Get(), masks);
+    EXPECT_EQ(masks->router.Get(), router);
+
+    page->SetUrl("https://www.video.example/watch");  // where the fake page is once it has loaded
+    OpenAndFinish("https://www.video.example/watch");
+    EXPECT_EQ(masks->LastAppliedDomain(), "video.example");
+    EXPECT_EQ(plat::Prefs::Instance().GetInt(MaskSidePrefs::Key("video.example", MaskSide::Top), -1), 1);
+    EXPECT_EQ(top->color().a, 1);
+    EXPECT_EQ(left->color().a, 0);
+    EXPECT_TRUE(left->raycastTarget);
+
+    page->SimulateUrlChange("https://m.other.example/page");
+    engine.RunFrames(1);
+    EXPECT_EQ(masks->LastKnownUrl(), "https://m.other.example/page");
+    EXPECT_EQ(masks->LastAppliedDomain(), "other.example");
+    EXPECT_EQ(top->color().a, 0);
+    EXPECT_FALSE(top->raycastTarget);
+}
+
+}  // namespace
