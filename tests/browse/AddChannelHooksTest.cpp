@@ -1,0 +1,68 @@
+// The add-channel hooks: the pinned add tile in parent mode and the room the list keeps for it, and
+// the add button's switch to the form canvas.
+#include <gtest/gtest.h>
+
+#include "ChannelListFixture.h"
+#include "browse/AddChannelButtonHook.h"
+#include "browse/DefaultChannelListTemplates.h"
+#include "browse/StickyAddHeader.h"
+#include "engine/core/SceneObject.h"
+#include "parent/ParentAdminUiOrchestrator.h"
+
+using namespace eng;
+
+namespace {
+
+using AddChannelHooksTest = ChannelListFixture;
+
+TEST_F(AddChannelHooksTest, StickyTileIsPinnedInParentModeAndTheListMakesRoomForIt) {
+    WriteBase({Channel("a", "Abeilles", "Animaux")});
+    StartCatalogue();
+    ParentAdminModeService* mode = StartParentMode();
+    StartList();
+    SceneObject* scrollObject = list->gameObject();
+    float rowsTopBefore = list->RowTop(0);
+
+    mode->Enter();
+    scrollObject->SetActive(false);
+    auto* sticky = scrollObject->AddComponent<StickyAddHeader>();
+    sticky->addItemTemplate = CreateDefaultAddTileTemplate(nullptr);
+    sticky->listView = list;
+    scrollObject->SetActive(true);
+    engine.RunFrames(1);
+
+    ASSERT_TRUE(sticky->Sticky());
+    EXPECT_EQ(sticky->Sticky()->parent(), viewport);
+    EXPECT_TRUE(sticky->Sticky()->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(sticky->Sticky()->anchoredPosition().y, -16);
+    EXPECT_FLOAT_EQ(sticky->Sticky()->rect().height, 160);
+    // In parent mode the band goes and the list's own add tile comes; the pinned tile adds 176 on top.
+    float parentRowsTop = 16 + 176 + 160 + 8;
+    EXPECT_FLOAT_EQ(list->RowTop(0), parentRowsTop);
+    EXPECT_FLOAT_EQ(list->stickyHeaderRoot->anchoredPosition().y, -176) << "the category header sits below the tile";
+
+    mode->Exit();
+    scrollObject->SetActive(false);
+    scrollObject->SetActive(true);
+    engine.RunFrames(1);
+    EXPECT_FALSE(sticky->Sticky());
+    EXPECT_FLOAT_EQ(list->RowTop(0), rowsTopBefore);
+}
+
+TEST_F(AddChannelHooksTest, AddButtonShowsTheFormCanvasOrWarnsWithoutAnOrchestrator) {
+    auto* hook = SceneObject::Create("AddButton")->AddComponent<AddChannelButtonHook>();
+    hook->verbose = true;
+    hook->OnAddClicked();
+    EXPECT_TRUE(engine.log().Contains(
+        "[AddChannelButtonHook] ParentAdminUiOrchestrator.I est null — vérifie qu'il est bien dans la scène."));
+
+    SceneObject* formCanvas = SceneObject::Create("FormCanvas");
+    formCanvas->SetActive(false);
+    auto* orchestrator = SceneObject::Create("ParentUi")->AddComponent<ParentAdminUiOrchestrator>();
+    orchestrator->canvasChannelForm = formCanvas;
+    hook->OnAddClicked();
+    EXPECT_TRUE(formCanvas->activeSelf());
+    EXPECT_TRUE(engine.log().Contains("[AddChannelButtonHook] + clicked"));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// ChannelListItem: the heart and the rank it sends, the buttons by ownership, hidden and parent-mode
+// opacity, aspect parsing, thumbnails through the catalogue and a late picture after a rebind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ChannelListFixture.h"
+#include "browse/ChannelListItem.h"
+#include "browse/DefaultChannelListTemplates.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+
+using namespace eng;
+
+namespace {
+
+class ChannelListItemTest : public ChannelListFixture {
+protected:
+    // An active row made from the default template, outside any list.
+    ChannelListItem* MakeRow(bool withDimGroup = false) {
+        ChannelListItem* row = Instantiate(*CreateDefaultChannelRowTemplate(nullptr));
+        if (withDimGroup) row->dimGroup = row->transform()->Find("Card")->gameObject()->AddComponent<CanvasGroup>();
+        row->gameObject()->SetActive(true);
+        return row;
+    }
+    float RootAlpha(const ChannelListItem& row) const { return row.GetComponent<CanvasGroup>()->alpha; }
+};
+
+TEST(ChannelListItemAspect, ParsesRatiosAndNumbers) {
+    const std::pair<const char*, float> cases[] = {{"4:3", 1.3333334f}, {"2", 2},      {"16:9", 1.7777778f},
+                                                  {"16:0", 1.7777778f}, {"abc", 1.7777778f}, {"-2", 1.7777778f},
+                                                  {"", 1.7777778f},     {"1:2:3", 1.7777778f}, {"1.5", 1.5f}};
+    for (const auto& [aspect, expected] : cases) EXPECT_FLOAT_EQ(ChannelListItem::ParseAspect(aspect), expected) << aspect;
+}
+
+TEST_F(ChannelListItemTest, HeartSendsRanksAndMakesABaseChannelAUserChannel) {
+    WriteBase({Channel("fav", "Favori", "", 4), Channel("base", "Base")});
+    StartCatalogue();
+    ChannelListItem* row = MakeRow();
+
+    row->Bind(CatalogueChannel("fav"), {});
+    EXPECT_TRUE(row->heartToggle->isOn());
+    row->heartToggle->set_isOn(false);
+    EXPECT_EQ(CatalogueChannel("fav")->userPref, 1);
+    row->heartToggle->set_isOn(true);
+    EXPECT_EQ(CatalogueChannel("fav")->userPref, 3);
+
+    row->Bind(CatalogueChannel("base"), {});
+    EXPECT_FALSE(row->heartToggle->isOn());
+    EXPECT_TRUE(row->hideButton->gameObject()->activeSelf());
+    EXPECT_FALSE(row->deleteButton->gameObject()->activeSelf());
+    row->heartToggle->set_isOn(true);
+    row->Bind(CatalogueChannel("base"), {});
+    EXPECT_FALSE(row->hideButton->gameObject()->activeSelf());
+    EXPECT_TRUE(row->deleteButton->gameObject()->activeSelf());
+}
+
+TEST_F(ChannelListItemTest, HiddenChannelIsMarkedAndDimmedAndParentModeDimsTheWholeRow) {
+    WriteBase({Channel("h", "Caché", "", 1, false), Channel("v", "Visible")});
+    StartCatalogue();
+    ParentAdminModeService* mode = StartParentMode();
+    ChannelListItem* dimmed = MakeRow(true);
+    ChannelListItem* plain = MakeRow();
+
+    dimmed->Bind(CatalogueChannel("h"), {});
+    EXPECT_TRUE(dimmed->unhideButton->gameObject()->activeSelf());
+    EXPECT_FALSE(dimmed->hideButton->gameObject()->activeSelf());
+    EXPECT_TRUE(dimmed->hiddenMark->enabled());
+    EXPECT_FLOAT_EQ(dimmed->dimGroup->alpha, 0.35f);
+
+    plain->Bind(CatalogueChannel("h"), {});
+    mode->Enter();
+    EXPECT_FLOAT_EQ(RootAlpha(*plain), 0.55f);
+    EXPECT_TRUE(plain->adminButtonsRoot->activeSelf());
+    EXPECT_FALSE(plain->mainButton->interactable());
+    EXPECT_FALSE(plain->title->raycastTarget || plain->mainButton->GetComponent<Image>()->raycastTarget);
+    mode->Exit();
+    EXPECT_FLOAT_EQ(RootAlpha(*plain), 1);
+    EXPECT_TRUE(plain->mainButton->interactable());
+
+    plain->Unbind();
+    EXPECT_FALSE(plain->Data());
+    EXPECT_FALSE(plain->hiddenMark->enabled());
+    EXPECT_FALSE(plain->adminButtonsRoot->activeSelf());
+}
+
+TEST_F(ChannelListItemTest, ThumbnailLoadsThroughTheCatalogueAndALatePictureIsDropped) {
+    ChannelItem pictured = Channel("p", "Image");
+    pictured.image.src = WritePicture("red", {0.9f, 0.1f, 0.1f, 1});
+    pictured.image.aspect = "4:3";
+    WriteBase({pictured, Channel("none", "Sans image")});
+    StartCatalogue();
+    ChannelListItem* row = MakeRow();
+
+    row->Bind(CatalogueChannel("p"), {});
+    EXPECT_FLOAT_EQ(row->aspectFitter->aspectRatio, 4.0f / 3);
+    EXPECT_TRUE(row->loadingIndicator->activeSelf());
+    ASSERT_TRUE(engine.RunUntilReal([&] { return !row->loadingIndicator->activeSelf(); }));
+    ASSERT_TRUE(row->thumbnail->texture());
+    EXPECT_EQ(row->thumbnail->texture()->GetPixel(0, 0).r, 229);
+
+    // Rebound at once to a channel without a picture: the first load's picture must not come back.
+    row->Bind(CatalogueChannel("p"), {});
+    row->Bind(CatalogueChannel("none"), {});
+    engine.RunFrames(30);
+    EXPECT_EQ(row->thumbnail->texture(), row->errorTexture);
+}
+
+}  // namespace
