@@ -12,6 +12,7 @@
 #include "notify/NotificationCenter.h"
 #include "parent/ParentAdminModeService.h"
 #include "parent/ParentAdminUiOrchestrator.h"
+#include "platform/prefs/Prefs.h"
 
 using namespace eng;
 
@@ -256,6 +257,10 @@ void ChannelFormView::SaveAndQuit() {
         catalogue->AddOrUpdate(_editing);
         catalogue->SaveUserDb();
     }
+    if (listView) {
+        listView->RefreshData();
+        listView->ScrollToId(_editing->id, true, false, true, true);
+    }
     NotificationCenter::Show("SuccessSaved", "Configuration sauvegardée", "“" + _editing->name + "” enregistrée.", 2.2f);
     if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->ShowList();
 }
@@ -316,8 +321,8 @@ Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<
         if (!self || !openPage || !router) co_return;
         Task<void> opening = OpenUrlInPickerAsync(*openPage);
         co_await opening;
-        if (!self || !startMasks) co_return;
-        // The mask panels controller is started here once it is part of the build.
+        if (!self || !startMasks || !masksController) co_return;
+        masksController->StartEditMaskedZones();
     } catch (const std::exception& error) {
         Log::Error(std::string(LOG_TAG) + "Web picker: " + error.what());
     }
@@ -351,6 +356,10 @@ Task<void> ChannelFormView::OpenUrlInPickerAsync(const std::string& url) {
 }
 
 void ChannelFormView::OnEndEditMaskedZonesClicked() {
+    if (masksController) {
+        masksController->StopEditMaskedZones();
+        plat::Prefs::Instance().Save();
+    }
     NotificationCenter::Show("SuccessSaved", "Configuration sauvegardée",
                              "Les zones masquables ont été enregistrées pour cette plateforme.", 1.8f);
     GlobalMaskingSettings* masking = GlobalMaskingSettings::I();

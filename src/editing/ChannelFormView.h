@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/ChannelListView.h"
 #include "catalogue/ChannelsDb.h"
 #include "editing/ActiveStateOverrides.h"
 #include "engine/core/Behaviour.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
+#include "masking/WebViewMaskPanelsController.h"
 #include "webview/ChannelWebViewRouter.h"
 
 // How the form is shown and hidden: by the canvas group of its visual root, or by (de)activating it.
@@ -41,6 +43,8 @@ public:
     eng::Ref<eng::InputField> tagsCsvField;
     eng::Ref<eng::InputField> languagesCsvField;
     eng::Ref<eng::Toggle> enabledToggle;
+    // Refreshed and scrolled to the saved channel after a save.
+    eng::Ref<ChannelListView> listView;
     eng::Ref<eng::Button> saveAndQuitButton;
     eng::Ref<eng::Button> quitButton;
     eng::Ref<eng::Button> chooseChannelButton;
@@ -53,6 +57,7 @@ public:
     bool autoFocusUrlOnReturn = true;
     eng::Ref<eng::Button> editMaskedZonesButton;
     eng::Ref<eng::Button> endEditMaskedZonesButton;
+    eng::Ref<WebViewMaskPanelsController> masksController;
     bool stopWebViewOnReturnToForm = false;
     std::vector<eng::Ref<eng::SceneObject>> forceEnableOnActive;
     std::vector<eng::Ref<eng::SceneObject>> forceDisableOnActive;

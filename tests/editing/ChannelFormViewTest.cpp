@@ -5,6 +5,7 @@
 #include "EditingFixture.h"
 #include "engine/core/Text.h"
 #include "masking/GlobalMaskingSettings.h"
+#include "masking/WebViewMaskPanelsController.h"
 #include "parent/ParentAdminModeService.h"
 #include "platform/files/Files.h"
 
@@ -250,6 +251,35 @@ TEST_F(ChannelFormViewTest, SwitchedListsSpareTheHostAndItsAncestorsAndAreRestor
     form->set_enabled(false);
     EXPECT_FALSE(shownWhileEditing->activeSelf());
     EXPECT_TRUE(hiddenWhileEditing->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChannelFormViewTest, TheMaskSetUpOpensThePageStartsTheEditorAndEndsBackOnTheForm) {
+    StartCatalogue({});
+    SceneObject::Create("ParentMode")->AddComponent<ParentAdminModeService>()->Enter();
+    SceneObject* masksObject = SceneObject::Create("Masks");
+    masksObject->SetActive(false);
+    auto* masks = masksObject->AddComponent<WebViewMaskPanelsController>();
+    BuildScreens([&](ChannelFormView& f) { f.masksController = masks; });
+    masks->router = router;
+    masksObject->SetActive(true);
+    form->NewEmpty();
+    Type(urlField, "  https://video.example/show ");
+
+    form->OnEditMaskedZonesClicked_SimpleReuse();
+    WaitForPage();
+    ASSERT_TRUE(engine.RunUntil([&] { return masks->IsEditMode(); }));
+    EXPECT_EQ(page->LoadedUrls().back(), "https://video.example/show");
+    EXPECT_FALSE(overlayObject->activeSelf());
+
+    form->OnEndEditMaskedZonesClicked();
+    EXPECT_FALSE(masks->IsEditMode());
+    EXPECT_EQ(Toasts().back(), (ShownToast{"SuccessSaved", "Configuration sauvegardée",
+                                           "Les zones masquables ont été enregistrées pour cette plateforme."}));
+    EXPECT_FLOAT_EQ(form->formCg->alpha, 1);
 }
 
 }  // namespace
