@@ -112,6 +112,20 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndReactivatingEnablesWi
     EXPECT_EQ(journal, (Journal{"C.OnEnable", "C.Update", "C.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, ParentOnEnableAlreadySeesItsChildrenActive) {
+    class FindsChild : public Behaviour {
+    public:
+        bool sawChild = false;
+        void OnEnable() override { sawChild = GetComponentInChildren<Recorder>() != nullptr; }
+    };
+    auto* parent = SceneObject::Create("P");
+    parent->SetActive(false);
+    auto* finder = parent->AddComponent<FindsChild>();
+    SceneObject::Create("C", parent->transform())->AddComponent<Recorder>();
+    parent->SetActive(true);
+    EXPECT_TRUE(finder->sawChild);
+}
+
 TEST_F(LifecycleTest, DestroyDuringUpdateTakesEffectAtEndOfFrameChildrenFirst) {
     auto* parent = SceneObject::Create("P");
     parent->AddComponent<SelfDestroyer>();

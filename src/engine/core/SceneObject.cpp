@@ -84,16 +84,27 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::RefreshActivation() {
     if (World::Get().IsActivationDeferred() || IsDestroyed()) return;
+    // The whole subtree takes its new state first, so a parent's OnEnable already sees its
+    // children active; then the callbacks run parents first.
+    std::vector<Ref<SceneObject>> changed;
+    UpdateActiveFlags(changed);
+    for (auto& object : changed) {
+        if (!object) continue;
+        if (object->_activeInHierarchy)
+            object->ActivateComponents();
+        else
+            object->DeactivateComponents();
+    }
+}
+
+void SceneObject::UpdateActiveFlags(std::vector<Ref<SceneObject>>& changed) {
     Transform* parent = _transform->parent();
     bool parentActive = !parent || parent->gameObject()->activeInHierarchy();
     bool nowActive = _activeSelf && parentActive;
     if (nowActive == _activeInHierarchy) return;
     _activeInHierarchy = nowActive;
-    if (nowActive)
-        ActivateComponents();
-    else
-        DeactivateComponents();
-    for (Transform* child : std::vector<Transform*>(_transform->children())) child->gameObject()->RefreshActivation();
+    changed.emplace_back(this);
+    for (Transform* child : _transform->children()) child->gameObject()->UpdateActiveFlags(changed);
 }
 
 void SceneObject::ActivateComponents() {

@@ -78,6 +78,7 @@ private:
     struct CopyTag {};
     SceneObject(const SceneObject& other, CopyTag);
     static SceneObject* Register(std::unique_ptr<SceneObject> object, Transform* parent);
+    void UpdateActiveFlags(std::vector<Ref<SceneObject>>& changed);
     void ActivateComponents();
     void DeactivateComponents();
     // The components that are a T, each with its T* as void* (cached per type: a lookup by
