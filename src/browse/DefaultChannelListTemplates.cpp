@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -159,6 +160,8 @@ void AddOpenArea(ChannelListItem& row, Transform* card) {
     hitArea->set_color(Color::clear);
     row.mainButton = open->AddComponent<Button>();
     row.mainButton->transition = Selectable::Transition::None;
+    // Dims the picture and the title only, so the parent-mode buttons stay crisp.
+    row.dimGroup = open->AddComponent<CanvasGroup>();
     AddThumbnail(row, open->transform());
     row.title = Label("Title", open->transform(), "", 36, TITLE_TEXT, TextAnchor::MiddleLeft);
     row.title->SetBestFit(true, 24, 36);

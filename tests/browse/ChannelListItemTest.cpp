@@ -16,10 +16,10 @@ namespace {
 
 class ChannelListItemTest : public ChannelListFixture {
 protected:
-    // An active row made from the default template, outside any list.
+    // An active row made from the default template (which dims its open area), outside any list.
     ChannelListItem* MakeRow(bool withDimGroup = false) {
         ChannelListItem* row = Instantiate(*CreateDefaultChannelRowTemplate(nullptr));
-        if (withDimGroup) row->dimGroup = row->transform()->Find("Card")->gameObject()->AddComponent<CanvasGroup>();
+        if (!withDimGroup) row->dimGroup = nullptr;
         row->gameObject()->SetActive(true);
         return row;
     }
