@@ -577,7 +577,12 @@ void ChannelListView::HandleItemEdit(const std::shared_ptr<ChannelItem>& item) {
         Log::Warning("[ChannelListView] HandleItemEdit: item null");
         return;
     }
+    if (!formView) {
+        Log::Warning("[ChannelListView] Impossible d'ouvrir le formulaire d'édition: formView non assigné.");
+        return;
+    }
     try {
+        formView->Edit(item);
         if (auto* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->ShowForm();
     } catch (const std::exception& e) {
         Log::Error(std::string("[ChannelListView] Edit() exception: ") + e.what());
@@ -585,7 +590,12 @@ void ChannelListView::HandleItemEdit(const std::shared_ptr<ChannelItem>& item) {
 }
 
 void ChannelListView::HandleAddClicked() {
+    if (!formView) {
+        Log::Warning("[ChannelListView] Impossible d'ouvrir le formulaire de création: formView non assigné.");
+        return;
+    }
     try {
+        formView->NewEmpty();
         if (auto* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->ShowForm();
     } catch (const std::exception& e) {
         Log::Error(std::string("[ChannelListView] NewEmpty() exception: ") + e.what());

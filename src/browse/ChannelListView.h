@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/ChannelFormTarget.h"
 #include "browse/ChannelListItem.h"
 #include "catalogue/ChannelCatalogue.h"
 #include "catalogue/ChannelsManager.h"
@@ -43,6 +44,7 @@ public:
     eng::Ref<eng::ScrollView> scrollRect;
     eng::Ref<eng::RectTransform> content;
     eng::Ref<ChannelListItem> itemTemplate;
+    eng::Ref<ChannelFormTarget> formView;
     float itemHeight = 140;
     float itemSpacing = 8;
     float contentPaddingTop = 16;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/ChannelFormTarget.h"
 #include "browse/ChannelListView.h"
 #include "catalogue/ChannelsDb.h"
 #include "editing/ActiveStateOverrides.h"
@@ -25,7 +26,7 @@
 // How the form is shown and hidden: by the canvas group of its visual root, or by (de)activating it.
 enum class FormShowMode { CanvasGroup = 0, SetActive = 1 };
 
-class ChannelFormView : public eng::Behaviour {
+class ChannelFormView : public ChannelFormTarget {
 public:
     static constexpr const char* LOG_TAG = "[ChannelFormView] ";
 
@@ -67,9 +68,9 @@ public:
     bool restoreOnExit_WebPickerToggles = true;
 
     // --- Opening, saving, quitting ------------------------------------------------------------
-    void NewEmpty();
+    void NewEmpty() override;
     // The form works on `existing` itself and writes into it when saving.
-    void Edit(std::shared_ptr<ChannelItem> existing);
+    void Edit(std::shared_ptr<ChannelItem> existing) override;
     void SaveAndQuit();
     void QuitWithoutSaving();
 

@@ -2,6 +2,7 @@
 // the add button's switch to the form canvas.
 #include <gtest/gtest.h>
 
+#include "RecordingChannelForm.h"
 #include "ChannelListFixture.h"
 #include "browse/AddChannelButtonHook.h"
 #include "browse/DefaultChannelListTemplates.h"
@@ -63,6 +64,38 @@ TEST_F(AddChannelHooksTest, AddButtonShowsTheFormCanvasOrWarnsWithoutAnOrchestra
     hook->OnAddClicked();
     EXPECT_TRUE(formCanvas->activeSelf());
     EXPECT_TRUE(engine.log().Contains("[AddChannelButtonHook] + clicked"));
+    EXPECT_TRUE(engine.log().Contains("[AddChannelButtonHook] Formulaire de chaîne introuvable dans la scène."));
+}
+
+TEST_F(AddChannelHooksTest, AddButtonFindsTheFormEvenInactiveAndStartsANewChannel) {
+    struct Case {
+        const char* where;
+        const char* logLine;
+    };
+    for (const Case& c : {Case{"canvas", "[AddChannelButtonHook] Résolu via Orchestrator.canvasChannelForm."},
+                          Case{"tag", "[AddChannelButtonHook] Résolu via tag 'ChannelForm'."},
+                          Case{"scene", "[AddChannelButtonHook] Résolu via la recherche dans les scènes."}}) {
+        engine.log().Clear();
+        SceneObject* holder = SceneObject::Create(std::string("FormHolder-") + c.where);
+        SceneObject* formObject = SceneObject::Create("Form", holder->transform());
+        formObject->SetActive(false);
+        auto* form = formObject->AddComponent<RecordingChannelForm>();
+        Ref<SceneObject> ui;
+        if (std::string(c.where) == "canvas") {
+            auto* orchestrator = SceneObject::Create("ParentUi")->AddComponent<ParentAdminUiOrchestrator>();
+            orchestrator->canvasChannelForm = holder;
+            ui = orchestrator->gameObject();
+        }
+        if (std::string(c.where) == "tag") holder->set_tag("ChannelForm");
+        auto* hook = SceneObject::Create("AddButton")->AddComponent<AddChannelButtonHook>();
+        hook->verbose = true;
+        hook->OnAddClicked();
+        EXPECT_EQ(form->calls, (std::vector<std::string>{"new"})) << c.where;
+        EXPECT_TRUE(engine.log().Contains(c.logLine)) << c.where;
+        DestroyImmediate(hook->gameObject());
+        DestroyImmediate(holder);
+        if (ui) DestroyImmediate(ui.Get());
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingChannelForm.h"
 #include "ChannelListFixture.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -285,16 +286,18 @@ TEST_F(ChannelListViewTest, TappingARowRaisesOnChannelClickedOnlyOutsideParentMo
     EXPECT_EQ(opened, Strings{"b"});
 }
 
-TEST_F(ChannelListViewTest, EditAndAddTileShowTheFormCanvas) {
+TEST_F(ChannelListViewTest, EditAndAddTileFillTheFormAndShowItsCanvas) {
     WriteBase({Channel("a", "Abeilles", "Animaux")});
     StartCatalogue();
     StartParentMode()->Enter();
     SceneObject* listCanvas = SceneObject::Create("ListCanvas");
     SceneObject* formCanvas = SceneObject::Create("FormCanvas");
+    auto* form = formCanvas->AddComponent<RecordingChannelForm>();
     auto* orchestrator = SceneObject::Create("ParentUi")->AddComponent<ParentAdminUiOrchestrator>();
     orchestrator->canvasChannelsList = listCanvas;
     orchestrator->canvasChannelForm = formCanvas;
     StartList();
+    list->formView = form;
 
     for (SceneObject* control : {VisibleRowOf("a")->editButton->gameObject(),
                                  list->AddItemInstance()->GetComponentInChildren<Button>()->gameObject()}) {
@@ -304,6 +307,22 @@ TEST_F(ChannelListViewTest, EditAndAddTileShowTheFormCanvas) {
         EXPECT_TRUE(formCanvas->activeSelf()) << control->name();
         EXPECT_FALSE(listCanvas->activeSelf()) << control->name();
     }
+    EXPECT_EQ(form->calls, (std::vector<std::string>{"edit a", "new"}));
+}
+
+TEST_F(ChannelListViewTest, EditWithoutAFormWarnsAndStaysOnTheList) {
+    WriteBase({Channel("a", "Abeilles", "Animaux")});
+    StartCatalogue();
+    StartParentMode()->Enter();
+    SceneObject* formCanvas = SceneObject::Create("FormCanvas");
+    formCanvas->SetActive(false);
+    auto* orchestrator = SceneObject::Create("ParentUi")->AddComponent<ParentAdminUiOrchestrator>();
+    orchestrator->canvasChannelForm = formCanvas;
+    StartList();
+    input.TapObject(VisibleRowOf("a")->editButton->gameObject());
+    EXPECT_FALSE(formCanvas->activeSelf());
+    EXPECT_TRUE(engine.log().Contains(
+        "[ChannelListView] Impossible d'ouvrir le formulaire d'édition: formView non assigné."));
 }
 
 TEST_F(ChannelListViewTest, ScrollToIdOpensTheCategoryClearsFiltersAndCentresTheRow) {
