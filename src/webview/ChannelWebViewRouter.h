@@ -111,6 +111,8 @@ public:
     void OnDisable() override;
 
 private:
+    enum class HistoryStep { Back, Forward };
+    eng::Task<void> StepHistoryAsync(HistoryStep step);
     // Everything the router learns while it runs; a copy of the router starts without any of it.
     struct RunState {
         RunState() = default;

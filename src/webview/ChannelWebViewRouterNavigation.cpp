@@ -181,48 +181,33 @@ Task<void> ChannelWebViewRouter::GoHomeAsync() {
     co_await open;
 }
 
-Task<void> ChannelWebViewRouter::GoBackAsync() {
+Task<void> ChannelWebViewRouter::GoBackAsync() { return StepHistoryAsync(HistoryStep::Back); }
+
+Task<void> ChannelWebViewRouter::GoForwardAsync() { return StepHistoryAsync(HistoryStep::Forward); }
+
+// One step through the page's history; going back with nowhere to go opens the home page instead.
+Task<void> ChannelWebViewRouter::StepHistoryAsync(HistoryStep step) {
+    const bool back = step == HistoryStep::Back;
     Ref<ChannelWebViewRouter> self(this);
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
     if (!self || !_run.webView) co_return;
     const auto page = _run.webView;
     try {
-        Task<bool> ask = page->CanGoBack();
-        const bool canBack = co_await ask;
+        Task<bool> ask = back ? page->CanGoBack() : page->CanGoForward();
+        const bool canStep = co_await ask;
         if (!self) co_return;
-        if (canBack) {
+        if (canStep) {
             SetLoading(true);
-            page->GoBack();
-        } else if (!text::IsBlank(homeUrl)) {
+            back ? page->GoBack() : page->GoForward();
+        } else if (back && !text::IsBlank(homeUrl)) {
             Task<void> home = OpenUrlAsync(homeUrl);
             co_await home;
             co_return;
         }
     } catch (...) {
-        Log::Warning("[Router] GoBackAsync error: " + MessageOf(std::current_exception()));
-    }
-    if (!self) co_return;
-    Task<void> nav = UpdateNavButtonsAsync();
-    co_await nav;
-}
-
-Task<void> ChannelWebViewRouter::GoForwardAsync() {
-    Ref<ChannelWebViewRouter> self(this);
-    Task<void> ensure = EnsurePanelAndInitAsync();
-    co_await ensure;
-    if (!self || !_run.webView) co_return;
-    const auto page = _run.webView;
-    try {
-        Task<bool> ask = page->CanGoForward();
-        const bool canForward = co_await ask;
-        if (!self) co_return;
-        if (canForward) {
-            SetLoading(true);
-            page->GoForward();
-        }
-    } catch (...) {
-        Log::Warning("[Router] GoForwardAsync error: " + MessageOf(std::current_exception()));
+        Log::Warning(std::string("[Router] ") + (back ? "GoBackAsync" : "GoForwardAsync") +
+                     " error: " + MessageOf(std::current_exception()));
     }
     if (!self) co_return;
     Task<void> nav = UpdateNavButtonsAsync();
