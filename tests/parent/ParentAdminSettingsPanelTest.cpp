@@ -1,0 +1,121 @@
+// The parent settings' global masking toggle: the stored value at enable, the toggle's listeners
+// replaced, both directions of the binding, the 2-second wait for the settings, listener lifetimes.
+#include "engine/core/SceneObject.h"
+#include "masking/GlobalMaskingSettings.h"
+#include "parent/ParentAdminSettingsPanel.h"
+#include "parent/ParentTestSupport.h"
+
+using namespace eng;
+
+class ParentAdminSettingsPanelTest : public ParentTest {
+protected:
+    ParentAdminSettingsPanelTest() {
+        toggle = SceneObject::Create("MaskingToggle")->AddComponent<Toggle>();
+        caption = SceneObject::Create("Subcaption")->AddComponent<Text>();
+        toggle->onValueChanged.AddPersistentListener(toggle, [this](Toggle&, bool value) { wired.push_back(value); });
+    }
+
+    ParentAdminSettingsPanel* CreatePanel() {
+        SceneObject* object = SceneObject::Create("SettingsPanel");
+        object->SetActive(false);
+        auto* created = object->AddComponent<ParentAdminSettingsPanel>();
+        created->globalMaskingToggle = toggle;
+        created->subcaption = caption;
+        object->SetActive(true);
+        return created;
+    }
+    static GlobalMaskingSettings* CreateSettings(bool defaultEnabled = true) {
+        SceneObject* object = SceneObject::Create("GlobalMasking");
+        object->SetActive(false);
+        auto* settings = object->AddComponent<GlobalMaskingSettings>();
+        settings->defaultEnabled = defaultEnabled;
+        object->SetActive(true);
+        return settings;
+    }
+    static int Stored() { return prefs().GetInt(GlobalMaskingSettings::PrefKey, -1); }
+    static size_t SettingsListeners() { return GlobalMaskingSettings::I()->OnGlobalChanged.ListenerCount(); }
+    void ExpectShown(bool on) const {
+        EXPECT_EQ(toggle->isOn(), on);
+        EXPECT_EQ(caption->text(), on ? "Les zones définies bloqueront les clics."
+                                      : "Zones visibles (selon réglages) mais non bloquantes.");
+    }
+
+    Toggle* toggle = nullptr;
+    Text* caption = nullptr;
+    std::vector<bool> wired;
+};
+
+TEST_F(ParentAdminSettingsPanelTest, ShowsTheStoredValueAndFollowsTheSettingsOnceTheyAppear) {
+    prefs().SetInt(GlobalMaskingSettings::PrefKey, 0);
+    int earlierCodeListenerCalls = 0;
+    toggle->onValueChanged.AddListener([&](bool) { ++earlierCodeListenerCalls; });
+    CreatePanel();
+    ExpectShown(false);
+    EXPECT_TRUE(wired.empty()) << "set without the toggle's event";
+
+    engine.RunFrames(3);
+    GlobalMaskingSettings* settings = CreateSettings();
+    engine.RunFrames(1);
+    EXPECT_EQ(SettingsListeners(), 1u);
+
+    settings->SetEnabled(true);
+    ExpectShown(true);
+    EXPECT_TRUE(wired.empty());
+
+    toggle->set_isOn(false);
+    EXPECT_FALSE(settings->Enabled());
+    EXPECT_EQ(Stored(), 0);
+    ExpectShown(false);
+    EXPECT_EQ(wired, (std::vector<bool>{false})) << "listeners wired in the scene stay";
+    EXPECT_EQ(earlierCodeListenerCalls, 0) << "listeners added by code are replaced";
+}
+
+TEST_F(ParentAdminSettingsPanelTest, SettingsPresentAtEnableGiveTheirOwnValueAtOnce) {
+    GlobalMaskingSettings* settings = CreateSettings(false);
+    CreatePanel();
+    ExpectShown(false);
+    EXPECT_EQ(SettingsListeners(), 1u);
+    toggle->set_isOn(true);
+    EXPECT_TRUE(settings->Enabled());
+    EXPECT_EQ(Stored(), 1);
+    ExpectShown(true);
+}
+
+TEST_F(ParentAdminSettingsPanelTest, SettingsMissingForMoreThanTwoSecondsTheToggleStillStoresTheValue) {
+    CreatePanel();
+    ExpectShown(true);
+    engine.Advance(2.1);
+    toggle->set_isOn(false);
+    EXPECT_EQ(Stored(), 0);
+    ExpectShown(false);
+
+    GlobalMaskingSettings* late = CreateSettings();
+    engine.RunFrames(2);
+    EXPECT_EQ(SettingsListeners(), 0u) << "the panel gave up waiting";
+    late->SetEnabled(true);
+    EXPECT_FALSE(toggle->isOn());
+}
+
+TEST_F(ParentAdminSettingsPanelTest, ListenersAreHeldWhileEnabledAndRemovedOnDestroy) {
+    CreateSettings();
+    ParentAdminSettingsPanel* panel = CreatePanel();
+    panel->set_enabled(false);
+    EXPECT_EQ(SettingsListeners(), 0u);
+    panel->set_enabled(true);
+    panel->OnEnable();  // a second enable notification must not subscribe twice
+    EXPECT_EQ(SettingsListeners(), 1u);
+    DestroyImmediate(panel->gameObject());
+    EXPECT_EQ(SettingsListeners(), 0u);
+    EXPECT_EQ(toggle->onValueChanged.ListenerCount(), 0u);
+    toggle->set_isOn(false);  // the surviving toggle no longer calls into the panel
+    EXPECT_EQ(Stored(), -1);
+}
+
+TEST_F(ParentAdminSettingsPanelTest, APanelDisabledWhileWaitingDoesNotStartListeningLater) {
+    ParentAdminSettingsPanel* panel = CreatePanel();
+    engine.RunFrames(2);
+    panel->set_enabled(false);
+    CreateSettings();
+    engine.RunFrames(3);
+    EXPECT_EQ(SettingsListeners(), 0u);
+}
