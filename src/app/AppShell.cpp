@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/AppSettings.h"
 #include "app/Scenes.h"
+#include "editing/WebViewScreenshotter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -13,6 +15,9 @@
 #include "platform/device/Device.h"
 #include "platform/files/DataFolders.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/webview/WebViewSettings.h"
+#include "platform/webview/chromium/ChromiumBackend.h"
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -22,14 +27,15 @@ AppShell::AppShell(CommandLineOptions options) : _options(std::move(options)) {}
 AppShell::~AppShell() = default;
 
 bool AppShell::ConfigureFolders() {
-    if (!_options.dataDir.empty()) plat::DataFolders::SetPersistentOverride(_options.dataDir);
+    // Absolute folders: the subsystems turn them into file:// addresses.
+    if (!_options.dataDir.empty()) plat::DataFolders::SetPersistentOverride(std::filesystem::absolute(_options.dataDir));
     if (!_options.assetsDir.empty()) {
         std::error_code error;
         if (!std::filesystem::is_directory(_options.assetsDir, error)) {
             eng::Log::Error("Dossier des données en lecture seule introuvable : " + _options.assetsDir);
             return false;
         }
-        plat::DataFolders::SetReadOnlyOverride(_options.assetsDir);
+        plat::DataFolders::SetReadOnlyOverride(std::filesystem::absolute(_options.assetsDir));
     }
     return true;
 }
@@ -59,10 +65,20 @@ bool AppShell::WriteScreenshot() {
     return false;
 }
 
+// Settings every web view and capture reads: before the first scene, so before any web view starts.
+void AppShell::ConfigureServices() {
+    RegisterAppSettings(_options);
+    plat::WebViewSettings::SetAutoplay(true);
+    if (!_options.browserPath.empty()) plat::WebViewSettings::SetBrowserExecutable(_options.browserPath);
+    plat::SdlDisplay* display = _display.get();
+    WebViewScreenshotter::screenCapture = [display] { return display->renderer().Capture(); };
+}
+
 int AppShell::Run() {
     if (!ConfigureFolders()) return 1;
     if (!OpenDisplay()) return 1;
     eng::MainThread::BindToCurrentThread();
+    ConfigureServices();
     RegisterScenes();
     std::string start = _options.sceneName.empty() ? StartSceneName() : _options.sceneName;
     if (!eng::SceneManager::HasScene(start)) {
@@ -73,6 +89,8 @@ int AppShell::Run() {
     RunFrames();
     bool written = WriteScreenshot();
     eng::Engine::Reset();
+    plat::ChromiumBackend::Instance().Shutdown();
+    WebViewScreenshotter::screenCapture = nullptr;
     _display.reset();
     return written ? 0 : 1;
 }

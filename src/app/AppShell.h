@@ -20,6 +20,7 @@ public:
 private:
     bool ConfigureFolders();
     bool OpenDisplay();
+    void ConfigureServices();
     void RunFrames();
     bool WriteScreenshot();
 

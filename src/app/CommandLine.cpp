@@ -28,6 +28,8 @@ std::string CommandLine::Usage() {
            "  --size LxH           taille de la fenêtre (1280x720 par défaut)\n"
            "  --fullscreen         plein écran\n"
            "  --scene NOM          scène de départ\n"
+           "  --browser CHEMIN     navigateur de la vue web (chromium par défaut)\n"
+           "  --content-server URL serveur de contenu (dossier parent de /TavolinContent/)\n"
            "  --verbose            journal détaillé\n"
            "  --help               cette aide\n";
 }
@@ -52,13 +54,15 @@ std::optional<CommandLineOptions> CommandLine::Parse(const std::vector<std::stri
         } else if (argument == "--help" || argument == "-h") {
             options.showHelp = true;
         } else if (argument == "--data-dir" || argument == "--assets" || argument == "--screenshot" ||
-                   argument == "--scene") {
+                   argument == "--scene" || argument == "--browser" || argument == "--content-server") {
             const std::string* text = value();
             if (!text) return std::nullopt;
             if (argument == "--data-dir") options.dataDir = *text;
             if (argument == "--assets") options.assetsDir = *text;
             if (argument == "--screenshot") options.screenshotPath = *text;
             if (argument == "--scene") options.sceneName = *text;
+            if (argument == "--browser") options.browserPath = *text;
+            if (argument == "--content-server") options.contentServerUrl = *text;
         } else if (argument == "--frames") {
             const std::string* text = value();
             if (!text) return std::nullopt;

@@ -16,6 +16,8 @@ struct CommandLineOptions {
     bool fullscreen = false;
     std::string sceneName;
     bool verbose = false;
+    std::string browserPath;       // the browser the web view starts; empty: the default search
+    std::string contentServerUrl;  // the maker's content server; empty: the built-in address
     bool showHelp = false;
 };
 

@@ -93,7 +93,8 @@ TEST(TavolinWindowTest, ClickOnTheGalleryButtonChangesTheLabel) {
     testing_support::TempDir folder;
     auto shot = folder / "window.png";
     auto log = folder / "stderr.txt";
-    e2e::ChildProcess app({kTavolin, "--screenshot", shot.string(), "--data-dir", (folder / "data").string()},
+    e2e::ChildProcess app({kTavolin, "--scene", "UiGallery", "--screenshot", shot.string(), "--data-dir",
+                           (folder / "data").string()},
                           environment, log.string());
     ASSERT_TRUE(app.started());
 

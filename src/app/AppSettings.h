@@ -1,0 +1,25 @@
+// AppSettings: the app's own settings asset (content server, start-up time-out) and the registration
+// of the subsystems' settings assets that depend on it.
+#pragma once
+
+#include <string>
+
+struct CommandLineOptions;
+
+struct AppSettings {
+    static constexpr const char* ASSET_NAME = "AppSettings";
+    // No server is published yet: the placeholder never answers and the start-up goes on offline.
+    static constexpr const char* DEFAULT_CONTENT_SERVER = "https://contenu.tavolin.invalid";
+
+    std::string contentServerUrl = DEFAULT_CONTENT_SERVER;
+    // Time-out of each start-up request; an unreachable server costs at most this per scene.
+    int startupRequestTimeoutSeconds = 3;
+
+    // contentServerUrl + "/TavolinContent/" + fileName.
+    std::string ContentUrl(const std::string& fileName) const;
+};
+
+// Registers AppSettings and RemoteContentConfig from the command line.
+void RegisterAppSettings(const CommandLineOptions& options);
+// The registered settings (defaults when none are).
+const AppSettings& CurrentAppSettings();

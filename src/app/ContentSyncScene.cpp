@@ -1,0 +1,20 @@
+// ContentSyncScene: the start-up content sync with its progress bar and status line; it loads the
+// main scene after its work, whatever the outcome.
+#include "app/AppSettings.h"
+#include "app/StartupScenes.h"
+#include "app/StartupScreen.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/RichText.h"
+#include "remote/BootstrapUpdater.h"
+
+using namespace eng;
+
+void BuildContentSyncScene(Scene&) {
+    StartupScreen screen = BuildStartupScreen("Mise à jour des chaînes…");
+    auto* updater = screen.root->AddComponent<BootstrapUpdater>();
+    updater->progressBar = screen.progress;
+    updater->infoText = static_cast<Text*>(screen.status);
+    updater->requestTimeoutSeconds = CurrentAppSettings().startupRequestTimeoutSeconds;
+    Log::Info("[App] Scène ContentSync construite.");
+}

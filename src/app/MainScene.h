@@ -1,0 +1,45 @@
+// MainScene: the main scene "MainApp" and the builders of its pieces, each in its own file; the
+// pieces meet through MainSceneParts.
+#pragma once
+
+namespace eng {
+class Scene;
+class SceneObject;
+class Transform;
+}  // namespace eng
+
+class ChannelListView;
+class ChannelWebViewRouter;
+class ParentAdminModeService;
+
+void BuildMainScene(eng::Scene& scene);
+
+// What one piece of the main scene hands to the next.
+struct MainSceneParts {
+    ParentAdminModeService* parentMode = nullptr;
+    eng::SceneObject* canvas = nullptr;      // the main screen canvas
+    eng::Transform* topBar = nullptr;        // the bar above the list
+    eng::SceneObject* listScreen = nullptr;  // the channel list's screen
+    ChannelListView* list = nullptr;
+    eng::SceneObject* webCanvas = nullptr;   // the web view's canvas, shown while a channel is open
+    ChannelWebViewRouter* router = nullptr;
+    eng::SceneObject* formCanvas = nullptr;  // the channel form's canvas (parent mode)
+    eng::SceneObject* pickerOverlay = nullptr;
+};
+
+// Kept-alive services: catalogue, translations, masking switch, parent mode, toasts, orientation.
+void BuildMainServices(MainSceneParts& parts);
+// The main canvas, its event system, background and top bar.
+void BuildMainCanvas(MainSceneParts& parts);
+// The channel list with its default templates.
+void BuildChannelList(MainSceneParts& parts);
+// The web view canvas: the page, its chrome, the router with its rules, the mask panels.
+void BuildWebPanel(MainSceneParts& parts);
+// The bridge from a tapped channel to the router.
+void WireChannelOpening(MainSceneParts& parts);
+// The parent entry: the discreet button, the PIN door, the gate and the parent settings.
+void BuildParentEntry(MainSceneParts& parts);
+// The channel form and the web picker, shown by the parent screens' orchestrator.
+void BuildParentEditing(MainSceneParts& parts);
+// The screen-time limiter and its limit-reached screen, the quit countdown.
+void BuildDeviceControls(MainSceneParts& parts);

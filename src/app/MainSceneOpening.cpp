@@ -1,0 +1,12 @@
+// MainSceneOpening: a tapped channel goes from the list's event to the bridge, which opens it in
+// the router.
+#include "app/MainScene.h"
+#include "browse/ChannelClickBridge.h"
+#include "browse/ChannelListView.h"
+#include "engine/core/SceneObject.h"
+
+void WireChannelOpening(MainSceneParts& parts) {
+    auto* bridge = eng::SceneObject::Create("ChannelClickBridge")->AddComponent<ChannelClickBridge>();
+    bridge->router = parts.router;
+    parts.list->onChannelClicked.AddPersistentListener(bridge, &ChannelClickBridge::Open);
+}

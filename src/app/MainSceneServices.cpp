@@ -1,0 +1,38 @@
+// MainSceneServices: the services that live once and survive scene changes (a copy made by a later
+// visit of the scene destroys itself).
+#include "app/MainScene.h"
+#include "catalogue/ChannelsManager.h"
+#include "device/ForceLandscape.h"
+#include "engine/core/SceneObject.h"
+#include "i18n/TranslationManager.h"
+#include "masking/GlobalMaskingSettings.h"
+#include "notify/DefaultNotificationTemplates.h"
+#include "notify/NotificationManager.h"
+#include "parent/ParentAdminModeService.h"
+
+using namespace eng;
+
+namespace {
+
+// Templates are given while the manager sleeps, so it wakes with them.
+void BuildToasts() {
+    SceneObject* object = SceneObject::Create("NotificationManager");
+    object->SetActive(false);
+    auto* manager = object->AddComponent<NotificationManager>();
+    manager->templates = CreateDefaultNotificationTemplates(object->transform());
+    object->SetActive(true);
+}
+
+}  // namespace
+
+void BuildMainServices(MainSceneParts& parts) {
+    SceneObject::Create("ChannelsManager")->AddComponent<ChannelsManager>();
+    // Reached directly with --scene MainApp; otherwise the translations scene's manager is kept.
+    auto* translations = SceneObject::Create("TranslationManager")->AddComponent<Velmora::I18n::TranslationManager>();
+    translations->loadAtAwake = true;
+    translations->remoteFetchEnabled = false;
+    SceneObject::Create("GlobalMaskingSettings")->AddComponent<GlobalMaskingSettings>();
+    parts.parentMode = SceneObject::Create("ParentAdminModeService")->AddComponent<ParentAdminModeService>();
+    BuildToasts();
+    SceneObject::Create("ForceLandscape")->AddComponent<ForceLandscape>();
+}

@@ -1,0 +1,128 @@
+// MainSceneWebPanel: the canvas a channel opens in — a toolbar (back to the channels, back, reload),
+// the page, the loading line and the touch-blocking mask panels with their set-up toggles.
+#include "app/MainScene.h"
+#include "app/RuleAssets.h"
+#include "app/UiKit.h"
+#include "device/SafeAreaFitter.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "masking/WebViewMaskPanelsController.h"
+#include "platform/webview/CanvasWebView.h"
+#include "webview/ChannelWebViewRouter.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float TOOLBAR_HEIGHT = 120;
+constexpr float MASK_THICKNESS = 140;
+const Color MASK_COLOR{0.99f, 0.96f, 0.90f, 1};
+
+Button* ToolbarButton(const char* name, Transform* bar, const std::string& label, float x, float width, Color color) {
+    Button* button = ui::LabelledButton(name, bar, label, color, Color::white, 40, true);
+    ui::Place(button->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, 92});
+    return button;
+}
+
+void BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
+    Image* bar = ui::Panel("Toolbar", screen, ui::palette::Card, false);
+    ui::Place(bar->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, TOOLBAR_HEIGHT});
+    bar->raycastTarget = true;
+    Button* close = ToolbarButton("CloseButton", bar->transform(), "✕  Mes chaînes", 24, 360, ui::palette::Berry);
+    close->onClick.AddPersistentListener(&router, &ChannelWebViewRouter::HidePanel);
+    router.backButton = ToolbarButton("BackButton", bar->transform(), "◀", 408, 130, ui::palette::Sky);
+    router.reloadButton = ToolbarButton("ReloadButton", bar->transform(), "⟳", 562, 130, ui::palette::Leaf);
+    SceneObject* titleArea = ui::Child("TitleArea", bar->transform());
+    ui::Place(titleArea, {0, 0}, {1, 1}, {0, 0.5f}, {730, 0}, {-760, 0});
+    router.titleText = ui::Label("Title", titleArea->transform(), "", 36, ui::palette::Ink, TextAnchor::MiddleLeft);
+    SceneObject* loading = ui::Child("Loading", bar->transform());
+    ui::Place(loading, {1, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {300, 0});
+    ui::Label("Label", loading->transform(), "Chargement…", 32, ui::palette::SoftInk, TextAnchor::MiddleRight);
+    loading->SetActive(false);
+    router.loadingIndicator = loading;
+}
+
+// One mask panel along a side of the page, with its graphic.
+SceneObject* MaskPanel(const char* name, Transform* page, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
+                       Ref<Graphic>& graphic) {
+    Image* mask = ui::Panel(name, page, MASK_COLOR, false);
+    ui::Place(mask->gameObject(), anchorMin, anchorMax, {(anchorMin.x + anchorMax.x) / 2, (anchorMin.y + anchorMax.y) / 2},
+              {0, 0}, size);
+    mask->raycastTarget = true;
+    graphic = mask;
+    return mask->gameObject();
+}
+
+Toggle* SideToggle(const char* name, Transform* row, const std::string& label, float x) {
+    Image* box = ui::Panel(name, row, ui::palette::Card);
+    ui::Place(box->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {220, 80});
+    box->raycastTarget = true;
+    Image* check = ui::Panel("Check", box->transform(), ui::palette::Leaf);
+    ui::Fill(check->gameObject(), 6);
+    ui::Label("Label", box->transform(), label, 30, ui::palette::Ink);
+    auto* toggle = box->gameObject()->AddComponent<Toggle>();
+    toggle->graphic = check;
+    return toggle;
+}
+
+// The toggles and the done button of the parent's mask set-up, hidden until it starts.
+void BuildMaskSetup(WebViewMaskPanelsController& masks, Transform* page) {
+    Image* row = ui::Panel("MaskToggles", page, ui::palette::Veil);
+    ui::Place(row->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1240, 120});
+    row->raycastTarget = true;
+    masks.topToggle = SideToggle("TopToggle", row->transform(), "Haut", 20);
+    masks.bottomToggle = SideToggle("BottomToggle", row->transform(), "Bas", 260);
+    masks.leftToggle = SideToggle("LeftToggle", row->transform(), "Gauche", 500);
+    masks.rightToggle = SideToggle("RightToggle", row->transform(), "Droite", 740);
+    Button* done = ui::LabelledButton("ExitEdit", row->transform(), "Terminé", ui::palette::Leaf, Color::white, 32);
+    ui::Place(done->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {980, 0}, {240, 80});
+    masks.exitEditButton = done;
+    masks.togglesRoot = ui::RectOf(row->gameObject());
+    row->gameObject()->SetActive(false);
+}
+
+void BuildMasks(MainSceneParts& parts, Transform* page) {
+    auto* masks = page->gameObject()->AddComponent<WebViewMaskPanelsController>();
+    masks->router = parts.router;
+    masks->maskRules = LoadMaskRules();
+    masks->topMask = MaskPanel("TopMask", page, {0, 1}, {1, 1}, {0, MASK_THICKNESS}, masks->topGraphic);
+    masks->bottomMask = MaskPanel("BottomMask", page, {0, 0}, {1, 0}, {0, MASK_THICKNESS}, masks->bottomGraphic);
+    masks->leftMask = MaskPanel("LeftMask", page, {0, 0}, {0, 1}, {MASK_THICKNESS, 0}, masks->leftGraphic);
+    masks->rightMask = MaskPanel("RightMask", page, {1, 0}, {1, 1}, {MASK_THICKNESS, 0}, masks->rightGraphic);
+    masks->webViewCanvasToActivateOnEdit = parts.webCanvas;
+    BuildMaskSetup(*masks, page);
+}
+
+}  // namespace
+
+void BuildWebPanel(MainSceneParts& parts) {
+    RegisterRuleAssets();
+    parts.webCanvas = ui::ScreenCanvas("WebViewCanvas", 10);
+    ui::Fill(ui::Panel("Background", parts.webCanvas->transform(), ui::palette::Background, false)->gameObject());
+    SceneObject* screen = ui::Child("WebScreen", parts.webCanvas->transform());
+    ui::Fill(screen);
+    screen->AddComponent<SafeAreaFitter>()->useSafeArea = true;
+
+    SceneObject* page = ui::Child("Page", screen->transform());
+    ui::Place(page, {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {0, -TOOLBAR_HEIGHT});
+    SceneObject* webViewObject = ui::Child("CanvasWebView", page->transform());
+    ui::Fill(webViewObject);
+    auto* webView = webViewObject->AddComponent<plat::CanvasWebView>();
+
+    // The router stays awake while its panel is hidden.
+    SceneObject* routerObject = SceneObject::Create("ChannelWebViewRouter");
+    parts.router = routerObject->AddComponent<ChannelWebViewRouter>();
+    parts.router->panelToActivate = parts.webCanvas;
+    parts.router->canvasWebView = webView;
+    // No home page: closing leaves a blank page, and back at the first page stays there.
+    parts.router->homeUrl = "";
+    parts.router->platformRules = LoadPlatformRules();
+    BuildToolbar(*parts.router, screen->transform());
+    BuildMasks(parts, page->transform());
+    parts.router->_maskController = page->GetComponent<WebViewMaskPanelsController>();
+    parts.webCanvas->SetActive(false);
+}

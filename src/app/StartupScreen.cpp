@@ -1,0 +1,37 @@
+// StartupScreen: title, progress bar and status line on a warm background.
+#include "app/StartupScreen.h"
+
+#include "app/UiKit.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Slider.h"
+
+using namespace eng;
+
+StartupScreen BuildStartupScreen(const char* statusText) {
+    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+    StartupScreen screen;
+    screen.root = ui::ScreenCanvas("StartupCanvas", 0);
+    Transform* root = screen.root->transform();
+    ui::Fill(ui::Panel("Background", root, ui::palette::Background, false)->gameObject());
+
+    Image* card = ui::Panel("Card", root, ui::palette::Card);
+    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 460});
+    Image* sun = ui::Panel("Sun", card->transform(), ui::palette::Sun);
+    ui::Place(sun->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {120, 120});
+    SceneObject* title = ui::Child("TitleArea", card->transform());
+    ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -170}, {0, 90});
+    ui::Label("Title", title->transform(), "Tavolin", 72, ui::palette::Ink);
+
+    SceneObject* bar = ui::Child("ProgressArea", card->transform());
+    ui::Place(bar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 130}, {700, 28});
+    screen.progress = ui::ProgressSlider("Progress", bar->transform(), {0.92f, 0.89f, 0.83f, 1}, ui::palette::Leaf);
+    ui::Fill(screen.progress->gameObject());
+
+    SceneObject* status = ui::Child("StatusArea", card->transform());
+    ui::Place(status, {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-80, 70});
+    screen.status = ui::RichLabel("Status", status->transform(), statusText, 34, ui::palette::SoftInk);
+    return screen;
+}

@@ -1,0 +1,19 @@
+// StartupScreen: the calm screen the start-up scenes share — the app's name, a progress bar and a
+// status line.
+#pragma once
+
+namespace eng {
+class RichText;
+class SceneObject;
+class Slider;
+}  // namespace eng
+
+struct StartupScreen {
+    eng::SceneObject* root = nullptr;
+    eng::Slider* progress = nullptr;
+    eng::RichText* status = nullptr;
+};
+
+// Builds the screen (and the scene's event system) with `statusText` shown until a component
+// replaces it.
+StartupScreen BuildStartupScreen(const char* statusText);

@@ -1,0 +1,131 @@
+// UiKit: rounded sprites, labels, buttons and canvases shared by the app's scene builders.
+#include "app/UiKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "widgets/BounceButton.h"
+
+using namespace eng;
+
+namespace ui {
+namespace {
+
+constexpr int CORNER_TEXTURE_SIZE = 64;
+constexpr float CORNER_RADIUS = 24;
+
+// White with anti-aliased rounded corners, nine-sliced so the corners keep their radius at any size.
+std::shared_ptr<Sprite> RoundedSprite() {
+    static std::shared_ptr<Sprite> sprite = [] {
+        auto texture = std::make_shared<Texture2D>(CORNER_TEXTURE_SIZE, CORNER_TEXTURE_SIZE);
+        const float size = CORNER_TEXTURE_SIZE;
+        for (int y = 0; y < CORNER_TEXTURE_SIZE; ++y)
+            for (int x = 0; x < CORNER_TEXTURE_SIZE; ++x) {
+                float px = x + 0.5f, py = y + 0.5f;
+                float dx = std::max(0.0f, std::max(CORNER_RADIUS - px, px - (size - CORNER_RADIUS)));
+                float dy = std::max(0.0f, std::max(CORNER_RADIUS - py, py - (size - CORNER_RADIUS)));
+                float coverage = std::clamp(CORNER_RADIUS + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                texture->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255))});
+            }
+        return Sprite::Create(texture, {}, {CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS});
+    }();
+    return sprite;
+}
+
+template <class T>
+T* StyledText(const char* name, Transform* parent, const std::string& text, float size, Color color,
+              TextAnchor alignment) {
+    SceneObject* object = Child(name, parent);
+    Fill(object);
+    auto* label = object->AddComponent<T>();
+    label->set_text(text);
+    label->set_fontSize(size);
+    label->set_color(color);
+    label->set_alignment(alignment);
+    label->raycastTarget = false;
+    return label;
+}
+
+}  // namespace
+
+SceneObject* ScreenCanvas(const char* name, int sortingOrder) {
+    SceneObject* root = SceneObject::CreateWith<RectTransform>(name);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->FitToScreen();
+    canvas->sortingOrder = sortingOrder;
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = REFERENCE_SIZE;
+    scaler->matchWidthOrHeight = 0.5f;
+    return root;
+}
+
+SceneObject* Child(const char* name, Transform* parent) { return SceneObject::CreateWith<RectTransform>(name, parent); }
+
+RectTransform* RectOf(SceneObject* object) { return static_cast<RectTransform*>(object->transform()); }
+
+RectTransform* Place(SceneObject* object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
+                     Vector2 size) {
+    RectTransform* rect = RectOf(object);
+    rect->SetPlacement(anchorMin, anchorMax, pivot, position, size);
+    return rect;
+}
+
+RectTransform* Fill(SceneObject* object, float inset) {
+    return Place(object, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset});
+}
+
+Image* Panel(const char* name, Transform* parent, Color color, bool rounded) {
+    auto* image = Child(name, parent)->AddComponent<Image>();
+    if (rounded) {
+        image->set_sprite(RoundedSprite());
+        image->set_type(Image::Type::Sliced);
+    }
+    image->set_color(color);
+    image->raycastTarget = false;
+    return image;
+}
+
+Text* Label(const char* name, Transform* parent, const std::string& text, float size, Color color,
+            TextAnchor alignment) {
+    return StyledText<Text>(name, parent, text, size, color, alignment);
+}
+
+RichText* RichLabel(const char* name, Transform* parent, const std::string& text, float size, Color color) {
+    return StyledText<RichText>(name, parent, text, size, color, TextAnchor::MiddleCenter);
+}
+
+Button* LabelledButton(const char* name, Transform* parent, const std::string& text, Color color, Color textColor,
+                       float fontSize, bool bounce) {
+    Image* background = Panel(name, parent, color);
+    background->raycastTarget = true;
+    Label("Label", background->transform(), text, fontSize, textColor);
+    auto* button = background->gameObject()->AddComponent<Button>();
+    if (bounce) background->gameObject()->AddComponent<BounceButton>()->autoPickTextChild = false;
+    return button;
+}
+
+Slider* ProgressSlider(const char* name, Transform* parent, Color track, Color fill) {
+    Image* background = Panel(name, parent, track);
+    Image* bar = Panel("Fill", background->transform(), fill);
+    bar->rectTransform()->Stretch();
+    auto* slider = background->gameObject()->AddComponent<Slider>();
+    slider->fillRect = bar->rectTransform();
+    slider->set_interactable(false);
+    slider->set_value(0);
+    return slider;
+}
+
+}  // namespace ui

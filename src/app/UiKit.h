@@ -1,0 +1,65 @@
+// UiKit: the app's palette and the small builders its scenes make their controls with (rounded
+// panels, labels, buttons, screen canvases).
+#pragma once
+
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/TextAnchor.h"
+
+namespace eng {
+class Button;
+class Image;
+class RectTransform;
+class SceneObject;
+class Slider;
+class RichText;
+class Text;
+class Transform;
+}  // namespace eng
+
+namespace ui {
+
+// Calm, warm colours for a child's screen.
+namespace palette {
+inline const eng::Color Background{0.99f, 0.96f, 0.90f, 1};
+inline const eng::Color Ink{0.22f, 0.20f, 0.28f, 1};
+inline const eng::Color SoftInk{0.45f, 0.42f, 0.50f, 1};
+inline const eng::Color Card{1, 1, 1, 1};
+inline const eng::Color Sky{0.36f, 0.62f, 0.92f, 1};
+inline const eng::Color Leaf{0.40f, 0.72f, 0.45f, 1};
+inline const eng::Color Sun{1.0f, 0.78f, 0.35f, 1};
+inline const eng::Color Berry{0.90f, 0.42f, 0.45f, 1};
+inline const eng::Color Dusk{0.30f, 0.30f, 0.42f, 1};
+inline const eng::Color Veil{0.10f, 0.10f, 0.16f, 0.72f};
+}  // namespace palette
+
+// The reference size the screen canvases scale from (landscape).
+inline const eng::Vector2 REFERENCE_SIZE{1920, 1080};
+
+// A root object with a screen canvas scaled from REFERENCE_SIZE, drawn at `sortingOrder`.
+eng::SceneObject* ScreenCanvas(const char* name, int sortingOrder);
+// A child object with a rectangle.
+eng::SceneObject* Child(const char* name, eng::Transform* parent);
+eng::RectTransform* RectOf(eng::SceneObject* object);
+// Places the object's rectangle: anchors, pivot, position from the anchors and size.
+eng::RectTransform* Place(eng::SceneObject* object, eng::Vector2 anchorMin, eng::Vector2 anchorMax, eng::Vector2 pivot,
+                          eng::Vector2 position, eng::Vector2 size);
+// Fills the parent less `inset` on every side.
+eng::RectTransform* Fill(eng::SceneObject* object, float inset = 0);
+
+// A panel with rounded corners (or square ones), not a raycast target.
+eng::Image* Panel(const char* name, eng::Transform* parent, eng::Color color, bool rounded = true);
+// A label filling its parent.
+eng::Text* Label(const char* name, eng::Transform* parent, const std::string& text, float size, eng::Color color,
+                 eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
+eng::RichText* RichLabel(const char* name, eng::Transform* parent, const std::string& text, float size,
+                         eng::Color color);
+// A rounded button with a centred label; `bounce` adds the bounce effect on tap.
+eng::Button* LabelledButton(const char* name, eng::Transform* parent, const std::string& text, eng::Color color,
+                            eng::Color textColor, float fontSize, bool bounce = false);
+// A horizontal slider (track, fill, no handle) that only shows a value.
+eng::Slider* ProgressSlider(const char* name, eng::Transform* parent, eng::Color track, eng::Color fill);
+
+}  // namespace ui
