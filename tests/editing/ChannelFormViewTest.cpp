@@ -2,6 +2,8 @@
 // refusals with their toasts, the button states, the picker entries and the switched object lists.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EditingFixture.h"
 #include "engine/core/Text.h"
 #include "masking/GlobalMaskingSettings.h"
@@ -134,17 +136,17 @@ TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNot
         bool parent;
         bool maskingOn;
         const char* url;
-        void (ChannelFormView::*action)();
+        std::function<void(ChannelFormView&)> action;
         ShownToast toast;
     };
     const Case cases[] = {
-        {"capture without URL", true, true, "   ", &ChannelFormView::OnCaptureClicked,
+        {"capture without URL", true, true, "   ", [](ChannelFormView& f) { f.OnCaptureClicked(); },
          {"info", "URL manquante", "Renseigne l’URL du canal avant de capturer."}},
-        {"masks outside parent mode", false, true, "https://a.example/", &ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse,
+        {"masks outside parent mode", false, true, "https://a.example/", [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
          {"info", "Mode Parent requis", "Valide le code PIN Parent pour éditer les zones masquables."}},
-        {"masks with masking off", true, false, "https://a.example/", &ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse,
+        {"masks with masking off", true, false, "https://a.example/", [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
          {"info", "Masquage global désactivé", "Activez le masquage dans Paramètres Parent pour utiliser cette fonction."}},
-        {"masks without URL", true, true, "", &ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse,
+        {"masks without URL", true, true, "", [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
          {"info", "URL manquante", "Définis d’abord l’URL du canal avant de configurer les masques."}},
     };
     for (const Case& c : cases) {
@@ -154,7 +156,7 @@ TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNot
         form->NewEmpty();
         Type(urlField, c.url);
         size_t before = Toasts().size();
-        (form->*c.action)();
+        c.action(*form);
         std::vector<ShownToast> shown = Toasts();
         ASSERT_EQ(shown.size(), before + 1);
         EXPECT_EQ(shown.back(), c.toast);
