@@ -25,6 +25,8 @@ struct MainSceneParts {
     ChannelWebViewRouter* router = nullptr;
     eng::SceneObject* formCanvas = nullptr;  // the channel form's canvas (parent mode)
     eng::SceneObject* pickerOverlay = nullptr;
+    eng::Transform* screenTimeSection = nullptr;  // the parent settings' screen-time block
+    eng::Transform* quitSection = nullptr;        // the parent settings' block with the quit button
 };
 
 // Kept-alive services: catalogue, translations, masking switch, parent mode, toasts, orientation.
@@ -41,5 +43,5 @@ void WireChannelOpening(MainSceneParts& parts);
 void BuildParentEntry(MainSceneParts& parts);
 // The channel form and the web picker, shown by the parent screens' orchestrator.
 void BuildParentEditing(MainSceneParts& parts);
-// The screen-time limiter and its limit-reached screen, the quit countdown.
+// The screen-time limiter with its settings and limit-reached screen, the quit button and countdown.
 void BuildDeviceControls(MainSceneParts& parts);

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
@@ -115,6 +116,21 @@ Button* LabelledButton(const char* name, Transform* parent, const std::string& t
     auto* button = background->gameObject()->AddComponent<Button>();
     if (bounce) background->gameObject()->AddComponent<BounceButton>()->autoPickTextChild = false;
     return button;
+}
+
+InputField* Field(const char* name, Transform* parent, const std::string& placeholder,
+                  InputField::ContentType contentType) {
+    Image* background = Panel(name, parent, palette::Card);
+    background->raycastTarget = true;
+    SceneObject* textArea = Child("TextArea", background->transform());
+    Fill(textArea, 14);
+    Text* hint = Label("Placeholder", textArea->transform(), placeholder, 34, palette::SoftInk);
+    Text* text = Label("Text", textArea->transform(), "", 38, palette::Ink);
+    auto* field = background->gameObject()->AddComponent<InputField>();
+    field->textComponent = text;
+    field->placeholder = hint;
+    field->set_contentType(contentType);
+    return field;
 }
 
 Slider* ProgressSlider(const char* name, Transform* parent, Color track, Color fill) {

@@ -6,6 +6,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace eng {
@@ -59,6 +60,9 @@ eng::RichText* RichLabel(const char* name, eng::Transform* parent, const std::st
 // A rounded button with a centred label; `bounce` adds the bounce effect on tap.
 eng::Button* LabelledButton(const char* name, eng::Transform* parent, const std::string& text, eng::Color color,
                             eng::Color textColor, float fontSize, bool bounce = false);
+// A white rounded input field with a grey placeholder, of the given content type.
+eng::InputField* Field(const char* name, eng::Transform* parent, const std::string& placeholder,
+                       eng::InputField::ContentType contentType);
 // A horizontal slider (track, fill, no handle) that only shows a value.
 eng::Slider* ProgressSlider(const char* name, eng::Transform* parent, eng::Color track, eng::Color fill);
 

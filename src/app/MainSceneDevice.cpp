@@ -1,0 +1,106 @@
+// MainSceneDevice: the daily screen-time limiter (its settings in the parent panel, its
+// limit-reached screen over the app) and the quit button with its countdown overlay.
+#include "app/MainScene.h"
+#include "app/UiKit.h"
+#include "browse/ChannelListView.h"
+#include "device/AppQuitCountdown.h"
+#include "device/DailyScreenTimeLimiter.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int LIMIT_CANVAS_ORDER = 25;
+constexpr int QUIT_CANVAS_ORDER = 40;
+
+Button* SectionButton(Transform* section, const char* name, const std::string& label, Color color, Vector2 at,
+                      float width) {
+    Button* button = ui::LabelledButton(name, section, label, color, Color::white, 28);
+    ui::Place(button->gameObject(), {0, 1}, {0, 1}, {0, 1}, at, {width, 64});
+    return button;
+}
+
+Text* BigDigits(const char* name, Transform* parent, float x, float width) {
+    SceneObject* area = ui::Child(name, parent);
+    ui::Place(area, {0, 1}, {0, 1}, {0, 1}, {x, -180}, {width, 100});
+    return ui::Label("Digits", area->transform(), "", 80, ui::palette::Ink);
+}
+
+// Hours and minutes of the allowance, the three switches and the remaining time.
+void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section) {
+    InputField* hours = ui::Field("Hours", section, "h", InputField::ContentType::IntegerNumber);
+    ui::Place(hours->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {140, 70});
+    InputField* minutes = ui::Field("Minutes", section, "min", InputField::ContentType::IntegerNumber);
+    ui::Place(minutes->gameObject(), {0, 1}, {0, 1}, {0, 1}, {160, 0}, {140, 70});
+    hours->characterLimit = 2;
+    minutes->characterLimit = 2;
+    limiter.hoursInput = hours;
+    limiter.minutesInput = minutes;
+    limiter.enableButton = SectionButton(section, "Enable", "Activer", ui::palette::Leaf, {0, -90}, 180);
+    limiter.disableButton = SectionButton(section, "Disable", "Désactiver", ui::palette::Berry, {0, -90}, 180);
+    limiter.resetButton = SectionButton(section, "Reset", "Remettre à zéro", ui::palette::Sky, {200, -90}, 300);
+    limiter.txtHours = BigDigits("RemainingHours", section, 60, 140);
+    limiter.txtColon = BigDigits("RemainingColon", section, 200, 40);
+    limiter.txtMinutes = BigDigits("RemainingMinutes", section, 240, 140);
+}
+
+// Over everything but the parent's controls once the allowance is spent.
+SceneObject* BuildLimitReachedScreen() {
+    SceneObject* canvas = ui::ScreenCanvas("LimitReachedCanvas", LIMIT_CANVAS_ORDER);
+    Image* background = ui::Panel("Background", canvas->transform(), {0.23f, 0.27f, 0.45f, 1}, false);
+    ui::Fill(background->gameObject());
+    background->raycastTarget = true;
+    Image* moon = ui::Panel("Moon", canvas->transform(), ui::palette::Sun);
+    ui::Place(moon->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {200, 200});
+    SceneObject* message = ui::Child("Message", canvas->transform());
+    ui::Place(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1400, 240});
+    ui::Label("Text", message->transform(), "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.", 60,
+              Color::white);
+    canvas->SetActive(false);
+    return canvas;
+}
+
+void BuildScreenTime(MainSceneParts& parts) {
+    auto* limiter = SceneObject::Create("DailyScreenTimeLimiter")->AddComponent<DailyScreenTimeLimiter>();
+    BuildScreenTimeSettings(*limiter, parts.screenTimeSection);
+    limiter->activateOnLimitReached = {BuildLimitReachedScreen()};
+    // The limit screen lies over the web view too; only the list is switched off.
+    limiter->deactivateOnLimitReached = {parts.list->gameObject()};
+}
+
+// A full-screen overlay with the countdown and a cancel button; the quit button in the settings.
+void BuildQuit(MainSceneParts& parts) {
+    SceneObject* canvas = ui::ScreenCanvas("QuitCountdownCanvas", QUIT_CANVAS_ORDER);
+    Image* veil = ui::Panel("Veil", canvas->transform(), ui::palette::Veil, false);
+    ui::Fill(veil->gameObject());
+    veil->raycastTarget = true;
+    Image* card = ui::Panel("Card", canvas->transform(), ui::palette::Background);
+    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1100, 420});
+    SceneObject* message = ui::Child("Message", card->transform());
+    ui::Place(message, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 220});
+    // The countdown runs beside its overlay, which it hides by deactivating it.
+    auto* quit = SceneObject::Create("AppQuitCountdown")->AddComponent<AppQuitCountdown>();
+    quit->overlay = canvas->AddComponent<CanvasGroup>();
+    quit->label = ui::RichLabel("Text", message->transform(), "", 40, ui::palette::Ink);
+    Button* cancel = ui::LabelledButton("Cancel", card->transform(), "Annuler", ui::palette::Sky, Color::white, 36);
+    ui::Place(cancel->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
+    quit->cancelButton = cancel;
+    canvas->SetActive(false);
+
+    Button* quitButton = SectionButton(parts.quitSection, "Quit", "Fermer l’application", ui::palette::Berry, {0, 0}, 400);
+    quitButton->onClick.AddPersistentListener(quit, &AppQuitCountdown::ShowAndQuit);
+}
+
+}  // namespace
+
+void BuildDeviceControls(MainSceneParts& parts) {
+    BuildScreenTime(parts);
+    BuildQuit(parts);
+}

@@ -1,0 +1,132 @@
+// MainSceneParent: the parent's way in — a discreet button opening the PIN door (a keypad with its
+// dots), the gate that turns parent mode on with a correct PIN, and the parent bar shown only in
+// parent mode.
+#include <string>
+
+#include "app/MainScene.h"
+#include "app/ParentSettingsPanel.h"
+#include "app/UiKit.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "parent/ParentAdminGate.h"
+#include "parent/ParentAdminModeService.h"
+#include "parent/PanelAutoEnableInParentMode.h"
+#include "parent/PinDoorControllerTMP.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float KEY_SIZE = 130;
+constexpr float KEY_GAP = 22;
+constexpr int PIN_CANVAS_ORDER = 30;
+
+Button* Key(Transform* pad, const std::string& label, int column, int row, Color color) {
+    Button* key = ui::LabelledButton("Key", pad, label, color, ui::palette::Ink, 56, true);
+    float step = KEY_SIZE + KEY_GAP;
+    ui::Place(key->gameObject(), {0, 1}, {0, 1}, {0, 1}, {column * step, -row * step}, {KEY_SIZE, KEY_SIZE});
+    return key;
+}
+
+// Digits 1-9 in three rows, then clear, 0 and backspace.
+void BuildKeypad(PinDoorControllerTMP& door, Transform* card) {
+    SceneObject* pad = ui::Child("Keypad", card);
+    ui::Place(pad, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {3 * KEY_SIZE + 2 * KEY_GAP, 4 * KEY_SIZE + 3 * KEY_GAP});
+    door.digitButtons.resize(10);
+    Ref<PinDoorControllerTMP> target(&door);
+    for (int digit = 0; digit <= 9; ++digit) {
+        int slot = digit == 0 ? 10 : digit - 1;
+        Button* key = Key(pad->transform(), std::to_string(digit), slot % 3, slot / 3, {0.93f, 0.95f, 1, 1});
+        key->onClick.AddListener([target, digit] {
+            if (target) target->OnDigitPressed(digit);
+        });
+        door.digitButtons[digit] = key;
+    }
+    door.clearButton = Key(pad->transform(), "C", 0, 3, {1, 0.90f, 0.85f, 1});
+    door.backspaceButton = Key(pad->transform(), "⌫", 2, 3, {1, 0.90f, 0.85f, 1});
+}
+
+void BuildDots(PinDoorControllerTMP& door, Transform* card) {
+    SceneObject* row = ui::Child("Dots", card);
+    ui::Place(row, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -150}, {4 * 90 - 20, 70});
+    for (int index = 0; index < door.pinLength; ++index) {
+        Image* slot = ui::Panel("Dot", row->transform(), {0.93f, 0.91f, 0.87f, 1});
+        ui::Place(slot->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {index * 90.0f, 0}, {70, 70});
+        door.dotTexts.push_back(ui::Label("Mark", slot->transform(), "", 56, ui::palette::Ink));
+    }
+}
+
+// The PIN door's canvas: a veil over everything and the keypad card; hidden until opened.
+PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
+    SceneObject* canvas = ui::ScreenCanvas("PinDoorCanvas", PIN_CANVAS_ORDER);
+    Image* veil = ui::Panel("Veil", canvas->transform(), ui::palette::Veil, false);
+    ui::Fill(veil->gameObject());
+    veil->raycastTarget = true;
+    Image* card = ui::Panel("Card", canvas->transform(), ui::palette::Background);
+    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 1000});
+    SceneObject* title = ui::Child("TitleArea", card->transform());
+    ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {0, 80});
+    ui::Label("Title", title->transform(), "Espace parents", 52, ui::palette::Ink);
+
+    auto* door = canvas->AddComponent<PinDoorControllerTMP>();
+    door->pinPanel = canvas;
+    door->shakeTarget = card->rectTransform();
+    BuildDots(*door, card->transform());
+    BuildKeypad(*door, card->transform());
+    Button* cancel = ui::LabelledButton("Cancel", card->transform(), "Annuler", ui::palette::SoftInk, Color::white, 36);
+    ui::Place(cancel->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
+    cancel->onClick.AddPersistentListener(door, &PinDoorControllerTMP::ClosePinPanel);
+
+    auto* gate = canvas->AddComponent<ParentAdminGate>();
+    gate->pinDoor = door;
+    gate->modeService = mode;
+    gate->gatePanel = canvas;
+    canvas->SetActive(false);
+    return door;
+}
+
+Button* EntryButton(MainSceneParts& parts, const char* name) {
+    Button* entry = ui::LabelledButton(name, parts.topBar, "Parents", {0.95f, 0.92f, 0.86f, 1}, ui::palette::SoftInk, 28);
+    ui::Place(entry->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {170, 64});
+    return entry;
+}
+
+// Small, quiet buttons in the top bar, a child rarely notices them: through the PIN door, or
+// straight in while the parent has turned the PIN off.
+ParentEntryButtons BuildEntryButtons(MainSceneParts& parts, PinDoorControllerTMP& door) {
+    ParentEntryButtons entries{EntryButton(parts, "ParentEntry"), EntryButton(parts, "ParentEntryWithoutPin")};
+    entries.withPin->onClick.AddPersistentListener(&door, &PinDoorControllerTMP::OpenPinPanel);
+    entries.withoutPin->onClick.AddPersistentListener(parts.parentMode, &ParentAdminModeService::Enter);
+    entries.withoutPin->gameObject()->SetActive(false);
+    return entries;
+}
+
+// Shown only in parent mode: leave parent mode, open the settings.
+void BuildParentBar(MainSceneParts& parts, ParentAdminGate& gate, SceneObject& settings) {
+    SceneObject* bar = ui::Child("ParentBar", parts.topBar);
+    ui::Place(bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-230, 0}, {620, 84});
+    Button* leave = ui::LabelledButton("LeaveParentMode", bar->transform(), "Quitter le mode parent",
+                                       ui::palette::Berry, Color::white, 28);
+    ui::Place(leave->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {360, 76});
+    leave->onClick.AddPersistentListener(&gate, &ParentAdminGate::ExitAdmin);
+    Button* open = ui::LabelledButton("OpenSettings", bar->transform(), "Réglages", ui::palette::Sky, Color::white, 28);
+    ui::Place(open->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {230, 76});
+    Ref<SceneObject> panel(&settings);
+    open->onClick.AddListener([panel] {
+        if (panel) panel->SetActive(true);
+    });
+    auto* visibility = parts.listScreen->AddComponent<PanelAutoEnableInParentMode>();
+    visibility->panelToEnable = bar;
+}
+
+}  // namespace
+
+void BuildParentEntry(MainSceneParts& parts) {
+    PinDoorControllerTMP* door = BuildPinDoor(parts.parentMode);
+    ParentEntryButtons entries = BuildEntryButtons(parts, *door);
+    SceneObject* settings = BuildParentSettingsPanel(parts, *door, entries);
+    BuildParentBar(parts, *door->GetComponent<ParentAdminGate>(), *settings);
+}

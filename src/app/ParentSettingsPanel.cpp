@@ -1,0 +1,129 @@
+// ParentSettingsPanel: a card of labelled blocks over a veil, closed by its ✕ button.
+#include "app/ParentSettingsPanel.h"
+
+#include "app/MainScene.h"
+#include "app/UiKit.h"
+#include "device/KioskModeCore.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "parent/ParentAdminSettingsPanel.h"
+#include "parent/PinDoorBypassSimpleUI.h"
+#include "parent/PinDoorChangePinUI.h"
+#include "parent/PinDoorControllerTMP.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int SETTINGS_CANVAS_ORDER = 20;
+constexpr float COLUMN_WIDTH = 620;
+const Vector2 CARD_SIZE{1440, 900};
+
+// A titled block of the card; its content area lies under the title.
+Transform* Section(Transform* card, const char* title, float x, float y, float height) {
+    Image* block = ui::Panel(title, card, ui::palette::Card);
+    ui::Place(block->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -y}, {COLUMN_WIDTH, height});
+    SceneObject* heading = ui::Child("Heading", block->transform());
+    ui::Place(heading, {0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-48, 50});
+    ui::Label("Title", heading->transform(), title, 34, ui::palette::Ink, TextAnchor::MiddleLeft);
+    SceneObject* content = ui::Child("Content", block->transform());
+    ui::Place(content, {0, 0}, {1, 1}, {0.5f, 0}, {0, 12}, {-48, -86});
+    return content->transform();
+}
+
+// A toggle box with a label on its right, at the top of `section`.
+Toggle* LabelledToggle(Transform* section, const std::string& label) {
+    Image* box = ui::Panel("Toggle", section, {0.90f, 0.88f, 0.84f, 1});
+    ui::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {64, 64});
+    box->raycastTarget = true;
+    Image* check = ui::Panel("Check", box->transform(), ui::palette::Leaf);
+    ui::Fill(check->gameObject(), 8);
+    auto* toggle = box->gameObject()->AddComponent<Toggle>();
+    toggle->graphic = check;
+    SceneObject* text = ui::Child("LabelArea", section);
+    ui::Place(text, {0, 1}, {1, 1}, {0, 1}, {84, 0}, {-84, 64});
+    ui::Label("Label", text->transform(), label, 30, ui::palette::Ink, TextAnchor::MiddleLeft);
+    return toggle;
+}
+
+Button* SmallButton(Transform* section, const char* name, const std::string& label, Color color, Vector2 at,
+                    float width) {
+    Button* button = ui::LabelledButton(name, section, label, color, Color::white, 28);
+    ui::Place(button->gameObject(), {0, 1}, {0, 1}, {0, 1}, at, {width, 64});
+    return button;
+}
+
+void BuildMaskingBlock(Transform* card) {
+    Transform* section = Section(card, "Masquage des bords", 60, 120, 190);
+    auto* panel = section->gameObject()->AddComponent<ParentAdminSettingsPanel>();
+    panel->globalMaskingToggle = LabelledToggle(section, "Bloquer les bords des vidéos");
+    SceneObject* caption = ui::Child("CaptionArea", section);
+    ui::Place(caption, {0, 1}, {1, 1}, {0, 1}, {0, -72}, {0, 40});
+    panel->subcaption = ui::Label("Subcaption", caption->transform(), "", 24, ui::palette::SoftInk, TextAnchor::MiddleLeft);
+}
+
+void BuildKioskBlock(Transform* card) {
+    Transform* section = Section(card, "Mode kiosque", 60, 330, 150);
+    auto* kiosk = section->gameObject()->AddComponent<KioskModeCore>();
+    kiosk->kioskToggle = LabelledToggle(section, "Garder l’enfant dans l’application");
+}
+
+void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntryButtons& entries) {
+    Transform* section = Section(card, "Code parent", 60, 500, 330);
+    InputField* field = ui::Field("NewPin", section, "Nouveau code", InputField::ContentType::Pin);
+    ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 70});
+    field->characterLimit = door.pinLength;
+    Button* validate = SmallButton(section, "Validate", "Valider", ui::palette::Leaf, {320, -3}, 200);
+    auto* change = section->gameObject()->AddComponent<PinDoorChangePinUI>();
+    change->pinDoor = &door;
+    change->pinInput = field;
+    change->validateButton = validate;
+    change->validateButtonObject = validate->gameObject();
+
+    Image* blocker = ui::Panel("NoPinCover", section, {0.96f, 0.94f, 0.90f, 0.92f});
+    ui::Place(blocker->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 6}, {12, 84});
+    blocker->raycastTarget = true;
+    ui::Label("Label", blocker->transform(), "Accès sans code activé", 28, ui::palette::SoftInk);
+    auto* bypass = section->gameObject()->AddComponent<PinDoorBypassSimpleUI>();
+    bypass->pinInput = field;
+    bypass->validateButton = validate;
+    bypass->validateButtonObject = validate->gameObject();
+    bypass->editBlockerOverlay = blocker->gameObject();
+    bypass->bypassPindoorButton = SmallButton(section, "Bypass", "Entrer sans code", ui::palette::Sun, {0, -110}, 340);
+    bypass->activePIndoorButton = SmallButton(section, "Restore", "Demander le code", ui::palette::Sky, {0, -110}, 340);
+    bypass->pinAccessButton = entries.withPin->gameObject();
+    bypass->noPinAccessButton = entries.withoutPin->gameObject();
+}
+
+}  // namespace
+
+SceneObject* BuildParentSettingsPanel(MainSceneParts& parts, PinDoorControllerTMP& door,
+                                      const ParentEntryButtons& entries) {
+    SceneObject* canvas = ui::ScreenCanvas("ParentSettingsCanvas", SETTINGS_CANVAS_ORDER);
+    Image* veil = ui::Panel("Veil", canvas->transform(), ui::palette::Veil, false);
+    ui::Fill(veil->gameObject());
+    veil->raycastTarget = true;
+    Image* card = ui::Panel("Card", canvas->transform(), ui::palette::Background);
+    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, CARD_SIZE);
+    SceneObject* title = ui::Child("TitleArea", card->transform());
+    ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 70});
+    ui::Label("Title", title->transform(), "Réglages parents", 52, ui::palette::Ink);
+    Button* close = ui::LabelledButton("Close", card->transform(), "✕", ui::palette::Berry, Color::white, 40);
+    ui::Place(close->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
+    Ref<SceneObject> self(canvas);
+    close->onClick.AddListener([self] {
+        if (self) self->SetActive(false);
+    });
+
+    BuildMaskingBlock(card->transform());
+    BuildKioskBlock(card->transform());
+    BuildPinBlock(card->transform(), door, entries);
+    parts.screenTimeSection = Section(card->transform(), "Temps d’écran par jour", 760, 120, 420);
+    parts.quitSection = Section(card->transform(), "Application", 760, 570, 260);
+    canvas->SetActive(false);
+    return canvas;
+}
