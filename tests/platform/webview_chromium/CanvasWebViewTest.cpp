@@ -99,17 +99,21 @@ TEST_F(CanvasWebViewTest, ATapStillLandsOnTheButtonAtAScaledCanvas) {
     EXPECT_TRUE(ViewRunUntil("String(window.clicks)", "1"));
 }
 
-TEST_F(CanvasWebViewTest, ADragUpScrollsALongPageDownAndTheWheelScrollsItBack) {
+TEST_F(CanvasWebViewTest, TheWheelScrollsUpAndADragUpScrollsALongPageDown) {
     StartOn("canvas/long.html", "<div style='height:5000px;background:linear-gradient(red, blue)'></div>");
-    Input().Drag(ScreenPointOf(200, 250), ScreenPointOf(200, 50));
-    ASSERT_TRUE(ViewRunUntil("String(scrollY > 100)", "true")) << "scrollY " << ViewRun("String(scrollY)");
-
-    const std::string scrolled = ViewRun("String(scrollY)");
+    // The wheel first, from a still position: a touch drag would fling on for a while afterwards.
+    ViewRun("window.scrollTo({top: 2000, behavior: 'instant'}), 'ok'");
+    ASSERT_TRUE(ViewRunUntil("String(scrollY)", "2000"));
     eng::Input::FeedMousePosition(ScreenPointOf(200, 150));
     eng::Input::FeedScroll({0, 1});
     Engine().RunFrames(1);
-    EXPECT_TRUE(RunUntil([&] { return std::stod(ViewRun("String(scrollY)")) < std::stod(scrolled); }))
-        << "the wheel turned away from the user scrolls up: " << scrolled << " -> " << ViewRun("String(scrollY)");
+    EXPECT_TRUE(RunUntil([&] { return std::stod(ViewRun("String(scrollY)")) < 2000; }))
+        << "the wheel turned away from the user scrolls up: 2000 -> " << ViewRun("String(scrollY)");
+
+    const double beforeDrag = std::stod(ViewRun("String(scrollY)"));
+    Input().Drag(ScreenPointOf(200, 250), ScreenPointOf(200, 50));
+    EXPECT_TRUE(RunUntil([&] { return std::stod(ViewRun("String(scrollY)")) > beforeDrag + 100; }))
+        << "a drag up scrolls down: " << beforeDrag << " -> " << ViewRun("String(scrollY)");
 }
 
 TEST_F(CanvasWebViewTest, TypedTextAndKeysReachTheFocusedFieldOnlyWhileTheViewIsSelected) {
