@@ -20,6 +20,8 @@ TILES = [
     ("sesame_street", (120, 200, 120), (60, 160, 100), "star"),
     ("numberblocks", (240, 120, 90), (210, 80, 80), "square"),
     ("alphablocks", (120, 140, 240), (90, 100, 210), "triangle"),
+    # The thumbnail of a channel the parent adds, until a capture replaces it.
+    ("ChannelScreenshotBase", (200, 200, 210), (160, 160, 175), "circle"),
 ]
 
 

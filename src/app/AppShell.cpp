@@ -2,6 +2,7 @@
 #include "app/AppShell.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -21,7 +22,17 @@
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// Headless runs have no event pump to turn SIGTERM or SIGINT into a quit: the loop reads this flag.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+void CatchStopSignals() {
+    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGINT, RequestStop);
 }
+}  // namespace
 
 AppShell::AppShell(CommandLineOptions options) : _options(std::move(options)) {}
 AppShell::~AppShell() = default;
@@ -54,6 +65,7 @@ bool AppShell::OpenDisplay() {
         return false;
     }
     _display->InstallHooks();
+    if (_options.headless) CatchStopSignals();
     return true;
 }
 
@@ -100,7 +112,7 @@ void AppShell::RunFrames() {
     auto nextFrame = Clock::now();
     for (int frame = 0; _options.frames < 0 || frame < _options.frames; ++frame) {
         eng::Engine::RunFrame();
-        if (eng::Engine::IsQuitRequested() || plat::Device::IsQuitRequested()) break;
+        if (eng::Engine::IsQuitRequested() || plat::Device::IsQuitRequested() || stopRequested) break;
         if (_options.headless) continue;
         // Windowed: pace to the display rate rather than spinning.
         nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));

@@ -10,6 +10,7 @@ void BuildMainScene(eng::Scene&) {
     BuildChannelList(parts);
     BuildWebPanel(parts);
     WireChannelOpening(parts);
+    BuildParentEditing(parts);
     BuildParentEntry(parts);
     BuildDeviceControls(parts);
     eng::Log::Info("[App] Scène MainApp construite.");

@@ -8,7 +8,12 @@ class SceneObject;
 class Transform;
 }  // namespace eng
 
+namespace plat {
+class CanvasWebView;
+}
+
 class ChannelListView;
+class WebViewMaskPanelsController;
 class ChannelWebViewRouter;
 class ParentAdminModeService;
 
@@ -23,6 +28,8 @@ struct MainSceneParts {
     ChannelListView* list = nullptr;
     eng::SceneObject* webCanvas = nullptr;   // the web view's canvas, shown while a channel is open
     ChannelWebViewRouter* router = nullptr;
+    plat::CanvasWebView* webView = nullptr;
+    WebViewMaskPanelsController* masks = nullptr;
     eng::SceneObject* formCanvas = nullptr;  // the channel form's canvas (parent mode)
     eng::SceneObject* pickerOverlay = nullptr;
     eng::Transform* screenTimeSection = nullptr;  // the parent settings' screen-time block

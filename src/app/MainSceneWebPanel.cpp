@@ -87,6 +87,7 @@ void BuildMaskSetup(WebViewMaskPanelsController& masks, Transform* page) {
 
 void BuildMasks(MainSceneParts& parts, Transform* page) {
     auto* masks = page->gameObject()->AddComponent<WebViewMaskPanelsController>();
+    parts.masks = masks;
     masks->router = parts.router;
     masks->maskRules = LoadMaskRules();
     masks->topMask = MaskPanel("TopMask", page, {0, 1}, {1, 1}, {0, MASK_THICKNESS}, masks->topGraphic);
@@ -111,18 +112,18 @@ void BuildWebPanel(MainSceneParts& parts) {
     ui::Place(page, {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {0, -TOOLBAR_HEIGHT});
     SceneObject* webViewObject = ui::Child("CanvasWebView", page->transform());
     ui::Fill(webViewObject);
-    auto* webView = webViewObject->AddComponent<plat::CanvasWebView>();
+    parts.webView = webViewObject->AddComponent<plat::CanvasWebView>();
 
     // The router stays awake while its panel is hidden.
     SceneObject* routerObject = SceneObject::Create("ChannelWebViewRouter");
     parts.router = routerObject->AddComponent<ChannelWebViewRouter>();
     parts.router->panelToActivate = parts.webCanvas;
-    parts.router->canvasWebView = webView;
+    parts.router->canvasWebView = parts.webView;
     // No home page: closing leaves a blank page, and back at the first page stays there.
     parts.router->homeUrl = "";
     parts.router->platformRules = LoadPlatformRules();
     BuildToolbar(*parts.router, screen->transform());
     BuildMasks(parts, page->transform());
-    parts.router->_maskController = page->GetComponent<WebViewMaskPanelsController>();
+    parts.router->_maskController = parts.masks;
     parts.webCanvas->SetActive(false);
 }

@@ -6,30 +6,20 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "AppFiles.h"
 #include "ChildProcess.h"
 #include "engine/render/Texture2D.h"
-#include "platform/image/ImageCodec.h"
 #include "support/TempDir.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kTavolin = std::string(TAVOLIN_BINARY_DIR) + "/src/app/tavolin";
+using e2e::DecodePng;
+using e2e::ReadFile;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-bool DecodePng(const std::filesystem::path& path, eng::Texture2D& image) {
-    std::string bytes = ReadFile(path);
-    std::vector<uint8_t> data(bytes.begin(), bytes.end());
-    return plat::ImageCodec::DetectFormat(data) == plat::ImageFormat::Png && plat::ImageCodec::Decode(data, image);
-}
+const std::string kTavolin = e2e::TavolinBinary();
 
 bool HasVisibleContent(const eng::Texture2D& image) {
     const auto& pixels = image.GetPixels();
@@ -48,7 +38,7 @@ TEST(TavolinHeadlessTest, ScreenshotOfTheRequestedSize) {
         testing_support::TempDir folder;
         auto shot = folder / "out.png";
         std::vector<std::string> arguments = {kTavolin, "--headless", "--frames", "30", "--screenshot", shot.string(),
-                                              "--data-dir", (folder / "data").string()};
+                                              "--data-dir", (folder / "data").string(), "--content-server", e2e::OFFLINE_CONTENT_SERVER};
         if (!c.size.empty()) arguments.insert(arguments.end(), {"--size", c.size});
         e2e::ChildProcess app(arguments, {"SDL_VIDEODRIVER=dummy"}, (folder / "stderr.txt").string());
         ASSERT_TRUE(app.started());

@@ -1,0 +1,144 @@
+// MainSceneEditing: the parent's channel screens — the channel form on its own canvas, the web
+// picker bar over the web view, the thumbnail screenshotter and the orchestrator switching between
+// the list, the form and the picker.
+#include "app/MainScene.h"
+#include "app/UiKit.h"
+#include "browse/ChannelListView.h"
+#include "editing/ChannelFormView.h"
+#include "editing/WebViewPickerOverlay.h"
+#include "editing/WebViewScreenshotter.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "masking/WebViewMaskPanelsController.h"
+#include "parent/ParentAdminUiOrchestrator.h"
+#include "platform/webview/CanvasWebView.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int FORM_CANVAS_ORDER = 15;
+constexpr float FIELD_ROW_HEIGHT = 110;
+constexpr float COLUMN_WIDTH = 660;
+// The thumbnail of a new channel until the parent captures one.
+constexpr const char* DEFAULT_THUMBNAIL = "local://Channels/Images/ChannelScreenshotBase.png";
+
+// A caption above a text field, in one of the card's two columns.
+InputField* FormField(Transform* card, const char* name, const std::string& caption, int column, int row) {
+    SceneObject* cell = ui::Child(name, card);
+    ui::Place(cell, {0, 1}, {0, 1}, {0, 1}, {60 + column * (COLUMN_WIDTH + 60), -150 - row * FIELD_ROW_HEIGHT},
+              {COLUMN_WIDTH, FIELD_ROW_HEIGHT - 10});
+    SceneObject* label = ui::Child("Caption", cell->transform());
+    ui::Place(label, {0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 36});
+    ui::Label("Text", label->transform(), caption, 28, ui::palette::SoftInk, TextAnchor::MiddleLeft);
+    InputField* field = ui::Field("Field", cell->transform(), "", InputField::ContentType::Standard);
+    ui::Place(field->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 62});
+    return field;
+}
+
+Button* FormButton(Transform* card, const char* name, const std::string& label, Color color, Vector2 at, float width) {
+    Button* button = ui::LabelledButton(name, card, label, color, Color::white, 30, true);
+    ui::Place(button->gameObject(), {0, 0}, {0, 0}, {0, 0}, at, {width, 80});
+    return button;
+}
+
+Toggle* EnabledToggle(Transform* card) {
+    Image* box = ui::Panel("Enabled", card, {0.90f, 0.88f, 0.84f, 1});
+    ui::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {780, -480}, {64, 64});
+    box->raycastTarget = true;
+    Image* check = ui::Panel("Check", box->transform(), ui::palette::Leaf);
+    ui::Fill(check->gameObject(), 8);
+    SceneObject* caption = ui::Child("Caption", box->transform());
+    ui::Place(caption, {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {20, 0}, {400, 64});
+    ui::Label("Text", caption->transform(), "Visible pour l’enfant", 30, ui::palette::Ink, TextAnchor::MiddleLeft);
+    auto* toggle = box->gameObject()->AddComponent<Toggle>();
+    toggle->graphic = check;
+    return toggle;
+}
+
+void BuildFormControls(ChannelFormView& form, Transform* card) {
+    form.nameField = FormField(card, "Name", "Nom de la chaîne", 0, 0);
+    form.idField = FormField(card, "Id", "Identifiant", 1, 0);
+    form.urlField = FormField(card, "Url", "Adresse de la page", 0, 1);
+    form.categoryField = FormField(card, "Category", "Catégorie", 1, 1);
+    form.tagsCsvField = FormField(card, "Tags", "Mots-clés (séparés par des virgules)", 0, 2);
+    form.languagesCsvField = FormField(card, "Languages", "Langues (fr, en…)", 1, 2);
+    form.enabledToggle = EnabledToggle(card);
+    form.browseChannelButton = FormButton(card, "Browse", "Chercher sur le web", ui::palette::Sky, {60, 200}, 420);
+    form.captureImageChannelButton = FormButton(card, "Capture", "Capturer l’image", ui::palette::Sun, {500, 200}, 380);
+    form.editMaskedZonesButton = FormButton(card, "EditMasks", "Zones masquées", ui::palette::Dusk, {900, 200}, 380);
+    form.quitButton = FormButton(card, "Quit", "Annuler", ui::palette::SoftInk, {60, 60}, 300);
+    form.saveAndQuitButton = FormButton(card, "Save", "Enregistrer", ui::palette::Leaf, {1140, 60}, 360);
+}
+
+ChannelFormView* BuildForm(MainSceneParts& parts) {
+    parts.formCanvas = ui::ScreenCanvas("ChannelFormCanvas", FORM_CANVAS_ORDER);
+    Image* veil = ui::Panel("Veil", parts.formCanvas->transform(), ui::palette::Veil, false);
+    ui::Fill(veil->gameObject());
+    veil->raycastTarget = true;
+    Image* card = ui::Panel("Card", parts.formCanvas->transform(), ui::palette::Background);
+    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1560, 900});
+    SceneObject* title = ui::Child("TitleArea", card->transform());
+    ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 80});
+    ui::Label("Title", title->transform(), "Chaîne", 52, ui::palette::Ink);
+
+    auto* form = card->gameObject()->AddComponent<ChannelFormView>();
+    form->webViewCanvas = parts.webCanvas;
+    form->webPickerOverlay = parts.pickerOverlay;
+    form->listView = parts.list;
+    form->router = parts.router;
+    form->masksController = parts.masks;
+    form->defaultImageLocalSrc = DEFAULT_THUMBNAIL;
+    BuildFormControls(*form, card->transform());
+    if (parts.masks) form->endEditMaskedZonesButton = parts.masks->exitEditButton;
+    parts.list->formView = form;
+    parts.formCanvas->SetActive(false);
+    return form;
+}
+
+// A bar along the bottom of the web view while the parent picks a page for the form.
+WebViewPickerOverlay* BuildPickerOverlay(MainSceneParts& parts) {
+    Image* bar = ui::Panel("WebPickerOverlay", parts.webCanvas->transform(), ui::palette::Veil);
+    ui::Place(bar->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {1280, 120});
+    bar->raycastTarget = true;
+    parts.pickerOverlay = bar->gameObject();
+    auto button = [&](const char* name, const std::string& label, Color color, float x) {
+        Button* made = ui::LabelledButton(name, bar->transform(), label, color, Color::white, 30, true);
+        ui::Place(made->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {390, 86});
+        return made;
+    };
+    auto* screenshotter = SceneObject::Create("WebViewScreenshotter")->AddComponent<WebViewScreenshotter>();
+    screenshotter->canvasWebView = parts.webView;
+    screenshotter->webViewRect = parts.webView->rectTransform();
+
+    bar->gameObject()->SetActive(false);
+    auto* overlay = bar->gameObject()->AddComponent<WebViewPickerOverlay>();
+    overlay->router = parts.router;
+    overlay->screenshotter = screenshotter;
+    overlay->placeholderLocalImage = DEFAULT_THUMBNAIL;
+    overlay->backButton = button("Back", "Retour au formulaire", ui::palette::SoftInk, 20);
+    overlay->copyUrlButton = button("CopyUrl", "Prendre cette adresse", ui::palette::Sky, 445);
+    overlay->screenshotButton = button("Screenshot", "Prendre l’image", ui::palette::Sun, 870);
+    return overlay;
+}
+
+void BuildOrchestrator(MainSceneParts& parts) {
+    auto* orchestrator = SceneObject::Create("ParentAdminUiOrchestrator")->AddComponent<ParentAdminUiOrchestrator>();
+    orchestrator->canvasChannelsList = parts.listScreen;
+    orchestrator->canvasChannelForm = parts.formCanvas;
+    orchestrator->canvasWebView = parts.webCanvas;
+    orchestrator->webPickerOverlay = parts.pickerOverlay;
+}
+
+}  // namespace
+
+void BuildParentEditing(MainSceneParts& parts) {
+    WebViewPickerOverlay* overlay = BuildPickerOverlay(parts);
+    overlay->form = BuildForm(parts);
+    BuildOrchestrator(parts);
+}

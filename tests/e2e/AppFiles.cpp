@@ -1,0 +1,25 @@
+// AppFiles: binary location, whole-file reads and PNG decoding for the end-to-end tests.
+#include "AppFiles.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/image/ImageCodec.h"
+
+namespace e2e {
+
+std::string TavolinBinary() { return std::string(TAVOLIN_BINARY_DIR) + "/src/app/tavolin"; }
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool DecodePng(const std::filesystem::path& path, eng::Texture2D& image) {
+    std::string bytes = ReadFile(path);
+    std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    return plat::ImageCodec::DetectFormat(data) == plat::ImageFormat::Png && plat::ImageCodec::Decode(data, image);
+}
+
+}  // namespace e2e

@@ -1,0 +1,20 @@
+// AppFiles: what the end-to-end tests share — where the tavolin binary is, reading a file whole and
+// decoding a PNG it wrote.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/render/Texture2D.h"
+
+namespace e2e {
+
+// The built tavolin executable.
+std::string TavolinBinary();
+// A content server address that refuses at once: the start-up runs offline without waiting.
+inline constexpr const char* OFFLINE_CONTENT_SERVER = "http://127.0.0.1:9";
+std::string ReadFile(const std::filesystem::path& path);
+// True when the file is a PNG that decodes into `image`.
+bool DecodePng(const std::filesystem::path& path, eng::Texture2D& image);
+
+}  // namespace e2e

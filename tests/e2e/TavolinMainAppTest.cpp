@@ -1,0 +1,101 @@
+// The real tavolin binary with its bundled content: the main scene shows the bundled channels'
+// thumbnails, the start-up chain reaches it with the content server unreachable, and no browser
+// outlives the app.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "AppFiles.h"
+#include "ChildProcess.h"
+#include "engine/render/Texture2D.h"
+#include "support/TempDir.h"
+
+using namespace std::chrono_literals;
+using e2e::ReadFile;
+
+namespace {
+
+// Clearly coloured, unlike the warm background, the white cards and the grey texts.
+bool Colourful(eng::Rgba8 pixel) {
+    int high = std::max({pixel.r, pixel.g, pixel.b});
+    int low = std::min({pixel.r, pixel.g, pixel.b});
+    return high - low > 60;
+}
+
+// Rows where the thumbnails' column is coloured but the middle of the list is not: thumbnails, not
+// the full-width category bars.
+int ThumbnailRows(const eng::Texture2D& image) {
+    const int thumbnailX = image.Width() / 8;
+    const int middleX = image.Width() / 2;
+    int rows = 0;
+    for (int y = 0; y < image.Height(); ++y) {
+        // Textures count rows from the bottom.
+        int row = image.Height() - 1 - y;
+        if (Colourful(image.GetPixel(thumbnailX, row)) && !Colourful(image.GetPixel(middleX, row))) ++rows;
+    }
+    return rows;
+}
+
+// Whether a process is running with a browser profile inside `dataDir`.
+bool BrowserRunsFor(const std::filesystem::path& dataDir) {
+    const std::string profile = (dataDir / "browser-profile").string();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        std::string command{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (command.find(profile) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(TavolinMainAppTest, ShowsTheBundledChannelsThumbnails) {
+    testing_support::TempDir folder;
+    auto shot = folder / "main.png";
+    auto log = folder / "stderr.txt";
+    e2e::ChildProcess app({e2e::TavolinBinary(), "--headless", "--scene", "MainApp", "--frames", "120", "--screenshot",
+                           shot.string(), "--data-dir", (folder / "data").string()},
+                          {"SDL_VIDEODRIVER=dummy"}, log.string());
+    ASSERT_TRUE(app.started());
+    ASSERT_EQ(app.WaitForExit(120s), 0) << ReadFile(log);
+
+    std::string output = ReadFile(log);
+    EXPECT_NE(output.find("[Channels/Seed] Seeded from read-only data"), std::string::npos) << output;
+    EXPECT_NE(output.find("[Channels] Composed DB: base=10"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    eng::Texture2D image;
+    ASSERT_TRUE(e2e::DecodePng(shot, image));
+    EXPECT_EQ(image.Width(), 1280);
+    // The first open category shows three thumbnails of about 80 pixels each.
+    EXPECT_GT(ThumbnailRows(image), 150);
+    EXPECT_FALSE(BrowserRunsFor(folder / "data"));
+}
+
+TEST(TavolinMainAppTest, StartUpReachesTheMainSceneOffline) {
+    testing_support::TempDir folder;
+    auto log = folder / "stderr.txt";
+    e2e::ChildProcess app({e2e::TavolinBinary(), "--headless", "--data-dir", (folder / "data").string(),
+                           "--content-server", e2e::OFFLINE_CONTENT_SERVER},
+                          {"SDL_VIDEODRIVER=dummy"}, log.string());
+    ASSERT_TRUE(app.started());
+    // The catalogue composes its list on the main scene's first frame.
+    bool reached = e2e::WaitUntil(
+        [&] { return ReadFile(log).find("[Channels] Composed DB: base=10") != std::string::npos; }, 60s);
+    app.Signal(SIGTERM);
+    ASSERT_EQ(app.WaitForExit(20s), 0) << ReadFile(log);
+    ASSERT_TRUE(reached) << ReadFile(log);
+
+    std::string output = ReadFile(log);
+    size_t boot = output.find("[App] Scène Boot construite.");
+    size_t translations = output.find("[App] Scène Translations construite.");
+    size_t sync = output.find("[App] Scène ContentSync construite.");
+    size_t main = output.find("[App] Scène MainApp construite.");
+    ASSERT_NE(boot, std::string::npos);
+    EXPECT_LT(boot, translations);
+    EXPECT_LT(translations, sync);
+    EXPECT_LT(sync, main);
+}
+
+}  // namespace
