@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "parent/PanelAutoDisableOnParentOrPin.h"
 
 using namespace eng;
 
@@ -34,5 +35,9 @@ void BuildMainCanvas(MainSceneParts& parts) {
     SceneObject* hintArea = ui::Child("HintArea", bar->transform());
     ui::Place(hintArea, {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {800, 0});
     ui::Label("Hint", hintArea->transform(), "Choisis une chaîne !", 40, ui::palette::SoftInk);
+    // The parent bar takes its place in parent mode.
+    auto* hideHint = bar->AddComponent<PanelAutoDisableOnParentOrPin>();
+    hideHint->panelToDisable = hintArea;
+    hideHint->autoReenableOnKid = true;
     parts.topBar = bar->transform();
 }

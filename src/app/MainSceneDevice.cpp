@@ -89,12 +89,12 @@ void BuildQuit(MainSceneParts& parts) {
     auto* quit = SceneObject::Create("AppQuitCountdown")->AddComponent<AppQuitCountdown>();
     quit->overlay = canvas->AddComponent<CanvasGroup>();
     quit->label = ui::RichLabel("Text", message->transform(), "", 40, ui::palette::Ink);
-    Button* cancel = ui::LabelledButton("Cancel", card->transform(), "Annuler", ui::palette::Sky, Color::white, 36);
+    Button* cancel = ui::LabelledButton("CancelQuit", card->transform(), "Annuler", ui::palette::Sky, Color::white, 36);
     ui::Place(cancel->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
     quit->cancelButton = cancel;
     canvas->SetActive(false);
 
-    Button* quitButton = SectionButton(parts.quitSection, "Quit", "Fermer l’application", ui::palette::Berry, {0, 0}, 400);
+    Button* quitButton = SectionButton(parts.quitSection, "QuitApp", "Fermer l’application", ui::palette::Berry, {0, 0}, 400);
     quitButton->onClick.AddPersistentListener(quit, &AppQuitCountdown::ShowAndQuit);
 }
 

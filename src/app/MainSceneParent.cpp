@@ -25,7 +25,7 @@ constexpr float KEY_GAP = 22;
 constexpr int PIN_CANVAS_ORDER = 30;
 
 Button* Key(Transform* pad, const std::string& label, int column, int row, Color color) {
-    Button* key = ui::LabelledButton("Key", pad, label, color, ui::palette::Ink, 56, true);
+    Button* key = ui::LabelledButton(("Key" + label).c_str(), pad, label, color, ui::palette::Ink, 56, true);
     float step = KEY_SIZE + KEY_GAP;
     ui::Place(key->gameObject(), {0, 1}, {0, 1}, {0, 1}, {column * step, -row * step}, {KEY_SIZE, KEY_SIZE});
     return key;

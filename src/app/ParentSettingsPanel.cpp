@@ -69,7 +69,7 @@ void BuildMaskingBlock(Transform* card) {
 void BuildKioskBlock(Transform* card) {
     Transform* section = Section(card, "Mode kiosque", 60, 330, 150);
     auto* kiosk = section->gameObject()->AddComponent<KioskModeCore>();
-    kiosk->kioskToggle = LabelledToggle(section, "Garder l’enfant dans l’application");
+    kiosk->kioskToggle = LabelledToggle(section, "Épingler l’application");
 }
 
 void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntryButtons& entries) {

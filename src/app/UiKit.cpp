@@ -120,7 +120,7 @@ Button* LabelledButton(const char* name, Transform* parent, const std::string& t
 
 InputField* Field(const char* name, Transform* parent, const std::string& placeholder,
                   InputField::ContentType contentType) {
-    Image* background = Panel(name, parent, palette::Card);
+    Image* background = Panel(name, parent, palette::FieldBack);
     background->raycastTarget = true;
     SceneObject* textArea = Child("TextArea", background->transform());
     Fill(textArea, 14);

@@ -28,6 +28,7 @@ inline const eng::Color Background{0.99f, 0.96f, 0.90f, 1};
 inline const eng::Color Ink{0.22f, 0.20f, 0.28f, 1};
 inline const eng::Color SoftInk{0.45f, 0.42f, 0.50f, 1};
 inline const eng::Color Card{1, 1, 1, 1};
+inline const eng::Color FieldBack{0.94f, 0.92f, 0.88f, 1};
 inline const eng::Color Sky{0.36f, 0.62f, 0.92f, 1};
 inline const eng::Color Leaf{0.40f, 0.72f, 0.45f, 1};
 inline const eng::Color Sun{1.0f, 0.78f, 0.35f, 1};

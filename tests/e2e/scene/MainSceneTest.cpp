@@ -1,0 +1,154 @@
+// The main scene as the app builds it, with the bundled content, driven by taps: the PIN door and
+// parent mode, the parent settings and the quit countdown, the add tile opening the channel form.
+// Screenshots of each screen are written to the build tree for a look.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/MainScene.h"
+#include "browse/ChannelListView.h"
+#include "catalogue/ChannelsManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "parent/ParentAdminModeService.h"
+#include "parent/PinDoorControllerTMP.h"
+#include "platform/files/DataFolders.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "support/EngineHarness.h"
+#include "support/TempDir.h"
+#include "support/UiInput.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+
+class MainSceneTest : public testing::Test {
+protected:
+    void SetUp() override {
+        plat::DisplayOptions options;
+        options.headless = true;
+        options.window.width = WIDTH;
+        options.window.height = HEIGHT;
+        std::string error;
+        display = plat::SdlDisplay::Create(options, &error);
+        if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+        Log::SetStderrEnabled(false);
+        plat::DataFolders::SetPersistentOverride(persistent.Path());
+        plat::DataFolders::SetReadOnlyOverride(std::string(TAVOLIN_SOURCE_DIR) + "/assets");
+        plat::Prefs::SetInstance(plat::Prefs::InMemory());
+        engine.LoadScene("MainApp", BuildMainScene);
+        ASSERT_TRUE(engine.RunUntilReal([] {
+            auto* list = FindObjectOfType<ChannelListView>();
+            return list && !list->VisibleItems().empty();
+        }));
+        engine.RunFrames(2);
+    }
+    void TearDown() override {
+        Engine::Reset();
+        plat::Prefs::SetInstance(nullptr);
+        plat::DataFolders::ClearOverrides();
+        Log::SetStderrEnabled(true);
+    }
+
+    static SceneObject* Named(const std::string& name) {
+        for (Transform* transform : FindObjectsOfType<Transform>(true))
+            if (transform->gameObject()->name() == name) return transform->gameObject();
+        return nullptr;
+    }
+    static bool Shown(const std::string& name) {
+        SceneObject* object = Named(name);
+        return object && object->activeInHierarchy();
+    }
+    void TapNamed(const std::string& name) {
+        SceneObject* object = Named(name);
+        ASSERT_NE(object, nullptr) << name;
+        input.TapObject(object);
+        engine.RunFrames(2);
+    }
+    void TypePin(const std::string& pin) {
+        TapNamed("ParentEntry");
+        ASSERT_TRUE(Shown("PinDoorCanvas"));
+        for (char digit : pin) TapNamed(std::string("Key") + digit);
+    }
+    bool EnterParentMode() {
+        TypePin("5870");
+        return engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); });
+    }
+    void Save(const std::string& file) {
+        engine.RunFrames(2);
+        std::string error;
+        EXPECT_TRUE(display->SaveScreenshot(std::string(TAVOLIN_BINARY_DIR) + "/" + file, &error)) << error;
+    }
+
+    testing_support::TempDir persistent;
+    std::unique_ptr<plat::SdlDisplay> display;
+    testing_support::EngineHarness engine;
+    testing_support::UiInput input{engine, WIDTH, HEIGHT};
+};
+
+TEST_F(MainSceneTest, ShowsTheBundledChannelsInChildMode) {
+    EXPECT_EQ(FindObjectOfType<ChannelsManager>()->GetAll(false).size(), 10u);
+    EXPECT_FALSE(ParentAdminModeService::Instance()->IsParentAdmin());
+    EXPECT_FALSE(Shown("ParentBar"));
+    EXPECT_FALSE(Shown("WebViewCanvas"));
+    EXPECT_FALSE(Shown("QuitCountdownCanvas"));
+    EXPECT_FALSE(Shown("LimitReachedCanvas"));
+    Save("app_main_child.png");
+}
+
+TEST_F(MainSceneTest, TheDefaultPinOpensParentMode) {
+    ASSERT_TRUE(EnterParentMode());
+    engine.RunFrames(3);
+    EXPECT_FALSE(Shown("PinDoorCanvas"));
+    EXPECT_TRUE(Shown("ParentBar"));
+    EXPECT_NE(FindObjectOfType<ChannelListView>()->AddItemInstance(), nullptr);
+    Save("app_main_parent.png");
+
+    TapNamed("LeaveParentMode");
+    EXPECT_FALSE(ParentAdminModeService::Instance()->IsParentAdmin());
+}
+
+TEST_F(MainSceneTest, AWrongPinKeepsChildMode) {
+    auto* door = FindObjectOfType<PinDoorControllerTMP>(true);
+    bool refused = false;
+    door->onPinFailure.AddListener([&refused] { refused = true; });
+    TypePin("1234");
+    Save("app_pin_door.png");
+    ASSERT_TRUE(engine.RunUntilReal([&refused] { return refused; }));
+    EXPECT_FALSE(ParentAdminModeService::Instance()->IsParentAdmin());
+}
+
+TEST_F(MainSceneTest, ParentSettingsStartAndCancelTheQuitCountdown) {
+    ASSERT_TRUE(EnterParentMode());
+    TapNamed("OpenSettings");
+    ASSERT_TRUE(Shown("ParentSettingsCanvas"));
+    Save("app_parent_settings.png");
+
+    TapNamed("QuitApp");
+    EXPECT_TRUE(Shown("QuitCountdownCanvas"));
+    Save("app_quit_countdown.png");
+    TapNamed("CancelQuit");
+    engine.Advance(1.5);
+    EXPECT_FALSE(Shown("QuitCountdownCanvas"));
+    EXPECT_FALSE(Engine::IsQuitRequested());
+}
+
+TEST_F(MainSceneTest, TheAddTileOpensTheChannelForm) {
+    ASSERT_TRUE(EnterParentMode());
+    engine.RunFrames(3);
+    SceneObject* tile = FindObjectOfType<ChannelListView>()->AddItemInstance();
+    ASSERT_NE(tile, nullptr);
+    input.TapObject(tile->GetComponentInChildren<Button>()->gameObject());
+    engine.RunFrames(3);
+    EXPECT_TRUE(Shown("ChannelFormCanvas"));
+    Save("app_channel_form.png");
+}
+
+}  // namespace
