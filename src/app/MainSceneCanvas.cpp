@@ -34,7 +34,7 @@ void BuildMainCanvas(MainSceneParts& parts) {
     ui::Label("Title", titleArea->transform(), "Tavolin", 64, ui::palette::Ink, TextAnchor::MiddleLeft);
     SceneObject* hintArea = ui::Child("HintArea", bar->transform());
     ui::Place(hintArea, {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {800, 0});
-    ui::Label("Hint", hintArea->transform(), "Choisis une chaîne !", 40, ui::palette::SoftInk);
+    ui::Localized(ui::Label("Hint", hintArea->transform(), "Choisis une chaîne !", 40, ui::palette::SoftInk), "main.hint");
     // The parent bar takes its place in parent mode.
     auto* hideHint = bar->AddComponent<PanelAutoDisableOnParentOrPin>();
     hideHint->panelToDisable = hintArea;

@@ -61,8 +61,9 @@ SceneObject* BuildLimitReachedScreen() {
     ui::Place(moon->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {200, 200});
     SceneObject* message = ui::Child("Message", canvas->transform());
     ui::Place(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1400, 240});
-    ui::Label("Text", message->transform(), "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.", 60,
-              Color::white);
+    ui::Localized(ui::Label("Text", message->transform(), "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.",
+                            60, Color::white),
+                  "screentime.limit.reached");
     canvas->SetActive(false);
     return canvas;
 }

@@ -69,7 +69,7 @@ PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
     ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 1000});
     SceneObject* title = ui::Child("TitleArea", card->transform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {0, 80});
-    ui::Label("Title", title->transform(), "Espace parents", 52, ui::palette::Ink);
+    ui::Localized(ui::Label("Title", title->transform(), "Espace parents", 52, ui::palette::Ink), "pin.title");
 
     auto* door = canvas->AddComponent<PinDoorControllerTMP>();
     door->pinPanel = canvas;

@@ -111,7 +111,7 @@ SceneObject* BuildParentSettingsPanel(MainSceneParts& parts, PinDoorControllerTM
     ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, CARD_SIZE);
     SceneObject* title = ui::Child("TitleArea", card->transform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 70});
-    ui::Label("Title", title->transform(), "Réglages parents", 52, ui::palette::Ink);
+    ui::Localized(ui::Label("Title", title->transform(), "Réglages parents", 52, ui::palette::Ink), "parent.settings.title");
     Button* close = ui::LabelledButton("Close", card->transform(), "✕", ui::palette::Berry, Color::white, 40);
     ui::Place(close->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
     Ref<SceneObject> self(canvas);

@@ -17,6 +17,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "i18n/LocalizedText.h"
 #include "widgets/BounceButton.h"
 
 using namespace eng;
@@ -106,6 +107,11 @@ Text* Label(const char* name, Transform* parent, const std::string& text, float 
 
 RichText* RichLabel(const char* name, Transform* parent, const std::string& text, float size, Color color) {
     return StyledText<RichText>(name, parent, text, size, color, TextAnchor::MiddleCenter);
+}
+
+Text* Localized(Text* label, const char* key) {
+    label->gameObject()->AddComponent<Velmora::I18n::LocalizedText>()->key = key;
+    return label;
 }
 
 Button* LabelledButton(const char* name, Transform* parent, const std::string& text, Color color, Color textColor,

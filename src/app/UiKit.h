@@ -58,6 +58,8 @@ eng::Text* Label(const char* name, eng::Transform* parent, const std::string& te
                  eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
 eng::RichText* RichLabel(const char* name, eng::Transform* parent, const std::string& text, float size,
                          eng::Color color);
+// Keeps the label on the translation of `key` (its text stays until the translations are ready).
+eng::Text* Localized(eng::Text* label, const char* key);
 // A rounded button with a centred label; `bounce` adds the bounce effect on tap.
 eng::Button* LabelledButton(const char* name, eng::Transform* parent, const std::string& text, eng::Color color,
                             eng::Color textColor, float fontSize, bool bounce = false);
