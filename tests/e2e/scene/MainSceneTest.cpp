@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/MainScene.h"
+#include "browse/ChannelListItem.h"
 #include "browse/ChannelListView.h"
 #include "catalogue/ChannelsManager.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,9 @@
 #include "platform/files/DataFolders.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/webview/WebPageFactory.h"
+#include "platform/webview/fake/FakeWebPage.h"
+#include "webview/ChannelWebViewRouter.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
 #include "support/UiInput.h"
@@ -40,6 +44,8 @@ protected:
         display = plat::SdlDisplay::Create(options, &error);
         if (!display) GTEST_SKIP() << "no off-screen display: " << error;
         Log::SetStderrEnabled(false);
+        // Pages are fakes: opening a channel needs no browser.
+        plat::WebPageFactory::SetCreator([this] { return Task<std::shared_ptr<plat::IWebPage>>::FromResult(page); });
         plat::DataFolders::SetPersistentOverride(persistent.Path());
         plat::DataFolders::SetReadOnlyOverride(std::string(TAVOLIN_SOURCE_DIR) + "/assets");
         plat::Prefs::SetInstance(plat::Prefs::InMemory());
@@ -52,6 +58,7 @@ protected:
     }
     void TearDown() override {
         Engine::Reset();
+        plat::WebPageFactory::ResetCreator();
         plat::Prefs::SetInstance(nullptr);
         plat::DataFolders::ClearOverrides();
         Log::SetStderrEnabled(true);
@@ -87,6 +94,7 @@ protected:
         EXPECT_TRUE(display->SaveScreenshot(std::string(TAVOLIN_BINARY_DIR) + "/" + file, &error)) << error;
     }
 
+    std::shared_ptr<plat::FakeWebPage> page = std::make_shared<plat::FakeWebPage>();
     testing_support::TempDir persistent;
     std::unique_ptr<plat::SdlDisplay> display;
     testing_support::EngineHarness engine;
@@ -149,6 +157,26 @@ TEST_F(MainSceneTest, TheAddTileOpensTheChannelForm) {
     engine.RunFrames(3);
     EXPECT_TRUE(Shown("ChannelFormCanvas"));
     Save("app_channel_form.png");
+}
+
+TEST_F(MainSceneTest, ATappedChannelOpensInTheWebViewUntilClosed) {
+    ChannelListView* list = FindObjectOfType<ChannelListView>();
+    ChannelListItem* first = list->VisibleItems().begin()->second.Get();
+    input.TapObject(first->mainButton->gameObject());
+    ASSERT_TRUE(engine.RunUntilReal([this] { return !page->LoadedUrls().empty(); }));
+    EXPECT_TRUE(Shown("WebViewCanvas"));
+    EXPECT_EQ(page->LoadedUrls().back(), "https://www.youtube.com/@Alphablocks");
+    // The video services' rules are listed on the router: a Vimeo page becomes its player.
+    auto* router = FindObjectOfType<ChannelWebViewRouter>();
+    EXPECT_EQ(router->ActiveRules().size(), 4u);
+    ChannelItem vimeo;
+    vimeo.url = "https://vimeo.com/1084537";
+    list->onChannelClicked.Invoke(std::make_shared<ChannelItem>(vimeo));
+    ASSERT_TRUE(engine.RunUntilReal([this] { return page->LoadedUrls().back() != "https://www.youtube.com/@Alphablocks"; }));
+    EXPECT_EQ(page->LoadedUrls().back().rfind("https://player.vimeo.com/video/1084537", 0), 0u) << page->LoadedUrls().back();
+
+    TapNamed("CloseButton");
+    EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
 }
 
 }  // namespace
