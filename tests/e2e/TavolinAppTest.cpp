@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "AppFiles.h"
 #include "ChildProcess.h"
+#include "XvfbDisplay.h"
 #include "engine/render/Texture2D.h"
 #include "support/TempDir.h"
 
@@ -51,54 +51,24 @@ TEST(TavolinHeadlessTest, ScreenshotOfTheRequestedSize) {
     }
 }
 
-// An X server of its own on the first free display number, gone with the fixture.
-class XvfbDisplay {
-public:
-    XvfbDisplay() {
-        for (int number = 71; number < 200 && !_server; ++number) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-            _name = ":" + std::to_string(number);
-            _server = std::make_unique<e2e::ChildProcess>(
-                std::vector<std::string>{"Xvfb", _name, "-nolisten", "tcp", "-screen", "0", "1280x720x24"});
-            if (!e2e::WaitUntil([&] { return std::filesystem::exists(socket); }, 10s)) _server.reset();
-        }
-    }
-    bool ready() const { return _server != nullptr; }
-    const std::string& name() const { return _name; }
-
-private:
-    std::string _name;
-    std::unique_ptr<e2e::ChildProcess> _server;
-};
-
-bool XvfbInstalled() { return access("/usr/bin/Xvfb", X_OK) == 0 || !e2e::OutputOf({"which", "Xvfb"}).empty(); }
-
 TEST(TavolinWindowTest, ClickOnTheGalleryButtonChangesTheLabel) {
-    if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-    XvfbDisplay display;
+    if (!e2e::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    e2e::XvfbDisplay display;
     ASSERT_TRUE(display.ready()) << "Xvfb did not start";
-    std::vector<std::string> environment = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"};
     testing_support::TempDir folder;
     auto shot = folder / "window.png";
     auto log = folder / "stderr.txt";
     e2e::ChildProcess app({kTavolin, "--scene", "UiGallery", "--screenshot", shot.string(), "--data-dir",
                            (folder / "data").string()},
-                          environment, log.string());
+                          display.Environment(), log.string());
     ASSERT_TRUE(app.started());
-
-    std::string window;
-    ASSERT_TRUE(e2e::WaitUntil([&] {
-        window = e2e::OutputOf({"xdotool", "search", "--name", "Tavolin"}, environment);
-        return !window.empty();
-    }, 20s)) << ReadFile(log);
-    window = window.substr(0, window.find('\n'));
+    std::string window = display.WaitForWindow("Tavolin", 20s);
+    ASSERT_FALSE(window.empty()) << ReadFile(log);
 
     // The button spans x 40..300, y 100..170 from the window's top-left; a click sent before the
     // scene is up is lost, so click again until the label reports it.
     bool clicked = e2e::WaitUntil([&] {
-        e2e::OutputOf({"xdotool", "mousemove", "--window", window, "170", "135", "click", "1"}, environment);
+        display.Click(window, 170, 135);
         return e2e::WaitUntil([&] { return ReadFile(log).find("UiGallery: Clicked") != std::string::npos; }, 500ms);
     }, 20s);
     EXPECT_TRUE(clicked) << ReadFile(log);

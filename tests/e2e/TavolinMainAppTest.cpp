@@ -1,6 +1,6 @@
 // The real tavolin binary with its bundled content: the main scene shows the bundled channels'
-// thumbnails, the start-up chain reaches it with the content server unreachable, and no browser
-// outlives the app.
+// thumbnails, the start-up chain reaches it with the content server unreachable, and the browser a
+// tapped channel starts does not outlive the app.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +11,7 @@
 
 #include "AppFiles.h"
 #include "ChildProcess.h"
+#include "XvfbDisplay.h"
 #include "engine/render/Texture2D.h"
 #include "support/TempDir.h"
 
@@ -96,6 +97,32 @@ TEST(TavolinMainAppTest, StartUpReachesTheMainSceneOffline) {
     EXPECT_LT(boot, translations);
     EXPECT_LT(translations, sync);
     EXPECT_LT(sync, main);
+}
+
+bool BrowserInstalled() { return !e2e::OutputOf({"which", "chromium"}).empty(); }
+
+TEST(TavolinWindowTest, TheBrowserOfAnOpenedChannelEndsWithTheApp) {
+    if (!e2e::XvfbInstalled() || !BrowserInstalled()) GTEST_SKIP() << "Xvfb or chromium is not installed";
+    e2e::XvfbDisplay display;
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+    testing_support::TempDir folder;
+    auto data = folder / "data";
+    auto log = folder / "stderr.txt";
+    e2e::ChildProcess app({e2e::TavolinBinary(), "--scene", "MainApp", "--data-dir", data.string()},
+                          display.Environment(), log.string());
+    ASSERT_TRUE(app.started());
+    std::string window = display.WaitForWindow("Tavolin", 20s);
+    ASSERT_FALSE(window.empty()) << ReadFile(log);
+
+    // The first row's thumbnail, in a 1280x720 window; clicks sent before the list is up are lost.
+    bool started = e2e::WaitUntil([&] {
+        display.Click(window, 200, 330);
+        return e2e::WaitUntil([&] { return BrowserRunsFor(data); }, 1s);
+    }, 40s);
+    app.Signal(SIGTERM);
+    ASSERT_EQ(app.WaitForExit(30s), 0) << ReadFile(log);
+    ASSERT_TRUE(started) << ReadFile(log);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !BrowserRunsFor(data); }, 10s)) << "the browser outlived the app";
 }
 
 }  // namespace
