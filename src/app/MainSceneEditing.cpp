@@ -17,12 +17,14 @@
 #include "masking/WebViewMaskPanelsController.h"
 #include "parent/ParentAdminUiOrchestrator.h"
 #include "platform/webview/CanvasWebView.h"
+#include "webview/WebViewUrlBinder.h"
 
 using namespace eng;
 
 namespace {
 
-constexpr int FORM_CANVAS_ORDER = 15;
+// Under the web view's canvas: the picker shows the page over the (hidden) form.
+constexpr int FORM_CANVAS_ORDER = 5;
 constexpr float FIELD_ROW_HEIGHT = 110;
 constexpr float COLUMN_WIDTH = 660;
 // The thumbnail of a new channel until the parent captures one.
@@ -78,16 +80,19 @@ void BuildFormControls(ChannelFormView& form, Transform* card) {
 
 ChannelFormView* BuildForm(MainSceneParts& parts) {
     parts.formCanvas = ui::ScreenCanvas("ChannelFormCanvas", FORM_CANVAS_ORDER);
-    Image* veil = ui::Panel("Veil", parts.formCanvas->transform(), ui::palette::Veil, false);
+    // The form hides its root (veil and card) while the picker is on top of it.
+    SceneObject* root = ui::Child("FormRoot", parts.formCanvas->transform());
+    ui::Fill(root);
+    Image* veil = ui::Panel("Veil", root->transform(), ui::palette::Veil, false);
     ui::Fill(veil->gameObject());
     veil->raycastTarget = true;
-    Image* card = ui::Panel("Card", parts.formCanvas->transform(), ui::palette::Background);
+    Image* card = ui::Panel("Card", root->transform(), ui::palette::Background);
     ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1560, 900});
     SceneObject* title = ui::Child("TitleArea", card->transform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 80});
     ui::Label("Title", title->transform(), "Chaîne", 52, ui::palette::Ink);
 
-    auto* form = card->gameObject()->AddComponent<ChannelFormView>();
+    auto* form = root->AddComponent<ChannelFormView>();
     form->webViewCanvas = parts.webCanvas;
     form->webPickerOverlay = parts.pickerOverlay;
     form->listView = parts.list;
@@ -101,29 +106,45 @@ ChannelFormView* BuildForm(MainSceneParts& parts) {
     return form;
 }
 
+Button* PickerButton(Transform* bar, const char* name, const std::string& label, Color color, float x) {
+    Button* button = ui::LabelledButton(name, bar, label, color, Color::white, 30, true);
+    ui::Place(button->gameObject(), {0, 0}, {0, 0}, {0, 0}, {x, 20}, {390, 86});
+    return button;
+}
+
+// The address field of the picker: it follows the page and loads what the parent types.
+void BuildPickerAddressField(MainSceneParts& parts, Transform* bar) {
+    InputField* field = ui::Field("Address", bar, "Adresse d’une page…", InputField::ContentType::Standard);
+    ui::Place(field->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 76});
+    auto* binder = field->gameObject()->AddComponent<WebViewUrlBinder>();
+    binder->webView2D = parts.webView;
+    binder->urlField = field;
+    Ref<WebViewUrlBinder> target(binder);
+    field->onEndEdit.AddListener([target](const std::string&) {
+        if (target) target->PushNowToWebView();
+    });
+}
+
 // A bar along the bottom of the web view while the parent picks a page for the form.
 WebViewPickerOverlay* BuildPickerOverlay(MainSceneParts& parts) {
     Image* bar = ui::Panel("WebPickerOverlay", parts.webCanvas->transform(), ui::palette::Veil);
-    ui::Place(bar->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {1280, 120});
+    ui::Place(bar->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {1280, 222});
     bar->raycastTarget = true;
     parts.pickerOverlay = bar->gameObject();
-    auto button = [&](const char* name, const std::string& label, Color color, float x) {
-        Button* made = ui::LabelledButton(name, bar->transform(), label, color, Color::white, 30, true);
-        ui::Place(made->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {390, 86});
-        return made;
-    };
     auto* screenshotter = SceneObject::Create("WebViewScreenshotter")->AddComponent<WebViewScreenshotter>();
     screenshotter->canvasWebView = parts.webView;
     screenshotter->webViewRect = parts.webView->rectTransform();
 
     bar->gameObject()->SetActive(false);
+    BuildPickerAddressField(parts, bar->transform());
     auto* overlay = bar->gameObject()->AddComponent<WebViewPickerOverlay>();
     overlay->router = parts.router;
     overlay->screenshotter = screenshotter;
     overlay->placeholderLocalImage = DEFAULT_THUMBNAIL;
-    overlay->backButton = button("Back", "Retour au formulaire", ui::palette::SoftInk, 20);
-    overlay->copyUrlButton = button("CopyUrl", "Prendre cette adresse", ui::palette::Sky, 445);
-    overlay->screenshotButton = button("Screenshot", "Prendre l’image", ui::palette::Sun, 870);
+    Transform* buttons = bar->transform();
+    overlay->backButton = PickerButton(buttons, "Back", "Retour au formulaire", ui::palette::SoftInk, 20);
+    overlay->copyUrlButton = PickerButton(buttons, "CopyUrl", "Prendre cette adresse", ui::palette::Sky, 445);
+    overlay->screenshotButton = PickerButton(buttons, "Screenshot", "Prendre l’image", ui::palette::Sun, 870);
     return overlay;
 }
 

@@ -148,7 +148,7 @@ TEST_F(MainSceneTest, ParentSettingsStartAndCancelTheQuitCountdown) {
     EXPECT_FALSE(Engine::IsQuitRequested());
 }
 
-TEST_F(MainSceneTest, TheAddTileOpensTheChannelForm) {
+TEST_F(MainSceneTest, TheAddTileOpensTheFormWhoseBrowseButtonOpensThePicker) {
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(3);
     SceneObject* tile = FindObjectOfType<ChannelListView>()->AddItemInstance();
@@ -157,6 +157,16 @@ TEST_F(MainSceneTest, TheAddTileOpensTheChannelForm) {
     engine.RunFrames(3);
     EXPECT_TRUE(Shown("ChannelFormCanvas"));
     Save("app_channel_form.png");
+
+    TapNamed("Browse");
+    ASSERT_TRUE(engine.RunUntilReal([this] { return !page->LoadedUrls().empty(); }));
+    engine.RunFrames(3);
+    EXPECT_TRUE(Shown("WebViewCanvas"));
+    EXPECT_TRUE(Shown("WebPickerOverlay"));
+    Save("app_web_picker.png");
+    TapNamed("Back");
+    EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("WebPickerOverlay"); }));
+    EXPECT_TRUE(Shown("ChannelFormCanvas"));
 }
 
 TEST_F(MainSceneTest, ATappedChannelOpensInTheWebViewUntilClosed) {
