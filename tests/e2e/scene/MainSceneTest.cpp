@@ -169,6 +169,21 @@ TEST_F(MainSceneTest, TheAddTileOpensTheFormWhoseBrowseButtonOpensThePicker) {
     EXPECT_TRUE(Shown("ChannelFormCanvas"));
 }
 
+TEST_F(MainSceneTest, TheFormsMaskButtonStartsTheMaskSetUpOverTheChannelsPage) {
+    ASSERT_TRUE(EnterParentMode());
+    engine.RunFrames(3);
+    ChannelListItem* first = FindObjectOfType<ChannelListView>()->VisibleItems().begin()->second.Get();
+    input.TapObject(first->editButton->gameObject());
+    engine.RunFrames(3);
+    ASSERT_TRUE(Shown("ChannelFormCanvas"));
+    TapNamed("EditMasks");
+    ASSERT_TRUE(engine.RunUntilReal([] { return Shown("MaskToggles"); }));
+    EXPECT_EQ(page->LoadedUrls().back(), "https://www.youtube.com/@Alphablocks");
+    Save("app_mask_setup.png");
+    TapNamed("ExitEdit");
+    EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("MaskToggles"); }));
+}
+
 TEST_F(MainSceneTest, ATappedChannelOpensInTheWebViewUntilClosed) {
     ChannelListView* list = FindObjectOfType<ChannelListView>();
     ChannelListItem* first = list->VisibleItems().begin()->second.Get();
