@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "parent/ParentAdminGate.h"
 #include "parent/ParentAdminModeService.h"
+#include "parent/PanelAutoDisableOnParentOrPin.h"
 #include "parent/PanelAutoEnableInParentMode.h"
 #include "parent/PinDoorControllerTMP.h"
 
@@ -88,16 +89,22 @@ PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
     return door;
 }
 
-Button* EntryButton(MainSceneParts& parts, const char* name) {
-    Button* entry = ui::LabelledButton(name, parts.topBar, "Parents", {0.95f, 0.92f, 0.86f, 1}, ui::palette::SoftInk, 28);
-    ui::Place(entry->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {170, 64});
+Button* EntryButton(Transform* entries, const char* name) {
+    Button* entry = ui::LabelledButton(name, entries, "Parents", {0.95f, 0.92f, 0.86f, 1}, ui::palette::SoftInk, 28);
+    ui::Fill(entry->gameObject());
     return entry;
 }
 
 // Small, quiet buttons in the top bar, a child rarely notices them: through the PIN door, or
-// straight in while the parent has turned the PIN off.
+// straight in while the parent has turned the PIN off. Both go away in parent mode.
 ParentEntryButtons BuildEntryButtons(MainSceneParts& parts, PinDoorControllerTMP& door) {
-    ParentEntryButtons entries{EntryButton(parts, "ParentEntry"), EntryButton(parts, "ParentEntryWithoutPin")};
+    SceneObject* area = ui::Child("ParentEntries", parts.topBar);
+    ui::Place(area, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {170, 64});
+    auto* hideInParentMode = parts.topBar->gameObject()->AddComponent<PanelAutoDisableOnParentOrPin>();
+    hideInParentMode->panelToDisable = area;
+    hideInParentMode->autoReenableOnKid = true;
+    ParentEntryButtons entries{EntryButton(area->transform(), "ParentEntry"),
+                               EntryButton(area->transform(), "ParentEntryWithoutPin")};
     entries.withPin->onClick.AddPersistentListener(&door, &PinDoorControllerTMP::OpenPinPanel);
     entries.withoutPin->onClick.AddPersistentListener(parts.parentMode, &ParentAdminModeService::Enter);
     entries.withoutPin->gameObject()->SetActive(false);
@@ -107,7 +114,7 @@ ParentEntryButtons BuildEntryButtons(MainSceneParts& parts, PinDoorControllerTMP
 // Shown only in parent mode: leave parent mode, open the settings.
 void BuildParentBar(MainSceneParts& parts, ParentAdminGate& gate, SceneObject& settings) {
     SceneObject* bar = ui::Child("ParentBar", parts.topBar);
-    ui::Place(bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-230, 0}, {620, 84});
+    ui::Place(bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {620, 84});
     Button* leave = ui::LabelledButton("LeaveParentMode", bar->transform(), "Quitter le mode parent",
                                        ui::palette::Berry, Color::white, 28);
     ui::Place(leave->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {360, 76});

@@ -20,15 +20,6 @@ constexpr const char* YOUTUBE_MASKS = "YouTubeMaskRule";
 constexpr const char* VIMEO_MASKS = "VimeoMaskRule";
 constexpr const char* DAILYMOTION_MASKS = "DailymotionMaskRule";
 
-template <class Base, class... Rules>
-std::vector<std::shared_ptr<Base>> LoadAll(const std::initializer_list<const char*>& names) {
-    std::vector<std::shared_ptr<Base>> rules;
-    auto name = names.begin();
-    ((rules.push_back(eng::Resources::Load<Rules>(*name++))), ...);
-    std::erase(rules, nullptr);
-    return rules;
-}
-
 }  // namespace
 
 void RegisterRuleAssets() {
@@ -42,11 +33,20 @@ void RegisterRuleAssets() {
 }
 
 std::vector<std::shared_ptr<const PlatformRuleBase>> LoadPlatformRules() {
-    return LoadAll<const PlatformRuleBase, YouTubePlatformRule, VimeoPlatformRule, DailymotionPlatformRule,
-                   AndroidCookiePlatformRule>({YOUTUBE_RULE, VIMEO_RULE, DAILYMOTION_RULE, ANDROID_COOKIE_RULE});
+    using eng::Resources;
+    std::vector<std::shared_ptr<const PlatformRuleBase>> rules = {
+        Resources::Load<YouTubePlatformRule>(YOUTUBE_RULE), Resources::Load<VimeoPlatformRule>(VIMEO_RULE),
+        Resources::Load<DailymotionPlatformRule>(DAILYMOTION_RULE),
+        Resources::Load<AndroidCookiePlatformRule>(ANDROID_COOKIE_RULE)};
+    std::erase(rules, nullptr);
+    return rules;
 }
 
 std::vector<std::shared_ptr<MaskRuleBase>> LoadMaskRules() {
-    return LoadAll<MaskRuleBase, YouTubeMaskRule, VimeoMaskRule, DailymotionMaskRule>(
-        {YOUTUBE_MASKS, VIMEO_MASKS, DAILYMOTION_MASKS});
+    using eng::Resources;
+    std::vector<std::shared_ptr<MaskRuleBase>> rules = {Resources::Load<YouTubeMaskRule>(YOUTUBE_MASKS),
+                                                        Resources::Load<VimeoMaskRule>(VIMEO_MASKS),
+                                                        Resources::Load<DailymotionMaskRule>(DAILYMOTION_MASKS)};
+    std::erase(rules, nullptr);
+    return rules;
 }

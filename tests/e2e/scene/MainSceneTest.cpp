@@ -148,6 +148,19 @@ TEST_F(MainSceneTest, ParentSettingsStartAndCancelTheQuitCountdown) {
     EXPECT_FALSE(Engine::IsQuitRequested());
 }
 
+TEST_F(MainSceneTest, WithThePinTurnedOffTheParentEntersWithoutTheDoor) {
+    ASSERT_TRUE(EnterParentMode());
+    TapNamed("OpenSettings");
+    TapNamed("Bypass");
+    TapNamed("Close");
+    TapNamed("LeaveParentMode");
+    ASSERT_FALSE(ParentAdminModeService::Instance()->IsParentAdmin());
+    EXPECT_FALSE(Shown("ParentEntry"));
+    TapNamed("ParentEntryWithoutPin");
+    EXPECT_TRUE(ParentAdminModeService::Instance()->IsParentAdmin());
+    EXPECT_FALSE(Shown("PinDoorCanvas"));
+}
+
 TEST_F(MainSceneTest, TheAddTileOpensTheFormWhoseBrowseButtonOpensThePicker) {
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(3);
