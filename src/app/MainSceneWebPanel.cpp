@@ -20,7 +20,6 @@ namespace {
 
 constexpr float TOOLBAR_HEIGHT = 120;
 constexpr float MASK_THICKNESS = 140;
-const Color MASK_COLOR{0.99f, 0.96f, 0.90f, 1};
 
 Button* ToolbarButton(const char* name, Transform* bar, const std::string& label, float x, float width, Color color) {
     Button* button = ui::LabelledButton(name, bar, label, color, Color::white, 40, true);
@@ -37,7 +36,8 @@ void BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
     router.backButton = ToolbarButton("BackButton", bar->transform(), "◀", 408, 130, ui::palette::Sky);
     router.reloadButton = ToolbarButton("ReloadButton", bar->transform(), "⟳", 562, 130, ui::palette::Leaf);
     SceneObject* titleArea = ui::Child("TitleArea", bar->transform());
-    ui::Place(titleArea, {0, 0}, {1, 1}, {0, 0.5f}, {730, 0}, {-760, 0});
+    // From after the buttons to before the loading line.
+    ui::Place(titleArea, {0, 0}, {1, 1}, {0, 0.5f}, {730, 0}, {-1070, 0});
     router.titleText = ui::Label("Title", titleArea->transform(), "", 36, ui::palette::Ink, TextAnchor::MiddleLeft);
     SceneObject* loading = ui::Child("Loading", bar->transform());
     ui::Place(loading, {1, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {300, 0});
@@ -49,7 +49,8 @@ void BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
 // One mask panel along a side of the page, with its graphic.
 SceneObject* MaskPanel(const char* name, Transform* page, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
                        Ref<Graphic>& graphic) {
-    Image* mask = ui::Panel(name, page, MASK_COLOR, false);
+    // The app's own background: a covered edge looks like a frame around the page.
+    Image* mask = ui::Panel(name, page, ui::palette::Background, false);
     ui::Place(mask->gameObject(), anchorMin, anchorMax, {(anchorMin.x + anchorMax.x) / 2, (anchorMin.y + anchorMax.y) / 2},
               {0, 0}, size);
     mask->raycastTarget = true;
