@@ -9,7 +9,8 @@ TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     auto options = CommandLine::Parse({"--data-dir", "/tmp/d", "--assets", "/a", "--headless", "--frames", "30",
                                        "--screenshot", "out.png", "--size", "800x600", "--fullscreen", "--scene",
-                                       "UiGallery", "--verbose"},
+                                       "UiGallery", "--verbose", "--browser", "/opt/chromium/chrome", "--content-server",
+                                       "https://content.example"},
                                       error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
@@ -22,6 +23,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(options->fullscreen);
     EXPECT_EQ(options->sceneName, "UiGallery");
     EXPECT_TRUE(options->verbose);
+    EXPECT_EQ(options->browserPath, "/opt/chromium/chrome");
+    EXPECT_EQ(options->contentServerUrl, "https://content.example");
 }
 
 TEST(CommandLine, DefaultsToLandscapeWindowRunningUntilQuit) {
@@ -45,7 +48,9 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
                                            {{"--frames", "0"}, "0"},
                                            {{"--size", "800"}, "800"},
                                            {{"--size", "0x600"}, "0x600"},
-                                           {{"--data-dir"}, "--data-dir"}}) {
+                                           {{"--data-dir"}, "--data-dir"},
+                                           {{"--browser"}, "--browser"},
+                                           {{"--content-server"}, "--content-server"}}) {
         std::string error;
         EXPECT_FALSE(CommandLine::Parse(c.arguments, error)) << c.errorPart;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
