@@ -16,6 +16,7 @@ class ChannelListView;
 class WebViewMaskPanelsController;
 class ChannelWebViewRouter;
 class ParentAdminModeService;
+class PinDoorControllerTMP;
 
 void BuildMainScene(eng::Scene& scene);
 
@@ -32,6 +33,8 @@ struct MainSceneParts {
     WebViewMaskPanelsController* masks = nullptr;
     eng::SceneObject* formCanvas = nullptr;  // the channel form's canvas (parent mode)
     eng::SceneObject* pickerOverlay = nullptr;
+    PinDoorControllerTMP* pinDoor = nullptr;
+    eng::SceneObject* settingsCanvas = nullptr;       // the parent settings, opened from the parent bar
     eng::Transform* screenTimeSection = nullptr;  // the parent settings' screen-time block
     eng::Transform* quitSection = nullptr;        // the parent settings' block with the quit button
 };

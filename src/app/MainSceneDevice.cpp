@@ -12,6 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
+#include "parent/PanelAutoEnableInParentMode.h"
+#include "parent/PinDoorControllerTMP.h"
 
 using namespace eng;
 
@@ -51,8 +53,26 @@ void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section
     limiter.txtMinutes = BigDigits("RemainingMinutes", section, 240, 140);
 }
 
+Button* CornerButton(Transform* canvas, const char* name, const std::string& label, float fromRight) {
+    Button* button = ui::LabelledButton(name, canvas, label, {0.32f, 0.36f, 0.55f, 1}, {0.80f, 0.82f, 0.92f, 1}, 28);
+    ui::Place(button->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-fromRight, -34}, {190, 64});
+    return button;
+}
+
+// The parent's way past the limit screen: the PIN door, then the settings (with more time).
+void BuildLimitParentButtons(MainSceneParts& parts, SceneObject* canvas) {
+    Button* entry = CornerButton(canvas->transform(), "LimitParentEntry", "Parents", 40);
+    entry->onClick.AddPersistentListener(parts.pinDoor, &PinDoorControllerTMP::OpenPinPanel);
+    Button* settings = CornerButton(canvas->transform(), "LimitSettings", "Réglages", 250);
+    Ref<SceneObject> panel(parts.settingsCanvas);
+    settings->onClick.AddListener([panel] {
+        if (panel) panel->SetActive(true);
+    });
+    canvas->AddComponent<PanelAutoEnableInParentMode>()->panelToEnable = settings->gameObject();
+}
+
 // Over everything but the parent's controls once the allowance is spent.
-SceneObject* BuildLimitReachedScreen() {
+SceneObject* BuildLimitReachedScreen(MainSceneParts& parts) {
     SceneObject* canvas = ui::ScreenCanvas("LimitReachedCanvas", LIMIT_CANVAS_ORDER);
     Image* background = ui::Panel("Background", canvas->transform(), {0.23f, 0.27f, 0.45f, 1}, false);
     ui::Fill(background->gameObject());
@@ -64,6 +84,7 @@ SceneObject* BuildLimitReachedScreen() {
     ui::Localized(ui::Label("Text", message->transform(), "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.",
                             60, Color::white),
                   "screentime.limit.reached");
+    BuildLimitParentButtons(parts, canvas);
     canvas->SetActive(false);
     return canvas;
 }
@@ -71,7 +92,7 @@ SceneObject* BuildLimitReachedScreen() {
 void BuildScreenTime(MainSceneParts& parts) {
     auto* limiter = SceneObject::Create("DailyScreenTimeLimiter")->AddComponent<DailyScreenTimeLimiter>();
     BuildScreenTimeSettings(*limiter, parts.screenTimeSection);
-    limiter->activateOnLimitReached = {BuildLimitReachedScreen()};
+    limiter->activateOnLimitReached = {BuildLimitReachedScreen(parts)};
     // The limit screen lies over the web view too; only the list is switched off.
     limiter->deactivateOnLimitReached = {parts.list->gameObject()};
 }

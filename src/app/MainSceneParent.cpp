@@ -134,6 +134,7 @@ void BuildParentBar(MainSceneParts& parts, ParentAdminGate& gate, SceneObject& s
 void BuildParentEntry(MainSceneParts& parts) {
     PinDoorControllerTMP* door = BuildPinDoor(parts.parentMode);
     ParentEntryButtons entries = BuildEntryButtons(parts, *door);
-    SceneObject* settings = BuildParentSettingsPanel(parts, *door, entries);
-    BuildParentBar(parts, *door->GetComponent<ParentAdminGate>(), *settings);
+    parts.pinDoor = door;
+    parts.settingsCanvas = BuildParentSettingsPanel(parts, *door, entries);
+    BuildParentBar(parts, *door->GetComponent<ParentAdminGate>(), *parts.settingsCanvas);
 }

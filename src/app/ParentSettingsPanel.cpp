@@ -19,7 +19,8 @@ using namespace eng;
 
 namespace {
 
-constexpr int SETTINGS_CANVAS_ORDER = 20;
+// Over the limit-reached screen, so that a parent can give more time.
+constexpr int SETTINGS_CANVAS_ORDER = 27;
 constexpr float COLUMN_WIDTH = 620;
 const Vector2 CARD_SIZE{1440, 900};
 

@@ -10,6 +10,8 @@
 #include "browse/ChannelListItem.h"
 #include "browse/ChannelListView.h"
 #include "catalogue/ChannelsManager.h"
+#include "device/DailyScreenTimeLimiter.h"
+#include "device/DeviceClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -49,6 +51,7 @@ protected:
         plat::DataFolders::SetPersistentOverride(persistent.Path());
         plat::DataFolders::SetReadOnlyOverride(std::string(TAVOLIN_SOURCE_DIR) + "/assets");
         plat::Prefs::SetInstance(plat::Prefs::InMemory());
+        PrepareStore();
         engine.LoadScene("MainApp", BuildMainScene);
         ASSERT_TRUE(engine.RunUntilReal([] {
             auto* list = FindObjectOfType<ChannelListView>();
@@ -56,8 +59,12 @@ protected:
         }));
         engine.RunFrames(2);
     }
+    // Preferences a test wants in place before the scene starts.
+    virtual void PrepareStore() {}
+
     void TearDown() override {
         Engine::Reset();
+        DeviceClock::SetCurrent(nullptr);
         plat::WebPageFactory::ResetCreator();
         plat::Prefs::SetInstance(nullptr);
         plat::DataFolders::ClearOverrides();
@@ -195,6 +202,41 @@ TEST_F(MainSceneTest, TheFormsMaskButtonStartsTheMaskSetUpOverTheChannelsPage) {
     Save("app_mask_setup.png");
     TapNamed("ExitEdit");
     EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("MaskToggles"); }));
+}
+
+// Today's allowance almost spent when the app starts.
+class MainSceneLastSecondsTest : public MainSceneTest {
+protected:
+    void PrepareStore() override {
+        auto today = std::make_shared<ManualDeviceClock>();
+        DeviceClock::SetCurrent(today);
+        plat::Prefs& store = plat::Prefs::Instance();
+        store.SetInt(DailyScreenTimeLimiter::PP_ENABLED, 1);
+        store.SetInt(DailyScreenTimeLimiter::PP_HOURS, 0);
+        store.SetInt(DailyScreenTimeLimiter::PP_MINUTES, 30);
+        store.SetInt(DailyScreenTimeLimiter::PP_REMAINING_SEC, 3);
+        store.SetString(DailyScreenTimeLimiter::PP_LAST_RESET_YYYYMMDD, today->LocalDateYmd());
+    }
+};
+
+TEST_F(MainSceneLastSecondsTest, TheSpentAllowanceReplacesTheListByTheLimitScreen) {
+    EXPECT_TRUE(Shown("ChannelList"));
+    EXPECT_FALSE(Shown("LimitReachedCanvas"));
+    engine.Advance(4);
+    EXPECT_TRUE(Shown("LimitReachedCanvas"));
+    EXPECT_FALSE(Shown("ChannelList"));
+    Save("app_limit_reached.png");
+
+    // A parent gets past it through the PIN door and gives the time back in the settings.
+    TapNamed("LimitParentEntry");
+    for (char digit : std::string("5870")) TapNamed(std::string("Key") + digit);
+    ASSERT_TRUE(engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); }));
+    engine.RunFrames(2);
+    TapNamed("LimitSettings");
+    ASSERT_TRUE(Shown("ParentSettingsCanvas"));
+    TapNamed("Reset");
+    EXPECT_FALSE(Shown("LimitReachedCanvas"));
+    EXPECT_TRUE(Shown("ChannelList"));
 }
 
 TEST_F(MainSceneTest, ATappedChannelOpensInTheWebViewUntilClosed) {
