@@ -35,11 +35,13 @@ struct CatalogueFiles {
 
     CatalogueFiles() {
         ChannelsDb baseDb;
-        for (int i = 0; i < BASE_CHANNELS; ++i) baseDb.channels.push_back(MakeChannel("chan-" + std::to_string(i), i));
+        for (int i = 0; i < BASE_CHANNELS; ++i)
+            baseDb.channels.push_back(MakeChannel("chan-" + std::to_string(i), i));
         ChannelsDb userDb;
         for (int i = 0; i < USER_CHANNELS; ++i) {
             bool overrides = i % 2 == 0;
-            std::string id = overrides ? "CHAN-" + std::to_string(i * 20) : "added-" + std::to_string(i % 490);
+            std::string id =
+                overrides ? "CHAN-" + std::to_string(i * 20) : "added-" + std::to_string(i % 490);
             userDb.channels.push_back(MakeChannel(id, i));
         }
         ChannelsDbFiles::SaveDb(baseDb, base, false);

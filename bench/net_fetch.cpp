@@ -101,7 +101,8 @@ void BM_CurlProgram500Files(benchmark::State& state) {
     double curlSecondsPerBatch = seconds / static_cast<double>(state.iterations());
     state.counters["files_per_s"] =
         benchmark::Counter(static_cast<double>(kFileCount) * state.iterations(), benchmark::Counter::kIsRate);
-    if (webRequestSecondsPerBatch > 0) state.counters["webrequest_over_curl"] = webRequestSecondsPerBatch / curlSecondsPerBatch;
+    if (webRequestSecondsPerBatch > 0)
+        state.counters["webrequest_over_curl"] = webRequestSecondsPerBatch / curlSecondsPerBatch;
 }
 BENCHMARK(BM_CurlProgram500Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 

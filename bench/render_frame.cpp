@@ -61,7 +61,8 @@ void BM_GalleryFrameWhileScrolling(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         // Sweeps the list from top to bottom and back over 240 frames.
-        scroll->set_verticalNormalizedPosition(0.5f + 0.5f * std::cos(static_cast<float>(frame++) * 3.14159265f / 120));
+        scroll->set_verticalNormalizedPosition(
+            0.5f + 0.5f * std::cos(static_cast<float>(frame++) * 3.14159265f / 120));
         Engine::RunFrame();
     }
     CloseGallery(std::move(display));

@@ -34,7 +34,8 @@ struct WebViewSetup {
         second = Page("second.html", "<title>Second</title><body style='background:#a73'>second</body>");
         animated = Page("animated.html",
                         "<style>@keyframes spin{to{transform:rotate(360deg)}}"
-                        "div{width:200px;height:200px;background:#37a;animation:spin 1s linear infinite}</style><div></div>");
+                        "div{width:200px;height:200px;background:#37a;animation:spin 1s linear "
+                        "infinite}</style><div></div>");
     }
     std::string Page(const std::string& name, const std::string& html) {
         server.WriteFile(name, "<!doctype html>" + html);
@@ -65,7 +66,8 @@ std::shared_ptr<plat::ChromiumWebPage> NewPage() {
 
 void LoadAndWait(plat::ChromiumWebPage& page, const std::string& url) {
     bool loaded = false;
-    auto listener = page.LoadProgressChanged.AddListener([&](float progress) { loaded = loaded || progress == 1.0f; });
+    auto listener =
+        page.LoadProgressChanged.AddListener([&](float progress) { loaded = loaded || progress == 1.0f; });
     page.LoadUrl(url);
     RunFramesUntil([&] { return loaded; });
     page.LoadProgressChanged.RemoveListener(listener);

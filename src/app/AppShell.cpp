@@ -39,7 +39,8 @@ AppShell::~AppShell() = default;
 
 bool AppShell::ConfigureFolders() {
     // Absolute folders: the subsystems turn them into file:// addresses.
-    if (!_options.dataDir.empty()) plat::DataFolders::SetPersistentOverride(std::filesystem::absolute(_options.dataDir));
+    if (!_options.dataDir.empty())
+        plat::DataFolders::SetPersistentOverride(std::filesystem::absolute(_options.dataDir));
     if (!_options.assetsDir.empty()) {
         std::error_code error;
         if (!std::filesystem::is_directory(_options.assetsDir, error)) {
@@ -115,7 +116,8 @@ void AppShell::RunFrames() {
         if (eng::Engine::IsQuitRequested() || plat::Device::IsQuitRequested() || stopRequested) break;
         if (_options.headless) continue;
         // Windowed: pace to the display rate rather than spinning.
-        nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        nextFrame +=
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         std::this_thread::sleep_until(nextFrame);
     }
 }

@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RichText.h"
 #include "remote/AppVersionChecker.h"
 
@@ -41,15 +41,16 @@ SceneObject* StoreButtonTemplate(const char* name, Transform* parent) {
 void BuildUpdatePanel(AppVersionChecker& checker, Transform* root) {
     Image* panel = OverlayPanel("UpdatePanel", root, {1100, 560});
     Transform* card = panel->transform();
-    ui::Label("Title", Area("TitleArea", card, 40, 80)->transform(), "Une nouvelle version est disponible", 48,
-              ui::palette::Ink);
+    ui::Label("Title", Area("TitleArea", card, 40, 80)->transform(), "Une nouvelle version est disponible",
+              48, ui::palette::Ink);
     SceneObject* message = Area("MessageArea", card, 130, 150);
     ui::RichLabel("Message", message->transform(), "", 32, ui::palette::SoftInk);
     SceneObject* buttons = Area("StoreButtons", card, 300, 100);
     auto* layout = buttons->AddComponent<HorizontalLayoutGroup>();
     layout->spacing = 30;
     layout->childAlignment = TextAnchor::MiddleCenter;
-    Button* notNow = ui::LabelledButton("NotNow", card, "Plus tard", ui::palette::Leaf, Color::white, 36, true);
+    Button* notNow =
+        ui::LabelledButton("NotNow", card, "Plus tard", ui::palette::Leaf, Color::white, 36, true);
     ui::Place(notNow->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {320, 90});
 
     checker.updatePanel = panel->gameObject();

@@ -13,7 +13,8 @@ bool ParseInt(const std::string& text, int& value) {
 bool ParseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    return ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) && width > 0 && height > 0;
+    return ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) && width > 0 &&
+           height > 0;
 }
 
 }  // namespace
@@ -34,7 +35,8 @@ std::string CommandLine::Usage() {
            "  --help               cette aide\n";
 }
 
-std::optional<CommandLineOptions> CommandLine::Parse(const std::vector<std::string>& arguments, std::string& error) {
+std::optional<CommandLineOptions> CommandLine::Parse(const std::vector<std::string>& arguments,
+                                                     std::string& error) {
     CommandLineOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];

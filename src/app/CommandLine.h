@@ -24,6 +24,7 @@ struct CommandLineOptions {
 class CommandLine {
 public:
     // The options, or nothing with `error` set to a message naming the bad argument.
-    static std::optional<CommandLineOptions> Parse(const std::vector<std::string>& arguments, std::string& error);
+    static std::optional<CommandLineOptions> Parse(const std::vector<std::string>& arguments,
+                                                   std::string& error);
     static std::string Usage();
 };

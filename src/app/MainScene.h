@@ -27,14 +27,14 @@ struct MainSceneParts {
     eng::Transform* topBar = nullptr;        // the bar above the list
     eng::SceneObject* listScreen = nullptr;  // the channel list's screen
     ChannelListView* list = nullptr;
-    eng::SceneObject* webCanvas = nullptr;   // the web view's canvas, shown while a channel is open
+    eng::SceneObject* webCanvas = nullptr;  // the web view's canvas, shown while a channel is open
     ChannelWebViewRouter* router = nullptr;
     plat::CanvasWebView* webView = nullptr;
     WebViewMaskPanelsController* masks = nullptr;
     eng::SceneObject* formCanvas = nullptr;  // the channel form's canvas (parent mode)
     eng::SceneObject* pickerOverlay = nullptr;
     PinDoorControllerTMP* pinDoor = nullptr;
-    eng::SceneObject* settingsCanvas = nullptr;       // the parent settings, opened from the parent bar
+    eng::SceneObject* settingsCanvas = nullptr;   // the parent settings, opened from the parent bar
     eng::Transform* screenTimeSection = nullptr;  // the parent settings' screen-time block
     eng::Transform* quitSection = nullptr;        // the parent settings' block with the quit button
 };

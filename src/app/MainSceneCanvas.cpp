@@ -19,7 +19,8 @@ constexpr float TOP_BAR_HEIGHT = 130;
 void BuildMainCanvas(MainSceneParts& parts) {
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     parts.canvas = ui::ScreenCanvas("MainCanvas", 0);
-    ui::Fill(ui::Panel("Background", parts.canvas->transform(), ui::palette::Background, false)->gameObject());
+    ui::Fill(
+        ui::Panel("Background", parts.canvas->transform(), ui::palette::Background, false)->gameObject());
 
     parts.listScreen = ui::Child("ListScreen", parts.canvas->transform());
     ui::Fill(parts.listScreen);
@@ -34,7 +35,8 @@ void BuildMainCanvas(MainSceneParts& parts) {
     ui::Label("Title", titleArea->transform(), "Tavolin", 64, ui::palette::Ink, TextAnchor::MiddleLeft);
     SceneObject* hintArea = ui::Child("HintArea", bar->transform());
     ui::Place(hintArea, {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {800, 0});
-    ui::Localized(ui::Label("Hint", hintArea->transform(), "Choisis une chaîne !", 40, ui::palette::SoftInk), "main.hint");
+    ui::Localized(ui::Label("Hint", hintArea->transform(), "Choisis une chaîne !", 40, ui::palette::SoftInk),
+                  "main.hint");
     // The parent bar takes its place in parent mode.
     auto* hideHint = bar->AddComponent<PanelAutoDisableOnParentOrPin>();
     hideHint->panelToDisable = hintArea;

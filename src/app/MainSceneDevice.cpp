@@ -46,15 +46,18 @@ void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section
     limiter.hoursInput = hours;
     limiter.minutesInput = minutes;
     limiter.enableButton = SectionButton(section, "Enable", "Activer", ui::palette::Leaf, {0, -90}, 180);
-    limiter.disableButton = SectionButton(section, "Disable", "Désactiver", ui::palette::Berry, {0, -90}, 180);
-    limiter.resetButton = SectionButton(section, "Reset", "Remettre à zéro", ui::palette::Sky, {200, -90}, 300);
+    limiter.disableButton =
+        SectionButton(section, "Disable", "Désactiver", ui::palette::Berry, {0, -90}, 180);
+    limiter.resetButton =
+        SectionButton(section, "Reset", "Remettre à zéro", ui::palette::Sky, {200, -90}, 300);
     limiter.txtHours = BigDigits("RemainingHours", section, 60, 140);
     limiter.txtColon = BigDigits("RemainingColon", section, 200, 40);
     limiter.txtMinutes = BigDigits("RemainingMinutes", section, 240, 140);
 }
 
 Button* CornerButton(Transform* canvas, const char* name, const std::string& label, float fromRight) {
-    Button* button = ui::LabelledButton(name, canvas, label, {0.32f, 0.36f, 0.55f, 1}, {0.80f, 0.82f, 0.92f, 1}, 28);
+    Button* button =
+        ui::LabelledButton(name, canvas, label, {0.32f, 0.36f, 0.55f, 1}, {0.80f, 0.82f, 0.92f, 1}, 28);
     ui::Place(button->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-fromRight, -34}, {190, 64});
     return button;
 }
@@ -81,9 +84,10 @@ SceneObject* BuildLimitReachedScreen(MainSceneParts& parts) {
     ui::Place(moon->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {200, 200});
     SceneObject* message = ui::Child("Message", canvas->transform());
     ui::Place(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1400, 240});
-    ui::Localized(ui::Label("Text", message->transform(), "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.",
-                            60, Color::white),
-                  "screentime.limit.reached");
+    ui::Localized(
+        ui::Label("Text", message->transform(),
+                  "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.", 60, Color::white),
+        "screentime.limit.reached");
     BuildLimitParentButtons(parts, canvas);
     canvas->SetActive(false);
     return canvas;
@@ -111,12 +115,14 @@ void BuildQuit(MainSceneParts& parts) {
     auto* quit = SceneObject::Create("AppQuitCountdown")->AddComponent<AppQuitCountdown>();
     quit->overlay = canvas->AddComponent<CanvasGroup>();
     quit->label = ui::RichLabel("Text", message->transform(), "", 40, ui::palette::Ink);
-    Button* cancel = ui::LabelledButton("CancelQuit", card->transform(), "Annuler", ui::palette::Sky, Color::white, 36);
+    Button* cancel =
+        ui::LabelledButton("CancelQuit", card->transform(), "Annuler", ui::palette::Sky, Color::white, 36);
     ui::Place(cancel->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
     quit->cancelButton = cancel;
     canvas->SetActive(false);
 
-    Button* quitButton = SectionButton(parts.quitSection, "QuitApp", "Fermer l’application", ui::palette::Berry, {0, 0}, 400);
+    Button* quitButton =
+        SectionButton(parts.quitSection, "QuitApp", "Fermer l’application", ui::palette::Berry, {0, 0}, 400);
     quitButton->onClick.AddPersistentListener(quit, &AppQuitCountdown::ShowAndQuit);
 }
 

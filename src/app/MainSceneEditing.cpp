@@ -33,7 +33,8 @@ constexpr const char* DEFAULT_THUMBNAIL = "local://Channels/Images/ChannelScreen
 // A caption above a text field, in one of the card's two columns.
 InputField* FormField(Transform* card, const char* name, const std::string& caption, int column, int row) {
     SceneObject* cell = ui::Child(name, card);
-    ui::Place(cell, {0, 1}, {0, 1}, {0, 1}, {60 + column * (COLUMN_WIDTH + 60), -150 - row * FIELD_ROW_HEIGHT},
+    ui::Place(cell, {0, 1}, {0, 1}, {0, 1},
+              {60 + column * (COLUMN_WIDTH + 60), -150 - row * FIELD_ROW_HEIGHT},
               {COLUMN_WIDTH, FIELD_ROW_HEIGHT - 10});
     SceneObject* label = ui::Child("Caption", cell->transform());
     ui::Place(label, {0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 36});
@@ -43,7 +44,8 @@ InputField* FormField(Transform* card, const char* name, const std::string& capt
     return field;
 }
 
-Button* FormButton(Transform* card, const char* name, const std::string& label, Color color, Vector2 at, float width) {
+Button* FormButton(Transform* card, const char* name, const std::string& label, Color color, Vector2 at,
+                   float width) {
     Button* button = ui::LabelledButton(name, card, label, color, Color::white, 30, true);
     ui::Place(button->gameObject(), {0, 0}, {0, 0}, {0, 0}, at, {width, 80});
     return button;
@@ -57,7 +59,8 @@ Toggle* EnabledToggle(Transform* card) {
     ui::Fill(check->gameObject(), 8);
     SceneObject* caption = ui::Child("Caption", box->transform());
     ui::Place(caption, {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {20, 0}, {400, 64});
-    ui::Label("Text", caption->transform(), "Visible pour l’enfant", 30, ui::palette::Ink, TextAnchor::MiddleLeft);
+    ui::Label("Text", caption->transform(), "Visible pour l’enfant", 30, ui::palette::Ink,
+              TextAnchor::MiddleLeft);
     auto* toggle = box->gameObject()->AddComponent<Toggle>();
     toggle->graphic = check;
     return toggle;
@@ -71,9 +74,12 @@ void BuildFormControls(ChannelFormView& form, Transform* card) {
     form.tagsCsvField = FormField(card, "Tags", "Mots-clés (séparés par des virgules)", 0, 2);
     form.languagesCsvField = FormField(card, "Languages", "Langues (fr, en…)", 1, 2);
     form.enabledToggle = EnabledToggle(card);
-    form.browseChannelButton = FormButton(card, "Browse", "Chercher sur le web", ui::palette::Sky, {60, 200}, 420);
-    form.captureImageChannelButton = FormButton(card, "Capture", "Capturer l’image", ui::palette::Sun, {500, 200}, 380);
-    form.editMaskedZonesButton = FormButton(card, "EditMasks", "Zones masquées", ui::palette::Dusk, {900, 200}, 380);
+    form.browseChannelButton =
+        FormButton(card, "Browse", "Chercher sur le web", ui::palette::Sky, {60, 200}, 420);
+    form.captureImageChannelButton =
+        FormButton(card, "Capture", "Capturer l’image", ui::palette::Sun, {500, 200}, 380);
+    form.editMaskedZonesButton =
+        FormButton(card, "EditMasks", "Zones masquées", ui::palette::Dusk, {900, 200}, 380);
     form.quitButton = FormButton(card, "Quit", "Annuler", ui::palette::SoftInk, {60, 60}, 300);
     form.saveAndQuitButton = FormButton(card, "Save", "Enregistrer", ui::palette::Leaf, {1140, 60}, 360);
 }
@@ -149,7 +155,8 @@ WebViewPickerOverlay* BuildPickerOverlay(MainSceneParts& parts) {
 }
 
 void BuildOrchestrator(MainSceneParts& parts) {
-    auto* orchestrator = SceneObject::Create("ParentAdminUiOrchestrator")->AddComponent<ParentAdminUiOrchestrator>();
+    auto* orchestrator =
+        SceneObject::Create("ParentAdminUiOrchestrator")->AddComponent<ParentAdminUiOrchestrator>();
     orchestrator->canvasChannelsList = parts.listScreen;
     orchestrator->canvasChannelForm = parts.formCanvas;
     orchestrator->canvasWebView = parts.webCanvas;

@@ -11,10 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "parent/ParentAdminGate.h"
-#include "parent/ParentAdminModeService.h"
 #include "parent/PanelAutoDisableOnParentOrPin.h"
 #include "parent/PanelAutoEnableInParentMode.h"
+#include "parent/ParentAdminGate.h"
+#include "parent/ParentAdminModeService.h"
 #include "parent/PinDoorControllerTMP.h"
 
 using namespace eng;
@@ -35,7 +35,8 @@ Button* Key(Transform* pad, const std::string& label, int column, int row, Color
 // Digits 1-9 in three rows, then clear, 0 and backspace.
 void BuildKeypad(PinDoorControllerTMP& door, Transform* card) {
     SceneObject* pad = ui::Child("Keypad", card);
-    ui::Place(pad, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {3 * KEY_SIZE + 2 * KEY_GAP, 4 * KEY_SIZE + 3 * KEY_GAP});
+    ui::Place(pad, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150},
+              {3 * KEY_SIZE + 2 * KEY_GAP, 4 * KEY_SIZE + 3 * KEY_GAP});
     door.digitButtons.resize(10);
     Ref<PinDoorControllerTMP> target(&door);
     for (int digit = 0; digit <= 9; ++digit) {
@@ -70,14 +71,16 @@ PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
     ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 1000});
     SceneObject* title = ui::Child("TitleArea", card->transform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {0, 80});
-    ui::Localized(ui::Label("Title", title->transform(), "Espace parents", 52, ui::palette::Ink), "pin.title");
+    ui::Localized(ui::Label("Title", title->transform(), "Espace parents", 52, ui::palette::Ink),
+                  "pin.title");
 
     auto* door = canvas->AddComponent<PinDoorControllerTMP>();
     door->pinPanel = canvas;
     door->shakeTarget = card->rectTransform();
     BuildDots(*door, card->transform());
     BuildKeypad(*door, card->transform());
-    Button* cancel = ui::LabelledButton("Cancel", card->transform(), "Annuler", ui::palette::SoftInk, Color::white, 36);
+    Button* cancel =
+        ui::LabelledButton("Cancel", card->transform(), "Annuler", ui::palette::SoftInk, Color::white, 36);
     ui::Place(cancel->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
     cancel->onClick.AddPersistentListener(door, &PinDoorControllerTMP::ClosePinPanel);
 
@@ -90,7 +93,8 @@ PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
 }
 
 Button* EntryButton(Transform* entries, const char* name) {
-    Button* entry = ui::LabelledButton(name, entries, "Parents", {0.95f, 0.92f, 0.86f, 1}, ui::palette::SoftInk, 28);
+    Button* entry =
+        ui::LabelledButton(name, entries, "Parents", {0.95f, 0.92f, 0.86f, 1}, ui::palette::SoftInk, 28);
     ui::Fill(entry->gameObject());
     return entry;
 }
@@ -119,7 +123,8 @@ void BuildParentBar(MainSceneParts& parts, ParentAdminGate& gate, SceneObject& s
                                        ui::palette::Berry, Color::white, 28);
     ui::Place(leave->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {360, 76});
     leave->onClick.AddPersistentListener(&gate, &ParentAdminGate::ExitAdmin);
-    Button* open = ui::LabelledButton("OpenSettings", bar->transform(), "Réglages", ui::palette::Sky, Color::white, 28);
+    Button* open =
+        ui::LabelledButton("OpenSettings", bar->transform(), "Réglages", ui::palette::Sky, Color::white, 28);
     ui::Place(open->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {230, 76});
     Ref<SceneObject> panel(&settings);
     open->onClick.AddListener([panel] {

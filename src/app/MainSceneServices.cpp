@@ -28,7 +28,8 @@ void BuildToasts() {
 void BuildMainServices(MainSceneParts& parts) {
     SceneObject::Create("ChannelsManager")->AddComponent<ChannelsManager>();
     // Reached directly with --scene MainApp; otherwise the translations scene's manager is kept.
-    auto* translations = SceneObject::Create("TranslationManager")->AddComponent<Velmora::I18n::TranslationManager>();
+    auto* translations =
+        SceneObject::Create("TranslationManager")->AddComponent<Velmora::I18n::TranslationManager>();
     translations->loadAtAwake = true;
     translations->remoteFetchEnabled = false;
     SceneObject::Create("GlobalMaskingSettings")->AddComponent<GlobalMaskingSettings>();

@@ -21,7 +21,8 @@ namespace {
 constexpr float TOOLBAR_HEIGHT = 120;
 constexpr float MASK_THICKNESS = 140;
 
-Button* ToolbarButton(const char* name, Transform* bar, const std::string& label, float x, float width, Color color) {
+Button* ToolbarButton(const char* name, Transform* bar, const std::string& label, float x, float width,
+                      Color color) {
     Button* button = ui::LabelledButton(name, bar, label, color, Color::white, 40, true);
     ui::Place(button->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, 92});
     return button;
@@ -31,17 +32,20 @@ void BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
     Image* bar = ui::Panel("Toolbar", screen, ui::palette::Card, false);
     ui::Place(bar->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, TOOLBAR_HEIGHT});
     bar->raycastTarget = true;
-    Button* close = ToolbarButton("CloseButton", bar->transform(), "✕  Mes chaînes", 24, 360, ui::palette::Berry);
+    Button* close =
+        ToolbarButton("CloseButton", bar->transform(), "✕  Mes chaînes", 24, 360, ui::palette::Berry);
     close->onClick.AddPersistentListener(&router, &ChannelWebViewRouter::HidePanel);
     router.backButton = ToolbarButton("BackButton", bar->transform(), "◀", 408, 130, ui::palette::Sky);
     router.reloadButton = ToolbarButton("ReloadButton", bar->transform(), "⟳", 562, 130, ui::palette::Leaf);
     SceneObject* titleArea = ui::Child("TitleArea", bar->transform());
     // From after the buttons to before the loading line.
     ui::Place(titleArea, {0, 0}, {1, 1}, {0, 0.5f}, {730, 0}, {-1070, 0});
-    router.titleText = ui::Label("Title", titleArea->transform(), "", 36, ui::palette::Ink, TextAnchor::MiddleLeft);
+    router.titleText =
+        ui::Label("Title", titleArea->transform(), "", 36, ui::palette::Ink, TextAnchor::MiddleLeft);
     SceneObject* loading = ui::Child("Loading", bar->transform());
     ui::Place(loading, {1, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {300, 0});
-    ui::Label("Label", loading->transform(), "Chargement…", 32, ui::palette::SoftInk, TextAnchor::MiddleRight);
+    ui::Label("Label", loading->transform(), "Chargement…", 32, ui::palette::SoftInk,
+              TextAnchor::MiddleRight);
     loading->SetActive(false);
     router.loadingIndicator = loading;
 }
@@ -51,8 +55,8 @@ SceneObject* MaskPanel(const char* name, Transform* page, Vector2 anchorMin, Vec
                        Ref<Graphic>& graphic) {
     // The app's own background: a covered edge looks like a frame around the page.
     Image* mask = ui::Panel(name, page, ui::palette::Background, false);
-    ui::Place(mask->gameObject(), anchorMin, anchorMax, {(anchorMin.x + anchorMax.x) / 2, (anchorMin.y + anchorMax.y) / 2},
-              {0, 0}, size);
+    ui::Place(mask->gameObject(), anchorMin, anchorMax,
+              {(anchorMin.x + anchorMax.x) / 2, (anchorMin.y + anchorMax.y) / 2}, {0, 0}, size);
     mask->raycastTarget = true;
     graphic = mask;
     return mask->gameObject();
@@ -79,7 +83,8 @@ void BuildMaskSetup(WebViewMaskPanelsController& masks, Transform* page) {
     masks.bottomToggle = SideToggle("BottomToggle", row->transform(), "Bas", 260);
     masks.leftToggle = SideToggle("LeftToggle", row->transform(), "Gauche", 500);
     masks.rightToggle = SideToggle("RightToggle", row->transform(), "Droite", 740);
-    Button* done = ui::LabelledButton("ExitEdit", row->transform(), "Terminé", ui::palette::Leaf, Color::white, 32);
+    Button* done =
+        ui::LabelledButton("ExitEdit", row->transform(), "Terminé", ui::palette::Leaf, Color::white, 32);
     ui::Place(done->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {980, 0}, {240, 80});
     masks.exitEditButton = done;
     masks.togglesRoot = ui::RectOf(row->gameObject());
@@ -92,7 +97,8 @@ void BuildMasks(MainSceneParts& parts, Transform* page) {
     masks->router = parts.router;
     masks->maskRules = LoadMaskRules();
     masks->topMask = MaskPanel("TopMask", page, {0, 1}, {1, 1}, {0, MASK_THICKNESS}, masks->topGraphic);
-    masks->bottomMask = MaskPanel("BottomMask", page, {0, 0}, {1, 0}, {0, MASK_THICKNESS}, masks->bottomGraphic);
+    masks->bottomMask =
+        MaskPanel("BottomMask", page, {0, 0}, {1, 0}, {0, MASK_THICKNESS}, masks->bottomGraphic);
     masks->leftMask = MaskPanel("LeftMask", page, {0, 0}, {0, 1}, {MASK_THICKNESS, 0}, masks->leftGraphic);
     masks->rightMask = MaskPanel("RightMask", page, {1, 0}, {1, 1}, {MASK_THICKNESS, 0}, masks->rightGraphic);
     masks->webViewCanvasToActivateOnEdit = parts.webCanvas;
@@ -104,7 +110,8 @@ void BuildMasks(MainSceneParts& parts, Transform* page) {
 void BuildWebPanel(MainSceneParts& parts) {
     RegisterRuleAssets();
     parts.webCanvas = ui::ScreenCanvas("WebViewCanvas", 10);
-    ui::Fill(ui::Panel("Background", parts.webCanvas->transform(), ui::palette::Background, false)->gameObject());
+    ui::Fill(
+        ui::Panel("Background", parts.webCanvas->transform(), ui::palette::Background, false)->gameObject());
     SceneObject* screen = ui::Child("WebScreen", parts.webCanvas->transform());
     ui::Fill(screen);
     screen->AddComponent<SafeAreaFitter>()->useSafeArea = true;

@@ -64,7 +64,8 @@ void BuildMaskingBlock(Transform* card) {
     panel->globalMaskingToggle = LabelledToggle(section, "Bloquer les bords des vidéos");
     SceneObject* caption = ui::Child("CaptionArea", section);
     ui::Place(caption, {0, 1}, {1, 1}, {0, 1}, {0, -72}, {0, 40});
-    panel->subcaption = ui::Label("Subcaption", caption->transform(), "", 24, ui::palette::SoftInk, TextAnchor::MiddleLeft);
+    panel->subcaption =
+        ui::Label("Subcaption", caption->transform(), "", 24, ui::palette::SoftInk, TextAnchor::MiddleLeft);
 }
 
 void BuildKioskBlock(Transform* card) {
@@ -94,8 +95,10 @@ void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntr
     bypass->validateButton = validate;
     bypass->validateButtonObject = validate->gameObject();
     bypass->editBlockerOverlay = blocker->gameObject();
-    bypass->bypassPindoorButton = SmallButton(section, "Bypass", "Entrer sans code", ui::palette::Sun, {0, -110}, 340);
-    bypass->activePIndoorButton = SmallButton(section, "Restore", "Demander le code", ui::palette::Sky, {0, -110}, 340);
+    bypass->bypassPindoorButton =
+        SmallButton(section, "Bypass", "Entrer sans code", ui::palette::Sun, {0, -110}, 340);
+    bypass->activePIndoorButton =
+        SmallButton(section, "Restore", "Demander le code", ui::palette::Sky, {0, -110}, 340);
     bypass->pinAccessButton = entries.withPin->gameObject();
     bypass->noPinAccessButton = entries.withoutPin->gameObject();
 }
@@ -112,7 +115,8 @@ SceneObject* BuildParentSettingsPanel(MainSceneParts& parts, PinDoorControllerTM
     ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, CARD_SIZE);
     SceneObject* title = ui::Child("TitleArea", card->transform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 70});
-    ui::Localized(ui::Label("Title", title->transform(), "Réglages parents", 52, ui::palette::Ink), "parent.settings.title");
+    ui::Localized(ui::Label("Title", title->transform(), "Réglages parents", 52, ui::palette::Ink),
+                  "parent.settings.title");
     Button* close = ui::LabelledButton("Close", card->transform(), "✕", ui::palette::Berry, Color::white, 40);
     ui::Place(close->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
     Ref<SceneObject> self(canvas);

@@ -44,9 +44,9 @@ std::vector<std::shared_ptr<const PlatformRuleBase>> LoadPlatformRules() {
 
 std::vector<std::shared_ptr<MaskRuleBase>> LoadMaskRules() {
     using eng::Resources;
-    std::vector<std::shared_ptr<MaskRuleBase>> rules = {Resources::Load<YouTubeMaskRule>(YOUTUBE_MASKS),
-                                                        Resources::Load<VimeoMaskRule>(VIMEO_MASKS),
-                                                        Resources::Load<DailymotionMaskRule>(DAILYMOTION_MASKS)};
+    std::vector<std::shared_ptr<MaskRuleBase>> rules = {
+        Resources::Load<YouTubeMaskRule>(YOUTUBE_MASKS), Resources::Load<VimeoMaskRule>(VIMEO_MASKS),
+        Resources::Load<DailymotionMaskRule>(DAILYMOTION_MASKS)};
     std::erase(rules, nullptr);
     return rules;
 }

@@ -27,7 +27,8 @@ StartupScreen BuildStartupScreen(const char* statusText) {
 
     SceneObject* bar = ui::Child("ProgressArea", card->transform());
     ui::Place(bar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 130}, {700, 28});
-    screen.progress = ui::ProgressSlider("Progress", bar->transform(), {0.92f, 0.89f, 0.83f, 1}, ui::palette::Leaf);
+    screen.progress =
+        ui::ProgressSlider("Progress", bar->transform(), {0.92f, 0.89f, 0.83f, 1}, ui::palette::Leaf);
     ui::Fill(screen.progress->gameObject());
 
     SceneObject* status = ui::Child("StatusArea", card->transform());

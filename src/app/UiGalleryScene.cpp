@@ -28,7 +28,8 @@ const Color kAccent{0.20f, 0.55f, 0.95f, 1};
 
 // A rectangle whose top-left corner is `area.x, area.y` below and right of its parent's top-left.
 RectTransform* MakeRect(const char* name, Transform* parent, Rect area) {
-    auto* rect = static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>(name, parent)->transform());
+    auto* rect =
+        static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>(name, parent)->transform());
     rect->SetPlacement({0, 1}, {0, 1}, {0, 1}, {area.x, -area.y}, area.Size());
     return rect;
 }
@@ -39,7 +40,8 @@ Image* MakeImage(const char* name, Transform* parent, Rect area, Color color) {
     return image;
 }
 
-Text* MakeText(const char* name, Transform* parent, Rect area, const std::string& content, float size, Color color) {
+Text* MakeText(const char* name, Transform* parent, Rect area, const std::string& content, float size,
+               Color color) {
     auto* text = MakeRect(name, parent, area)->gameObject()->AddComponent<Text>();
     text->set_text(content);
     text->set_fontSize(size);
@@ -75,7 +77,8 @@ void AddToggle(Transform* root) {
 
 void AddInputField(Transform* root) {
     Image* background = MakeImage("NameField", root, {40, 270, 400, 60}, Color::white);
-    Text* placeholder = MakeText("Placeholder", background->transform(), {14, 0, 372, 60}, "Type a name…", 24, Color::gray);
+    Text* placeholder =
+        MakeText("Placeholder", background->transform(), {14, 0, 372, 60}, "Type a name…", 24, Color::gray);
     Text* text = MakeText("Text", background->transform(), {14, 0, 372, 60}, "", 24, Color::black);
     auto* field = background->gameObject()->AddComponent<InputField>();
     field->textComponent = text;
@@ -105,8 +108,8 @@ void AddScrollList(Transform* root) {
     for (int row = 0; row < kRowCount; ++row) {
         Color shade = row % 2 ? Color(0.28f, 0.30f, 0.37f, 1) : Color(0.33f, 0.35f, 0.43f, 1);
         Image* line = MakeImage("Row", content, {0, row * kRowHeight, 500, kRowHeight}, shade);
-        MakeText("RowLabel", line->transform(), {16, 0, 468, kRowHeight}, "Row " + std::to_string(row + 1), 22,
-                 Color::white);
+        MakeText("RowLabel", line->transform(), {16, 0, 468, kRowHeight}, "Row " + std::to_string(row + 1),
+                 22, Color::white);
     }
     auto* scroll = frame->gameObject()->AddComponent<ScrollView>();
     scroll->content = content;

@@ -74,12 +74,14 @@ SceneObject* ScreenCanvas(const char* name, int sortingOrder) {
     return root;
 }
 
-SceneObject* Child(const char* name, Transform* parent) { return SceneObject::CreateWith<RectTransform>(name, parent); }
+SceneObject* Child(const char* name, Transform* parent) {
+    return SceneObject::CreateWith<RectTransform>(name, parent);
+}
 
 RectTransform* RectOf(SceneObject* object) { return static_cast<RectTransform*>(object->transform()); }
 
-RectTransform* Place(SceneObject* object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
-                     Vector2 size) {
+RectTransform* Place(SceneObject* object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                     Vector2 position, Vector2 size) {
     RectTransform* rect = RectOf(object);
     rect->SetPlacement(anchorMin, anchorMax, pivot, position, size);
     return rect;
@@ -114,8 +116,8 @@ Text* Localized(Text* label, const char* key) {
     return label;
 }
 
-Button* LabelledButton(const char* name, Transform* parent, const std::string& text, Color color, Color textColor,
-                       float fontSize, bool bounce) {
+Button* LabelledButton(const char* name, Transform* parent, const std::string& text, Color color,
+                       Color textColor, float fontSize, bool bounce) {
     Image* background = Panel(name, parent, color);
     background->raycastTarget = true;
     Label("Label", background->transform(), text, fontSize, textColor);

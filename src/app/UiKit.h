@@ -46,23 +46,23 @@ eng::SceneObject* ScreenCanvas(const char* name, int sortingOrder);
 eng::SceneObject* Child(const char* name, eng::Transform* parent);
 eng::RectTransform* RectOf(eng::SceneObject* object);
 // Places the object's rectangle: anchors, pivot, position from the anchors and size.
-eng::RectTransform* Place(eng::SceneObject* object, eng::Vector2 anchorMin, eng::Vector2 anchorMax, eng::Vector2 pivot,
-                          eng::Vector2 position, eng::Vector2 size);
+eng::RectTransform* Place(eng::SceneObject* object, eng::Vector2 anchorMin, eng::Vector2 anchorMax,
+                          eng::Vector2 pivot, eng::Vector2 position, eng::Vector2 size);
 // Fills the parent less `inset` on every side.
 eng::RectTransform* Fill(eng::SceneObject* object, float inset = 0);
 
 // A panel with rounded corners (or square ones), not a raycast target.
 eng::Image* Panel(const char* name, eng::Transform* parent, eng::Color color, bool rounded = true);
 // A label filling its parent.
-eng::Text* Label(const char* name, eng::Transform* parent, const std::string& text, float size, eng::Color color,
-                 eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
+eng::Text* Label(const char* name, eng::Transform* parent, const std::string& text, float size,
+                 eng::Color color, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
 eng::RichText* RichLabel(const char* name, eng::Transform* parent, const std::string& text, float size,
                          eng::Color color);
 // Keeps the label on the translation of `key` (its text stays until the translations are ready).
 eng::Text* Localized(eng::Text* label, const char* key);
 // A rounded button with a centred label; `bounce` adds the bounce effect on tap.
-eng::Button* LabelledButton(const char* name, eng::Transform* parent, const std::string& text, eng::Color color,
-                            eng::Color textColor, float fontSize, bool bounce = false);
+eng::Button* LabelledButton(const char* name, eng::Transform* parent, const std::string& text,
+                            eng::Color color, eng::Color textColor, float fontSize, bool bounce = false);
 // A white rounded input field with a grey placeholder, of the given content type.
 eng::InputField* Field(const char* name, eng::Transform* parent, const std::string& placeholder,
                        eng::InputField::ContentType contentType);

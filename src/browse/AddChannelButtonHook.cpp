@@ -11,7 +11,8 @@ void AddChannelButtonHook::OnAddClicked() {
         orchestrator->ShowForm();
     } else if (verbose) {
         eng::Log::Warning(
-            "[AddChannelButtonHook] ParentAdminUiOrchestrator.I est null — vérifie qu'il est bien dans la scène.");
+            "[AddChannelButtonHook] ParentAdminUiOrchestrator.I est null — vérifie qu'il est bien dans la "
+            "scène.");
     }
     if (!form) form = FindForm();
     if (!form) {
@@ -23,7 +24,8 @@ void AddChannelButtonHook::OnAddClicked() {
 }
 
 ChannelFormTarget* AddChannelButtonHook::FindForm() const {
-    if (auto* orchestrator = ParentAdminUiOrchestrator::I(); orchestrator && orchestrator->canvasChannelForm) {
+    if (auto* orchestrator = ParentAdminUiOrchestrator::I();
+        orchestrator && orchestrator->canvasChannelForm) {
         if (auto* found = orchestrator->canvasChannelForm->GetComponentInChildren<ChannelFormTarget>(true)) {
             if (verbose) eng::Log::Info("[AddChannelButtonHook] Résolu via Orchestrator.canvasChannelForm.");
             return found;
@@ -38,12 +40,14 @@ ChannelFormTarget* AddChannelButtonHook::FindForm() const {
                         found = object->GetComponentInChildren<ChannelFormTarget>(true);
                 });
                 if (found) {
-                    if (verbose) eng::Log::Info("[AddChannelButtonHook] Résolu via tag '" + formCanvasTag + "'.");
+                    if (verbose)
+                        eng::Log::Info("[AddChannelButtonHook] Résolu via tag '" + formCanvasTag + "'.");
                     return found;
                 }
             }
     }
     ChannelFormTarget* anywhere = eng::FindObjectOfType<ChannelFormTarget>(true);
-    if (anywhere && verbose) eng::Log::Info("[AddChannelButtonHook] Résolu via la recherche dans les scènes.");
+    if (anywhere && verbose)
+        eng::Log::Info("[AddChannelButtonHook] Résolu via la recherche dans les scènes.");
     return anywhere;
 }

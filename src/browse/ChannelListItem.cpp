@@ -64,7 +64,8 @@ void ChannelListItem::Awake() {
 void ChannelListItem::OnEnable() {
     if (auto* service = ParentAdminModeService::Instance()) {
         _modeService = service;
-        _modeListener = service->OnModeChanged.AddListener([this](bool parentMode) { ApplyParentModeState(parentMode); });
+        _modeListener =
+            service->OnModeChanged.AddListener([this](bool parentMode) { ApplyParentModeState(parentMode); });
     }
     ApplyParentModeState();
 }
@@ -166,7 +167,8 @@ void ChannelListItem::OnHeartChanged(bool isOn) {
     _data->userPref = rank;
     auto* manager = ChannelsManager::Instance();
     if (!manager) {
-        Log::Warning("[ChannelListItem] ChannelsManager.Instance is null; local userPref updated but not saved!");
+        Log::Warning(
+            "[ChannelListItem] ChannelsManager.Instance is null; local userPref updated but not saved!");
         return;
     }
     // Keeps the channel: the catalogue's change event may rebind this row while it runs.
@@ -205,7 +207,8 @@ void ChannelListItem::ApplyParentModeState(bool parentMode) {
 
 void ChannelListItem::SetMainButtonReachable(bool reachable) {
     mainButton->set_interactable(reachable);
-    mainButton->navigation = reachable ? Selectable::NavigationMode::Automatic : Selectable::NavigationMode::None;
+    mainButton->navigation =
+        reachable ? Selectable::NavigationMode::Automatic : Selectable::NavigationMode::None;
     for (Graphic* graphic : mainButton->gameObject()->GetComponentsInChildren<Graphic>(true))
         graphic->raycastTarget = reachable;
 }
@@ -230,9 +233,8 @@ Routine ChannelListItem::LoadPicture(int bindVersion, std::shared_ptr<ChannelIte
     // Shared with the loader's callback, which may outlive this routine's frame.
     auto delivered = std::make_shared<std::shared_ptr<Texture2D>>();
     if (auto* manager = ChannelsManager::Instance()) {
-        Routine load = manager->LoadImageTexture(channel, [delivered](std::shared_ptr<Texture2D> texture) {
-            *delivered = std::move(texture);
-        });
+        Routine load = manager->LoadImageTexture(
+            channel, [delivered](std::shared_ptr<Texture2D> texture) { *delivered = std::move(texture); });
         co_await std::move(load);
     }
     std::shared_ptr<Texture2D> texture = *delivered;

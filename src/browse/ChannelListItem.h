@@ -49,11 +49,12 @@ public:
     std::shared_ptr<eng::Texture2D> errorTexture;
 
     // Shows the channel and wires the row's actions; unset actions do nothing.
-    void Bind(std::shared_ptr<ChannelItem> data, ChannelAction onOpen, ChannelAction onEdit, ChannelAction onDelete,
-              ChannelAction onMask, ChannelAction onUnmask);
+    void Bind(std::shared_ptr<ChannelItem> data, ChannelAction onOpen, ChannelAction onEdit,
+              ChannelAction onDelete, ChannelAction onMask, ChannelAction onUnmask);
     void Bind(std::shared_ptr<ChannelItem> data, ChannelAction onOpen);
     // The delete action also serves to hide; there is no unhide action.
-    void Bind(std::shared_ptr<ChannelItem> data, ChannelAction onOpen, ChannelAction onEdit, ChannelAction onDelete);
+    void Bind(std::shared_ptr<ChannelItem> data, ChannelAction onOpen, ChannelAction onEdit,
+              ChannelAction onDelete);
     // Clears the row for the pool.
     void Unbind();
     const std::shared_ptr<ChannelItem>& Data() const { return _data; }

@@ -103,7 +103,8 @@ void ChannelListView::StopListening() {
         manager->OnDatabaseReady.RemoveListener(this, &ChannelListView::RefreshData);
         manager->OnUserPrefsChanged.RemoveListener(this, &ChannelListView::RefreshData);
     }
-    if (auto* service = _modeService.Get()) service->OnModeChanged.RemoveListener(this, &ChannelListView::HandleModeChanged);
+    if (auto* service = _modeService.Get())
+        service->OnModeChanged.RemoveListener(this, &ChannelListView::HandleModeChanged);
 }
 
 void ChannelListView::HandleModeChanged(bool) { RefreshData(); }
@@ -142,19 +143,25 @@ float ChannelListView::BandHeight() const {
 
 float ChannelListView::AddHeight() const { return _addVisible ? addItemHeight + itemSpacing : 0; }
 
-float ChannelListView::RowsTop() const { return contentPaddingTop + _externalTopInset + BandHeight() + AddHeight(); }
+float ChannelListView::RowsTop() const {
+    return contentPaddingTop + _externalTopInset + BandHeight() + AddHeight();
+}
 
-float ChannelListView::RowHeight(const Row& row) const { return row.type == RowType::Header ? _headerH : _itemH; }
+float ChannelListView::RowHeight(const Row& row) const {
+    return row.type == RowType::Header ? _headerH : _itemH;
+}
 
 float ChannelListView::RowTop(int index) const {
     float y = RowsTop();
-    for (int i = 0; i < index && i < static_cast<int>(_rows.size()); ++i) y += RowHeight(_rows[i]) + itemSpacing;
+    for (int i = 0; i < index && i < static_cast<int>(_rows.size()); ++i)
+        y += RowHeight(_rows[i]) + itemSpacing;
     return y;
 }
 
 float ChannelListView::ViewportHeight() const {
     if (!scrollRect) return 0;
-    RectTransform* view = scrollRect->viewport ? scrollRect->viewport.Get() : RectOf(*scrollRect->gameObject());
+    RectTransform* view =
+        scrollRect->viewport ? scrollRect->viewport.Get() : RectOf(*scrollRect->gameObject());
     return view ? view->rect().height : 0;
 }
 
@@ -205,7 +212,8 @@ bool ChannelListView::PassesFilters(const ChannelItem& item) const {
 void ChannelListView::SortChannels(ChannelList& channels) const {
     if (!sortByUserPrefFirst && !sortAlphabetically) return;
     std::stable_sort(channels.begin(), channels.end(), [this](const auto& a, const auto& b) {
-        if (sortByUserPrefFirst && ClampedRank(*a) != ClampedRank(*b)) return ClampedRank(*a) > ClampedRank(*b);
+        if (sortByUserPrefFirst && ClampedRank(*a) != ClampedRank(*b))
+            return ClampedRank(*a) > ClampedRank(*b);
         return sortAlphabetically && text::CompareOrdinalIgnoreCase(a->name, b->name) < 0;
     });
 }
@@ -214,7 +222,8 @@ std::vector<ChannelListView::Group> ChannelListView::GroupChannels(const Channel
     std::vector<Group> groups;
     for (const auto& item : channels) {
         std::string name = CategoryOf(*item);
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == name; });
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == name; });
         if (group == groups.end()) group = groups.insert(groups.end(), Group{name, {}});
         group->channels.push_back(item);
     }
@@ -348,8 +357,10 @@ void ChannelListView::PlaceItem(int index, float top) {
     _visibleItems[index] = view;
     view->Bind(
         _rows[index].item, [this](const auto& item) { HandleItemOpen(item); },
-        [this](const auto& item) { HandleItemEdit(item); }, [this](const auto& item) { HandleItemDelete(item); },
-        [this](const auto& item) { HandleItemMask(item); }, [this](const auto& item) { HandleItemUnmask(item); });
+        [this](const auto& item) { HandleItemEdit(item); },
+        [this](const auto& item) { HandleItemDelete(item); },
+        [this](const auto& item) { HandleItemMask(item); },
+        [this](const auto& item) { HandleItemUnmask(item); });
 }
 
 void ChannelListView::PlaceHeader(int index, float top) {
@@ -409,7 +420,8 @@ void ChannelListView::ReleaseHeader(SceneObject& header) {
 }
 
 void ChannelListView::AnchorTop(SceneObject& object, float top, float height) const {
-    if (RectTransform* rect = RectOf(object)) rect->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {0, height});
+    if (RectTransform* rect = RectOf(object))
+        rect->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {0, height});
 }
 
 // --- band, add tile, sticky header --------------------------------------------------------------
@@ -455,7 +467,9 @@ void ChannelListView::UpdateAddItem() {
             if (_addItemButton) {
                 SetOnlyClickAction(*_addItemButton, [this] { HandleAddClicked(); });
             } else {
-                Log::Warning("[ChannelListView] Aucun bouton dans la tuile d'ajout : le bouton d'ajout ne fonctionnera pas.");
+                Log::Warning(
+                    "[ChannelListView] Aucun bouton dans la tuile d'ajout : le bouton d'ajout ne "
+                    "fonctionnera pas.");
             }
         }
     }
@@ -489,7 +503,8 @@ void ChannelListView::UpdateStickyHeader() {
         });
     }
     RectTransform* viewport = nullptr;
-    if (scrollRect) viewport = scrollRect->viewport ? scrollRect->viewport.Get() : RectOf(*scrollRect->gameObject());
+    if (scrollRect)
+        viewport = scrollRect->viewport ? scrollRect->viewport.Get() : RectOf(*scrollRect->gameObject());
     if (viewport) {
         stickyHeaderRoot->SetParent(viewport, false);
         MoveToFront(*stickyHeaderRoot);
@@ -516,7 +531,8 @@ void ChannelListView::ScrollToId(const std::string& channelId, bool openCategory
     ChannelList channels = ListedChannels(*manager);
     auto find = [&](bool filtered) -> std::shared_ptr<ChannelItem> {
         for (const auto& item : channels)
-            if (text::EqualsIgnoreCase(item->id, channelId) && (!filtered || PassesFilters(*item))) return item;
+            if (text::EqualsIgnoreCase(item->id, channelId) && (!filtered || PassesFilters(*item)))
+                return item;
         return nullptr;
     };
     std::shared_ptr<ChannelItem> channel = find(true);
@@ -570,7 +586,9 @@ Routine ChannelListView::SmoothScrollRoutine(float target, float duration) {
 
 // --- row actions ----------------------------------------------------------------------------------
 
-void ChannelListView::HandleItemOpen(const std::shared_ptr<ChannelItem>& item) { onChannelClicked.Invoke(item); }
+void ChannelListView::HandleItemOpen(const std::shared_ptr<ChannelItem>& item) {
+    onChannelClicked.Invoke(item);
+}
 
 void ChannelListView::HandleItemEdit(const std::shared_ptr<ChannelItem>& item) {
     if (!item) {
@@ -591,7 +609,8 @@ void ChannelListView::HandleItemEdit(const std::shared_ptr<ChannelItem>& item) {
 
 void ChannelListView::HandleAddClicked() {
     if (!formView) {
-        Log::Warning("[ChannelListView] Impossible d'ouvrir le formulaire de création: formView non assigné.");
+        Log::Warning(
+            "[ChannelListView] Impossible d'ouvrir le formulaire de création: formView non assigné.");
         return;
     }
     try {
@@ -608,14 +627,16 @@ void ChannelListView::HandleItemDelete(const std::shared_ptr<ChannelItem>& item)
     bool wasDisabled = false;
     if (!manager->RemoveOrDisable(item->id, wasDisabled)) {
         NotificationCenter::Show(notifKeyWarning, "Suppression impossible",
-                                 "La chaîne " + Quoted(item->name) + " n’a pas été trouvée.", WARNING_TOAST_SECONDS);
+                                 "La chaîne " + Quoted(item->name) + " n’a pas été trouvée.",
+                                 WARNING_TOAST_SECONDS);
         return;
     }
     AfterCatalogueChange();
     if (wasDisabled) {
         ShowMaskedToast(item->name);
     } else {
-        NotificationCenter::Show(notifKeyDeleted, "Chaîne supprimée", Quoted(item->name) + " a été retirée.", TOAST_SECONDS);
+        NotificationCenter::Show(notifKeyDeleted, "Chaîne supprimée", Quoted(item->name) + " a été retirée.",
+                                 TOAST_SECONDS);
     }
 }
 
@@ -624,8 +645,8 @@ void ChannelListView::HandleItemMask(const std::shared_ptr<ChannelItem>& item) {
     if (!item || !manager) return;
     bool wasDisabled = false;
     if (!manager->RemoveOrDisable(item->id, wasDisabled)) {
-        NotificationCenter::Show(notifKeyWarning, "Action impossible", "Impossible de masquer " + Quoted(item->name) + ".",
-                                 WARNING_TOAST_SECONDS);
+        NotificationCenter::Show(notifKeyWarning, "Action impossible",
+                                 "Impossible de masquer " + Quoted(item->name) + ".", WARNING_TOAST_SECONDS);
         return;
     }
     AfterCatalogueChange();
@@ -637,13 +658,14 @@ void ChannelListView::HandleItemUnmask(const std::shared_ptr<ChannelItem>& item)
     if (!item || !manager) return;
     bool revertedToBase = false;
     if (!manager->Unmask(item->id, revertedToBase)) {
-        NotificationCenter::Show(notifKeyWarning, "Action impossible", "Impossible d’afficher " + Quoted(item->name) + ".",
-                                 WARNING_TOAST_SECONDS);
+        NotificationCenter::Show(notifKeyWarning, "Action impossible",
+                                 "Impossible d’afficher " + Quoted(item->name) + ".", WARNING_TOAST_SECONDS);
         return;
     }
     AfterCatalogueChange();
     const std::string& key = notifKeyUnmasked.empty() ? notifKeyMasked : notifKeyUnmasked;
-    NotificationCenter::Show(key, "Chaîne ré-affichée", Quoted(item->name) + " est à nouveau visible.", TOAST_SECONDS);
+    NotificationCenter::Show(key, "Chaîne ré-affichée", Quoted(item->name) + " est à nouveau visible.",
+                             TOAST_SECONDS);
 }
 
 void ChannelListView::AfterCatalogueChange() {
@@ -652,5 +674,6 @@ void ChannelListView::AfterCatalogueChange() {
 }
 
 void ChannelListView::ShowMaskedToast(const std::string& name) const {
-    NotificationCenter::Show(notifKeyMasked, "Chaîne masquée", Quoted(name) + " n’apparaît plus.", TOAST_SECONDS);
+    NotificationCenter::Show(notifKeyMasked, "Chaîne masquée", Quoted(name) + " n’apparaît plus.",
+                             TOAST_SECONDS);
 }

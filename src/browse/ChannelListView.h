@@ -86,8 +86,8 @@ public:
     // Room kept free above the list (for a tile pinned over it).
     void SetExternalTopInset(float px);
     // Brings a channel's row into view.
-    void ScrollToId(const std::string& channelId, bool openCategory, bool smooth, bool ignoreFiltersIfNotFound,
-                    bool center);
+    void ScrollToId(const std::string& channelId, bool openCategory, bool smooth,
+                    bool ignoreFiltersIfNotFound, bool center);
     void SetExpandedCategory(const std::string& category, bool expanded, bool collapseOthers);
 
     const std::vector<Row>& Rows() const { return _rows; }

@@ -106,7 +106,8 @@ Image* RoundedPanel(const char* name, Transform* parent, Color color) {
     return image;
 }
 
-Text* Label(const char* name, Transform* parent, const std::string& value, float size, Color color, TextAnchor alignment) {
+Text* Label(const char* name, Transform* parent, const std::string& value, float size, Color color,
+            TextAnchor alignment) {
     SceneObject* object = RectChild(name, parent);
     auto* label = object->AddComponent<Text>();
     label->set_text(value);
@@ -125,7 +126,8 @@ SceneObject* InactiveRoot(const char* name, Transform* parent, float height) {
 }
 
 // A rounded coloured button with a centred label, filling the horizontal span [from, to] of its parent.
-Button* PillButton(const char* name, Transform* parent, const std::string& caption, Color color, float from, float to) {
+Button* PillButton(const char* name, Transform* parent, const std::string& caption, Color color, float from,
+                   float to) {
     Image* background = RoundedPanel(name, parent, color);
     background->raycastTarget = true;
     RectOf(background->gameObject())->SetPlacement({from, 0}, {to, 1}, {0.5f, 0.5f}, {0, 0}, {-8, 0});
@@ -238,7 +240,8 @@ SceneObject* CreateDefaultAddTileTemplate(Transform* parent) {
     button->targetGraphic = card;
     Text* plus = Label("Plus", card->transform(), "+", 88, ADD_TEXT, TextAnchor::MiddleCenter);
     RectOf(plus->gameObject())->SetPlacement({0, 0}, {0, 1}, {0, 0.5f}, {GAP, 0}, {THUMB_WIDTH, 0});
-    Text* caption = Label("Caption", card->transform(), "Ajouter une chaîne", 40, ADD_TEXT, TextAnchor::MiddleLeft);
+    Text* caption =
+        Label("Caption", card->transform(), "Ajouter une chaîne", 40, ADD_TEXT, TextAnchor::MiddleLeft);
     StretchInset(caption->gameObject(), THUMB_LEFT + THUMB_WIDTH + 2 * GAP, GAP);
     return root;
 }
@@ -247,7 +250,8 @@ RectTransform* CreateDefaultKidsHeaderTemplate(Transform* parent) {
     SceneObject* root = InactiveRoot("KidsHeader", parent, BAND_HEIGHT);
     Image* background = RoundedPanel("Background", root->transform(), BAND);
     StretchInset(background->gameObject(), SIDE_INSET, SIDE_INSET);
-    Text* title = Label("Title", background->transform(), "Mes chaînes", 60, BAND_TEXT, TextAnchor::MiddleCenter);
+    Text* title =
+        Label("Title", background->transform(), "Mes chaînes", 60, BAND_TEXT, TextAnchor::MiddleCenter);
     StretchInset(title->gameObject(), GAP, GAP);
     return RectOf(root);
 }

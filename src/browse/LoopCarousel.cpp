@@ -106,7 +106,8 @@ void LoopCarousel::LayoutItem(RectTransform& item, int index, int count) const {
     item.set_localScale({scale, scale, scale});
 
     if (auto* group = item.GetComponent<CanvasGroup>()) {
-        group->alpha = minAlpha + (1 - minAlpha) * (1 - Mathf::Clamp01(dist / std::max(1.0f, fadeStartDistance)));
+        group->alpha =
+            minAlpha + (1 - minAlpha) * (1 - Mathf::Clamp01(dist / std::max(1.0f, fadeStartDistance)));
         const bool nearCentre = dist < itemSpacing * 0.5f;
         group->interactable = nearCentre;
         group->blocksRaycasts = nearCentre;
@@ -129,7 +130,8 @@ void LoopCarousel::Settle() {
         _run.offset -= _run.velocity * dt;
         _run.velocity = Mathf::Lerp(_run.velocity, 0, Mathf::Clamp01(dt * VELOCITY_DECAY_PER_SECOND));
     }
-    _run.offset = Mathf::SmoothDamp(_run.offset, RoundEven(_run.offset), _run.snapVel, snapTime, Mathf::Infinity, dt);
+    _run.offset =
+        Mathf::SmoothDamp(_run.offset, RoundEven(_run.offset), _run.snapVel, snapTime, Mathf::Infinity, dt);
 }
 
 void LoopCarousel::UpdateSelection() {

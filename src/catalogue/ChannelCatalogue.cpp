@@ -37,7 +37,8 @@ void ChannelCatalogue::ComposeDatabase() {
     }
     for (const auto& item : _userDb.channels) {
         if (IsBlank(item->id)) continue;
-        auto [found, added] = firstPosition.try_emplace(eng::text::ToUpperInvariant(item->id), composed.size());
+        auto [found, added] =
+            firstPosition.try_emplace(eng::text::ToUpperInvariant(item->id), composed.size());
         if (added) {
             composed.push_back(ComposedCopy(*item));
         } else {

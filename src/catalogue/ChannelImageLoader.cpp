@@ -64,7 +64,8 @@ std::filesystem::path ChannelImageLoader::CacheFileFor(const std::string& webAdd
     return persistentFolder / cacheFolderName / (plat::Sha1Hex(webAddress) + ".png");
 }
 
-eng::Routine ChannelImageLoader::LoadLocal(ChannelImageLoader loader, std::string src, TextureCallback onDone) {
+eng::Routine ChannelImageLoader::LoadLocal(ChannelImageLoader loader, std::string src,
+                                           TextureCallback onDone) {
     std::string relative = ChannelImageSource::LocalRelativePath(src);
     auto persistentFile = plat::ResolveInsideFolder(loader.persistentFolder, relative);
     if (!persistentFile) {
@@ -79,10 +80,11 @@ eng::Routine ChannelImageLoader::LoadLocal(ChannelImageLoader loader, std::strin
     }
     // The same relative path stays inside the read-only folder too.
     std::string url = FileUrl(loader.readOnlyFolder / relative);
-    eng::Routine request = RequestTexture(url, [url, onDone](std::shared_ptr<eng::Texture2D> texture, std::string error) {
-        if (!texture) eng::Log::Warning("[Channels] Read-only image missing: " + url + " - " + error);
-        onDone(std::move(texture));
-    });
+    eng::Routine request =
+        RequestTexture(url, [url, onDone](std::shared_ptr<eng::Texture2D> texture, std::string error) {
+            if (!texture) eng::Log::Warning("[Channels] Read-only image missing: " + url + " - " + error);
+            onDone(std::move(texture));
+        });
     co_await std::move(request);
 }
 
@@ -98,10 +100,11 @@ eng::Routine ChannelImageLoader::LoadWeb(ChannelImageLoader loader, std::string 
     }
     std::shared_ptr<eng::Texture2D> downloaded;
     std::string downloadError;
-    eng::Routine request = RequestTexture(src, [&](std::shared_ptr<eng::Texture2D> texture, std::string error) {
-        downloaded = std::move(texture);
-        downloadError = std::move(error);
-    });
+    eng::Routine request =
+        RequestTexture(src, [&](std::shared_ptr<eng::Texture2D> texture, std::string error) {
+            downloaded = std::move(texture);
+            downloadError = std::move(error);
+        });
     co_await std::move(request);
     if (!downloaded) {
         eng::Log::Warning("[Channels] Download failed: " + src + " - " + downloadError);
@@ -153,8 +156,8 @@ eng::Routine ChannelImageLoader::ReadPictureFile(std::filesystem::path path, Tex
         onDone(nullptr);
         co_return;
     }
-    eng::Routine request = RequestTexture(FileUrl(path), [onDone](std::shared_ptr<eng::Texture2D> texture, std::string) {
-        onDone(std::move(texture));
-    });
+    eng::Routine request = RequestTexture(
+        FileUrl(path),
+        [onDone](std::shared_ptr<eng::Texture2D> texture, std::string) { onDone(std::move(texture)); });
     co_await std::move(request);
 }

@@ -40,8 +40,8 @@ std::filesystem::path ChannelImageSource::FilePath(std::string_view src) {
     return std::filesystem::path(std::string(src.substr(std::min(src.size(), FILE_PREFIX.size()))));
 }
 
-std::optional<std::filesystem::path> ChannelImageSource::ResolveRelative(const std::filesystem::path& persistentFolder,
-                                                                         std::string_view src) {
+std::optional<std::filesystem::path> ChannelImageSource::ResolveRelative(
+    const std::filesystem::path& persistentFolder, std::string_view src) {
     std::string path = RelativeImagePath(src);
     // The images folder as the source spells it (the prefix test ignores case), then the rest inside it.
     auto folderPart = std::string_view(path).substr(0, IMAGES_FOLDER.size() - 1);

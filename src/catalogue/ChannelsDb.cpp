@@ -42,8 +42,9 @@ void ReadInt32(const json& object, const char* key, std::int32_t& field) {
     constexpr auto min = std::numeric_limits<std::int32_t>::min();
     constexpr auto max = std::numeric_limits<std::int32_t>::max();
     bool fits = value->is_number_unsigned() ? value->get<std::uint64_t>() <= std::uint64_t(max)
-              : value->is_number_integer()  ? value->get<std::int64_t>() >= min && value->get<std::int64_t>() <= max
-                                            : false;
+                : value->is_number_integer()
+                    ? value->get<std::int64_t>() >= min && value->get<std::int64_t>() <= max
+                    : false;
     if (!fits) ThrowWrongType(*value, key, "a 32-bit integer");
     field = value->get<std::int32_t>();
 }

@@ -17,7 +17,8 @@ namespace {
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
 // The three-byte UTF-8 forms of U+200B, U+200E, U+200F and U+FEFF, dropped from list files.
-constexpr std::string_view INVISIBLE_CHARACTERS[] = {"\xE2\x80\x8B", "\xE2\x80\x8E", "\xE2\x80\x8F", "\xEF\xBB\xBF"};
+constexpr std::string_view INVISIBLE_CHARACTERS[] = {"\xE2\x80\x8B", "\xE2\x80\x8E", "\xE2\x80\x8F",
+                                                     "\xEF\xBB\xBF"};
 
 bool IsDroppedControl(char c) {
     auto code = static_cast<unsigned char>(c);
@@ -64,7 +65,8 @@ bool ChannelsDbFiles::LooksLikeJsonObject(std::string_view text) {
     return eng::text::TrimStart(text).starts_with('{');
 }
 
-ChannelsDb ChannelsDbFiles::ReadDb(const std::filesystem::path& path, const std::string& label, bool verbose) {
+ChannelsDb ChannelsDbFiles::ReadDb(const std::filesystem::path& path, const std::string& label,
+                                   bool verbose) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return {};
     auto bytes = plat::ReadAllBytes(path);

@@ -35,16 +35,20 @@ struct ChannelsManager::SeedSource {
 
 ChannelsManager* ChannelsManager::Instance() { return liveInstance.Get(); }
 
-std::filesystem::path ChannelsManager::BaseJsonPath() const { return plat::DataFolders::Persistent() / baseJsonFileName; }
+std::filesystem::path ChannelsManager::BaseJsonPath() const {
+    return plat::DataFolders::Persistent() / baseJsonFileName;
+}
 
-std::filesystem::path ChannelsManager::UserJsonPath() const { return plat::DataFolders::Persistent() / userJsonFileName; }
+std::filesystem::path ChannelsManager::UserJsonPath() const {
+    return plat::DataFolders::Persistent() / userJsonFileName;
+}
 
 void ChannelsManager::SetUserPref(const std::string& channelId, int pref) {
     if (!Catalogue().SetUserPref(channelId, pref)) return;
     OnUserPrefsChanged.Invoke();
     if (logVerbose) {
-        eng::Log::Info("[Channels] userPref(" + channelId + ") = " +
-                       std::to_string(ChannelsDbRepair::ClampUserPref(pref)));
+        eng::Log::Info("[Channels] userPref(" + channelId +
+                       ") = " + std::to_string(ChannelsDbRepair::ClampUserPref(pref)));
     }
 }
 
@@ -57,7 +61,8 @@ void ChannelsManager::ResetUserDbAndReload() {
     StartRoutine(InitRoutine());
 }
 
-eng::Routine ChannelsManager::LoadImageTexture(std::shared_ptr<ChannelItem> item, TextureCallback onDone) const {
+eng::Routine ChannelsManager::LoadImageTexture(std::shared_ptr<ChannelItem> item,
+                                               TextureCallback onDone) const {
     ChannelImageLoader loader;
     loader.persistentFolder = plat::DataFolders::Persistent();
     loader.readOnlyFolder = plat::DataFolders::ReadOnly();
@@ -106,8 +111,8 @@ eng::Routine ChannelsManager::InitRoutine() {
     // expression twice.
     eng::Routine seed = EnsureBaseContentPresent();
     co_await std::move(seed);
-    eng::Routine readBase =
-        ReadDbRoutine(BaseJsonPath(), [this](ChannelsDb db) { Catalogue().SetBaseDb(std::move(db)); }, "base");
+    eng::Routine readBase = ReadDbRoutine(
+        BaseJsonPath(), [this](ChannelsDb db) { Catalogue().SetBaseDb(std::move(db)); }, "base");
     co_await std::move(readBase);
     eng::Routine readUser = LoadUserDb();
     co_await std::move(readUser);
@@ -128,7 +133,8 @@ eng::Routine ChannelsManager::LoadUserDb() {
     auto path = UserJsonPath();
     if (ChannelsDbFiles::FileLooksNonEmpty(path)) {
         if (logVerbose) eng::Log::Info("[Channels] Loading user DB: " + path.string());
-        eng::Routine read = ReadDbRoutine(path, [this](ChannelsDb db) { Catalogue().SetUserDb(std::move(db)); }, "user");
+        eng::Routine read = ReadDbRoutine(
+            path, [this](ChannelsDb db) { Catalogue().SetUserDb(std::move(db)); }, "user");
         co_await std::move(read);
     } else if (createEmptyUserIfMissing) {
         Catalogue().SaveUserDb();
@@ -138,8 +144,8 @@ eng::Routine ChannelsManager::LoadUserDb() {
     }
 }
 
-eng::Routine ChannelsManager::ReadDbRoutine(std::filesystem::path path, std::function<void(ChannelsDb)> onDone,
-                                            std::string label) {
+eng::Routine ChannelsManager::ReadDbRoutine(std::filesystem::path path,
+                                            std::function<void(ChannelsDb)> onDone, std::string label) {
     onDone(ChannelsDbFiles::ReadDb(path, label, logVerbose));
     co_await eng::NextFrame();
 }
@@ -147,7 +153,8 @@ eng::Routine ChannelsManager::ReadDbRoutine(std::filesystem::path path, std::fun
 eng::Routine ChannelsManager::EnsureBaseContentPresent() {
     auto path = BaseJsonPath();
     if (ChannelsDbFiles::FileLooksNonEmpty(path)) {
-        if (SeedLogsOn()) eng::Log::Info("[Channels/Seed] Persistent BaseContent already present: " + path.string());
+        if (SeedLogsOn())
+            eng::Log::Info("[Channels/Seed] Persistent BaseContent already present: " + path.string());
         co_return;
     }
     bool seeded = false;
@@ -162,15 +169,16 @@ eng::Routine ChannelsManager::EnsureBaseContentPresent() {
     }
     if (!remoteBaseJsonUrl.empty()) {
         if (SeedLogsOn()) eng::Log::Info("[Channels/Seed] Try HTTP: " + remoteBaseJsonUrl);
-        eng::Routine fromHttp = SeedFrom({remoteBaseJsonUrl, "[Channels/Seed] HTTP failed: ",
-                                          "[Channels/Seed] Write failed (HTTP -> persistent): ",
-                                          "[Channels/Seed] Seeded from HTTP -> "},
-                                         seeded);
+        eng::Routine fromHttp = SeedFrom(
+            {remoteBaseJsonUrl, "[Channels/Seed] HTTP failed: ",
+             "[Channels/Seed] Write failed (HTTP -> persistent): ", "[Channels/Seed] Seeded from HTTP -> "},
+            seeded);
         co_await std::move(fromHttp);
         if (seeded) co_return;
     }
-    eng::Log::Warning("[Channels/Seed] No BaseContent found in the persistent folder, the read-only data folder "
-                      "or at an address; the database may be empty.");
+    eng::Log::Warning(
+        "[Channels/Seed] No BaseContent found in the persistent folder, the read-only data folder "
+        "or at an address; the database may be empty.");
 }
 
 eng::Routine ChannelsManager::SeedFrom(SeedSource source, bool& seeded) {
@@ -191,7 +199,8 @@ eng::Routine ChannelsManager::SeedFrom(SeedSource source, bool& seeded) {
         co_return;
     }
     if (SeedLogsOn()) {
-        eng::Log::Info(source.seeded + path.string() + " (" + std::to_string(eng::text::Utf8Length(text)) + " chars)");
+        eng::Log::Info(source.seeded + path.string() + " (" + std::to_string(eng::text::Utf8Length(text)) +
+                       " chars)");
     }
     auto& prefs = plat::Prefs::Instance();
     prefs.SetInt(PP_FORCE_FULL_DL, 1);

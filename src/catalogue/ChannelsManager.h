@@ -50,11 +50,15 @@ public:
     // Mutations: each change is saved to the user list at once and the database recomposed.
     void AddOrUpdate(const std::shared_ptr<ChannelItem>& item) { Catalogue().AddOrUpdate(item); }
     bool Remove(const std::string& id) { return Catalogue().Remove(id); }
-    bool RemoveOrDisable(const std::string& id, bool& wasDisabled) { return Catalogue().RemoveOrDisable(id, wasDisabled); }
+    bool RemoveOrDisable(const std::string& id, bool& wasDisabled) {
+        return Catalogue().RemoveOrDisable(id, wasDisabled);
+    }
     bool SetEnabled(const std::string& id, bool enabled) { return Catalogue().SetEnabled(id, enabled); }
     // Raises OnUserPrefsChanged after a change.
     void SetUserPref(const std::string& channelId, int pref);
-    bool Unmask(const std::string& id, bool& revertedToBase) { return Catalogue().Unmask(id, revertedToBase); }
+    bool Unmask(const std::string& id, bool& revertedToBase) {
+        return Catalogue().Unmask(id, revertedToBase);
+    }
     bool SaveUserDb() { return Catalogue().SaveUserDb(); }
 
     // Runs the initialisation routine again.
@@ -79,7 +83,8 @@ private:
     ChannelCatalogue& Catalogue();
     eng::Routine InitRoutine();
     eng::Routine EnsureBaseContentPresent();
-    eng::Routine ReadDbRoutine(std::filesystem::path path, std::function<void(ChannelsDb)> onDone, std::string label);
+    eng::Routine ReadDbRoutine(std::filesystem::path path, std::function<void(ChannelsDb)> onDone,
+                               std::string label);
     struct SeedSource;
     eng::Routine SeedFrom(SeedSource source, bool& seeded);
     eng::Routine LoadUserDb();

@@ -14,7 +14,8 @@ class AppQuitCountdown : public eng::Behaviour {
 public:
     static constexpr const char* PLAIN_MESSAGE = "L’application va se fermer dans {0} s…";
     static constexpr const char* DEPIN_MESSAGE = "L’application va se fermer dans {0} s.";
-    static constexpr const char* DEPIN_HINT = "Si l’app est épinglée, maintiens **Retour + Apps récentes** pour dépinner.";
+    static constexpr const char* DEPIN_HINT =
+        "Si l’app est épinglée, maintiens **Retour + Apps récentes** pour dépinner.";
 
     eng::Ref<eng::CanvasGroup> overlay;
     // A plain or rich text label.

@@ -24,7 +24,8 @@ plat::Prefs& Store() { return plat::Prefs::Instance(); }
 int AllowanceSeconds(int hours, int minutes) { return hours * 3600 + minutes * 60; }
 
 bool IsYmd(const std::string& text) {
-    return text.size() == 8 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return text.size() == 8 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 void SetActiveIfSet(const eng::Ref<eng::SceneObject>& object, bool active) {

@@ -9,9 +9,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
-#include "parent/ParentAdminModeService.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "parent/ParentAdminModeService.h"
 
 class DailyScreenTimeLimiter : public eng::Behaviour {
 public:

@@ -9,7 +9,8 @@
 
 bool IsAndroidDevice() { return plat::AndroidSystem::Current().IsAndroid(); }
 
-std::optional<std::string> GuardedAndroidCall(const std::function<plat::AndroidResult(plat::AndroidSystem&)>& call) {
+std::optional<std::string> GuardedAndroidCall(
+    const std::function<plat::AndroidResult(plat::AndroidSystem&)>& call) {
     try {
         plat::AndroidResult result = call(plat::AndroidSystem::Current());
         if (result) return std::nullopt;
@@ -31,8 +32,8 @@ bool AndroidCallOrWarn(std::string_view warningPrefix,
 plat::LockTaskState ReadLockTaskState() {
     if (!IsAndroidDevice()) return plat::LockTaskState::None;
     plat::LockTaskState state = plat::LockTaskState::None;
-    std::optional<std::string> failure =
-        GuardedAndroidCall([&state](plat::AndroidSystem& android) { return android.GetLockTaskModeState(state); });
+    std::optional<std::string> failure = GuardedAndroidCall(
+        [&state](plat::AndroidSystem& android) { return android.GetLockTaskModeState(state); });
     return failure ? plat::LockTaskState::None : state;
 }
 

@@ -14,7 +14,8 @@ bool IsAndroidDevice();
 
 // Runs one Android call in its own guard: the failure's message when it failed or threw, nothing when it
 // succeeded. The call receives the current Android system.
-std::optional<std::string> GuardedAndroidCall(const std::function<plat::AndroidResult(plat::AndroidSystem&)>& call);
+std::optional<std::string> GuardedAndroidCall(
+    const std::function<plat::AndroidResult(plat::AndroidSystem&)>& call);
 
 // The same, logging warningPrefix + the failure's message as a warning; true when the call succeeded.
 bool AndroidCallOrWarn(std::string_view warningPrefix,

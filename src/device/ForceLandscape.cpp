@@ -27,8 +27,14 @@ void ForceLandscape::Apply() const {
     eng::Screen::autorotateToPortrait = false;
     eng::Screen::autorotateToPortraitUpsideDown = false;
     switch (mode) {
-        case LandscapeMode::LockedLeft: SetLandscape(true, false, eng::ScreenOrientation::LandscapeLeft); break;
-        case LandscapeMode::LockedRight: SetLandscape(false, true, eng::ScreenOrientation::LandscapeRight); break;
-        case LandscapeMode::AutoBoth: SetLandscape(true, true, eng::ScreenOrientation::AutoRotation); break;
+        case LandscapeMode::LockedLeft:
+            SetLandscape(true, false, eng::ScreenOrientation::LandscapeLeft);
+            break;
+        case LandscapeMode::LockedRight:
+            SetLandscape(false, true, eng::ScreenOrientation::LandscapeRight);
+            break;
+        case LandscapeMode::AutoBoth:
+            SetLandscape(true, true, eng::ScreenOrientation::AutoRotation);
+            break;
     }
 }

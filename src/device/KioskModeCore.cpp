@@ -35,14 +35,16 @@ void KioskModeCore::EnableKiosk() {
     if (IsAndroidDevice()) {
         if (useImmersiveOnAndroid) SetSystemUiFlags(IMMERSIVE_FLAGS, IMMERSIVE_ERROR);
         if (tryAndroidLockTask)
-            AndroidCallOrWarn(START_LOCK_ERROR, [](plat::AndroidSystem& android) { return android.StartLockTask(); });
+            AndroidCallOrWarn(START_LOCK_ERROR,
+                              [](plat::AndroidSystem& android) { return android.StartLockTask(); });
     }
     LogInfo("[Kiosk] ENABLE requested/applied.");
 }
 
 void KioskModeCore::DisableKiosk() {
     if (IsAndroidDevice()) {
-        AndroidCallOrWarn(STOP_LOCK_ERROR, [](plat::AndroidSystem& android) { return android.StopLockTask(); });
+        AndroidCallOrWarn(STOP_LOCK_ERROR,
+                          [](plat::AndroidSystem& android) { return android.StopLockTask(); });
         SetSystemUiFlags(0, CLEAR_IMMERSIVE_ERROR);
     }
     LogInfo("[Kiosk] DISABLE requested/applied.");

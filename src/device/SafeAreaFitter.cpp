@@ -43,7 +43,8 @@ void SafeAreaFitter::Fit() {
         insets.top = static_cast<float>(_lastResHeight) - (_lastSA.y + _lastSA.height);
     }
     if (roundToPixels)
-        insets = {RoundInset(insets.left), RoundInset(insets.right), RoundInset(insets.bottom), RoundInset(insets.top)};
+        insets = {RoundInset(insets.left), RoundInset(insets.right), RoundInset(insets.bottom),
+                  RoundInset(insets.top)};
 
     // Stretched anchors with a centred pivot: offsetMin = (left, bottom), offsetMax = (-right, -top).
     eng::Vector2 anchoredPosition{(insets.left - insets.right) / 2, (insets.bottom - insets.top) / 2};
@@ -51,7 +52,9 @@ void SafeAreaFitter::Fit() {
     rectangle->SetPlacement({0, 0}, {1, 1}, {0.5f, 0.5f}, anchoredPosition, sizeDelta);
 }
 
-eng::RectTransform* SafeAreaFitter::Rectangle() const { return dynamic_cast<eng::RectTransform*>(transform()); }
+eng::RectTransform* SafeAreaFitter::Rectangle() const {
+    return dynamic_cast<eng::RectTransform*>(transform());
+}
 
 bool SafeAreaFitter::ScreenChanged() const {
     return eng::Screen::safeArea() != _lastSA || eng::Screen::width() != _lastResWidth ||

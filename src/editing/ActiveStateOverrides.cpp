@@ -22,8 +22,8 @@ void ActiveStateOverrides::SaveOnce(SceneObject& object) {
     _saved.emplace_back(Ref<SceneObject>(&object), object.activeSelf());
 }
 
-void ActiveStateOverrides::Apply(const ObjectList& toEnable, const ObjectList& toDisable, const SceneObject* host,
-                                 bool saveStates, const std::string& warningEnd) {
+void ActiveStateOverrides::Apply(const ObjectList& toEnable, const ObjectList& toDisable,
+                                 const SceneObject* host, bool saveStates, const std::string& warningEnd) {
     Forget();
     for (const auto& object : toEnable) {
         if (!object) continue;

@@ -20,7 +20,9 @@ namespace {
 
 constexpr const char* DEFAULT_ASPECT = "16:9";
 
-std::string TrimmedText(const Ref<InputField>& field) { return field ? text::Trim(field->text()) : std::string(); }
+std::string TrimmedText(const Ref<InputField>& field) {
+    return field ? text::Trim(field->text()) : std::string();
+}
 
 // A comma list: each item trimmed, empty items dropped.
 std::vector<std::string> SplitCsv(const Ref<InputField>& field) {
@@ -88,7 +90,8 @@ void ChannelFormView::BindButtons() {
 }
 
 void ChannelFormView::OnEnable() {
-    _savedActive_FormEnabled.Apply(forceEnableOnActive, forceDisableOnActive, hostRoot.Get(), restoreWhenFormDisabled, ".");
+    _savedActive_FormEnabled.Apply(forceEnableOnActive, forceDisableOnActive, hostRoot.Get(),
+                                   restoreWhenFormDisabled, ".");
     UpdateButtonsState();
 }
 
@@ -150,7 +153,8 @@ void ChannelFormView::ShowForm(bool show) {
         if (!ActiveStateOverrides::IsHostOrAncestor(*formVisualRoot, hostRoot.Get())) {
             formVisualRoot->SetActive(show);
         } else {
-            Log::Warning(std::string(LOG_TAG) + "formVisualRoot est l’hôte ou un de ses ancêtres: affichage par CanvasGroup.");
+            Log::Warning(std::string(LOG_TAG) +
+                         "formVisualRoot est l’hôte ou un de ses ancêtres: affichage par CanvasGroup.");
             ShowFormByCanvasGroup(show);
         }
     } else {
@@ -261,7 +265,8 @@ void ChannelFormView::SaveAndQuit() {
         listView->RefreshData();
         listView->ScrollToId(_editing->id, true, false, true, true);
     }
-    NotificationCenter::Show("SuccessSaved", "Configuration sauvegardée", "“" + _editing->name + "” enregistrée.", 2.2f);
+    NotificationCenter::Show("SuccessSaved", "Configuration sauvegardée",
+                             "“" + _editing->name + "” enregistrée.", 2.2f);
     if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->ShowList();
 }
 
@@ -297,23 +302,27 @@ void ChannelFormView::OnCaptureClicked() {
 
 void ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse() {
     if (!IsParentMode()) {
-        NotificationCenter::Info("Mode Parent requis", "Valide le code PIN Parent pour éditer les zones masquables.", 2.2f);
+        NotificationCenter::Info("Mode Parent requis",
+                                 "Valide le code PIN Parent pour éditer les zones masquables.", 2.2f);
         return;
     }
     GlobalMaskingSettings* masking = GlobalMaskingSettings::I();
     if (masking && !masking->Enabled()) {
         NotificationCenter::Info("Masquage global désactivé",
-                                 "Activez le masquage dans Paramètres Parent pour utiliser cette fonction.", 2.4f);
+                                 "Activez le masquage dans Paramètres Parent pour utiliser cette fonction.",
+                                 2.4f);
         return;
     }
     if (!HasUrl()) {
-        NotificationCenter::Info("URL manquante", "Définis d’abord l’URL du canal avant de configurer les masques.", 2);
+        NotificationCenter::Info("URL manquante",
+                                 "Définis d’abord l’URL du canal avant de configurer les masques.", 2);
         return;
     }
     RunPickerEntryAsync(false, TrimmedUrlField(), true);
 }
 
-Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<std::string> openPage, bool startMasks) {
+Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<std::string> openPage,
+                                                bool startMasks) {
     Ref<ChannelFormView> self(this);
     try {
         Task<void> entering = EnterWebPickerAsync(showOverlay);
@@ -331,7 +340,8 @@ Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<
 Task<void> ChannelFormView::EnterWebPickerAsync(bool showOverlay) {
     Ref<ChannelFormView> self(this);
     ShowForm(false);
-    if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->ShowWebPicker();
+    if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I())
+        orchestrator->ShowWebPicker();
     if (webViewCanvas) webViewCanvas->SetActive(true);
     if (webPickerOverlay) webPickerOverlay->SetActive(showOverlay);
     ApplyPickerToggles();
@@ -364,9 +374,10 @@ void ChannelFormView::OnEndEditMaskedZonesClicked() {
                              "Les zones masquables ont été enregistrées pour cette plateforme.", 1.8f);
     GlobalMaskingSettings* masking = GlobalMaskingSettings::I();
     if (masking && !masking->Enabled())
-        NotificationCenter::Info("Masquage global désactivé",
-                                 "Les zones sont enregistrées, mais n’auront pas d’effet tant que le masquage global est OFF.",
-                                 2.2f);
+        NotificationCenter::Info(
+            "Masquage global désactivé",
+            "Les zones sont enregistrées, mais n’auront pas d’effet tant que le masquage global est OFF.",
+            2.2f);
     RestorePickerToggles();
     ShowForm(true);
 }

@@ -117,7 +117,8 @@ private:
 
     // Enters the picker, then opens a page unless `openPage` is empty; `startMasks` begins the mask
     // set-up afterwards. Failures end the routine and are logged.
-    eng::Task<void> RunPickerEntryAsync(bool showOverlay, std::optional<std::string> openPage, bool startMasks);
+    eng::Task<void> RunPickerEntryAsync(bool showOverlay, std::optional<std::string> openPage,
+                                        bool startMasks);
     eng::Task<void> EnterWebPickerAsync(bool showOverlay);
     eng::Task<void> OpenUrlInPickerAsync(const std::string& url);
 

@@ -58,14 +58,15 @@ void WebViewPickerOverlay::OnCopyUrlClicked() {
     form->SetUrlFromPicker(*url);
     if (alsoCopyToSystemClipboard) plat::Device::SetClipboard(*url);
     if (showNotificationOnCopy)
-        NotificationCenter::Show(notifyKeyAutoUrlPasted, "URL collée", "L'adresse de la page a été copiée dans le formulaire.", 2);
+        NotificationCenter::Show(notifyKeyAutoUrlPasted, "URL collée",
+                                 "L'adresse de la page a été copiée dans le formulaire.", 2);
 }
 
 void WebViewPickerOverlay::CopyFormUrlInstead() {
     std::string formUrl = form->urlField ? text::Trim(form->urlField->text()) : std::string();
     if (formUrl.empty()) {
-        NotificationCenter::Warn("URL introuvable",
-                                 "Navigue d'abord vers une page valide ou saisis l’URL dans le formulaire.", 2);
+        NotificationCenter::Warn(
+            "URL introuvable", "Navigue d'abord vers une page valide ou saisis l’URL dans le formulaire.", 2);
         return;
     }
     Trace("URL du formulaire gardée: " + formUrl);
@@ -92,8 +93,9 @@ void WebViewPickerOverlay::OnScreenshotClicked() {
     }
     std::string url = form->urlField ? text::Trim(form->urlField->text()) : std::string();
     if (url.empty()) {
-        NotificationCenter::Warn("Capture impossible",
-                                 "Renseigne l’URL du canal dans le formulaire (ou copie-la depuis la WebView).", 2);
+        NotificationCenter::Warn(
+            "Capture impossible",
+            "Renseigne l’URL du canal dans le formulaire (ou copie-la depuis la WebView).", 2);
         form->SetImageFromPicker(placeholderLocalImage);
         ReturnToFormIfWanted();
         return;
@@ -110,7 +112,8 @@ void WebViewPickerOverlay::OnCaptureDone(const std::optional<std::string>& local
     }
     Trace("Vignette: " + *localSrc);
     if (form) form->SetImageFromPicker(*localSrc);
-    NotificationCenter::Show(notifyKeyScreenshotSaved, "Image capturée", "La vignette du canal a été mise à jour.", 2);
+    NotificationCenter::Show(notifyKeyScreenshotSaved, "Image capturée",
+                             "La vignette du canal a été mise à jour.", 2);
     ReturnToFormIfWanted();
 }
 

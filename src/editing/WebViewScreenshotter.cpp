@@ -21,8 +21,8 @@ namespace {
 constexpr const char* DEFAULT_NAME = "capture";
 
 bool IsNameCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '@' || c == '_' ||
-           c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '@' ||
+           c == '_' || c == '-';
 }
 
 std::string KeepNameCharacters(std::string_view textIn) {
@@ -79,7 +79,8 @@ std::optional<std::string> WebViewScreenshotter::WriteJpg(const std::vector<std:
     if (text::IsBlank(name)) name = DEFAULT_NAME;
     // The name comes from outside: it must name a file inside the capture folder, nothing else.
     std::string relative = text::ReplaceAll(relativeSaveFolder, "\\", "/") + "/" + name + ".jpg";
-    std::optional<std::filesystem::path> path = plat::ResolveInsideFolder(plat::DataFolders::Persistent(), relative);
+    std::optional<std::filesystem::path> path =
+        plat::ResolveInsideFolder(plat::DataFolders::Persistent(), relative);
     bool nameIsPlain = name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
     if (!path || !nameIsPlain) {
         Log::Error(std::string(LOG_TAG) + "Nom de fichier refusé: " + name);
@@ -93,7 +94,8 @@ std::optional<std::string> WebViewScreenshotter::WriteJpg(const std::vector<std:
     return LocalSrcFor(relativeSaveFolder, name);
 }
 
-std::optional<std::string> WebViewScreenshotter::EncodeAndWrite(const Texture2D& image, const std::string& name) const {
+std::optional<std::string> WebViewScreenshotter::EncodeAndWrite(const Texture2D& image,
+                                                                const std::string& name) const {
     std::vector<std::uint8_t> jpeg;
     std::string error;
     if (!plat::ImageCodec::EncodeJpeg(image, jpegQuality, jpeg, &error)) {
@@ -142,7 +144,8 @@ Routine WebViewScreenshotter::CaptureToJpg(std::string fileNameNoExt, LocalSrcCa
         co_await std::move(crop);
         co_return;
     }
-    Log::Warning(std::string(LOG_TAG) + "Aucune WebView prête, aucune caméra et aucun rectangle à recadrer: capture impossible.");
+    Log::Warning(std::string(LOG_TAG) +
+                 "Aucune WebView prête, aucune caméra et aucun rectangle à recadrer: capture impossible.");
     if (onDoneLocalSrc) onDoneLocalSrc(std::nullopt);
 }
 
@@ -163,13 +166,15 @@ Routine WebViewScreenshotter::CaptureFromPage(std::shared_ptr<plat::IWebPage> pa
     if (!self) co_return;
     if (shot.IsFaulted() || shot.Result().empty()) {
         std::string reason = shot.IsFaulted() ? shot.ErrorText() : "aucune donnée";
-        Log::Warning(std::string(LOG_TAG) + "Capture de la page échouée (" + reason + "), essai avec la caméra.");
+        Log::Warning(std::string(LOG_TAG) + "Capture de la page échouée (" + reason +
+                     "), essai avec la caméra.");
         co_return;
     }
     Texture2D image;
     std::string error;
     if (!plat::ImageCodec::Decode(shot.Result(), image, &error)) {
-        Log::Warning(std::string(LOG_TAG) + "Décodage du PNG de la page échoué (" + error + "), essai avec la caméra.");
+        Log::Warning(std::string(LOG_TAG) + "Décodage du PNG de la page échoué (" + error +
+                     "), essai avec la caméra.");
         co_return;
     }
     std::optional<std::string> source = EncodeAndWrite(image, name);
@@ -177,11 +182,13 @@ Routine WebViewScreenshotter::CaptureFromPage(std::shared_ptr<plat::IWebPage> pa
     if (onDone) onDone(source);
 }
 
-Routine WebViewScreenshotter::CaptureWithCameraNoUI(std::string fileNameNoExt, LocalSrcCallback onDoneLocalSrc) {
+Routine WebViewScreenshotter::CaptureWithCameraNoUI(std::string fileNameNoExt,
+                                                    LocalSrcCallback onDoneLocalSrc) {
     std::optional<std::string> source;
     if (fallbackWidth > 0 && fallbackHeight > 0 && captureCamera) {
         OffscreenRenderRequest request{fallbackWidth, fallbackHeight, rtDepth, rtFormat, layersToCapture};
-        if (std::shared_ptr<Texture2D> image = captureCamera(request)) source = EncodeAndWrite(*image, fileNameNoExt);
+        if (std::shared_ptr<Texture2D> image = captureCamera(request))
+            source = EncodeAndWrite(*image, fileNameNoExt);
     }
     if (onDoneLocalSrc) onDoneLocalSrc(source);
     co_return;

@@ -74,8 +74,8 @@ private:
     std::shared_ptr<plat::IWebPage> ReadyPage() const;
     // The page screenshot as a JPEG file; `done` stays false (and nothing is called back) when the
     // page gave nothing usable.
-    eng::Routine CaptureFromPage(std::shared_ptr<plat::IWebPage> page, std::string name, LocalSrcCallback onDone,
-                                 std::shared_ptr<bool> done);
+    eng::Routine CaptureFromPage(std::shared_ptr<plat::IWebPage> page, std::string name,
+                                 LocalSrcCallback onDone, std::shared_ptr<bool> done);
     eng::Routine CaptureScreenCrop(std::string name, LocalSrcCallback onDone);
     // The part of the screen image under webViewRect, clamped to the image.
     eng::Texture2D CropToWebViewRect(const eng::Texture2D& screen) const;

@@ -69,7 +69,9 @@ void TranslationManager::SetLanguage(std::string language, bool invokeEvent) {
     Info("[i18n] Language set: " + language);
 }
 
-bool TranslationManager::HasKey(const std::string& key) const { return _data && _data->entries.contains(key); }
+bool TranslationManager::HasKey(const std::string& key) const {
+    return _data && _data->entries.contains(key);
+}
 
 std::string TranslationManager::Get(const std::string& key) const {
     if (_data && !key.empty()) {
@@ -279,7 +281,8 @@ eng::Routine TranslationManager::TryFetchRemoteRoutine(std::string url, TableCal
 }
 
 eng::Routine TranslationManager::FetchInto(std::string url, std::shared_ptr<Table> result) {
-    eng::Routine fetch = TryFetchRemoteRoutine(std::move(url), [result](Table table) { *result = std::move(table); });
+    eng::Routine fetch =
+        TryFetchRemoteRoutine(std::move(url), [result](Table table) { *result = std::move(table); });
     co_await std::move(fetch);
 }
 

@@ -78,7 +78,8 @@ std::optional<UtcTime> ParseUtcTimestamp(std::string_view input) {
     std::chrono::minutes offset{0};
     ok = ok && ReadFraction(text, pos, fraction) && ReadZone(text, pos, offset) && pos == text.size();
     if (!ok || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+    std::chrono::year_month_day date{std::chrono::year(year),
+                                     std::chrono::month(static_cast<unsigned>(month)),
                                      std::chrono::day(static_cast<unsigned>(day))};
     if (!date.ok()) return std::nullopt;
     return std::chrono::sys_days(date) + std::chrono::hours(hour) + std::chrono::minutes(minute) +

@@ -17,7 +17,8 @@ constexpr std::array<std::string_view, 5> STRIPPED_PREFIXES = {"www.", "m.", "mo
 
 bool IsOrUnder(std::string_view host, std::string_view domain) {
     if (host == domain) return true;
-    return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
+    return host.size() > domain.size() && host.ends_with(domain) &&
+           host[host.size() - domain.size() - 1] == '.';
 }
 
 }  // namespace
@@ -28,7 +29,8 @@ std::string Canonical(const std::string& host) {
     std::string lower = eng::text::ToLowerInvariant(host);
     if (lower.empty()) return UNKNOWN;
     if (lower == VideoServiceHosts::YOUTUBE_SHORT_LINK) return lower;
-    if (IsOrUnder(lower, VideoServiceHosts::YOUTUBE_MAIN)) return std::string(VideoServiceHosts::YOUTUBE_MAIN);
+    if (IsOrUnder(lower, VideoServiceHosts::YOUTUBE_MAIN))
+        return std::string(VideoServiceHosts::YOUTUBE_MAIN);
     if (IsOrUnder(lower, VideoServiceHosts::YOUTUBE_NOCOOKIE_DOMAIN))
         return std::string(VideoServiceHosts::YOUTUBE_NOCOOKIE_DOMAIN);
     std::string_view rest = lower;

@@ -12,7 +12,9 @@ struct MaskPreset {
     static MaskPreset None() { return {true, false, false, false, false}; }
     // The rule has no opinion.
     static MaskPreset Unset() { return {}; }
-    static MaskPreset Sides(bool top, bool bottom, bool left, bool right) { return {true, top, bottom, left, right}; }
+    static MaskPreset Sides(bool top, bool bottom, bool left, bool right) {
+        return {true, top, bottom, left, right};
+    }
 
     bool operator==(const MaskPreset&) const = default;
 };

@@ -21,4 +21,6 @@ inline constexpr const char* MaskSideName(MaskSide side) {
     return names[MaskSideIndex(side)];
 }
 
-inline constexpr bool AnySideOn(const MaskSides& sides) { return sides[0] || sides[1] || sides[2] || sides[3]; }
+inline constexpr bool AnySideOn(const MaskSides& sides) {
+    return sides[0] || sides[1] || sides[2] || sides[3];
+}

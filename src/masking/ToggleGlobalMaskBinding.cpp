@@ -28,7 +28,8 @@ void ToggleGlobalMaskBinding::Start() { SetToggleSilently(StoredEnabled()); }
 
 void ToggleGlobalMaskBinding::OnDisable() {
     StopAllRoutines();
-    if (Toggle* bound = toggle.Get()) bound->onValueChanged.RemoveListener(this, &ToggleGlobalMaskBinding::OnToggleChanged);
+    if (Toggle* bound = toggle.Get())
+        bound->onValueChanged.RemoveListener(this, &ToggleGlobalMaskBinding::OnToggleChanged);
     if (GlobalMaskingSettings* settings = GlobalMaskingSettings::I(); settings && _subscribed)
         settings->OnGlobalChanged.RemoveListener(this, &ToggleGlobalMaskBinding::OnGlobalChanged);
     // Cleared even when the switch is gone, so that the next enable subscribes to its successor.
@@ -82,8 +83,10 @@ Routine ToggleGlobalMaskBinding::ResyncNextFrame() {
 }
 
 void ToggleGlobalMaskBinding::OnToggleChanged(bool value) {
-    if (GlobalMaskingSettings* settings = GlobalMaskingSettings::I()) settings->SetEnabled(value);
-    else GlobalMaskingSettings::SetEnabledPersisted(value);
+    if (GlobalMaskingSettings* settings = GlobalMaskingSettings::I())
+        settings->SetEnabled(value);
+    else
+        GlobalMaskingSettings::SetEnabledPersisted(value);
     UpdateSubcaption(value);
 }
 

@@ -29,7 +29,9 @@ constexpr float MIN_WATCHDOG_PERIOD = 0.1f;
 
 MaskSides SidesOf(const MaskPreset& preset) { return {preset.top, preset.bottom, preset.left, preset.right}; }
 
-CanvasGroup* GroupOf(const SceneObject* panel) { return panel ? panel->GetComponent<CanvasGroup>() : nullptr; }
+CanvasGroup* GroupOf(const SceneObject* panel) {
+    return panel ? panel->GetComponent<CanvasGroup>() : nullptr;
+}
 
 void SetShown(SceneObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -51,7 +53,9 @@ private:
 
 // --- Per-side parts ----------------------------------------------------------------------------
 
-SceneObject* Controller::Panel(MaskSide side) const { return (this->*PANEL_FIELDS[MaskSideIndex(side)]).Get(); }
+SceneObject* Controller::Panel(MaskSide side) const {
+    return (this->*PANEL_FIELDS[MaskSideIndex(side)]).Get();
+}
 
 Graphic* Controller::GraphicOf(MaskSide side) const {
     if (Graphic* graphic = (this->*GRAPHIC_FIELDS[MaskSideIndex(side)]).Get()) return graphic;
@@ -59,7 +63,9 @@ Graphic* Controller::GraphicOf(MaskSide side) const {
     return panel ? panel->GetComponent<Graphic>() : nullptr;
 }
 
-Toggle* Controller::ToggleOf(MaskSide side) const { return (this->*TOGGLE_FIELDS[MaskSideIndex(side)]).Get(); }
+Toggle* Controller::ToggleOf(MaskSide side) const {
+    return (this->*TOGGLE_FIELDS[MaskSideIndex(side)]).Get();
+}
 
 // --- Creation and listening ----------------------------------------------------------------------
 
@@ -122,12 +128,14 @@ void Controller::OnDisable() { Unsubscribe(); }
 // source changed (a parent mode service that appeared or was replaced).
 void Controller::Subscribe() {
     if (_run.subscribedGlobal != globalMasking) {
-        if (_run.subscribedGlobal) _run.subscribedGlobal->OnGlobalChanged.RemoveListener(this, &Controller::OnGlobalChanged);
+        if (_run.subscribedGlobal)
+            _run.subscribedGlobal->OnGlobalChanged.RemoveListener(this, &Controller::OnGlobalChanged);
         if (globalMasking) globalMasking->OnGlobalChanged.AddListener(this, &Controller::OnGlobalChanged);
         _run.subscribedGlobal = globalMasking;
     }
     if (_run.subscribedRouter != router) {
-        if (_run.subscribedRouter) _run.subscribedRouter->OnUrlChanged.RemoveListener(this, &Controller::HandleUrlChanged);
+        if (_run.subscribedRouter)
+            _run.subscribedRouter->OnUrlChanged.RemoveListener(this, &Controller::HandleUrlChanged);
         if (router) router->OnUrlChanged.AddListener(this, &Controller::HandleUrlChanged);
         _run.subscribedRouter = router;
     }
@@ -141,8 +149,10 @@ void Controller::Subscribe() {
 }
 
 void Controller::Unsubscribe() {
-    if (_run.subscribedGlobal) _run.subscribedGlobal->OnGlobalChanged.RemoveListener(this, &Controller::OnGlobalChanged);
-    if (_run.subscribedRouter) _run.subscribedRouter->OnUrlChanged.RemoveListener(this, &Controller::HandleUrlChanged);
+    if (_run.subscribedGlobal)
+        _run.subscribedGlobal->OnGlobalChanged.RemoveListener(this, &Controller::OnGlobalChanged);
+    if (_run.subscribedRouter)
+        _run.subscribedRouter->OnUrlChanged.RemoveListener(this, &Controller::HandleUrlChanged);
     if (_run.subscribedParentMode)
         _run.subscribedParentMode->OnModeChanged.RemoveListener(this, &Controller::OnParentModeChanged);
     _run.subscribedGlobal = nullptr;
@@ -207,7 +217,8 @@ void Controller::ApplyDomainStateUnguarded(const std::string& url) {
 }
 
 MaskPreset Controller::PresetFor(const std::string& url) const {
-    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
+    const float aspect =
+        static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
     for (const auto& rule : maskRules)
         if (rule && rule->CanHandle(url)) return rule->GetPreset(url, aspect);
     return MaskPreset::Unset();

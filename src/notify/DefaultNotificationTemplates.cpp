@@ -56,8 +56,10 @@ std::shared_ptr<Sprite> RoundedPanelSprite() {
         for (int y = 0; y < CORNER_TEXTURE_SIZE; ++y)
             for (int x = 0; x < CORNER_TEXTURE_SIZE; ++x) {
                 // Distance from the pixel centre to the nearest corner circle's centre, per axis.
-                float dx = std::max(0.0f, std::max(CORNER_RADIUS - x - 0.5f, x + 0.5f - (last + 1 - CORNER_RADIUS)));
-                float dy = std::max(0.0f, std::max(CORNER_RADIUS - y - 0.5f, y + 0.5f - (last + 1 - CORNER_RADIUS)));
+                float dx =
+                    std::max(0.0f, std::max(CORNER_RADIUS - x - 0.5f, x + 0.5f - (last + 1 - CORNER_RADIUS)));
+                float dy =
+                    std::max(0.0f, std::max(CORNER_RADIUS - y - 0.5f, y + 0.5f - (last + 1 - CORNER_RADIUS)));
                 float coverage = std::clamp(CORNER_RADIUS + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
                 texture->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255))});
             }
@@ -92,7 +94,8 @@ SceneObject* CreateTemplate(const Kind& kind, Transform* parent) {
 
     auto* binder = panel->AddComponent<NotificationViewBinder>();
     binder->titleText = AddLabel(*panel, "Title", TITLE_SIZE, 14, kind.text);
-    binder->messageText = AddLabel(*panel, "MessageText", MESSAGE_SIZE, 14 + TITLE_SIZE * 1.3f + 4, kind.text);
+    binder->messageText =
+        AddLabel(*panel, "MessageText", MESSAGE_SIZE, 14 + TITLE_SIZE * 1.3f + 4, kind.text);
     panel->AddComponent<NotificationToast>();
     return panel;
 }

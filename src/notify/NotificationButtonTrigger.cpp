@@ -3,4 +3,6 @@
 
 #include "notify/NotificationCenter.h"
 
-void NotificationButtonTrigger::ShowNotification() { NotificationCenter::Show(key, title, message, duration); }
+void NotificationButtonTrigger::ShowNotification() {
+    NotificationCenter::Show(key, title, message, duration);
+}

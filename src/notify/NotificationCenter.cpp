@@ -36,7 +36,9 @@ void NotificationCenter::Error(const std::string& title, const std::string& mess
     Show(NotifyKeyName(NotifyKey::Error), title, message, duration);
 }
 
-void NotificationCenter::SetTargetRoot(eng::RectTransform* targetRoot) { Service()->SetTargetRoot(targetRoot); }
+void NotificationCenter::SetTargetRoot(eng::RectTransform* targetRoot) {
+    Service()->SetTargetRoot(targetRoot);
+}
 
 void NotificationCenter::UseOverlay() { Service()->UseOverlay(); }
 

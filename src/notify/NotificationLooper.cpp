@@ -156,7 +156,8 @@ std::optional<int> NotificationLooper::NextIndex(int current) {
     return next;
 }
 
-Routine NotificationLooper::FadeTo(Ref<CanvasGroup> group, float target, float duration, bool interactableAtEnd) {
+Routine NotificationLooper::FadeTo(Ref<CanvasGroup> group, float target, float duration,
+                                   bool interactableAtEnd) {
     if (!group) co_return;
     _isFading = true;
     if (blockRaycastsDuringFade) {

@@ -62,7 +62,8 @@ private:
     void RebuildSlides();
     void PrepareSlides();
     eng::Routine Cycle();
-    eng::Routine FadeTo(eng::Ref<eng::CanvasGroup> group, float target, float duration, bool interactableAtEnd);
+    eng::Routine FadeTo(eng::Ref<eng::CanvasGroup> group, float target, float duration,
+                        bool interactableAtEnd);
     eng::Routine WaitOrSkip(float seconds);
     // The index shown after `current`, or nothing when the cycle ends there.
     std::optional<int> NextIndex(int current);

@@ -76,7 +76,8 @@ void NotificationManager::Spawn(const NotificationRequest& request) {
     if (!_stackRoot) return;
     SceneObject* templateObject = GetTemplate(request.key);
     if (!templateObject) {
-        Log::Warning(std::string(LOG_TAG) + "Aucun template pour la clé '" + request.key + "'. Toast ignoré.");
+        Log::Warning(std::string(LOG_TAG) + "Aucun template pour la clé '" + request.key +
+                     "'. Toast ignoré.");
         return;
     }
     bool pooled = IsPooled(request.key);
@@ -90,8 +91,8 @@ void NotificationManager::Spawn(const NotificationRequest& request) {
     if (!toast) toast = object->AddComponent<NotificationToast>();
     toast->SetData(request.duration);
     toast->OnClosed.RemoveAllListeners();
-    toast->OnClosed.AddListener([manager = Ref<NotificationManager>(this), objectRef = Ref<SceneObject>(object),
-                                 key = request.key, pooled] {
+    toast->OnClosed.AddListener([manager = Ref<NotificationManager>(this),
+                                 objectRef = Ref<SceneObject>(object), key = request.key, pooled] {
         if (!objectRef) return;
         if (manager)
             manager->Close(objectRef.Get(), key, pooled);
@@ -101,7 +102,8 @@ void NotificationManager::Spawn(const NotificationRequest& request) {
     _active.insert(_active.begin(), ActiveToast{request.key, object, toast});
 }
 
-SceneObject* NotificationManager::TakeObject(const std::string& key, SceneObject& templateObject, bool pooled) {
+SceneObject* NotificationManager::TakeObject(const std::string& key, SceneObject& templateObject,
+                                             bool pooled) {
     if (pooled)
         if (SceneObject* idle = PopIdle(key)) return idle;
     return Instantiate(templateObject, ToastParent());
@@ -157,14 +159,15 @@ size_t NotificationManager::IdleCount(const std::string& key) const {
 // --- templates and pools -----------------------------------------------------------------------
 
 const NotificationTemplateEntry* NotificationManager::FindRow(const std::string& key) const {
-    auto row = std::find_if(templates.begin(), templates.end(), [&](const auto& entry) { return entry.key == key; });
+    auto row =
+        std::find_if(templates.begin(), templates.end(), [&](const auto& entry) { return entry.key == key; });
     return row == templates.end() ? nullptr : &*row;
 }
 
 SceneObject* NotificationManager::GetTemplate(const std::string& key) const {
     if (const auto* row = FindRow(key)) return row->templateObject.Get();
-    Log::Warning(std::string(LOG_TAG) + "Clé inconnue '" + key + "'. Clés disponibles: [" + JoinKeys(templates) +
-                 "]. Le premier template est utilisé.");
+    Log::Warning(std::string(LOG_TAG) + "Clé inconnue '" + key + "'. Clés disponibles: [" +
+                 JoinKeys(templates) + "]. Le premier template est utilisé.");
     return templates.empty() ? nullptr : templates.front().templateObject.Get();
 }
 

@@ -30,10 +30,14 @@ enum class NotifyKey { Success = 0, Info = 1, Warning = 2, Error = 3 };
 // The request key of a standard kind.
 inline const char* NotifyKeyName(NotifyKey key) {
     switch (key) {
-        case NotifyKey::Info: return "info";
-        case NotifyKey::Warning: return "warning";
-        case NotifyKey::Error: return "error";
-        case NotifyKey::Success: break;
+        case NotifyKey::Info:
+            return "info";
+        case NotifyKey::Warning:
+            return "warning";
+        case NotifyKey::Error:
+            return "error";
+        case NotifyKey::Success:
+            break;
     }
     return "success";
 }

@@ -79,7 +79,8 @@ void AdminOutlineFrameGenerator::Initialise() {
 bool AdminOutlineFrameGenerator::EnsureContainer() {
     if (!_container) {
         Transform* found = transform()->Find(ContainerName);
-        _container = found ? found : SceneObject::CreateWith<RectTransform>(ContainerName, transform())->transform();
+        _container =
+            found ? found : SceneObject::CreateWith<RectTransform>(ContainerName, transform())->transform();
     }
     if (!_rootRT) {
         _rootRT = dynamic_cast<RectTransform*>(_container.Get());
@@ -116,7 +117,8 @@ void AdminOutlineFrameGenerator::EnsureBars() {
 
 Ref<Image> AdminOutlineFrameGenerator::EnsureBar(const std::string& name) {
     Transform* found = _container->Find(name);
-    SceneObject* bar = found ? found->gameObject() : SceneObject::CreateWith<RectTransform>(name, _container.Get());
+    SceneObject* bar =
+        found ? found->gameObject() : SceneObject::CreateWith<RectTransform>(name, _container.Get());
     Image* image = bar->GetComponent<Image>();
     if (!image) image = bar->AddComponent<Image>();
     image->set_color(color);
@@ -166,5 +168,6 @@ void AdminOutlineFrameGenerator::ApplyColor() {
 }
 
 bool AdminOutlineFrameGenerator::ScreenChanged() const {
-    return Screen::width() != _lastResWidth || Screen::height() != _lastResHeight || !(Screen::safeArea() == _lastSafeArea);
+    return Screen::width() != _lastResWidth || Screen::height() != _lastResHeight ||
+           !(Screen::safeArea() == _lastSafeArea);
 }

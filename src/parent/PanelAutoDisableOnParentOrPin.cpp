@@ -19,7 +19,10 @@ void PanelAutoDisableOnParentOrPin::ApplyPolicy(bool initial) {
         _blocked = blocked;
         onBlockedChanged.Invoke(blocked);
     }
-    if (blocked) SetPanel(false);
-    else if (autoReenableOnKid) SetPanel(desiredActiveStateInKid);
-    else if (initial && panelToDisable) onPanelActiveChanged.Invoke(panelToDisable->activeSelf());
+    if (blocked)
+        SetPanel(false);
+    else if (autoReenableOnKid)
+        SetPanel(desiredActiveStateInKid);
+    else if (initial && panelToDisable)
+        onPanelActiveChanged.Invoke(panelToDisable->activeSelf());
 }

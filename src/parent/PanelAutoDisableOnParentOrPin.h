@@ -5,7 +5,8 @@
 
 class PanelAutoDisableOnParentOrPin : public ParentPanelVisibilityBase {
 public:
-    static constexpr const char* MISSING_PANEL_WARNING = "[PanelAutoDisableOnParentOrPin] panelToDisable n'est pas assigné.";
+    static constexpr const char* MISSING_PANEL_WARNING =
+        "[PanelAutoDisableOnParentOrPin] panelToDisable n'est pas assigné.";
 
     // The panel that is hidden.
     eng::Ref<eng::SceneObject> panelToDisable;

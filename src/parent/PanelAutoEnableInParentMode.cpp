@@ -16,6 +16,8 @@ void PanelAutoEnableInParentMode::ApplyPolicy(bool initial) {
         onParentConditionChanged.Invoke(condition);
     }
     if (!panelToEnable) return;
-    if (condition || autoDisableInKid) SetPanel(condition && desiredActiveStateInParent);
-    else if (initial) SetPanel(defaultActiveStateInKid);
+    if (condition || autoDisableInKid)
+        SetPanel(condition && desiredActiveStateInParent);
+    else if (initial)
+        SetPanel(defaultActiveStateInKid);
 }

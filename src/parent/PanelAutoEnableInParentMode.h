@@ -6,7 +6,8 @@
 
 class PanelAutoEnableInParentMode : public ParentPanelVisibilityBase {
 public:
-    static constexpr const char* MISSING_PANEL_WARNING = "[PanelAutoEnableInParentMode] panelToEnable n'est pas assigné.";
+    static constexpr const char* MISSING_PANEL_WARNING =
+        "[PanelAutoEnableInParentMode] panelToEnable n'est pas assigné.";
 
     // The panel that is shown.
     eng::Ref<eng::SceneObject> panelToEnable;

@@ -65,8 +65,10 @@ void ParentAdminSettingsPanel::StopFollowingSettings() {
 }
 
 void ParentAdminSettingsPanel::OnToggleChanged(bool value) {
-    if (GlobalMaskingSettings* settings = GlobalMaskingSettings::I()) settings->SetEnabled(value);
-    else GlobalMaskingSettings::SetEnabledPersisted(value);
+    if (GlobalMaskingSettings* settings = GlobalMaskingSettings::I())
+        settings->SetEnabled(value);
+    else
+        GlobalMaskingSettings::SetEnabledPersisted(value);
     UpdateSubcaption(value);
 }
 

@@ -23,7 +23,9 @@ eng::Task<bool> MatchesPinAsync(const std::string& expected, const std::string& 
     if (!PinHash::IsHashedForm(expected)) return eng::Task<bool>::FromResult(MatchesNoThrow(expected, typed));
     eng::TaskSource<bool> source;
     try {
-        std::thread([source, expected, typed] { source.TrySetResult(MatchesNoThrow(expected, typed)); }).detach();
+        std::thread([source, expected, typed] {
+            source.TrySetResult(MatchesNoThrow(expected, typed));
+        }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: hash here rather than refuse a correct PIN.
         source.TrySetResult(MatchesNoThrow(expected, typed));

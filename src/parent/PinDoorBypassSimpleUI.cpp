@@ -45,7 +45,8 @@ void PinDoorBypassSimpleUI::SetBypass(bool enabled) {
     plat::Prefs& prefs = plat::Prefs::Instance();
     prefs.SetInt(prefsKey, stored);
     prefs.Save();
-    Trace(Format("[PinDoorBypassSimpleUI] SetBypass({0}) -> sauvegardé (key='{1}', val={2}).", enabled, prefsKey, stored));
+    Trace(Format("[PinDoorBypassSimpleUI] SetBypass({0}) -> sauvegardé (key='{1}', val={2}).", enabled,
+                 prefsKey, stored));
     ApplyVisualState(enabled);
 }
 

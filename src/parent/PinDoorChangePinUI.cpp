@@ -28,7 +28,8 @@ bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 void PinDoorChangePinUI::Awake() {
     SetUp();
     if (maskDotsObject && maskDotsText) maskDotsText->set_text(Repeat(kDot, std::max(pinLength, 0)));
-    if (!maskDotsObject) Trace("[PinDoorChangePinUI] Aucun maskDotsObject configuré (affichage '••••' optionnel).");
+    if (!maskDotsObject)
+        Trace("[PinDoorChangePinUI] Aucun maskDotsObject configuré (affichage '••••' optionnel).");
     if (pinInput) WriteField("");
 }
 
@@ -133,7 +134,8 @@ void PinDoorChangePinUI::Apply() {
     }
     const std::string newPin = pinInput->text();
     if (static_cast<int>(newPin.size()) != pinLength) {
-        Log::Warning(Format("[PinDoorChangePinUI] Apply() ignoré: PIN incomplet ({0}/{1}).", newPin.size(), pinLength));
+        Log::Warning(Format("[PinDoorChangePinUI] Apply() ignoré: PIN incomplet ({0}/{1}).", newPin.size(),
+                            pinLength));
         return;
     }
     if (!pinDoor) {

@@ -53,7 +53,8 @@ void PinDoorControllerTMP::OnDisable() {
 
 void PinDoorControllerTMP::WarnOnDotCountMismatch() const {
     if (!dotTexts.empty() && static_cast<int>(dotTexts.size()) != pinLength)
-        Log::Warning(Format("PinDoorControllerTMP: dotTexts.Length ({0}) != pinLength ({1}).", dotTexts.size(), pinLength));
+        Log::Warning(Format("PinDoorControllerTMP: dotTexts.Length ({0}) != pinLength ({1}).",
+                            dotTexts.size(), pinLength));
 }
 
 void PinDoorControllerTMP::CaptureShakeRest() {
@@ -78,7 +79,8 @@ void PinDoorControllerTMP::LoadStoredPin() {
 void PinDoorControllerTMP::SetCorrectPin(const std::string& newPin) {
     correctPin = newPin;
     if (pinLength > 0) return;
-    const int digits = PinHash::IsHashedForm(newPin) ? PinHash::DigitCount(newPin) : static_cast<int>(newPin.size());
+    const int digits =
+        PinHash::IsHashedForm(newPin) ? PinHash::DigitCount(newPin) : static_cast<int>(newPin.size());
     pinLength = std::max(digits, 0);
 }
 

@@ -36,7 +36,8 @@ std::vector<std::string> SplitOnDollar(const std::string& text) {
 std::optional<int> ParsePositive(const std::string& text, int max) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value <= 0 || value > max) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0 || value > max)
+        return std::nullopt;
     return value;
 }
 
@@ -47,7 +48,8 @@ std::optional<HashedPin> ParseHashed(const std::string& stored) {
     auto digits = ParsePositive(parts[2], 64);
     auto salt = plat::Base64Decode(parts[3]);
     auto hash = plat::Base64Decode(parts[4]);
-    if (!iterations || !digits || !salt || !hash || salt->empty() || hash->size() != kHashBytes) return std::nullopt;
+    if (!iterations || !digits || !salt || !hash || salt->empty() || hash->size() != kHashBytes)
+        return std::nullopt;
     return HashedPin{*iterations, *digits, std::move(*salt), std::move(*hash)};
 }
 

@@ -19,10 +19,20 @@ using namespace eng;
 namespace {
 
 const std::map<std::string, std::string> LANGUAGE_CODES = {
-    {"Arabic", "AR"},  {"Chinese", "ZH"},  {"Chinese Simplified", "ZH"}, {"Chinese Traditional", "ZH"},
-    {"English", "EN"}, {"French", "FR"},   {"German", "DE"},             {"Italian", "IT"},
-    {"Japanese", "JA"}, {"Korean", "KO"},  {"Portuguese", "PT"},         {"Russian", "RU"},
-    {"Spanish", "ES"}, {"Turkish", "TR"},
+    {"Arabic", "AR"},
+    {"Chinese", "ZH"},
+    {"Chinese Simplified", "ZH"},
+    {"Chinese Traditional", "ZH"},
+    {"English", "EN"},
+    {"French", "FR"},
+    {"German", "DE"},
+    {"Italian", "IT"},
+    {"Japanese", "JA"},
+    {"Korean", "KO"},
+    {"Portuguese", "PT"},
+    {"Russian", "RU"},
+    {"Spanish", "ES"},
+    {"Turkish", "TR"},
 };
 
 // "file://" URL of an absolute path, each segment percent-escaped.
@@ -51,11 +61,15 @@ void FillWhenEmpty(Text* label, const std::string& text) {
 
 }  // namespace
 
-std::vector<AppVersionChecker::StoreButtonPlan> AppVersionChecker::StoreButtonsFor(plat::PlatformId platform) {
+std::vector<AppVersionChecker::StoreButtonPlan> AppVersionChecker::StoreButtonsFor(
+    plat::PlatformId platform) {
     switch (platform) {
-        case plat::PlatformId::IOS: return {{true, "App Store"}};
-        case plat::PlatformId::Android: return {{false, "Google Play"}};
-        default: return {{true, "App Store (iOS)"}, {false, "Google Play (Android)"}};
+        case plat::PlatformId::IOS:
+            return {{true, "App Store"}};
+        case plat::PlatformId::Android:
+            return {{false, "Google Play"}};
+        default:
+            return {{true, "App Store (iOS)"}, {false, "Google Play (Android)"}};
     }
 }
 
@@ -73,7 +87,8 @@ void AppVersionChecker::Awake() {
 }
 
 void AppVersionChecker::OnDestroy() {
-    if (Button* button = NotNowButtonComponent()) button->onClick.RemoveListener(this, &AppVersionChecker::OnNotNowClicked);
+    if (Button* button = NotNowButtonComponent())
+        button->onClick.RemoveListener(this, &AppVersionChecker::OnNotNowClicked);
 }
 
 void AppVersionChecker::Start() {
@@ -87,7 +102,8 @@ Routine AppVersionChecker::CheckRoutine() {
     LogInfo("=== Vérification de version: début ===");
     LogInfo("remoteTxtUrl=" + remoteTxtUrl + " localStreamingFileName=" + localStreamingFileName);
     std::optional<std::string> localText;
-    Routine readLocal = ReadLocalText((plat::DataFolders::ReadOnly() / localStreamingFileName).string(), localText);
+    Routine readLocal =
+        ReadLocalText((plat::DataFolders::ReadOnly() / localStreamingFileName).string(), localText);
     co_await std::move(readLocal);
     _localVersion = localText ? AppVersionFile::ParseFirstVersion(*localText) : 0;
     LogInfo("Version locale: " + std::to_string(_localVersion));
@@ -182,8 +198,10 @@ std::string AppVersionChecker::GetDesiredLangCode() const {
 
 void AppVersionChecker::ResolveMessageTarget() {
     if (!messageTarget) return;
-    if (Text* rich = messageTarget->GetComponentInChildren<RichText>(true)) _messageLabel = rich;
-    else _messageLabel = messageTarget->GetComponentInChildren<Text>(true);
+    if (Text* rich = messageTarget->GetComponentInChildren<RichText>(true))
+        _messageLabel = rich;
+    else
+        _messageLabel = messageTarget->GetComponentInChildren<Text>(true);
 }
 
 void AppVersionChecker::WireNotNowButton() {
@@ -211,7 +229,8 @@ void AppVersionChecker::SetNotNowEnabled(bool enabled) {
         return;
     }
     if (Button* button = NotNowButtonComponent()) button->set_interactable(enabled);
-    if (auto* group = notNowButton->GetComponent<CanvasGroup>()) group->alpha = enabled ? 1.0f : NOT_NOW_DISABLED_ALPHA;
+    if (auto* group = notNowButton->GetComponent<CanvasGroup>())
+        group->alpha = enabled ? 1.0f : NOT_NOW_DISABLED_ALPHA;
 }
 
 void AppVersionChecker::ProceedToNextScene() {
@@ -230,11 +249,12 @@ void AppVersionChecker::ShowUpdatePanel() {
     SetMessage(_chosenMsg);
     if (buttonParent) {
         auto children = buttonParent->children();
-        for (auto child = children.rbegin(); child != children.rend(); ++child) Destroy((*child)->gameObject());
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            Destroy((*child)->gameObject());
     }
     for (const auto& plan : StoreButtonsFor(plat::Device::Platform())) {
-        CreateStoreButton(plan.ios ? iosButtonTemplate : androidButtonTemplate, plan.ios ? _iosUrl : _androidUrl,
-                          plan.fallbackLabel);
+        CreateStoreButton(plan.ios ? iosButtonTemplate : androidButtonTemplate,
+                          plan.ios ? _iosUrl : _androidUrl, plan.fallbackLabel);
     }
     if (enableNotNowWhenUpdateAvailable) SetNotNowEnabled(true);
 }

@@ -101,7 +101,8 @@ private:
     void CreateStoreButton(const eng::Ref<eng::SceneObject>& buttonTemplate, const std::string& url,
                            const std::string& fallbackLabel);
     // The copy's first active button opens url; its empty labels get fallbackLabel.
-    void BindStoreButton(eng::SceneObject& copy, const std::string& url, const std::string& fallbackLabel) const;
+    void BindStoreButton(eng::SceneObject& copy, const std::string& url,
+                         const std::string& fallbackLabel) const;
     void LogInfo(const std::string& s) const;
     void LogWarn(const std::string& s) const;
     void LogError(const std::string& s) const;

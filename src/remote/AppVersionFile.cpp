@@ -111,8 +111,8 @@ std::string AppVersionFile::FifthUsefulLineFallback(const std::vector<std::strin
     if (lines.size() < 5) return "";
     const std::string& line = lines[4];
     const bool isStatement = std::regex_match(line, NUMBER_REGEX) || std::regex_search(line, HTTP_REGEX) ||
-                             text::StartsWith(line, "IOS:", true) || text::StartsWith(line, "ANDROID:", true) ||
-                             text::StartsWith(line, "MSG", true);
+                             text::StartsWith(line, "IOS:", true) ||
+                             text::StartsWith(line, "ANDROID:", true) || text::StartsWith(line, "MSG", true);
     return isStatement ? "" : line;
 }
 

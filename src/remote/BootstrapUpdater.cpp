@@ -1,4 +1,5 @@
-// BootstrapUpdater: manifest check and download over HTTP or FTP, the image phase, and the move to the main scene.
+// BootstrapUpdater: manifest check and download over HTTP or FTP, the image phase, and the move to the main
+// scene.
 #include "remote/BootstrapUpdater.h"
 
 #include <chrono>
@@ -127,8 +128,10 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     if (!forceFull && plat::FileExists(LocalManifestPath())) {
         std::string etag = prefs.GetString(PP_ETAG, "");
         std::string lastModified = prefs.GetString(PP_LASTMOD, "");
-        if (!etag.empty()) request->SetRequestHeader("If-None-Match", etag);
-        else if (!lastModified.empty()) request->SetRequestHeader("If-Modified-Since", lastModified);
+        if (!etag.empty())
+            request->SetRequestHeader("If-None-Match", etag);
+        else if (!lastModified.empty())
+            request->SetRequestHeader("If-Modified-Since", lastModified);
     }
     Task<WebRequestResult> sent = request->SendAsync();
     co_await sent;
@@ -158,10 +161,13 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     store.Save();
 
     std::string baseForRel = UpToLastSlash(manifestUrl);
-    if (!manifest->imagesBaseUrl.empty()) baseForRel = manifest->imagesBaseUrl;
-    else if (!manifest->baseUrl.empty()) baseForRel = manifest->baseUrl;
+    if (!manifest->imagesBaseUrl.empty())
+        baseForRel = manifest->imagesBaseUrl;
+    else if (!manifest->baseUrl.empty())
+        baseForRel = manifest->baseUrl;
     if (!baseForRel.ends_with('/')) baseForRel += '/';
-    Routine images = DownloadImagesHttp(std::make_shared<const RemoteManifest>(std::move(*manifest)), baseForRel);
+    Routine images =
+        DownloadImagesHttp(std::make_shared<const RemoteManifest>(std::move(*manifest)), baseForRel);
     co_await std::move(images);
 }
 
@@ -196,8 +202,8 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl) {
     StoreManifestKeys(data, *manifest);
     plat::Prefs::Instance().Save();
 
-    Routine images =
-        DownloadImagesFtp(std::make_shared<const RemoteManifest>(std::move(*manifest)), UpToLastSlash(manifestFtpUrl));
+    Routine images = DownloadImagesFtp(std::make_shared<const RemoteManifest>(std::move(*manifest)),
+                                       UpToLastSlash(manifestFtpUrl));
     co_await std::move(images);
 }
 
@@ -217,8 +223,10 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
             Routine download = DownloadWithRetry(remoteUrl, img, *localPath, outcome);
             co_await std::move(download);
         }
-        if (outcome.success) UpdateProgress(++done, total, "DL " + FileNameOf(*localPath));
-        else UpdateProgress(done, total, "ERR img: " + outcome.error);
+        if (outcome.success)
+            UpdateProgress(++done, total, "DL " + FileNameOf(*localPath));
+        else
+            UpdateProgress(done, total, "ERR img: " + outcome.error);
     }
 }
 
@@ -233,8 +241,10 @@ Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string ba
                 outcome = {success, std::move(error)};
             });
             co_await std::move(download);
-            if (outcome.success) UpdateProgress(++done, total, "DL " + LocalRelFromSrc(img.src));
-            else UpdateProgress(done, total, "HTTP img err: " + outcome.error);
+            if (outcome.success)
+                UpdateProgress(++done, total, "DL " + LocalRelFromSrc(img.src));
+            else
+                UpdateProgress(done, total, "HTTP img err: " + outcome.error);
             continue;
         }
         std::string pathError;
@@ -264,7 +274,8 @@ Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string ba
     }
 }
 
-Routine BootstrapUpdater::DownloadOneHttp(ChannelImageMeta img, std::function<void(bool, std::string)> onDone) {
+Routine BootstrapUpdater::DownloadOneHttp(ChannelImageMeta img,
+                                          std::function<void(bool, std::string)> onDone) {
     ImageOutcome outcome;
     if (auto localPath = LocalImagePath(img.src, outcome.error)) {
         Routine download = DownloadWithRetry(img.src, img, *localPath, outcome);
@@ -300,7 +311,8 @@ std::unique_ptr<WebRequest> BootstrapUpdater::WithTimeout(std::unique_ptr<WebReq
 
 std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes& data) {
     std::string error;
-    auto manifest = RemoteManifest::Parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error);
+    auto manifest = RemoteManifest::Parse(
+        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error);
     if (!manifest) Log("Manifest JSON invalide: " + error);
     return manifest;
 }
@@ -318,7 +330,8 @@ void BootstrapUpdater::StoreManifestKeys(const plat::Bytes& data, const RemoteMa
     prefs.SetString(PP_LOCAL_MAN_SHA, ComputeSha256(data));
 }
 
-std::optional<std::filesystem::path> BootstrapUpdater::LocalImagePath(const std::string& src, std::string& error) const {
+std::optional<std::filesystem::path> BootstrapUpdater::LocalImagePath(const std::string& src,
+                                                                      std::string& error) const {
     const std::string name = LocalRelFromSrc(src);
     auto path = plat::ResolveInsideFolder(LocalImages(), name);
     if (!path) {
@@ -339,7 +352,8 @@ bool BootstrapUpdater::DigestDiffers(const plat::Bytes& data, const std::string&
     return !sha256.empty() && !text::EqualsIgnoreCase(ComputeSha256(data), sha256);
 }
 
-bool BootstrapUpdater::AtomicWrite(const std::filesystem::path& path, const plat::Bytes& data, std::string* error) {
+bool BootstrapUpdater::AtomicWrite(const std::filesystem::path& path, const plat::Bytes& data,
+                                   std::string* error) {
     return plat::WriteAtomic(path, data, error);
 }
 

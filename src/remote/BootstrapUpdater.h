@@ -74,8 +74,8 @@ private:
     eng::Routine DownloadOneHttp(ChannelImageMeta img, std::function<void(bool, std::string)> onDone);
     // Up to two GETs of remoteUrl, stopping at the first body that is written; a body whose digest
     // differs counts as a failed attempt ("Hash mismatch").
-    eng::Routine DownloadWithRetry(std::string remoteUrl, ChannelImageMeta img, std::filesystem::path localPath,
-                                   ImageOutcome& outcome);
+    eng::Routine DownloadWithRetry(std::string remoteUrl, ChannelImageMeta img,
+                                   std::filesystem::path localPath, ImageOutcome& outcome);
     // A request with the sync's time-out.
     std::unique_ptr<plat::WebRequest> WithTimeout(std::unique_ptr<plat::WebRequest> request) const;
     std::optional<RemoteManifest> ParseManifest(const plat::Bytes& data);
@@ -88,7 +88,8 @@ private:
     static bool LocalFileMatches(const std::filesystem::path& localPath, const std::string& sha256);
     static bool DigestDiffers(const plat::Bytes& data, const std::string& sha256);
 
-    static bool AtomicWrite(const std::filesystem::path& path, const plat::Bytes& data, std::string* error = nullptr);
+    static bool AtomicWrite(const std::filesystem::path& path, const plat::Bytes& data,
+                            std::string* error = nullptr);
     static std::string ComputeSha256(const plat::Bytes& data);
     void Log(const std::string& s);
     void UpdateProgress(int done, int total, const std::string& label);

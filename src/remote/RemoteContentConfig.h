@@ -1,4 +1,5 @@
-// RemoteContentConfig: the settings asset of the start-up content sync (where the manifest is, which scene follows).
+// RemoteContentConfig: the settings asset of the start-up content sync (where the manifest is, which scene
+// follows).
 #pragma once
 
 #include <cstdint>

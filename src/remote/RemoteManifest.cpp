@@ -1,4 +1,5 @@
-// RemoteManifest: JSON reading of the manifest; absent or null fields keep their defaults, unknown ones are ignored.
+// RemoteManifest: JSON reading of the manifest; absent or null fields keep their defaults, unknown ones are
+// ignored.
 #include "remote/RemoteManifest.h"
 
 #include <nlohmann/json.hpp>
@@ -50,11 +51,14 @@ void from_json(const nlohmann::json& json, RemoteManifest& manifest) {
     ReadField(json, "lastUpdatedUtc", manifest.lastUpdatedUtc);
     ReadField(json, "baseUrl", manifest.baseUrl);
     ReadField(json, "imagesBaseUrl", manifest.imagesBaseUrl);
-    if (auto found = json.find("files"); found != json.end() && !found->is_null()) manifest.files = found->get<FileDict>();
+    if (auto found = json.find("files"); found != json.end() && !found->is_null())
+        manifest.files = found->get<FileDict>();
     if (auto found = json.find("channels"); found != json.end() && !found->is_null()) {
         for (const auto& entry : found->get_ref<const nlohmann::json::array_t&>()) {
-            if (entry.is_null()) manifest.channels.emplace_back();
-            else manifest.channels.emplace_back(entry.get<RemoteChannelEntry>());
+            if (entry.is_null())
+                manifest.channels.emplace_back();
+            else
+                manifest.channels.emplace_back(entry.get<RemoteChannelEntry>());
         }
     }
 }

@@ -25,7 +25,8 @@ struct CookiePatch {
             plat::AndroidSystem& android = plat::AndroidSystem::Current();
             if (firstParty) Check(android.SetAcceptCookie(true));
             if (thirdParty) Check(android.SetAcceptThirdPartyCookies(nativeWebView, true));
-            if (verbose) Log::Info(Format("[AndroidCookieRule] Patched: 1st={0}, 3rd={1}", firstParty, thirdParty));
+            if (verbose)
+                Log::Info(Format("[AndroidCookieRule] Patched: 1st={0}, 3rd={1}", firstParty, thirdParty));
             patched->store(true);
         } catch (const std::exception& e) {
             Log::Warning(std::string("[AndroidCookieRule] Cookie patch failed: ") + e.what());
@@ -43,8 +44,8 @@ std::unique_ptr<PlatformRuleBase> AndroidCookiePlatformRule::Clone() const {
     return std::make_unique<AndroidCookiePlatformRule>(*this);
 }
 
-void AndroidCookiePlatformRule::Initialize(ChannelWebViewRouter* router, std::shared_ptr<plat::IWebPage> webView,
-                                           bool verbose) {
+void AndroidCookiePlatformRule::Initialize(ChannelWebViewRouter* router,
+                                           std::shared_ptr<plat::IWebPage> webView, bool verbose) {
     PlatformRuleBase::Initialize(router, std::move(webView), verbose);
     if (!enable || !WebView || _patched.Get()) return;
     try {
@@ -64,7 +65,8 @@ std::optional<std::string> AndroidCookiePlatformRule::TryRewriteUrl(const std::s
 void AndroidCookiePlatformRule::QueueCookiePatch(plat::IWebPage& page) {
     void* nativeWebView = page.NativeHandle();
     if (!nativeWebView) throw std::runtime_error("no native Android web view");
-    CookiePatch patch{nativeWebView, acceptFirstPartyCookies, acceptThirdPartyCookies, Verbose, _patched.Shared()};
+    CookiePatch patch{nativeWebView, acceptFirstPartyCookies, acceptThirdPartyCookies, Verbose,
+                      _patched.Shared()};
     plat::AndroidResult queued = plat::AndroidSystem::Current().RunOnUiThread([patch] { patch.Run(); });
     if (!queued) throw std::runtime_error(queued.error);
 }

@@ -15,7 +15,8 @@ public:
     bool acceptThirdPartyCookies = true;
 
     std::unique_ptr<PlatformRuleBase> Clone() const override;
-    void Initialize(ChannelWebViewRouter* router, std::shared_ptr<plat::IWebPage> webView, bool verbose) override;
+    void Initialize(ChannelWebViewRouter* router, std::shared_ptr<plat::IWebPage> webView,
+                    bool verbose) override;
     bool CanHandle(const std::string& url) override;
     std::optional<std::string> TryRewriteUrl(const std::string& url, bool isNavigationEvent) override;
 

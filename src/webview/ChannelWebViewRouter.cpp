@@ -26,7 +26,8 @@ constexpr int MIN_POLL_INTERVAL_MS = 100;
 // The console warning every sandboxed about:blank frame prints; it says nothing about the page.
 bool IsAboutBlankSandboxWarning(const std::string& message) {
     return message.find("Blocked script execution in 'about:blank'") != std::string::npos &&
-           message.find("sandboxed") != std::string::npos && message.find("allow-scripts") != std::string::npos;
+           message.find("sandboxed") != std::string::npos &&
+           message.find("allow-scripts") != std::string::npos;
 }
 
 // The names of the object and its parents from the root down, joined by "/".
@@ -123,11 +124,26 @@ void ChannelWebViewRouter::AutoWire() {
 
 void ChannelWebViewRouter::WireButtons() {
     Ref<ChannelWebViewRouter> self(this);
-    if (homeButton) homeButton->onClick.AddListener([self] { if (self) self->GoHomeAsync(); });
-    if (backButton) backButton->onClick.AddListener([self] { if (self) self->GoBackAsync(); });
-    if (forwardButton) forwardButton->onClick.AddListener([self] { if (self) self->GoForwardAsync(); });
-    if (reloadButton) reloadButton->onClick.AddListener([self] { if (self) self->Reload(); });
-    if (stopButton) stopButton->onClick.AddListener([self] { if (self) self->Stop(); });
+    if (homeButton)
+        homeButton->onClick.AddListener([self] {
+            if (self) self->GoHomeAsync();
+        });
+    if (backButton)
+        backButton->onClick.AddListener([self] {
+            if (self) self->GoBackAsync();
+        });
+    if (forwardButton)
+        forwardButton->onClick.AddListener([self] {
+            if (self) self->GoForwardAsync();
+        });
+    if (reloadButton)
+        reloadButton->onClick.AddListener([self] {
+            if (self) self->Reload();
+        });
+    if (stopButton)
+        stopButton->onClick.AddListener([self] {
+            if (self) self->Stop();
+        });
 }
 
 void ChannelWebViewRouter::PrepareRules() {
@@ -216,9 +232,10 @@ Task<void> ChannelWebViewRouter::InitAsyncWithTimeout() {
     if (!self) co_return;
     const double spentMs = (Time::realtimeSinceStartup() - started) * 1000.0;
     if (!_run.isInitialized && spentMs >= initTimeoutMs)
-        Log::Warning(Format("[Router] Initialisation de la WebView expirée après ~{0:0} ms : la CanvasWebView doit "
-                            "être un enfant du panneau.",
-                            spentMs));
+        Log::Warning(
+            Format("[Router] Initialisation de la WebView expirée après ~{0:0} ms : la CanvasWebView doit "
+                   "être un enfant du panneau.",
+                   spentMs));
 }
 
 Task<void> ChannelWebViewRouter::InitAsync() {

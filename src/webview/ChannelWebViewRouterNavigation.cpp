@@ -134,7 +134,8 @@ std::string ChannelWebViewRouter::ApplyUrlRewrite(const std::string& url, bool i
         try {
             if (!rule->CanHandle(normalized)) continue;
             const std::optional<std::string> rewritten = rule->TryRewriteUrl(normalized, isNavigationEvent);
-            if (rewritten && !rewritten->empty() && !text::EqualsIgnoreCase(*rewritten, normalized)) return *rewritten;
+            if (rewritten && !rewritten->empty() && !text::EqualsIgnoreCase(*rewritten, normalized))
+                return *rewritten;
         } catch (...) {
             Log::Warning("[Router] Rule rewrite error: " + rule->name + " => " +
                          MessageOf(std::current_exception()));
@@ -166,7 +167,8 @@ void ChannelWebViewRouter::OnPageUrlChanged(const std::string& reported) {
             _run.lastKnownUrl = rewritten;
         }
         try {
-            if (_maskController) _maskController->HandleUrlChanged(_run.lastKnownUrl.empty() ? url : _run.lastKnownUrl);
+            if (_maskController)
+                _maskController->HandleUrlChanged(_run.lastKnownUrl.empty() ? url : _run.lastKnownUrl);
         } catch (...) {
         }
     }

@@ -44,8 +44,10 @@ std::optional<std::string> DailymotionPlatformRule::TryRewriteUrl(const std::str
         std::vector<std::string> segments = text::Split(path, U'/');
         // An empty id ("video//x") would give a broken player address: left alone.
         if (segments.size() >= 2 && !segments[1].empty()) {
-            if (text::EqualsIgnoreCase(segments[0], "video")) embed = BuildEmbed("video", segments[1]);
-            else if (text::EqualsIgnoreCase(segments[0], "playlist")) embed = BuildEmbed("playlist", segments[1]);
+            if (text::EqualsIgnoreCase(segments[0], "video"))
+                embed = BuildEmbed("video", segments[1]);
+            else if (text::EqualsIgnoreCase(segments[0], "playlist"))
+                embed = BuildEmbed("playlist", segments[1]);
         }
     }
     if (embed && Verbose) Log::Info("[DailymotionRule] → " + *embed);

@@ -23,15 +23,24 @@ constexpr float ASPECT_TOLERANCE = 0.0001f;
 Vector2 PivotOnPlane(FullscreenWebView3D::PivotMode mode) {
     using Pivot = FullscreenWebView3D::PivotMode;
     switch (mode) {
-        case Pivot::Center: return {0, 0};
-        case Pivot::TopLeft: return {-1, 1};
-        case Pivot::TopCenter: return {0, 1};
-        case Pivot::TopRight: return {1, 1};
-        case Pivot::MiddleLeft: return {-1, 0};
-        case Pivot::MiddleRight: return {1, 0};
-        case Pivot::BottomLeft: return {-1, -1};
-        case Pivot::BottomCenter: return {0, -1};
-        case Pivot::BottomRight: return {1, -1};
+        case Pivot::Center:
+            return {0, 0};
+        case Pivot::TopLeft:
+            return {-1, 1};
+        case Pivot::TopCenter:
+            return {0, 1};
+        case Pivot::TopRight:
+            return {1, 1};
+        case Pivot::MiddleLeft:
+            return {-1, 0};
+        case Pivot::MiddleRight:
+            return {1, 0};
+        case Pivot::BottomLeft:
+            return {-1, -1};
+        case Pivot::BottomCenter:
+            return {0, -1};
+        case Pivot::BottomRight:
+            return {1, -1};
     }
     return {0, 0};
 }
@@ -80,7 +89,8 @@ Task<void> FullscreenWebView3D::InitializeAsync() {
     try {
         co_await waiting;
     } catch (...) {
-        if (self) Log::Error("[FullscreenWebView3D] Échec d'initialisation du WebView3D : " + waiting.ErrorText());
+        if (self)
+            Log::Error("[FullscreenWebView3D] Échec d'initialisation du WebView3D : " + waiting.ErrorText());
         co_return;
     }
     if (self) self->_run.initialized = true;

@@ -13,7 +13,17 @@
 class FullscreenWebView3D : public eng::Behaviour {
 public:
     // Where the web view plane's origin lies on the plane.
-    enum class PivotMode { Center, TopLeft, TopCenter, TopRight, MiddleLeft, MiddleRight, BottomLeft, BottomCenter, BottomRight };
+    enum class PivotMode {
+        Center,
+        TopLeft,
+        TopCenter,
+        TopRight,
+        MiddleLeft,
+        MiddleRight,
+        BottomLeft,
+        BottomCenter,
+        BottomRight
+    };
 
     // The view to fill; the main camera when not set.
     eng::Ref<eng::Camera> targetCamera;

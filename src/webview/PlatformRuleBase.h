@@ -26,7 +26,8 @@ public:
     // A run-time copy of this asset, of its own concrete type.
     virtual std::unique_ptr<PlatformRuleBase> Clone() const = 0;
 
-    virtual void Initialize(ChannelWebViewRouter* router, std::shared_ptr<plat::IWebPage> webView, bool verbose);
+    virtual void Initialize(ChannelWebViewRouter* router, std::shared_ptr<plat::IWebPage> webView,
+                            bool verbose);
     virtual bool CanHandle(const std::string& url) = 0;
     // The replacement URL; none, "" or the same URL ignoring letter case mean "no rewrite".
     virtual std::optional<std::string> TryRewriteUrl(const std::string& url, bool isNavigationEvent) = 0;

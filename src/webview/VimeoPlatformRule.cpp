@@ -40,7 +40,8 @@ bool VimeoPlatformRule::CanHandle(const std::string& url) {
     return uri && text::Contains(text::ToLowerInvariant(uri->Host()), VideoServiceHosts::VIMEO_MAIN);
 }
 
-std::optional<std::string> VimeoPlatformRule::TryRewriteUrl(const std::string& url, bool /*isNavigationEvent*/) {
+std::optional<std::string> VimeoPlatformRule::TryRewriteUrl(const std::string& url,
+                                                            bool /*isNavigationEvent*/) {
     if (!enable) return std::nullopt;
     auto uri = plat::Uri::Parse(url);
     if (!uri || text::ToLowerInvariant(uri->Host()) != VideoServiceHosts::VIMEO_MAIN) return std::nullopt;

@@ -58,11 +58,22 @@ Task<std::shared_ptr<plat::IWebPage>> WebViewHomeButton::TakePageAsync() {
 
 void WebViewHomeButton::WireButtons() {
     Ref<WebViewHomeButton> self(this);
-    if (homeButton) homeButton->onClick.AddListener([self] { if (self) self->NavigateHome(); });
-    if (backButton) backButton->onClick.AddListener([self] { if (self) self->GoBackSmartAsync(); });
-    if (forwardButton) forwardButton->onClick.AddListener([self] { if (self) self->GoForwardIfPossibleAsync(); });
+    if (homeButton)
+        homeButton->onClick.AddListener([self] {
+            if (self) self->NavigateHome();
+        });
+    if (backButton)
+        backButton->onClick.AddListener([self] {
+            if (self) self->GoBackSmartAsync();
+        });
+    if (forwardButton)
+        forwardButton->onClick.AddListener([self] {
+            if (self) self->GoForwardIfPossibleAsync();
+        });
     if (reloadButton)
-        reloadButton->onClick.AddListener([self] { if (self && self->_run.webView) self->_run.webView->Reload(); });
+        reloadButton->onClick.AddListener([self] {
+            if (self && self->_run.webView) self->_run.webView->Reload();
+        });
 }
 
 Task<void> WebViewHomeButton::PollLoopAsync() {

@@ -32,11 +32,26 @@ void WebViewToolbarBinder::OnDestroy() {
 
 void WebViewToolbarBinder::WireButtons() {
     Ref<ChannelWebViewRouter> target = router;
-    if (backButton) backButton->onClick.AddListener([target] { if (target) target->GoBackAsync(); });
-    if (forwardButton) forwardButton->onClick.AddListener([target] { if (target) target->GoForwardAsync(); });
-    if (homeButton) homeButton->onClick.AddListener([target] { if (target) target->GoHomeAsync(); });
-    if (reloadButton) reloadButton->onClick.AddListener([target] { if (target) target->Reload(); });
-    if (stopButton) stopButton->onClick.AddListener([target] { if (target) target->Stop(); });
+    if (backButton)
+        backButton->onClick.AddListener([target] {
+            if (target) target->GoBackAsync();
+        });
+    if (forwardButton)
+        forwardButton->onClick.AddListener([target] {
+            if (target) target->GoForwardAsync();
+        });
+    if (homeButton)
+        homeButton->onClick.AddListener([target] {
+            if (target) target->GoHomeAsync();
+        });
+    if (reloadButton)
+        reloadButton->onClick.AddListener([target] {
+            if (target) target->Reload();
+        });
+    if (stopButton)
+        stopButton->onClick.AddListener([target] {
+            if (target) target->Stop();
+        });
 }
 
 void WebViewToolbarBinder::OnHistoryChanged(bool canBack, bool canFwd) {

@@ -40,7 +40,9 @@ Task<void> WebViewUrlBinder::BindAsync() {
         Task<std::shared_ptr<plat::IWebPage>> waiting = InitializedPageAsync(webView2D);
         page = co_await waiting;
     } catch (...) {
-        if (self) Log::Warning("[WebViewUrlBinder] Initialisation du web view échouée : " + DescribeException(std::current_exception()));
+        if (self)
+            Log::Warning("[WebViewUrlBinder] Initialisation du web view échouée : " +
+                         DescribeException(std::current_exception()));
         co_return;
     }
     if (!self) co_return;
@@ -61,7 +63,8 @@ Task<void> WebViewUrlBinder::BindAsync() {
 }
 
 void WebViewUrlBinder::OnDestroy() {
-    if (_run.urlChangedSubscribed && _run.webView) _run.webView->UrlChanged.RemoveListener(_run.urlChangedListener);
+    if (_run.urlChangedSubscribed && _run.webView)
+        _run.webView->UrlChanged.RemoveListener(_run.urlChangedListener);
     if (_run.fieldListenerRegistered && urlField) urlField->onValueChanged.RemoveListener(_run.fieldListener);
     _run.urlChangedSubscribed = false;
     _run.fieldListenerRegistered = false;
@@ -82,7 +85,8 @@ void WebViewUrlBinder::PushNowToWebView() {
 void WebViewUrlBinder::OnPageUrlChanged(const std::string& url) {
     if (!urlField) return;
     WriteFieldSilently(url);
-    if (urlField->isActiveAndEnabled()) urlField->set_caretPosition(static_cast<int>(text::Utf8Length(urlField->text())));
+    if (urlField->isActiveAndEnabled())
+        urlField->set_caretPosition(static_cast<int>(text::Utf8Length(urlField->text())));
 }
 
 void WebViewUrlBinder::OnFieldChanged(const std::string& value) {

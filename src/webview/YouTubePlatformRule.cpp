@@ -35,7 +35,8 @@ bool YouTubePlatformRule::CanHandle(const std::string& url) {
     return false;
 }
 
-std::optional<std::string> YouTubePlatformRule::TryRewriteUrl(const std::string& url, bool /*isNavigationEvent*/) {
+std::optional<std::string> YouTubePlatformRule::TryRewriteUrl(const std::string& url,
+                                                              bool /*isNavigationEvent*/) {
     if (!enable || !forceEmbed) return std::nullopt;
     if (!_lastForced.empty() && text::EqualsIgnoreCase(_lastForced, url)) {
         _lastForced.clear();
@@ -60,7 +61,8 @@ YouTubePlatformRule::QueryMap YouTubePlatformRule::ParseQuery(std::string_view q
         if (piece.empty()) continue;
         size_t equals = piece.find('=');
         std::string key = plat::Uri::UnescapeDataString(piece.substr(0, equals));
-        std::string value = equals == std::string::npos ? "" : plat::Uri::UnescapeDataString(piece.substr(equals + 1));
+        std::string value =
+            equals == std::string::npos ? "" : plat::Uri::UnescapeDataString(piece.substr(equals + 1));
         parameters.insert_or_assign(std::move(key), std::move(value));
     }
     return parameters;
@@ -99,6 +101,7 @@ std::string YouTubePlatformRule::BuildEmbed(const std::string& path, const std::
     std::vector<std::string> pieces;
     for (const auto& [key, value] : parameters)
         pieces.push_back(plat::Uri::EscapeDataString(key) + "=" + plat::Uri::EscapeDataString(value));
-    std::string_view host = useNoCookie ? VideoServiceHosts::YOUTUBE_NOCOOKIE_WWW : VideoServiceHosts::YOUTUBE_WWW;
+    std::string_view host =
+        useNoCookie ? VideoServiceHosts::YOUTUBE_NOCOOKIE_WWW : VideoServiceHosts::YOUTUBE_WWW;
     return RuleUrlText::WithQuery("https://" + std::string(host) + path, pieces);
 }

@@ -16,9 +16,11 @@ protected:
 
 TEST_F(AppSettingsTest, ContentAddressesLieUnderTheServersContentFolder) {
     AppSettings settings;
-    for (const char* server : {"https://content.example", "https://content.example/", "https://content.example//"}) {
+    for (const char* server :
+         {"https://content.example", "https://content.example/", "https://content.example//"}) {
         settings.contentServerUrl = server;
-        EXPECT_EQ(settings.ContentUrl("AppVersion.txt"), "https://content.example/TavolinContent/AppVersion.txt")
+        EXPECT_EQ(settings.ContentUrl("AppVersion.txt"),
+                  "https://content.example/TavolinContent/AppVersion.txt")
             << server;
     }
 }

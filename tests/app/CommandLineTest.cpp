@@ -7,11 +7,11 @@ namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    auto options = CommandLine::Parse({"--data-dir", "/tmp/d", "--assets", "/a", "--headless", "--frames", "30",
-                                       "--screenshot", "out.png", "--size", "800x600", "--fullscreen", "--scene",
-                                       "UiGallery", "--verbose", "--browser", "/opt/chromium/chrome", "--content-server",
-                                       "https://content.example"},
-                                      error);
+    auto options = CommandLine::Parse(
+        {"--data-dir", "/tmp/d", "--assets", "/a", "--headless", "--frames", "30", "--screenshot", "out.png",
+         "--size", "800x600", "--fullscreen", "--scene", "UiGallery", "--verbose", "--browser",
+         "/opt/chromium/chrome", "--content-server", "https://content.example"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
     EXPECT_EQ(options->assetsDir, "/a");

@@ -2,8 +2,8 @@
 // the add button's switch to the form canvas.
 #include <gtest/gtest.h>
 
-#include "RecordingChannelForm.h"
 #include "ChannelListFixture.h"
+#include "RecordingChannelForm.h"
 #include "browse/AddChannelButtonHook.h"
 #include "browse/DefaultChannelListTemplates.h"
 #include "browse/StickyAddHeader.h"
@@ -40,7 +40,8 @@ TEST_F(AddChannelHooksTest, StickyTileIsPinnedInParentModeAndTheListMakesRoomFor
     // In parent mode the band goes and the list's own add tile comes; the pinned tile adds 176 on top.
     float parentRowsTop = 16 + 176 + 160 + 8;
     EXPECT_FLOAT_EQ(list->RowTop(0), parentRowsTop);
-    EXPECT_FLOAT_EQ(list->stickyHeaderRoot->anchoredPosition().y, -176) << "the category header sits below the tile";
+    EXPECT_FLOAT_EQ(list->stickyHeaderRoot->anchoredPosition().y, -176)
+        << "the category header sits below the tile";
 
     mode->Exit();
     scrollObject->SetActive(false);
@@ -54,8 +55,9 @@ TEST_F(AddChannelHooksTest, AddButtonShowsTheFormCanvasOrWarnsWithoutAnOrchestra
     auto* hook = SceneObject::Create("AddButton")->AddComponent<AddChannelButtonHook>();
     hook->verbose = true;
     hook->OnAddClicked();
-    EXPECT_TRUE(engine.log().Contains(
-        "[AddChannelButtonHook] ParentAdminUiOrchestrator.I est null — vérifie qu'il est bien dans la scène."));
+    EXPECT_TRUE(
+        engine.log().Contains("[AddChannelButtonHook] ParentAdminUiOrchestrator.I est null — vérifie qu'il "
+                              "est bien dans la scène."));
 
     SceneObject* formCanvas = SceneObject::Create("FormCanvas");
     formCanvas->SetActive(false);
@@ -64,7 +66,8 @@ TEST_F(AddChannelHooksTest, AddButtonShowsTheFormCanvasOrWarnsWithoutAnOrchestra
     hook->OnAddClicked();
     EXPECT_TRUE(formCanvas->activeSelf());
     EXPECT_TRUE(engine.log().Contains("[AddChannelButtonHook] + clicked"));
-    EXPECT_TRUE(engine.log().Contains("[AddChannelButtonHook] Formulaire de chaîne introuvable dans la scène."));
+    EXPECT_TRUE(
+        engine.log().Contains("[AddChannelButtonHook] Formulaire de chaîne introuvable dans la scène."));
 }
 
 TEST_F(AddChannelHooksTest, AddButtonFindsTheFormEvenInactiveAndStartsANewChannel) {

@@ -23,7 +23,8 @@ using namespace eng;
 
 namespace {
 
-void WriteList(const testing_support::TempDir& folder, const std::string& file, const std::vector<ChannelItem>& channels) {
+void WriteList(const testing_support::TempDir& folder, const std::string& file,
+               const std::vector<ChannelItem>& channels) {
     ChannelsDb db;
     for (const auto& channel : channels) db.channels.push_back(std::make_shared<ChannelItem>(channel));
     nlohmann::ordered_json json = db;
@@ -31,7 +32,8 @@ void WriteList(const testing_support::TempDir& folder, const std::string& file, 
 }
 
 RectTransform* StretchedRect(const char* name, Transform* parent) {
-    auto* rect = static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>(name, parent)->transform());
+    auto* rect =
+        static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>(name, parent)->transform());
     rect->Stretch();
     return rect;
 }
@@ -53,8 +55,8 @@ ChannelListFixture::~ChannelListFixture() {
     Log::SetStderrEnabled(true);
 }
 
-ChannelItem ChannelListFixture::Channel(const std::string& id, const std::string& name, const std::string& category,
-                                        int userPref, bool enabled) {
+ChannelItem ChannelListFixture::Channel(const std::string& id, const std::string& name,
+                                        const std::string& category, int userPref, bool enabled) {
     ChannelItem item;
     item.id = id;
     item.name = name;
@@ -73,7 +75,8 @@ void ChannelListFixture::WriteUser(const std::vector<ChannelItem>& channels) con
     WriteList(persistent, "channels_user.json", channels);
 }
 
-std::string ChannelListFixture::WritePicture(const std::string& name, Color color, int width, int height) const {
+std::string ChannelListFixture::WritePicture(const std::string& name, Color color, int width,
+                                             int height) const {
     Texture2D texture(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -81,7 +84,9 @@ std::string ChannelListFixture::WritePicture(const std::string& name, Color colo
             float dx = (x - width / 2.0f) / height;
             float dy = (y - height / 2.0f) / height;
             float light = dx * dx + dy * dy < 0.09f ? 0.35f : 0.0f;
-            auto channel = [light](float value) { return static_cast<uint8_t>((value + (1 - value) * light) * 255); };
+            auto channel = [light](float value) {
+                return static_cast<uint8_t>((value + (1 - value) * light) * 255);
+            };
             texture.SetPixel(x, y, {channel(color.r), channel(color.g), channel(color.b), 255});
         }
     std::vector<uint8_t> png;
@@ -128,7 +133,8 @@ ChannelListView* ChannelListFixture::StartList(const std::function<void(ChannelL
     viewport = StretchedRect("Viewport", root->transform());
     viewport->gameObject()->AddComponent<Image>()->set_color({0.99f, 0.96f, 0.90f, 1});
     viewport->gameObject()->AddComponent<RectMask>();
-    auto* content = static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>("Content", viewport)->transform());
+    auto* content =
+        static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>("Content", viewport)->transform());
     content->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     scroll->viewport = viewport;
     scroll->content = content;
@@ -146,7 +152,8 @@ ChannelListView* ChannelListFixture::StartList(const std::function<void(ChannelL
 std::vector<std::string> ChannelListFixture::RowLabels() const {
     std::vector<std::string> labels;
     for (const auto& row : list->Rows())
-        labels.push_back(row.type == ChannelListView::RowType::Header ? "[" + row.category + "]" : row.item->name);
+        labels.push_back(row.type == ChannelListView::RowType::Header ? "[" + row.category + "]"
+                                                                      : row.item->name);
     return labels;
 }
 

@@ -25,19 +25,21 @@ protected:
     ~ChannelListFixture() override;
 
     // A channel record for the list files.
-    static ChannelItem Channel(const std::string& id, const std::string& name, const std::string& category = "",
-                               int userPref = 1, bool enabled = true);
+    static ChannelItem Channel(const std::string& id, const std::string& name,
+                               const std::string& category = "", int userPref = 1, bool enabled = true);
     void WriteBase(const std::vector<ChannelItem>& channels) const;
     void WriteUser(const std::vector<ChannelItem>& channels) const;
     // A PNG of one colour in the persistent folder, as a "file://" image source.
-    std::string WritePicture(const std::string& name, eng::Color color, int width = 160, int height = 90) const;
+    std::string WritePicture(const std::string& name, eng::Color color, int width = 160,
+                             int height = 90) const;
 
     // Starts the catalogue and waits until it is ready.
     ChannelsManager* StartCatalogue();
     ParentAdminModeService* StartParentMode();
     // The toast service with the default templates, registered for NotificationCenter.
     NotificationManager* StartToasts();
-    // A list view on a full-screen scroll view, `configure` run before it wakes; runs the frames of its first rebuild.
+    // A list view on a full-screen scroll view, `configure` run before it wakes; runs the frames of its first
+    // rebuild.
     ChannelListView* StartList(const std::function<void(ChannelListView&)>& configure = {});
 
     // The channel names of the list's rows, headers as "[name]".

@@ -24,8 +24,8 @@ protected:
         display = plat::SdlDisplay::Create(options, &error);
         if (!display) GTEST_SKIP() << "no off-screen display: " << error;
     }
-    ChannelItem Pictured(const std::string& id, const std::string& name, const std::string& category, Color color,
-                         int userPref = 1) const {
+    ChannelItem Pictured(const std::string& id, const std::string& name, const std::string& category,
+                         Color color, int userPref = 1) const {
         ChannelItem item = Channel(id, name, category, userPref);
         item.image.src = WritePicture(id, color);
         return item;
@@ -58,7 +58,8 @@ TEST_F(ChannelListScreenshotTest, ChildAndParentModes) {
     // The first row's thumbnail (orange, the favourite) lies under its frame.
     ChannelListItem* first = list->VisibleItems().begin()->second.Get();
     Rect frame = static_cast<RectTransform*>(first->thumbnail->transform())->WorldRect();
-    Rgba8 inside = child->GetPixel(static_cast<int>(frame.x + 6), 720 - static_cast<int>(frame.y + frame.height / 2));
+    Rgba8 inside =
+        child->GetPixel(static_cast<int>(frame.x + 6), 720 - static_cast<int>(frame.y + frame.height / 2));
     EXPECT_GT(inside.r, inside.b + 60);
 
     mode->Enter();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingChannelForm.h"
 #include "ChannelListFixture.h"
+#include "RecordingChannelForm.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "notify/NotificationViewBinder.h"
@@ -30,10 +30,12 @@ protected:
     void TapHeader(const std::string& category) {
         const auto& rows = list->Rows();
         for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
-            if (rows[index].type != ChannelListView::RowType::Header || rows[index].category != category) continue;
+            if (rows[index].type != ChannelListView::RowType::Header || rows[index].category != category)
+                continue;
             ScrollTo(std::max(0.0f, list->RowTop(index) - 300));
             ASSERT_TRUE(list->VisibleHeaders().contains(index));
-            input.TapObject(list->VisibleHeaders().at(index)->GetComponentInChildren<Button>(true)->gameObject());
+            input.TapObject(
+                list->VisibleHeaders().at(index)->GetComponentInChildren<Button>(true)->gameObject());
             return;
         }
         ADD_FAILURE() << "no header " << category;
@@ -50,7 +52,8 @@ protected:
 TEST_F(ChannelListViewTest, GroupsSortByRankThenNameWithOneCategoryOpenAtATime) {
     WriteBase({Channel("z1", "Zèbres", "  Zoo "), Channel("d1", "bulles", "dessins", 1),
                Channel("d2", "Abeilles", "dessins", 1), Channel("d3", "Castors", "dessins", 4),
-               Channel("D1", "Lune", "Dessins", 2), Channel("n1", "Sans rien", "   "), Channel("z2", "Alligators", "Zoo", 3)});
+               Channel("D1", "Lune", "Dessins", 2), Channel("n1", "Sans rien", "   "),
+               Channel("z2", "Alligators", "Zoo", 3)});
     StartCatalogue();
     StartList();
 
@@ -61,12 +64,13 @@ TEST_F(ChannelListViewTest, GroupsSortByRankThenNameWithOneCategoryOpenAtATime) 
 
     // The open flags ignore case: both spellings open together, the first category closes.
     TapHeader("Dessins");
-    EXPECT_EQ(RowLabels(), (Strings{"[(Sans catégorie)]", "[dessins]", "Castors", "Abeilles", "bulles", "[Dessins]",
-                                    "Lune", "[Zoo]"}));
+    EXPECT_EQ(RowLabels(), (Strings{"[(Sans catégorie)]", "[dessins]", "Castors", "Abeilles", "bulles",
+                                    "[Dessins]", "Lune", "[Zoo]"}));
     EXPECT_EQ(list->ExpandedCategory(), "Dessins");
 
     TapHeader("Zoo");
-    EXPECT_EQ(RowLabels(), (Strings{"[(Sans catégorie)]", "[dessins]", "[Dessins]", "[Zoo]", "Alligators", "Zèbres"}));
+    EXPECT_EQ(RowLabels(),
+              (Strings{"[(Sans catégorie)]", "[dessins]", "[Dessins]", "[Zoo]", "Alligators", "Zèbres"}));
 
     // Closing the open category in single mode opens the first one again.
     TapHeader("Zoo");
@@ -110,11 +114,12 @@ TEST_P(ChannelListSortTest, FlatListOrder) {
     EXPECT_EQ(names, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ChannelListSortTest,
-                         ::testing::Values(SortCase{true, true, {"alpha", "Bravo", "écho", "Charlie", "delta"}},
-                                           SortCase{true, false, {"Bravo", "alpha", "écho", "Charlie", "delta"}},
-                                           SortCase{false, true, {"alpha", "Bravo", "Charlie", "delta", "écho"}},
-                                           SortCase{false, false, {"delta", "Bravo", "alpha", "Charlie", "écho"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ChannelListSortTest,
+    ::testing::Values(SortCase{true, true, {"alpha", "Bravo", "écho", "Charlie", "delta"}},
+                      SortCase{true, false, {"Bravo", "alpha", "écho", "Charlie", "delta"}},
+                      SortCase{false, true, {"alpha", "Bravo", "Charlie", "delta", "écho"}},
+                      SortCase{false, false, {"delta", "Bravo", "alpha", "Charlie", "écho"}}));
 
 TEST_F(ChannelListViewTest, SearchAndLanguageFilter) {
     ChannelItem byName = Channel("c1", "Le ZOO de Lyon", "Sorties");
@@ -175,7 +180,8 @@ TEST_F(ChannelListViewTest, LongListReusesAFewPooledRowsAndKeepsTheStickyHeaderR
             auto* rect = static_cast<RectTransform*>(view->transform());
             EXPECT_FLOAT_EQ(-rect->anchoredPosition().y, list->RowTop(index));
             float top = list->RowTop(index) - offset;
-            EXPECT_TRUE(top <= 720 + 50 && top + 140 >= -50) << "row " << index << " is far from the viewport";
+            EXPECT_TRUE(top <= 720 + 50 && top + 140 >= -50)
+                << "row " << index << " is far from the viewport";
         }
         bool stickyShown = offset >= 16 + 90;
         ASSERT_EQ(sticky->gameObject()->activeSelf(), stickyShown) << "offset " << offset;
@@ -250,7 +256,8 @@ TEST_F(ChannelListViewTest, HideUnhideAndDeleteChangeTheCatalogueAndShowTheirToa
     engine.Advance(3);
     input.TapObject(hidden->unhideButton->gameObject());
     EXPECT_TRUE(CatalogueChannel("base")->enabled);
-    EXPECT_EQ(LastToast(*toasts), (Strings{"Toast_info", "Chaîne ré-affichée", "“Baleines” est à nouveau visible."}));
+    EXPECT_EQ(LastToast(*toasts),
+              (Strings{"Toast_info", "Chaîne ré-affichée", "“Baleines” est à nouveau visible."}));
 
     engine.Advance(3);
     ChannelListItem* mine = VisibleRowOf("mine");
@@ -265,8 +272,8 @@ TEST_F(ChannelListViewTest, HideUnhideAndDeleteChangeTheCatalogueAndShowTheirToa
     ChannelListItem* stale = VisibleRowOf("gone");
     ASSERT_TRUE(catalogue->Remove("gone"));
     input.TapObject(stale->deleteButton->gameObject());
-    EXPECT_EQ(LastToast(*toasts),
-              (Strings{"Toast_warning", "Suppression impossible", "La chaîne “Poulpes” n’a pas été trouvée."}));
+    EXPECT_EQ(LastToast(*toasts), (Strings{"Toast_warning", "Suppression impossible",
+                                           "La chaîne “Poulpes” n’a pas été trouvée."}));
 }
 
 TEST_F(ChannelListViewTest, TappingARowRaisesOnChannelClickedOnlyOutsideParentMode) {
@@ -275,7 +282,8 @@ TEST_F(ChannelListViewTest, TappingARowRaisesOnChannelClickedOnlyOutsideParentMo
     ParentAdminModeService* mode = StartParentMode();
     StartList();
     std::vector<std::string> opened;
-    list->onChannelClicked.AddListener([&](std::shared_ptr<const ChannelItem> item) { opened.push_back(item->id); });
+    list->onChannelClicked.AddListener(
+        [&](std::shared_ptr<const ChannelItem> item) { opened.push_back(item->id); });
 
     input.TapObject(VisibleRowOf("b")->mainButton->gameObject());
     EXPECT_EQ(opened, Strings{"b"});
@@ -327,7 +335,8 @@ TEST_F(ChannelListViewTest, EditWithoutAFormWarnsAndStaysOnTheList) {
 
 TEST_F(ChannelListViewTest, ScrollToIdOpensTheCategoryClearsFiltersAndCentresTheRow) {
     std::vector<ChannelItem> channels = {Channel("a", "Abeilles", "Animaux")};
-    for (int i = 0; i < 12; ++i) channels.push_back(Channel("m" + std::to_string(i), "Mer " + std::to_string(10 + i), "Mer"));
+    for (int i = 0; i < 12; ++i)
+        channels.push_back(Channel("m" + std::to_string(i), "Mer " + std::to_string(10 + i), "Mer"));
     WriteBase(channels);
     StartCatalogue();
     StartList();

@@ -28,7 +28,8 @@ protected:
             canvas->AddComponent<Canvas>();
             auto* object = SceneObject::CreateWith<RectTransform>("Carousel", canvas->transform());
             for (int i = 0; i < count; ++i)
-                panels.push_back(SceneObject::CreateWith<RectTransform>("Panel" + std::to_string(i), object->transform()));
+                panels.push_back(
+                    SceneObject::CreateWith<RectTransform>("Panel" + std::to_string(i), object->transform()));
             carousel = object->AddComponent<LoopCarousel>();
             carousel->OnSelectionChanged.AddListener([this](int index, RectTransform* panel) {
                 announced.emplace_back(index, panel ? panel->gameObject() : nullptr);
@@ -75,10 +76,13 @@ struct PanelLook {
 // Seven panels 100 apart: distances 0, 100, 200 and 300 on both sides of the centre.
 TEST_F(CarouselFixture, ScaleAndFadeFollowTheDistanceFromTheCentre) {
     Build(7, [](LoopCarousel& c) { c.itemSpacing = 100; });
-    const std::vector<PanelLook> expected{
-        {0, 0, 1.15f, 1, true},           {1, 100, 0.958333f, 0.75f, false}, {2, 200, 0.8f, 0.5f, false},
-        {3, 300, 0.8f, 0.25f, false},     {4, -300, 0.8f, 0.25f, false},     {5, -200, 0.8f, 0.5f, false},
-        {6, -100, 0.958333f, 0.75f, false}};
+    const std::vector<PanelLook> expected{{0, 0, 1.15f, 1, true},
+                                          {1, 100, 0.958333f, 0.75f, false},
+                                          {2, 200, 0.8f, 0.5f, false},
+                                          {3, 300, 0.8f, 0.25f, false},
+                                          {4, -300, 0.8f, 0.25f, false},
+                                          {5, -200, 0.8f, 0.5f, false},
+                                          {6, -100, 0.958333f, 0.75f, false}};
     for (const PanelLook& look : expected) {
         SCOPED_TRACE(look.panel);
         EXPECT_NEAR(X(look.panel), look.x, 1e-3);
@@ -138,7 +142,8 @@ TEST_P(CarouselDrag, SettlesOnTheNearestPanelAndSelectsIt) {
         EXPECT_TRUE(announced.empty());  // announced only when the selection changes
     } else {
         ASSERT_FALSE(announced.empty());
-        EXPECT_EQ(announced.back(), (std::pair<int, SceneObject*>{c.expectedSelection, panels[c.expectedSelection]}));
+        EXPECT_EQ(announced.back(),
+                  (std::pair<int, SceneObject*>{c.expectedSelection, panels[c.expectedSelection]}));
     }
     EXPECT_NEAR(X(c.expectedSelection), 0, 1e-2);
 }
@@ -196,7 +201,8 @@ TEST_P(CarouselWheel, FourTicksStepOnePanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, CarouselWheel,
-                         ::testing::Values(WheelCase{0.25f, 1, 4}, WheelCase{0.25f, -1, 1}, WheelCase{0, 1, 0}));
+                         ::testing::Values(WheelCase{0.25f, 1, 4}, WheelCase{0.25f, -1, 1},
+                                           WheelCase{0, 1, 0}));
 
 TEST_F(CarouselFixture, EmptyCarouselLaysOutAndAnnouncesNothing) {
     Build(0);

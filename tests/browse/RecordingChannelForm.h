@@ -10,5 +10,7 @@ class RecordingChannelForm : public ChannelFormTarget {
 public:
     std::vector<std::string> calls;
     void NewEmpty() override { calls.push_back("new"); }
-    void Edit(std::shared_ptr<ChannelItem> existing) override { calls.push_back("edit " + (existing ? existing->id : "")); }
+    void Edit(std::shared_ptr<ChannelItem> existing) override {
+        calls.push_back("edit " + (existing ? existing->id : ""));
+    }
 };

@@ -37,7 +37,9 @@ protected:
         catalogue.SetBaseDb(ListOf({Item("A"), Item("B"), Item("C")}));
         catalogue.ComposeDatabase();
     }
-    ChannelsDb SavedUserList() const { return ChannelsDbFiles::ReadDb(catalogue.userJsonPath, "user", false); }
+    ChannelsDb SavedUserList() const {
+        return ChannelsDbFiles::ReadDb(catalogue.userJsonPath, "user", false);
+    }
     size_t SaveCount() const {
         size_t count = 0;
         for (const auto& text : log.Texts()) count += text.starts_with("[Channels] User DB saved: ");
@@ -109,7 +111,8 @@ TEST_F(ChannelCatalogueTest, UnmaskCoversUserOnlyBaseOnlyAndUnknownChannels) {
 
     EXPECT_FALSE(catalogue.Unmask("Z", reverted));
     EXPECT_FALSE(catalogue.Unmask(" ", reverted));
-    EXPECT_EQ(log.Texts(eng::LogLevel::Warning), (std::vector<std::string>{"[Channels] Unmask failed: unknown id 'Z'"}));
+    EXPECT_EQ(log.Texts(eng::LogLevel::Warning),
+              (std::vector<std::string>{"[Channels] Unmask failed: unknown id 'Z'"}));
 }
 
 TEST_F(ChannelCatalogueTest, TheHeartTurnsABaseChannelIntoAUserChannel) {
@@ -138,10 +141,7 @@ TEST_F(ChannelCatalogueTest, SetUserPrefClampsAndSavesOnlyRealChanges) {
     } steps[] = {
         {"A", 1, true, 1},   // an untouched base channel gets its user copy even for its own rank
         {"A", 1, false, 1},  // the user entry already holds it: no save
-        {"A", 7, true, 4},
-        {"a", 9, false, 4},
-        {"A", 0, true, 1},
-        {"A", -3, false, 1},
+        {"A", 7, true, 4},  {"a", 9, false, 4}, {"A", 0, true, 1}, {"A", -3, false, 1},
     };
     for (const auto& step : steps) {
         size_t savesBefore = SaveCount();

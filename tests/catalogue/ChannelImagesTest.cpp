@@ -33,7 +33,9 @@ protected:
         persistent.Write("BaseContent.json", ListJson({{"A", "A"}}));
         manager = StartManager();
     }
-    std::shared_ptr<eng::Texture2D> Load(const std::string& src) { return LoadImage(*manager, ItemWithImage(src)); }
+    std::shared_ptr<eng::Texture2D> Load(const std::string& src) {
+        return LoadImage(*manager, ItemWithImage(src));
+    }
 
     ChannelsManager* manager = nullptr;
 };
@@ -60,8 +62,12 @@ TEST_F(ChannelImagesTest, RelativeSourcesAreLookedUpUnderChannelsImages) {
         std::string src;
         int red;
     } cases[] = {
-        {"x/y/pic.png", 4},  {"\\x\\pic.png", 4}, {"channels/images/pic.png", 5},
-        {"ftp://host/dir/pic.png", 4}, {"pic.png", 4}, {"Channels/Images/gone.png", -1},
+        {"x/y/pic.png", 4},
+        {"\\x\\pic.png", 4},
+        {"channels/images/pic.png", 5},
+        {"ftp://host/dir/pic.png", 4},
+        {"pic.png", 4},
+        {"Channels/Images/gone.png", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(RedOf(Load(c.src)), c.red) << c.src;
     EXPECT_EQ(engine.log().Count(eng::LogLevel::Warning), 0u) << "a missing relative picture is silent";
@@ -87,12 +93,14 @@ TEST_F(ChannelImagesTest, FileSourcesNameAnAbsolutePath) {
 TEST_F(ChannelImagesTest, PathsLeavingTheirFolderLoadNothing) {
     persistent.Write("Channels/secret.png", PngOf(8));
     readOnly.Write("secret.png", PngOf(9));
-    const char* sources[] = {"local://../" /* persistent's parent */, "local://Channels/Images/../../../secret.png",
-                             "Channels/Images/../secret.png", "Channels/Images/../../Channels/secret.png"};
+    const char* sources[] = {"local://../" /* persistent's parent */,
+                             "local://Channels/Images/../../../secret.png", "Channels/Images/../secret.png",
+                             "Channels/Images/../../Channels/secret.png"};
     for (const char* src : sources) {
         engine.log().Clear();
         EXPECT_EQ(Load(src), nullptr) << src;
-        EXPECT_TRUE(engine.log().Contains(std::string("[Channels] Image path refused (leaves its folder): ") + src))
+        EXPECT_TRUE(
+            engine.log().Contains(std::string("[Channels] Image path refused (leaves its folder): ") + src))
             << src;
     }
 }
@@ -124,7 +132,8 @@ TEST_F(ChannelImagesTest, AFailedDownloadIsLoggedAndCachesNothing) {
         auto warnings = engine.log().Texts(eng::LogLevel::Warning);
         ASSERT_EQ(warnings.size(), 1u) << url;
         EXPECT_TRUE(warnings[0].starts_with("[Channels] Download failed: " + url + " - ")) << warnings[0];
-        EXPECT_FALSE(std::filesystem::exists(persistent / "Channels/ImagesCache" / (ChannelsManager::Sha1(url) + ".png")));
+        EXPECT_FALSE(std::filesystem::exists(persistent / "Channels/ImagesCache" /
+                                             (ChannelsManager::Sha1(url) + ".png")));
     }
 }
 

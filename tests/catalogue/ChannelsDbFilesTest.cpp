@@ -45,7 +45,8 @@ TEST_F(ChannelsDbFilesTest, AbsentFieldsKeepTheirDefaultsAndManifestKeysAreIgnor
     EXPECT_EQ(b.image.src, "");
     EXPECT_EQ(b.image.aspect, "16:9");
     EXPECT_TRUE(b.meta.empty());
-    EXPECT_TRUE(log.Contains("[Channels] OK user DB loaded from: " + (dir / "list.json").string() + " (channels=2)"));
+    EXPECT_TRUE(
+        log.Contains("[Channels] OK user DB loaded from: " + (dir / "list.json").string() + " (channels=2)"));
 }
 
 TEST_F(ChannelsDbFilesTest, AWrongTypeIsAParseFailureGivingAnEmptyList) {
@@ -85,15 +86,17 @@ TEST_F(ChannelsDbFilesTest, BlankOrNonObjectTextIsReportedAsEmptyOrInvalid) {
     for (std::string content : {BOM, std::string(" \n\t "), std::string("[1, 2]"), std::string("null")}) {
         log.Clear();
         EXPECT_TRUE(Read(content).channels.empty());
-        EXPECT_TRUE(log.Contains("[Channels] user DB empty/invalid: " + (dir / "list.json").string())) << content;
+        EXPECT_TRUE(log.Contains("[Channels] user DB empty/invalid: " + (dir / "list.json").string()))
+            << content;
     }
 }
 
 TEST_F(ChannelsDbFilesTest, InvisibleAndControlCharactersAreDroppedBeforeParsing) {
     // A BOM in the middle, zero-width spaces and marks inside keys, stray control characters; the
     // zero-width non-joiner (U+200C) inside a value is kept, as are tabs and line breaks.
-    std::string content = BOM + "{\"chan\xE2\x80\x8Bnels\":\r\n\t[{\"id\": \"a\x01\x1F\", \xEF\xBB\xBF"
-                                "\"na\xE2\x80\x8E\xE2\x80\x8Fme\": \"x\xE2\x80\x8Cy\"}]}";
+    std::string content = BOM +
+                          "{\"chan\xE2\x80\x8Bnels\":\r\n\t[{\"id\": \"a\x01\x1F\", \xEF\xBB\xBF"
+                          "\"na\xE2\x80\x8E\xE2\x80\x8Fme\": \"x\xE2\x80\x8Cy\"}]}";
     auto db = Read(content);
     ASSERT_EQ(db.channels.size(), 1u);
     EXPECT_EQ(db.channels[0]->id, "a");
@@ -131,10 +134,11 @@ TEST_F(ChannelsDbFilesTest, ASavedListStartsWithABomListsEveryFieldInOrderAndRea
     EXPECT_TRUE(std::regex_match(db.lastUpdatedUtc, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
     std::string text = ReadFile(path);
     ASSERT_TRUE(text.starts_with(BOM));
-    std::vector<std::string> keys = {"\"version\"", "\"lastUpdatedUtc\"", "\"channels\"", "\"id\"", "\"name\"",
-                                     "\"url\"", "\"image\"", "\"src\"", "\"aspect\"", "\"category\"", "\"tags\"",
-                                     "\"rating\"", "\"lang\"", "\"enabled\"", "\"meta\"", "\"key\"", "\"value\"",
-                                     "\"userPref\""};
+    std::vector<std::string> keys = {
+        "\"version\"", "\"lastUpdatedUtc\"", "\"channels\"", "\"id\"",      "\"name\"",
+        "\"url\"",     "\"image\"",          "\"src\"",      "\"aspect\"",  "\"category\"",
+        "\"tags\"",    "\"rating\"",         "\"lang\"",     "\"enabled\"", "\"meta\"",
+        "\"key\"",     "\"value\"",          "\"userPref\""};
     size_t at = 0;
     for (const auto& key : keys) {
         size_t found = text.find(key, at);
@@ -142,7 +146,8 @@ TEST_F(ChannelsDbFilesTest, ASavedListStartsWithABomListsEveryFieldInOrderAndRea
         at = found;
     }
     EXPECT_NE(text.find("\n  \"version\": 3,\n"), std::string::npos) << "one field per line";
-    EXPECT_EQ(ChannelsDbFiles::ToJsonText(ChannelsDbFiles::ReadDb(path, "user", false)), ChannelsDbFiles::ToJsonText(db));
+    EXPECT_EQ(ChannelsDbFiles::ToJsonText(ChannelsDbFiles::ReadDb(path, "user", false)),
+              ChannelsDbFiles::ToJsonText(db));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
     EXPECT_TRUE(log.Contains("[Channels] User DB saved: " + path.string() + " (" +
                              std::to_string(text.size() - BOM.size() - 1) + " bytes)"))

@@ -51,7 +51,8 @@ TEST(ChannelsDbUtilsTest, SlugifyFollowsTheIdentifierRule) {
 }
 
 TEST(ChannelsDbUtilsTest, NowUtcIsoHasSecondsAndAClosingZ) {
-    EXPECT_TRUE(std::regex_match(ChannelsDbUtils::NowUtcIso(), std::regex(R"(20\d\d-[01]\d-[0-3]\dT[0-2]\d:[0-5]\d:[0-6]\dZ)")));
+    EXPECT_TRUE(std::regex_match(ChannelsDbUtils::NowUtcIso(),
+                                 std::regex(R"(20\d\d-[01]\d-[0-3]\dT[0-2]\d:[0-5]\d:[0-6]\dZ)")));
 }
 
 TEST(ChannelsDbRepairTest, UserPrefsAreClampedIntoOneToFour) {
@@ -73,7 +74,8 @@ TEST(ChannelsDbRepairTest, DuplicateAndBlankIdentifiersAreMadeUnique) {
                       Item("", "Zoo")});
     ChannelsDbRepair repair;
     EXPECT_TRUE(repair.ValidateAndAutoFixDb(db));
-    EXPECT_EQ(IdsOf(db), (std::vector<std::string>{"Zoo", "zoo-2", "ZOO-2-2", "zoo-3", "mon-dessin-anim", "zoo-4"}));
+    EXPECT_EQ(IdsOf(db),
+              (std::vector<std::string>{"Zoo", "zoo-2", "ZOO-2-2", "zoo-3", "mon-dessin-anim", "zoo-4"}));
     EXPECT_FALSE(repair.ValidateAndAutoFixDb(db));
 }
 
@@ -89,11 +91,13 @@ TEST(ChannelsDbRepairTest, NormalizeLocalCasingFixesOnlyTheImagesFolder) {
         {"Channels/images/a.png", "Channels/images/a.png"},
         {"http://x/channels/images/a.png", "http://x/channels/images/a.png"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ChannelsDbRepair::NormalizeLocalCasing(c.src), c.normalized) << c.src;
+    for (const auto& c : cases)
+        EXPECT_EQ(ChannelsDbRepair::NormalizeLocalCasing(c.src), c.normalized) << c.src;
 }
 
 TEST(ChannelsDbRepairTest, LocalSourcesGetTheirFolderCaseFixedWhenAsked) {
-    auto db = ListOf({Item("a", "", "local://channels/images/a.png"), Item("b", "", "local://Channels/Images/b.png")});
+    auto db = ListOf(
+        {Item("a", "", "local://channels/images/a.png"), Item("b", "", "local://Channels/Images/b.png")});
     ChannelsDbRepair repair;
     repair.autoFixLocalImageCase = false;
     EXPECT_FALSE(repair.ValidateAndAutoFixDb(db));
@@ -107,9 +111,10 @@ TEST(ChannelsDbRepairTest, ChannelsWithAMissingRelativeImageAreDisabledWhenAsked
     persistent.Write("Channels/Images/there.png", "png");
     persistent.Write("secret.png", "png");
     auto makeDb = [] {
-        return ListOf({Item("present", "", "x/y/there.png"), Item("missing", "", "gone.png"), Item("empty", "", ""),
-                       Item("escape", "", "Channels/Images/../../secret.png"), Item("web", "", "https://x/gone.png"),
-                       Item("file", "", "file:///nowhere.png"), Item("ftp", "", "ftp://host/there.png")});
+        return ListOf({Item("present", "", "x/y/there.png"), Item("missing", "", "gone.png"),
+                       Item("empty", "", ""), Item("escape", "", "Channels/Images/../../secret.png"),
+                       Item("web", "", "https://x/gone.png"), Item("file", "", "file:///nowhere.png"),
+                       Item("ftp", "", "ftp://host/there.png")});
     };
     ChannelsDbRepair repair;
     repair.persistentFolder = persistent.Path();
@@ -142,7 +147,8 @@ TEST(ChannelImageSourceTest, SourcesAreClassifiedAndRelativePathsRewritten) {
     };
     for (const auto& c : cases) EXPECT_EQ(ChannelImageSource::RelativeImagePath(c.src), c.path) << c.src;
     EXPECT_EQ(ChannelImageSource::FilePath("file:///storage/x.png"), "/storage/x.png");
-    EXPECT_EQ(ChannelImageSource::LocalRelativePath("local://\\/Channels\\Images/a.png"), "Channels/Images/a.png");
+    EXPECT_EQ(ChannelImageSource::LocalRelativePath("local://\\/Channels\\Images/a.png"),
+              "Channels/Images/a.png");
 }
 
 TEST(ChannelImageSourceTest, PathsThatLeaveTheirFolderAreRefused) {
@@ -152,7 +158,8 @@ TEST(ChannelImageSourceTest, PathsThatLeaveTheirFolderAreRefused) {
     EXPECT_EQ(ChannelImageSource::ResolveRelative(root, "Channels/Images/../x.png"), std::nullopt);
     EXPECT_EQ(ChannelImageSource::ResolveRelative(root, "a/.."), std::nullopt);
     EXPECT_EQ(ChannelImageSource::ResolveRelative(root, ""), std::nullopt);
-    EXPECT_EQ(ChannelImageSource::ResolveLocal(root, "local://Channels/Images/a.png"), root / "Channels/Images/a.png");
+    EXPECT_EQ(ChannelImageSource::ResolveLocal(root, "local://Channels/Images/a.png"),
+              root / "Channels/Images/a.png");
     EXPECT_EQ(ChannelImageSource::ResolveLocal(root, "local:///etc/passwd"), root / "etc/passwd");
     EXPECT_EQ(ChannelImageSource::ResolveLocal(root, "local://../secret.png"), std::nullopt);
     EXPECT_EQ(ChannelImageSource::ResolveLocal(root, "local://Channels/../../secret.png"), std::nullopt);

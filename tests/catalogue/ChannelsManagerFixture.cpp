@@ -20,14 +20,16 @@ ChannelsManagerFixture::~ChannelsManagerFixture() {
     plat::DataFolders::ClearOverrides();
 }
 
-ChannelsManager* ChannelsManagerFixture::StartManager(const std::function<void(ChannelsManager&)>& configure) {
+ChannelsManager* ChannelsManagerFixture::StartManager(
+    const std::function<void(ChannelsManager&)>& configure) {
     auto* manager = eng::SceneObject::Create("Channels")->AddComponent<ChannelsManager>();
     if (configure) configure(*manager);
     EXPECT_TRUE(engine.RunUntilReal([manager] { return manager->IsReady(); }));
     return manager;
 }
 
-std::string ChannelsManagerFixture::ListJson(std::initializer_list<std::pair<const char*, const char*>> channels) {
+std::string ChannelsManagerFixture::ListJson(
+    std::initializer_list<std::pair<const char*, const char*>> channels) {
     std::string json = R"({"version": 1, "channels": [)";
     for (const auto& [id, name] : channels) {
         if (json.back() == '}') json += ", ";
@@ -46,10 +48,11 @@ std::shared_ptr<eng::Texture2D> ChannelsManagerFixture::LoadImage(ChannelsManage
                                                                   std::shared_ptr<ChannelItem> item) {
     int calls = 0;
     std::shared_ptr<eng::Texture2D> result;
-    auto routine = manager.StartRoutine(manager.LoadImageTexture(std::move(item), [&](std::shared_ptr<eng::Texture2D> texture) {
-        ++calls;
-        result = std::move(texture);
-    }));
+    auto routine = manager.StartRoutine(
+        manager.LoadImageTexture(std::move(item), [&](std::shared_ptr<eng::Texture2D> texture) {
+            ++calls;
+            result = std::move(texture);
+        }));
     EXPECT_TRUE(engine.RunUntilReal([&] { return calls > 0; }));
     engine.RunFrames(2);
     manager.StopRoutine(routine);  // the callback refers to this frame's locals

@@ -34,7 +34,8 @@ TEST_F(ChannelsManagerTest, StartUpComposesBaseAndUserListsAndRaisesReadyOnce) {
     EXPECT_EQ(Names(manager->GetAll(false)), (std::vector<std::string>{"A", "B edited", "C", "D"}));
     EXPECT_EQ(readyEvents, 1);
     EXPECT_TRUE(manager->IsUserChannel("B"));
-    EXPECT_TRUE(engine.log().Contains("[Channels] Loading user DB: " + (persistent / "channels_user.json").string()));
+    EXPECT_TRUE(
+        engine.log().Contains("[Channels] Loading user DB: " + (persistent / "channels_user.json").string()));
     EXPECT_TRUE(std::filesystem::is_directory(persistent / "Channels/ImagesCache"));
 
     manager->ForceReload();
@@ -122,9 +123,8 @@ TEST_F(ChannelsManagerTest, WithoutAnyBaseListTheServiceRunsOnTheUserList) {
 TEST_F(ChannelsManagerTest, TheBaseListIsSeededOverHttpWhenTheReadOnlyFolderHasNone) {
     testing_support::NginxServer server;
     server.WriteFile("TavolinContent/BaseContent.json", ListJson({{"H", "Http"}}));
-    auto* manager = StartManager([&](ChannelsManager& m) {
-        m.remoteBaseJsonUrl = server.Url("TavolinContent/BaseContent.json");
-    });
+    auto* manager = StartManager(
+        [&](ChannelsManager& m) { m.remoteBaseJsonUrl = server.Url("TavolinContent/BaseContent.json"); });
     EXPECT_EQ(Names(manager->GetAll(false)), (std::vector<std::string>{"Http"}));
     EXPECT_TRUE(engine.log().ContainsSubstring("[Channels/Seed] Read-only data request failed: "));
     EXPECT_TRUE(engine.log().ContainsSubstring("[Channels/Seed] Seeded from HTTP -> "));

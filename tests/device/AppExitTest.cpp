@@ -77,11 +77,12 @@ TEST_F(AppQuitCountdownTest, PinnedAppGetsTheHintKeepsItsPinAndIsEndedAfterQuitt
     auto* countdown = Countdown([](AppQuitCountdown& c) { c.countdownSeconds = 2; });
     countdown->ShowAndQuit();
 
-    EXPECT_EQ(MessagesOver(1.5),
-              (Names{"L’application va se fermer dans 2 s.\n\nSi l’app est épinglée, maintiens **Retour + Apps "
-                     "récentes** pour dépinner.",
-                     "L’application va se fermer dans 1 s.\n\nSi l’app est épinglée, maintiens **Retour + Apps "
-                     "récentes** pour dépinner."}));
+    EXPECT_EQ(
+        MessagesOver(1.5),
+        (Names{"L’application va se fermer dans 2 s.\n\nSi l’app est épinglée, maintiens **Retour + Apps "
+               "récentes** pour dépinner.",
+               "L’application va se fermer dans 1 s.\n\nSi l’app est épinglée, maintiens **Retour + Apps "
+               "récentes** pour dépinner."}));
     EXPECT_EQ(device.CountCalls("vibrate"), 1u);
     EXPECT_EQ(device.CountCalls("stopLockTask"), 0u);
 
@@ -201,8 +202,11 @@ class CloseAppButtonTest : public DeviceFixture {};
 TEST_F(CloseAppButtonTest, RemovesTheTaskOrSendsItBackFirstThenQuits) {
     for (bool removeTask : {true, false}) {
         auto& device = UseAndroid();
-        Spawn<CloseAppButton>([removeTask](CloseAppButton& b) { b.androidRemoveTask = removeTask; })->QuitApp();
-        Names expected = removeTask ? Names{"finishAndRemoveTask"} : Names{"moveTaskToBack", "finishAndRemoveTask"};
+        Spawn<CloseAppButton>([removeTask](CloseAppButton& b) {
+            b.androidRemoveTask = removeTask;
+        })->QuitApp();
+        Names expected =
+            removeTask ? Names{"finishAndRemoveTask"} : Names{"moveTaskToBack", "finishAndRemoveTask"};
         EXPECT_EQ(device.CallNames(), expected);
         EXPECT_TRUE(QuitRequested());
         plat::Device::ClearQuitRequest();

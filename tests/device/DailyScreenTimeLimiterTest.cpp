@@ -8,11 +8,11 @@
 
 #include "DeviceFixture.h"
 #include "device/DailyScreenTimeLimiter.h"
-#include "parent/ParentAdminModeService.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "parent/ParentAdminModeService.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ TEST_F(DailyScreenTimeLimiterTest, FirstRunStartsFullAndOffAndWritesNothing) {
     EXPECT_FALSE(limiter->IsFeatureEnabled());
     EXPECT_EQ(limiter->DailySeconds(), 5400);
     EXPECT_EQ(limiter->RemainingSeconds(), 5400);
-    for (const char* key : {Limiter::PP_ENABLED, Limiter::PP_HOURS, Limiter::PP_MINUTES, Limiter::PP_REMAINING_SEC,
-                            Limiter::PP_LAST_RESET_YYYYMMDD})
+    for (const char* key : {Limiter::PP_ENABLED, Limiter::PP_HOURS, Limiter::PP_MINUTES,
+                            Limiter::PP_REMAINING_SEC, Limiter::PP_LAST_RESET_YYYYMMDD})
         EXPECT_FALSE(prefs().HasKey(key)) << key;
 }
 
@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Pauser{"FocusLost", [](Limiter&) { eng::Engine::BroadcastApplicationFocus(false); }},
                       Pauser{"AppPaused", [](Limiter&) { eng::Engine::BroadcastApplicationPause(true); }},
                       Pauser{"SetParentMode", [](Limiter& l) { l.SetParentMode(true); }},
-                      Pauser{"ParentModeEntered", [](Limiter&) { ParentAdminModeService::Instance()->Enter(); }}),
+                      Pauser{"ParentModeEntered",
+                             [](Limiter&) { ParentAdminModeService::Instance()->Enter(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DailyScreenTimeLimiterTest, CountResumesWithFocusAndStoresOnEveryFocusChange) {
@@ -282,8 +283,8 @@ TEST_F(LimiterScreenTest, LabelShowsWholeHoursAndMinutesLeft) {
         const char* hours;
         const char* minutes;
     };
-    for (Case c : {Case{5400, "01", "30"}, Case{59, "00", "00"}, Case{3661, "01", "01"}, Case{359999, "99", "59"},
-                   Case{360000, "99", "00"}, Case{-20, "00", "00"}}) {
+    for (Case c : {Case{5400, "01", "30"}, Case{59, "00", "00"}, Case{3661, "01", "01"},
+                   Case{359999, "99", "59"}, Case{360000, "99", "00"}, Case{-20, "00", "00"}}) {
         StoreRunning(24, 0, c.remaining);
         prefs().SetInt(Limiter::PP_ENABLED, 0);  // nothing counted while reading the label
         Limiter* limiter = SpawnScreen();

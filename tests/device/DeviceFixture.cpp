@@ -25,4 +25,6 @@ plat::SimulatedAndroidSystem& DeviceFixture::UseAndroid() {
     return *android;
 }
 
-bool DeviceFixture::QuitRequested() const { return eng::Engine::IsQuitRequested() && plat::Device::IsQuitRequested(); }
+bool DeviceFixture::QuitRequested() const {
+    return eng::Engine::IsQuitRequested() && plat::Device::IsQuitRequested();
+}

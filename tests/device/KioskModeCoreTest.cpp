@@ -147,14 +147,15 @@ TEST_P(KioskRefusalTest, RefusedStepIsWarnedAndTheNextStillRuns) {
 INSTANTIATE_TEST_SUITE_P(
     EachAndroidStep, KioskRefusalTest,
     ::testing::Values(
-        RefusalCase{"setSystemUiVisibility", true, "[Kiosk][Android] SetAndroidImmersive error: ", "startLockTask"},
+        RefusalCase{"setSystemUiVisibility", true,
+                    "[Kiosk][Android] SetAndroidImmersive error: ", "startLockTask"},
         RefusalCase{"runOnUiThread", true, "[Kiosk][Android] SetAndroidImmersive error: ", "startLockTask"},
-        RefusalCase{"startLockTask", true, "[Kiosk][Android] startLockTask refusé ou indisponible: ",
-                    "setSystemUiVisibility"},
-        RefusalCase{"stopLockTask", false, "[Kiosk][Android] stopLockTask refusé ou indisponible: ",
-                    "setSystemUiVisibility"},
-        RefusalCase{"setSystemUiVisibility", false, "[Kiosk][Android] ClearAndroidImmersive error: ",
-                    "stopLockTask"}));
+        RefusalCase{"startLockTask", true,
+                    "[Kiosk][Android] startLockTask refusé ou indisponible: ", "setSystemUiVisibility"},
+        RefusalCase{"stopLockTask", false,
+                    "[Kiosk][Android] stopLockTask refusé ou indisponible: ", "setSystemUiVisibility"},
+        RefusalCase{"setSystemUiVisibility", false,
+                    "[Kiosk][Android] ClearAndroidImmersive error: ", "stopLockTask"}));
 
 TEST_F(KioskModeCoreTest, ARefusedPinLeavesTheAppRunningUnpinned) {
     auto& device = UseAndroid();
@@ -169,8 +170,9 @@ TEST_F(KioskModeCoreTest, ARefusedPinLeavesTheAppRunningUnpinned) {
 TEST_F(KioskModeCoreTest, LockTaskStateReadsBack) {
     auto& device = UseAndroid();
     KioskModeCore* kiosk = Spawn<KioskModeCore>();
-    for (auto [state, active] : {std::pair{LockTaskState::None, false}, std::pair{LockTaskState::Locked, true},
-                                 std::pair{LockTaskState::Pinned, true}}) {
+    for (auto [state, active] :
+         {std::pair{LockTaskState::None, false}, std::pair{LockTaskState::Locked, true},
+          std::pair{LockTaskState::Pinned, true}}) {
         device.SetLockTaskState(state);
         EXPECT_EQ(kiosk->IsKioskActive(), active) << static_cast<int>(state);
     }

@@ -35,7 +35,9 @@ protected:
         panel->SetActive(true);
         return fitter;
     }
-    static RectTransform& RectOf(SafeAreaFitter* fitter) { return *static_cast<RectTransform*>(fitter->transform()); }
+    static RectTransform& RectOf(SafeAreaFitter* fitter) {
+        return *static_cast<RectTransform*>(fitter->transform());
+    }
 };
 
 struct FitCase {
@@ -74,8 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"VerticalOnly", 2400, 1080, {80, 30, 2200, 1000}, true, false, true, true, {0, 30}, {0, -50}},
         FitCase{"NoDirection", 2400, 1080, {80, 30, 2200, 1000}, true, false, false, true, {0, 0}, {0, 0}},
         FitCase{"SafeAreaOff", 2400, 1080, {80, 30, 2200, 1000}, false, true, true, true, {0, 0}, {0, 0}},
-        FitCase{"HalvesToEven", 1280, 720, {10.5f, 11.5f, 1258, 697}, true, true, true, true, {10, 12}, {-12, -12}},
-        FitCase{"Unrounded", 1280, 720, {10.5f, 11.5f, 1258, 697}, true, true, true, false, {10.5f, 11.5f},
+        FitCase{"HalvesToEven",
+                1280,
+                720,
+                {10.5f, 11.5f, 1258, 697},
+                true,
+                true,
+                true,
+                true,
+                {10, 12},
+                {-12, -12}},
+        FitCase{"Unrounded",
+                1280,
+                720,
+                {10.5f, 11.5f, 1258, 697},
+                true,
+                true,
+                true,
+                false,
+                {10.5f, 11.5f},
                 {-11.5f, -11.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 

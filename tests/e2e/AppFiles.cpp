@@ -19,7 +19,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 bool DecodePng(const std::filesystem::path& path, eng::Texture2D& image) {
     std::string bytes = ReadFile(path);
     std::vector<uint8_t> data(bytes.begin(), bytes.end());
-    return plat::ImageCodec::DetectFormat(data) == plat::ImageFormat::Png && plat::ImageCodec::Decode(data, image);
+    return plat::ImageCodec::DetectFormat(data) == plat::ImageFormat::Png &&
+           plat::ImageCodec::Decode(data, image);
 }
 
 }  // namespace e2e

@@ -37,9 +37,12 @@ pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
             const std::string& stderrPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> environment = EnvironmentWith(extra);
     auto argv = Pointers(arguments);
     auto envp = Pointers(environment);
@@ -82,7 +85,8 @@ std::string OutputOf(std::vector<std::string> arguments, std::vector<std::string
     std::string output;
     char buffer[256];
     ssize_t count;
-    while (pid > 0 && (count = read(ends[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(count));
+    while (pid > 0 && (count = read(ends[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(count));
     close(ends[0]);
     int status = 0;
     if (pid > 0) waitpid(pid, &status, 0);
@@ -93,7 +97,8 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling interval, not a synchronisation
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(20));  // polling interval, not a synchronisation
     }
     return true;
 }

@@ -37,8 +37,11 @@ TEST(TavolinHeadlessTest, ScreenshotOfTheRequestedSize) {
     for (const Case& c : {Case{"", 1280, 720}, Case{"640x360", 640, 360}}) {
         testing_support::TempDir folder;
         auto shot = folder / "out.png";
-        std::vector<std::string> arguments = {kTavolin, "--headless", "--frames", "30", "--screenshot", shot.string(),
-                                              "--data-dir", (folder / "data").string(), "--content-server", e2e::OFFLINE_CONTENT_SERVER};
+        std::vector<std::string> arguments = {kTavolin,           "--headless",
+                                              "--frames",         "30",
+                                              "--screenshot",     shot.string(),
+                                              "--data-dir",       (folder / "data").string(),
+                                              "--content-server", e2e::OFFLINE_CONTENT_SERVER};
         if (!c.size.empty()) arguments.insert(arguments.end(), {"--size", c.size});
         e2e::ChildProcess app(arguments, {"SDL_VIDEODRIVER=dummy"}, (folder / "stderr.txt").string());
         ASSERT_TRUE(app.started());
@@ -67,10 +70,13 @@ TEST(TavolinWindowTest, ClickOnTheGalleryButtonChangesTheLabel) {
 
     // The button spans x 40..300, y 100..170 from the window's top-left; a click sent before the
     // scene is up is lost, so click again until the label reports it.
-    bool clicked = e2e::WaitUntil([&] {
-        display.Click(window, 170, 135);
-        return e2e::WaitUntil([&] { return ReadFile(log).find("UiGallery: Clicked") != std::string::npos; }, 500ms);
-    }, 20s);
+    bool clicked = e2e::WaitUntil(
+        [&] {
+            display.Click(window, 170, 135);
+            return e2e::WaitUntil(
+                [&] { return ReadFile(log).find("UiGallery: Clicked") != std::string::npos; }, 500ms);
+        },
+        20s);
     EXPECT_TRUE(clicked) << ReadFile(log);
 
     app.Signal(SIGTERM);  // SDL turns it into a quit event: the app ends its loop and writes the screenshot

@@ -56,8 +56,8 @@ TEST(TavolinMainAppTest, ShowsTheBundledChannelsThumbnails) {
     testing_support::TempDir folder;
     auto shot = folder / "main.png";
     auto log = folder / "stderr.txt";
-    e2e::ChildProcess app({e2e::TavolinBinary(), "--headless", "--scene", "MainApp", "--frames", "120", "--screenshot",
-                           shot.string(), "--data-dir", (folder / "data").string()},
+    e2e::ChildProcess app({e2e::TavolinBinary(), "--headless", "--scene", "MainApp", "--frames", "120",
+                           "--screenshot", shot.string(), "--data-dir", (folder / "data").string()},
                           {"SDL_VIDEODRIVER=dummy"}, log.string());
     ASSERT_TRUE(app.started());
     ASSERT_EQ(app.WaitForExit(120s), 0) << ReadFile(log);
@@ -115,10 +115,12 @@ TEST(TavolinWindowTest, TheBrowserOfAnOpenedChannelEndsWithTheApp) {
     ASSERT_FALSE(window.empty()) << ReadFile(log);
 
     // The first row's thumbnail, in a 1280x720 window; clicks sent before the list is up are lost.
-    bool started = e2e::WaitUntil([&] {
-        display.Click(window, 200, 330);
-        return e2e::WaitUntil([&] { return BrowserRunsFor(data); }, 1s);
-    }, 40s);
+    bool started = e2e::WaitUntil(
+        [&] {
+            display.Click(window, 200, 330);
+            return e2e::WaitUntil([&] { return BrowserRunsFor(data); }, 1s);
+        },
+        40s);
     app.Signal(SIGTERM);
     ASSERT_EQ(app.WaitForExit(30s), 0) << ReadFile(log);
     ASSERT_TRUE(started) << ReadFile(log);

@@ -23,10 +23,12 @@ XvfbDisplay::XvfbDisplay() {
 
 std::string XvfbDisplay::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) const {
     std::string windows;
-    WaitUntil([&] {
-        windows = OutputOf({"xdotool", "search", "--name", title}, Environment());
-        return !windows.empty();
-    }, timeout);
+    WaitUntil(
+        [&] {
+            windows = OutputOf({"xdotool", "search", "--name", title}, Environment());
+            return !windows.empty();
+        },
+        timeout);
     return windows.substr(0, windows.find('\n'));
 }
 

@@ -17,7 +17,6 @@ namespace {
 
 using ChannelFormViewTest = EditingFixture;
 
-
 TEST_F(ChannelFormViewTest, ANewChannelIsSavedWithItsTrimmedFieldsAndTheListIsShownAgain) {
     StartCatalogue({{"zoo", "Zoo"}});
     BuildScreens();
@@ -42,9 +41,11 @@ TEST_F(ChannelFormViewTest, ANewChannelIsSavedWithItsTrimmedFieldsAndTheListIsSh
     EXPECT_EQ(saved->image.src, "local://Channels/Images/ChannelScreenshotBase.jpg");
     EXPECT_EQ(saved->image.aspect, "16:9");
     EXPECT_TRUE(catalogue->IsUserChannel("les-amis-du-zoo"));
-    EXPECT_NE(text::IndexOf(*plat::ReadAllText(catalogue->UserJsonPath()), "les-amis-du-zoo"), std::string::npos);
+    EXPECT_NE(text::IndexOf(*plat::ReadAllText(catalogue->UserJsonPath()), "les-amis-du-zoo"),
+              std::string::npos);
 
-    EXPECT_EQ(Toasts(), (std::vector<ShownToast>{{"SuccessSaved", "Configuration sauvegardée", "“Les Amis du Zoo!” enregistrée."}}));
+    EXPECT_EQ(Toasts(), (std::vector<ShownToast>{{"SuccessSaved", "Configuration sauvegardée",
+                                                  "“Les Amis du Zoo!” enregistrée."}}));
     EXPECT_TRUE(listCanvas->activeSelf());
     EXPECT_FALSE(formCanvas->activeSelf());
 
@@ -87,7 +88,8 @@ TEST_F(ChannelFormViewTest, IdentifiersComeFromTheTitleAndAreMadeUniqueInTurn) {
     EXPECT_EQ(catalogue->GetAll(false).size(), 2u + std::size(cases));
 }
 
-TEST_F(ChannelFormViewTest, EditingKeepsItsOwnIdentifierTakesTheFirstFreeOneForAnotherAndQuittingChangesNothing) {
+TEST_F(ChannelFormViewTest,
+       EditingKeepsItsOwnIdentifierTakesTheFirstFreeOneForAnotherAndQuittingChangesNothing) {
     StartCatalogue({{"zoo", "Zoo"}, {"mix", "Mix"}, {"mix-2", "Mix 2"}});
     BuildScreens();
 
@@ -121,7 +123,8 @@ TEST_F(ChannelFormViewTest, ASaveWithoutNameOrIdentifierAddsNothingYetConfirms) 
     Type(urlField, "https://nameless.example/");
     form->SaveAndQuit();
     EXPECT_EQ(catalogue->GetAll(false).size(), 1u);
-    EXPECT_EQ(Toasts(), (std::vector<ShownToast>{{"SuccessSaved", "Configuration sauvegardée", "“” enregistrée."}}));
+    EXPECT_EQ(Toasts(),
+              (std::vector<ShownToast>{{"SuccessSaved", "Configuration sauvegardée", "“” enregistrée."}}));
 }
 
 TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNothing) {
@@ -140,18 +143,38 @@ TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNot
         ShownToast toast;
     };
     const Case cases[] = {
-        {"capture without URL", true, true, "   ", [](ChannelFormView& f) { f.OnCaptureClicked(); },
+        {"capture without URL",
+         true,
+         true,
+         "   ",
+         [](ChannelFormView& f) { f.OnCaptureClicked(); },
          {"info", "URL manquante", "Renseigne l’URL du canal avant de capturer."}},
-        {"masks outside parent mode", false, true, "https://a.example/", [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
+        {"masks outside parent mode",
+         false,
+         true,
+         "https://a.example/",
+         [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
          {"info", "Mode Parent requis", "Valide le code PIN Parent pour éditer les zones masquables."}},
-        {"masks with masking off", true, false, "https://a.example/", [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
-         {"info", "Masquage global désactivé", "Activez le masquage dans Paramètres Parent pour utiliser cette fonction."}},
-        {"masks without URL", true, true, "", [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
+        {"masks with masking off",
+         true,
+         false,
+         "https://a.example/",
+         [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
+         {"info", "Masquage global désactivé",
+          "Activez le masquage dans Paramètres Parent pour utiliser cette fonction."}},
+        {"masks without URL",
+         true,
+         true,
+         "",
+         [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
          {"info", "URL manquante", "Définis d’abord l’URL du canal avant de configurer les masques."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.parent) parentMode->Enter(); else parentMode->Exit();
+        if (c.parent)
+            parentMode->Enter();
+        else
+            parentMode->Exit();
         masking->SetEnabled(c.maskingOn);
         form->NewEmpty();
         Type(urlField, c.url);
@@ -239,14 +262,16 @@ TEST_F(ChannelFormViewTest, SwitchedListsSpareTheHostAndItsAncestorsAndAreRestor
     EXPECT_TRUE(shownWhileEditing->activeSelf());
     EXPECT_FALSE(hiddenWhileEditing->activeSelf());
     EXPECT_TRUE(formCanvas->activeSelf());
-    EXPECT_TRUE(engine.log().Contains(
-        "[ChannelFormView] Ignoré: tentative de désactiver 'ChannelFormCanvas' qui est l’hôte ou un de ses ancêtres."));
+    EXPECT_TRUE(
+        engine.log().Contains("[ChannelFormView] Ignoré: tentative de désactiver 'ChannelFormCanvas' qui est "
+                              "l’hôte ou un de ses ancêtres."));
 
     form->OpenWebPickerOnly();
     EXPECT_FALSE(hiddenInPicker->activeSelf());
     EXPECT_TRUE(form->gameObject()->activeSelf());
-    EXPECT_TRUE(engine.log().Contains(
-        "[ChannelFormView] Ignoré: tentative de désactiver 'Form' qui est l’hôte ou un de ses ancêtres (WebPicker)."));
+    EXPECT_TRUE(
+        engine.log().Contains("[ChannelFormView] Ignoré: tentative de désactiver 'Form' qui est l’hôte ou un "
+                              "de ses ancêtres (WebPicker)."));
     form->BackFromWebPicker();
     EXPECT_TRUE(hiddenInPicker->activeSelf());
 
@@ -279,8 +304,9 @@ TEST_F(ChannelFormViewTest, TheMaskSetUpOpensThePageStartsTheEditorAndEndsBackOn
 
     form->OnEndEditMaskedZonesClicked();
     EXPECT_FALSE(masks->IsEditMode());
-    EXPECT_EQ(Toasts().back(), (ShownToast{"SuccessSaved", "Configuration sauvegardée",
-                                           "Les zones masquables ont été enregistrées pour cette plateforme."}));
+    EXPECT_EQ(Toasts().back(),
+              (ShownToast{"SuccessSaved", "Configuration sauvegardée",
+                          "Les zones masquables ont été enregistrées pour cette plateforme."}));
     EXPECT_FLOAT_EQ(form->formCg->alpha, 1);
 }
 

@@ -22,7 +22,8 @@ void PrintTo(const ShownToast& toast, std::ostream* out) {
 
 namespace {
 
-const char* const TOAST_KEYS[] = {"success", "info", "warning", "error", "SuccessSaved", "ScreenshotSaved", "AutoUrlPasted"};
+const char* const TOAST_KEYS[] = {"success",         "info",         "warning", "error", "SuccessSaved",
+                                  "ScreenshotSaved", "AutoUrlPasted"};
 const std::string TOAST_PREFIX = "Toast_";
 
 SceneObject* MakeToastTemplate(const std::string& key) {
@@ -52,8 +53,9 @@ EditingFixture::EditingFixture() {
     plat::DataFolders::SetPersistentOverride(persistent.Path());
     plat::DataFolders::SetReadOnlyOverride(readOnly.Path());
     plat::Prefs::SetInstance(plat::Prefs::InMemory());
-    plat::WebPageFactory::SetCreator(
-        [this] { return Task<std::shared_ptr<plat::IWebPage>>::FromResult(std::shared_ptr<plat::IWebPage>(page)); });
+    plat::WebPageFactory::SetCreator([this] {
+        return Task<std::shared_ptr<plat::IWebPage>>::FromResult(std::shared_ptr<plat::IWebPage>(page));
+    });
     engine.LoadScene("Editing", [](Scene&) {});
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     MakeToastManager();
@@ -88,7 +90,8 @@ void EditingFixture::StartCatalogue(std::initializer_list<std::pair<const char*,
     std::string json = R"({"version": 1, "channels": [)";
     for (const auto& [id, name] : baseChannels) {
         if (json.back() == '}') json += ", ";
-        json += std::string(R"({"id": ")") + id + R"(", "name": ")" + name + R"(", "url": "https://)" + id + R"(.example/"})";
+        json += std::string(R"({"id": ")") + id + R"(", "name": ")" + name + R"(", "url": "https://)" + id +
+                R"(.example/"})";
     }
     persistent.Write("BaseContent.json", json + "]}");
     catalogue = SceneObject::Create("Channels")->AddComponent<ChannelsManager>();
@@ -99,7 +102,8 @@ void EditingFixture::StartCatalogue(std::initializer_list<std::pair<const char*,
 InputField* EditingFixture::MakeField(const char* name) {
     SceneObject* object = SceneObject::CreateWith<RectTransform>(name, formCanvas->transform());
     auto* field = object->AddComponent<InputField>();
-    field->textComponent = SceneObject::CreateWith<RectTransform>("Text", object->transform())->AddComponent<Text>();
+    field->textComponent =
+        SceneObject::CreateWith<RectTransform>("Text", object->transform())->AddComponent<Text>();
     return field;
 }
 
@@ -142,7 +146,8 @@ void EditingFixture::BuildScreens(const std::function<void(ChannelFormView&)>& c
     categoryField = MakeField("Category");
     tagsField = MakeField("Tags");
     languagesField = MakeField("Languages");
-    enabledToggle = SceneObject::CreateWith<RectTransform>("Enabled", formCanvas->transform())->AddComponent<Toggle>();
+    enabledToggle =
+        SceneObject::CreateWith<RectTransform>("Enabled", formCanvas->transform())->AddComponent<Toggle>();
     captureButton = MakeButton("Capture", formCanvas->transform());
     browseButton = MakeButton("Browse", formCanvas->transform());
     editMasksButton = MakeButton("EditMasks", formCanvas->transform());

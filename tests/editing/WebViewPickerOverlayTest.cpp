@@ -71,8 +71,8 @@ TEST_F(WebViewPickerOverlayTest, CopyUrlPutsThePageAddressIntoTheFormAndTheClipb
     EXPECT_EQ(urlField->text(), "https://site.example/next");
     EXPECT_EQ(plat::Device::GetClipboard(), "https://site.example/next");
     EXPECT_TRUE(captureButton->interactable());
-    EXPECT_EQ(Toasts().back(),
-              (ShownToast{"AutoUrlPasted", "URL collée", "L'adresse de la page a été copiée dans le formulaire."}));
+    EXPECT_EQ(Toasts().back(), (ShownToast{"AutoUrlPasted", "URL collée",
+                                           "L'adresse de la page a été copiée dans le formulaire."}));
 
     // Without a router, the latest URL the web view reported serves.
     overlay->router = nullptr;
@@ -90,13 +90,14 @@ TEST_F(WebViewPickerOverlayTest, CopyUrlWithoutAPageAddressCopiesTheFormsOwnOrWa
     overlay->OnCopyUrlClicked();
     EXPECT_EQ(urlField->text(), " https://form.example/ ");
     EXPECT_EQ(plat::Device::GetClipboard(), "https://form.example/");
-    EXPECT_EQ(Toasts().back(),
-              (ShownToast{"AutoUrlPasted", "URL déjà renseignée", "L'adresse du formulaire a été copiée dans le presse-papiers."}));
+    EXPECT_EQ(Toasts().back(), (ShownToast{"AutoUrlPasted", "URL déjà renseignée",
+                                           "L'adresse du formulaire a été copiée dans le presse-papiers."}));
 
     Type(urlField, "");
     overlay->OnCopyUrlClicked();
-    EXPECT_EQ(Toasts().back(), (ShownToast{"warning", "URL introuvable",
-                                           "Navigue d'abord vers une page valide ou saisis l’URL dans le formulaire."}));
+    EXPECT_EQ(Toasts().back(),
+              (ShownToast{"warning", "URL introuvable",
+                          "Navigue d'abord vers une page valide ou saisis l’URL dans le formulaire."}));
 
     overlay->form = nullptr;
     overlay->OnCopyUrlClicked();
@@ -108,7 +109,8 @@ TEST_F(WebViewPickerOverlayTest, ACaptureOfThePageWritesAJpegAndBecomesTheSavedC
     page->SetScreenshot(PngOf(64, 36, RED));
     std::vector<ShownToast> shown = CaptureAndWait();
 
-    EXPECT_EQ(shown.back(), (ShownToast{"ScreenshotSaved", "Image capturée", "La vignette du canal a été mise à jour."}));
+    EXPECT_EQ(shown.back(),
+              (ShownToast{"ScreenshotSaved", "Image capturée", "La vignette du canal a été mise à jour."}));
     Texture2D written = WrittenImage();
     EXPECT_EQ(written.Width(), 64);
     EXPECT_EQ(written.Height(), 36);
@@ -139,7 +141,8 @@ struct FallbackCase {
     int height;
 };
 
-class CaptureFallbackTest : public WebViewPickerOverlayTest, public ::testing::WithParamInterface<FallbackCase> {
+class CaptureFallbackTest : public WebViewPickerOverlayTest,
+                            public ::testing::WithParamInterface<FallbackCase> {
 protected:
     void Arrange(Sources sources) {
         switch (sources) {
@@ -173,7 +176,8 @@ protected:
         };
     }
     void SetScreenRectangle() {
-        SceneObject* rectObject = SceneObject::CreateWith<RectTransform>("WebViewRect", webViewCanvas->transform());
+        SceneObject* rectObject =
+            SceneObject::CreateWith<RectTransform>("WebViewRect", webViewCanvas->transform());
         auto* rect = static_cast<RectTransform*>(rectObject->transform());
         rect->SetPlacement({0, 0}, {0, 0}, {0, 0}, {10, 10}, {40, 20});
         screenshotter->webViewRect = rect;
@@ -210,11 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, CaptureFallbackTest,
     ::testing::Values(
         FallbackCase{"PageFails", Sources::PageFailsCameraSet,
-                     "[WebViewScreenshotter] Capture de la page échouée (no frame), essai avec la caméra.", 48, 27},
+                     "[WebViewScreenshotter] Capture de la page échouée (no frame), essai avec la caméra.",
+                     48, 27},
         FallbackCase{"PageNotPng", Sources::PageNotPngCameraSet, nullptr, 48, 27},
         FallbackCase{"ScreenCrop", Sources::NoWebViewRectangleSet, nullptr, 40, 20},
         FallbackCase{"Nothing", Sources::EmptyPageNothingElse,
-                     "[WebViewScreenshotter] Aucune WebView prête, aucune caméra et aucun rectangle à recadrer: capture impossible.",
+                     "[WebViewScreenshotter] Aucune WebView prête, aucune caméra et aucun rectangle à "
+                     "recadrer: capture impossible.",
                      0, 0}),
     [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.what); });
 
@@ -229,7 +235,8 @@ TEST_F(WebViewPickerOverlayTest, TheScreenCropIsClampedToTheScreenAndReadFromThe
             for (int x = 0; x < 200; ++x) image->SetPixel(x, y, y < 50 ? RED : BLUE);
         return image;
     };
-    SceneObject* rectObject = SceneObject::CreateWith<RectTransform>("WebViewRect", webViewCanvas->transform());
+    SceneObject* rectObject =
+        SceneObject::CreateWith<RectTransform>("WebViewRect", webViewCanvas->transform());
     auto* rect = static_cast<RectTransform*>(rectObject->transform());
     screenshotter->webView3D = nullptr;
     screenshotter->webViewRect = rect;
@@ -253,10 +260,11 @@ TEST_F(WebViewPickerOverlayTest, TheScreenCropIsClampedToTheScreenAndReadFromThe
         engine.RunFrames(1);
         std::optional<std::string> source;
         int calls = 0;
-        screenshotter->StartRoutine(screenshotter->CaptureToJpg("crop", [&](const std::optional<std::string>& s) {
-            ++calls;
-            source = s;
-        }));
+        screenshotter->StartRoutine(
+            screenshotter->CaptureToJpg("crop", [&](const std::optional<std::string>& s) {
+                ++calls;
+                source = s;
+            }));
         ASSERT_TRUE(engine.RunUntil([&] { return calls > 0; }));
         EXPECT_EQ(source, "local://Channels/Images/UserCaptures/crop.jpg");
         Texture2D written = WrittenImage("crop");
@@ -271,17 +279,19 @@ TEST_F(WebViewPickerOverlayTest, ACaptureThatCannotStartSetsThePlaceholder) {
     form->SetImageFromPicker("local://Channels/Images/other.jpg");
     Type(urlField, "  ");
     overlay->OnScreenshotClicked();
-    EXPECT_EQ(Toasts().back(), (ShownToast{"warning", "Capture impossible",
-                                           "Renseigne l’URL du canal dans le formulaire (ou copie-la depuis la WebView)."}));
+    EXPECT_EQ(Toasts().back(),
+              (ShownToast{"warning", "Capture impossible",
+                          "Renseigne l’URL du canal dans le formulaire (ou copie-la depuis la WebView)."}));
     EXPECT_EQ(form->PickedImageLocalSrc(), PLACEHOLDER);
 
     form->SetImageFromPicker("local://Channels/Images/other.jpg");
     overlay->screenshotter = nullptr;
     overlay->returnToFormAfterCapture = true;
     overlay->OnScreenshotClicked();
-    EXPECT_TRUE(engine.log().Contains("[WebViewPickerOverlay] Screenshotter manquant — fallback placeholder."));
-    EXPECT_EQ(Toasts().back(),
-              (ShownToast{"ScreenshotSaved", "Image capturée", "La vignette du canal a été mise à jour (placeholder)."}));
+    EXPECT_TRUE(
+        engine.log().Contains("[WebViewPickerOverlay] Screenshotter manquant — fallback placeholder."));
+    EXPECT_EQ(Toasts().back(), (ShownToast{"ScreenshotSaved", "Image capturée",
+                                           "La vignette du canal a été mise à jour (placeholder)."}));
     EXPECT_EQ(form->PickedImageLocalSrc(), PLACEHOLDER);
     EXPECT_FALSE(overlayObject->activeSelf());  // back to the form
 }
@@ -293,10 +303,11 @@ TEST_F(WebViewPickerOverlayTest, APictureNameThatWouldLeaveTheCaptureFolderIsRef
         SCOPED_TRACE(name);
         int calls = 0;
         std::optional<std::string> source = "unset";
-        screenshotter->StartRoutine(screenshotter->CaptureToJpg(name, [&](const std::optional<std::string>& s) {
-            ++calls;
-            source = s;
-        }));
+        screenshotter->StartRoutine(
+            screenshotter->CaptureToJpg(name, [&](const std::optional<std::string>& s) {
+                ++calls;
+                source = s;
+            }));
         ASSERT_TRUE(engine.RunUntil([&] { return calls > 0; }));
         EXPECT_EQ(source, std::nullopt);
     }
@@ -321,7 +332,8 @@ TEST(WebViewScreenshotterNames, AUrlNamesItsPictureBySiteLabelAndPath) {
         {"///", "capture"},
         {"   ", "capture"},
     };
-    for (const Case& c : cases) EXPECT_EQ(WebViewScreenshotter::BuildScreenshotBaseName(c.url), c.name) << c.url;
+    for (const Case& c : cases)
+        EXPECT_EQ(WebViewScreenshotter::BuildScreenshotBaseName(c.url), c.name) << c.url;
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ public:
 
 class Row : public Behaviour {
 public:
-    Ref<Counter> inside;           // points into the template's own tree
-    Ref<Counter> outside;          // points at an object outside the template
+    Ref<Counter> inside;   // points into the template's own tree
+    Ref<Counter> outside;  // points at an object outside the template
     std::vector<Ref<SceneObject>> parts;
     SceneEvent<> clicked;
     Event<int> codeEvent;

@@ -87,7 +87,8 @@ TEST_P(RoutineTimingTest, WaitEndsAccordingToTimeScale) {
     const auto& c = GetParam();
     Time::timeScale = c.timeScale;
     Host* host = MakeHost();
-    host->StartRoutine(c.realTime ? host->WaitRealSeconds(c.waitSeconds) : host->WaitGameSeconds(c.waitSeconds));
+    host->StartRoutine(c.realTime ? host->WaitRealSeconds(c.waitSeconds)
+                                  : host->WaitGameSeconds(c.waitSeconds));
     engine.Advance(c.advanceSeconds);
     EXPECT_EQ(!host->steps.empty(), c.expectDone) << c.name;
 }
@@ -120,7 +121,8 @@ TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeParentGoesOn) {
     host->StartRoutine(host->Parent());
     EXPECT_EQ(host->steps, (std::vector<std::string>{"parent start", "child start"}));
     engine.RunFrames(3);
-    EXPECT_EQ(host->steps, (std::vector<std::string>{"parent start", "child start", "child end", "parent end"}));
+    EXPECT_EQ(host->steps,
+              (std::vector<std::string>{"parent start", "child start", "child end", "parent end"}));
 }
 
 TEST_F(RoutineTest, DeactivatingOwnerStopsRoutinesButDisablingComponentDoesNot) {

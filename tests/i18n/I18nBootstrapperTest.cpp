@@ -24,7 +24,9 @@ protected:
         std::string status;
     };
 
-    I18nBootstrapperTest() { eng::SceneManager::RegisterScene("MainApp", [](eng::Scene&) {}); }
+    I18nBootstrapperTest() {
+        eng::SceneManager::RegisterScene("MainApp", [](eng::Scene&) {});
+    }
 
     // A start-up scene holding a manager (unless told otherwise) and then a bootstrapper.
     void LoadStartScene(bool withManager, const std::function<void(I18nBootstrapper&)>& configure = {}) {
@@ -97,7 +99,8 @@ TEST_F(I18nBootstrapperTest, DisplayStopsAfterReadyAndARefreshStartsItAgain) {
     manager->remoteFetchEnabled = true;
     manager->remoteUrl = "file:///nonexistent/tavolin_translate.json";
     eng::Task<bool> refresh = manager->RefreshFromRemoteAsync();
-    ASSERT_TRUE(RunRecording([&] { return refresh.IsDone() && _screen->ShownStatus() == "Refresh done (no change)"; }));
+    ASSERT_TRUE(RunRecording(
+        [&] { return refresh.IsDone() && _screen->ShownStatus() == "Refresh done (no change)"; }));
     EXPECT_FALSE(InMainApp());
 }
 

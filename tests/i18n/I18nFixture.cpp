@@ -43,6 +43,8 @@ I18nFixture::Manager* I18nFixture::StartManager(const std::function<void(Manager
     return manager;
 }
 
-void I18nFixture::WriteCache(const std::string& json) const { persistent.Write("i18n/tavolin_translate.json", json); }
+void I18nFixture::WriteCache(const std::string& json) const {
+    persistent.Write("i18n/tavolin_translate.json", json);
+}
 
 void I18nFixture::WriteFallback(const std::string& json) const { readOnly.Write("i18n_fallback.json", json); }

@@ -35,7 +35,8 @@ protected:
         return texts;
     }
     void WatchLanguage(Manager& manager) {
-        manager.OnLanguageChanged.AddListener([this](const std::string& language) { changes.push_back(language); });
+        manager.OnLanguageChanged.AddListener(
+            [this](const std::string& language) { changes.push_back(language); });
     }
 
     eng::Ref<eng::Dropdown> dropdown;

@@ -126,7 +126,8 @@ TEST_F(TranslationManagerTest, BadCacheFilesGiveNoTable) {
     };
     const std::vector<Case> cases = {
         {"not an object", "<html>", "[i18n] Cache JSON invalid or too big. Preview: <html>"},
-        {"too big", "{" + std::string(Manager::MaxJsonBytes, ' ') + "}", "[i18n] Cache JSON invalid or too big. Preview: "},
+        {"too big", "{" + std::string(Manager::MaxJsonBytes, ' ') + "}",
+         "[i18n] Cache JSON invalid or too big. Preview: "},
         {"broken JSON", "{\"version\": 3, ", "[i18n] Cache parse fail: "},
     };
     WriteFallback(TableJson(1, "", R"({"from": {"fr": "fallback"}})"));

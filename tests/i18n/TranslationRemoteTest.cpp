@@ -20,7 +20,9 @@ protected:
             m.remoteFileName = "tavolin_translate.json";
         });
     }
-    void Publish(const std::string& json) const { server.WriteFile("TavolinContent/tavolin_translate.json", json); }
+    void Publish(const std::string& json) const {
+        server.WriteFile("TavolinContent/tavolin_translate.json", json);
+    }
 
     testing_support::NginxServer server;
 };
@@ -77,7 +79,8 @@ TEST_F(TranslationRemoteTest, RefusedServerBodiesLeaveTheCachedTable) {
         std::string logLine;
     };
     const Case cases[] = {
-        {"html", "<html>maintenance</html>", "[i18n] Remote content not JSON (or too big). Preview: <html>maintenance</html>"},
+        {"html", "<html>maintenance</html>",
+         "[i18n] Remote content not JSON (or too big). Preview: <html>maintenance</html>"},
         {"over 2 MiB", "{" + std::string(Manager::MaxJsonBytes, ' ') + "}",
          "[i18n] Remote content not JSON (or too big). Preview: "},
         {"broken JSON", R"({"version": 9, "entries": )", "[i18n] Remote parse fail: "},

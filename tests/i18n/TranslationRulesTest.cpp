@@ -81,15 +81,21 @@ TEST(TranslationRules, NewerByVersionThenByTimeStamp) {
         {"both missing", std::nullopt, std::nullopt, false},
         {"only a", TableOf(0, ""), std::nullopt, true},
         {"only b", std::nullopt, TableOf(9, ""), false},
-        {"higher version, older stamp", TableOf(3, "2020-01-01T00:00:00Z"), TableOf(2, "2025-01-01T00:00:00Z"), true},
+        {"higher version, older stamp", TableOf(3, "2020-01-01T00:00:00Z"),
+         TableOf(2, "2025-01-01T00:00:00Z"), true},
         {"lower version", TableOf(1, "2025-01-01T00:00:00Z"), TableOf(2, ""), false},
-        {"same version, later stamp", TableOf(2, "2024-05-02T00:00:00Z"), TableOf(2, "2024-05-01T23:59:59Z"), true},
-        {"same version, same stamp", TableOf(2, "2024-05-01T10:00:00Z"), TableOf(2, "2024-05-01T10:00:00Z"), false},
-        {"same version, earlier stamp", TableOf(2, "2024-05-01T00:00:00Z"), TableOf(2, "2024-05-02T00:00:00Z"), false},
+        {"same version, later stamp", TableOf(2, "2024-05-02T00:00:00Z"), TableOf(2, "2024-05-01T23:59:59Z"),
+         true},
+        {"same version, same stamp", TableOf(2, "2024-05-01T10:00:00Z"), TableOf(2, "2024-05-01T10:00:00Z"),
+         false},
+        {"same version, earlier stamp", TableOf(2, "2024-05-01T00:00:00Z"),
+         TableOf(2, "2024-05-02T00:00:00Z"), false},
         {"same version, b without stamp", TableOf(2, "2024-05-01T00:00:00Z"), TableOf(2, ""), false},
         {"same version, a unparsable", TableOf(2, "yesterday"), TableOf(2, "2024-05-01T00:00:00Z"), false},
-        {"offsets are applied", TableOf(2, "2024-05-01T12:30:00+02:00"), TableOf(2, "2024-05-01T11:00:00Z"), false},
-        {"fractions count", TableOf(2, "2024-05-01T11:00:00.250Z"), TableOf(2, "2024-05-01T11:00:00.1Z"), true},
+        {"offsets are applied", TableOf(2, "2024-05-01T12:30:00+02:00"), TableOf(2, "2024-05-01T11:00:00Z"),
+         false},
+        {"fractions count", TableOf(2, "2024-05-01T11:00:00.250Z"), TableOf(2, "2024-05-01T11:00:00.1Z"),
+         true},
     };
     for (const auto& c : cases) EXPECT_EQ(TranslationManager::IsNewer(c.a, c.b), c.aIsNewer) << c.name;
 }
@@ -97,11 +103,13 @@ TEST(TranslationRules, NewerByVersionThenByTimeStamp) {
 TEST(TranslationRules, TimeStampsInUtcFormsAndRejects) {
     auto reference = ParseUtcTimestamp("2024-03-10T08:15:30Z");
     ASSERT_TRUE(reference);
-    for (const char* same : {"2024-03-10T08:15:30.000Z", "2024-03-10T09:15:30+01:00", "2024-03-10T03:15:30-0500",
-                             "2024-03-10 08:15:30", "2024-03-10T08:15:30.0000000Z", "2024-03-10T10:15:30+02"})
+    for (const char* same :
+         {"2024-03-10T08:15:30.000Z", "2024-03-10T09:15:30+01:00", "2024-03-10T03:15:30-0500",
+          "2024-03-10 08:15:30", "2024-03-10T08:15:30.0000000Z", "2024-03-10T10:15:30+02"})
         EXPECT_EQ(ParseUtcTimestamp(same), reference) << same;
-    for (const char* bad : {"", "2024-02-30T00:00:00Z", "2024-03-10", "2024-03-10T25:00:00Z", "2024-03-10T08:15:30.Z",
-                            "2024-03-10T08:15:30Zjunk", "10/03/2024 08:15", "2024-03-10T08:15:30+25:00"})
+    for (const char* bad :
+         {"", "2024-02-30T00:00:00Z", "2024-03-10", "2024-03-10T25:00:00Z", "2024-03-10T08:15:30.Z",
+          "2024-03-10T08:15:30Zjunk", "10/03/2024 08:15", "2024-03-10T08:15:30+25:00"})
         EXPECT_FALSE(ParseUtcTimestamp(bad)) << bad;
 }
 
@@ -127,6 +135,7 @@ TEST(TranslationRules, EffectiveServerUrl) {
         manager.remoteUrl = c.remoteUrl;
         manager.remoteBaseUrl = c.base;
         manager.remoteFileName = c.file;
-        EXPECT_EQ(manager.EffectiveRemoteUrl(), c.expected) << c.remoteUrl << " | " << c.base << " | " << c.file;
+        EXPECT_EQ(manager.EffectiveRemoteUrl(), c.expected)
+            << c.remoteUrl << " | " << c.base << " | " << c.file;
     }
 }

@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/RectTransform.h"
-#include "masking/MaskSidePrefs.h"
 #include "engine/ui/UiTestScene.h"
+#include "masking/MaskSidePrefs.h"
 
 using namespace eng;
 
@@ -21,10 +21,14 @@ struct EdgePlacement {
 
 EdgePlacement PlacementOf(MaskSide side) {
     switch (side) {
-        case MaskSide::Top: return {{0, 1}, {1, 1}, {0.5f, 1}, {0, PANEL_DEPTH}};
-        case MaskSide::Bottom: return {{0, 0}, {1, 0}, {0.5f, 0}, {0, PANEL_DEPTH}};
-        case MaskSide::Left: return {{0, 0}, {0, 1}, {0, 0.5f}, {PANEL_DEPTH, 0}};
-        case MaskSide::Right: break;
+        case MaskSide::Top:
+            return {{0, 1}, {1, 1}, {0.5f, 1}, {0, PANEL_DEPTH}};
+        case MaskSide::Bottom:
+            return {{0, 0}, {1, 0}, {0.5f, 0}, {0, PANEL_DEPTH}};
+        case MaskSide::Left:
+            return {{0, 0}, {0, 1}, {0, 0.5f}, {PANEL_DEPTH, 0}};
+        case MaskSide::Right:
+            break;
     }
     return {{1, 0}, {1, 1}, {1, 0.5f}, {PANEL_DEPTH, 0}};
 }
@@ -85,7 +89,8 @@ Image* MaskPanelsTest::MakePanel(MaskSide side) {
                                                                  webView->transform());
     const EdgePlacement placement = PlacementOf(side);
     static_cast<RectTransform*>(object->transform())
-        ->SetPlacement(placement.anchorMin, placement.anchorMax, placement.pivot, Vector2::zero, placement.sizeDelta);
+        ->SetPlacement(placement.anchorMin, placement.anchorMax, placement.pivot, Vector2::zero,
+                       placement.sizeDelta);
     auto* image = object->AddComponent<Image>();
     image->set_color(Color(0.1f, 0.2f, 0.3f, 1));
     return image;
@@ -106,7 +111,9 @@ void MaskPanelsTest::MakeEditor(Transform* canvas) {
         toggles[MaskSideIndex(side)] = image->gameObject()->AddComponent<Toggle>();
         toggles[MaskSideIndex(side)]->SetIsOnWithoutNotify(false);
     }
-    exitButton = ui_test::MakeImage("Exit", root->transform(), {600, 20, 100, 60})->gameObject()->AddComponent<Button>();
+    exitButton = ui_test::MakeImage("Exit", root->transform(), {600, 20, 100, 60})
+                     ->gameObject()
+                     ->AddComponent<Button>();
     togglesRoot = static_cast<RectTransform*>(root->transform());
 }
 
@@ -134,7 +141,8 @@ std::array<bool, 4> MaskPanelsTest::Blocking() const {
 }
 
 int MaskPanelsTest::EditorPartsShown() const {
-    int shown = (togglesRoot->gameObject()->activeSelf() ? 1 : 0) + (exitButton->gameObject()->activeSelf() ? 1 : 0);
+    int shown =
+        (togglesRoot->gameObject()->activeSelf() ? 1 : 0) + (exitButton->gameObject()->activeSelf() ? 1 : 0);
     for (const Toggle* toggle : toggles) shown += toggle->gameObject()->activeSelf() ? 1 : 0;
     return shown;
 }

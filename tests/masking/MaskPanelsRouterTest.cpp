@@ -6,10 +6,10 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTestScene.h"
 #include "masking/MaskSidePrefs.h"
 #include "masking/WebViewMaskPanelsController.h"
 #include "platform/prefs/Prefs.h"
-#include "engine/ui/UiTestScene.h"
 #include "webview/RouterTestSupport.h"
 
 using namespace eng;
@@ -19,7 +19,9 @@ namespace {
 class FixedTopBottomRule : public MaskRuleBase {
 public:
     bool CanHandle(const std::string& url) override { return url.find("video.example") != std::string::npos; }
-    MaskPreset GetPreset(const std::string&, float) override { return MaskPreset::Sides(true, true, false, false); }
+    MaskPreset GetPreset(const std::string&, float) override {
+        return MaskPreset::Sides(true, true, false, false);
+    }
 };
 
 class MaskPanelsOnRouterTest : public RouterFixture {
@@ -29,7 +31,8 @@ protected:
 
     void BuildWithMasks() {
         Build([this](ChannelWebViewRouter& routerToConfigure) {
-            SceneObject* object = SceneObject::CreateWith<RectTransform>("Masks", routerToConfigure.transform());
+            SceneObject* object =
+                SceneObject::CreateWith<RectTransform>("Masks", routerToConfigure.transform());
             object->AddComponent<Canvas>();
             masks = object->AddComponent<WebViewMaskPanelsController>();
             top = ui_test::MakeImage("TopMask", object->transform(), {0, 660, 1280, 60});

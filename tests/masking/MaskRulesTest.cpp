@@ -21,7 +21,8 @@ struct PresetCase {
 };
 
 void ExpectPresets(MaskRuleBase& rule, const std::vector<PresetCase>& cases) {
-    for (const PresetCase& c : cases) EXPECT_EQ(rule.GetPreset(c.url, c.aspect), c.expected) << c.url << " @ " << c.aspect;
+    for (const PresetCase& c : cases)
+        EXPECT_EQ(rule.GetPreset(c.url, c.aspect), c.expected) << c.url << " @ " << c.aspect;
 }
 
 void ExpectRecognised(MaskRuleBase& rule, const std::vector<std::pair<std::string, bool>>& cases) {
@@ -107,19 +108,22 @@ TEST(DailymotionMaskRule, CoversTheTopOfPagesButNotTheEmbeddedPlayer) {
                                {"https://example.com/", false},
                                {"", false},
                            });
-    ExpectPresets(rule, {
-                            {"https://www.dailymotion.com/video/x7", 1.78f, TOP},
-                            {"https://dai.ly/x7", 1.78f, TOP},
-                            {"https://www.dailymotion.com/EMBED/video/x7?autoplay=1", 1.78f, MaskPreset::None()},
-                        });
+    ExpectPresets(rule,
+                  {
+                      {"https://www.dailymotion.com/video/x7", 1.78f, TOP},
+                      {"https://dai.ly/x7", 1.78f, TOP},
+                      {"https://www.dailymotion.com/EMBED/video/x7?autoplay=1", 1.78f, MaskPreset::None()},
+                  });
 }
 
 TEST(MaskRules, TheFirstRuleThatHandlesAUrlDecidesEvenWithoutAPreset) {
-    std::vector<std::shared_ptr<MaskRuleBase>> rules = {
-        std::make_shared<YouTubeMaskRule>(), std::make_shared<VimeoMaskRule>(), std::make_shared<DailymotionMaskRule>()};
+    std::vector<std::shared_ptr<MaskRuleBase>> rules = {std::make_shared<YouTubeMaskRule>(),
+                                                        std::make_shared<VimeoMaskRule>(),
+                                                        std::make_shared<DailymotionMaskRule>()};
     // A YouTube search page has no preset; the Vimeo rule (whose host test "contains vimeo.com" would
     // otherwise match this address's path) is not asked.
-    EXPECT_EQ(FirstPreset(rules, "https://www.youtube.com/results?search_query=vimeo.com"), MaskPreset::Unset());
+    EXPECT_EQ(FirstPreset(rules, "https://www.youtube.com/results?search_query=vimeo.com"),
+              MaskPreset::Unset());
     EXPECT_EQ(FirstPreset(rules, "https://vimeo.com/1"), TOP);
     EXPECT_EQ(FirstPreset(rules, "https://dai.ly/x1"), TOP);
     EXPECT_EQ(FirstPreset(rules, "https://example.com/"), MaskPreset::Unset());

@@ -19,7 +19,8 @@ protected:
     static plat::Prefs& prefs() { return plat::Prefs::Instance(); }
 
     // A switch on its own object, with `defaultEnabled` set before it wakes up.
-    static GlobalMaskingSettings* CreateSwitch(bool defaultEnabled = true, const char* name = "GlobalMasking") {
+    static GlobalMaskingSettings* CreateSwitch(bool defaultEnabled = true,
+                                               const char* name = "GlobalMasking") {
         auto* object = eng::SceneObject::Create(name);
         object->SetActive(false);
         auto* settings = object->AddComponent<GlobalMaskingSettings>();

@@ -20,7 +20,8 @@ protected:
         toggle = object->AddComponent<Toggle>();
         toggle->set_group(group);
         toggle->onValueChanged.AddListener([this](bool on) { toggleEvents.push_back(on); });
-        caption = SceneObject::CreateWith<RectTransform>("Subcaption", object->transform())->AddComponent<Text>();
+        caption =
+            SceneObject::CreateWith<RectTransform>("Subcaption", object->transform())->AddComponent<Text>();
         auto* binding = object->AddComponent<ToggleGlobalMaskBinding>();
         binding->subcaption = caption;
         object->SetActive(true);
@@ -95,7 +96,8 @@ TEST_F(ToggleGlobalMaskBindingTest, SilentSettingLeavesTheOtherGroupMembersAlone
     GlobalMaskingSettings* settings = CreateSwitch();
     SceneObject* groupObject = SceneObject::CreateWith<RectTransform>("Group");
     auto* group = groupObject->AddComponent<ToggleGroup>();
-    auto* other = SceneObject::CreateWith<RectTransform>("Other", groupObject->transform())->AddComponent<Toggle>();
+    auto* other =
+        SceneObject::CreateWith<RectTransform>("Other", groupObject->transform())->AddComponent<Toggle>();
     other->set_isOn(false);
     std::vector<bool> otherEvents;
     other->onValueChanged.AddListener([&otherEvents](bool on) { otherEvents.push_back(on); });

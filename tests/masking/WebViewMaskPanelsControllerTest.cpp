@@ -76,7 +76,8 @@ TEST_F(MaskPanelsTest, KeysOfTheRawHostMoveToTheCanonicalDomain) {
     prefs().SetInt("UIMasks.www.old.example.Top", 1);
     prefs().SetInt("UIMasks.www.old.example.Right", 1);
     Build([](WebViewMaskPanelsController& controller) {
-        controller.maskRules = {std::make_shared<FixedMaskRule>("old.example", MaskPreset::Sides(false, true, false, false))};
+        controller.maskRules = {
+            std::make_shared<FixedMaskRule>("old.example", MaskPreset::Sides(false, true, false, false))};
     });
     Broadcast("https://www.old.example/page");
     EXPECT_EQ(StoredSides("old.example"), (StoredInts{1, 0, 0, 1}));

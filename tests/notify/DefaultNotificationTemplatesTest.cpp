@@ -67,7 +67,8 @@ TEST_F(DefaultTemplatesTest, ToastsDrawAsColouredPanelsAtTheTopOfTheScreen) {
     // The oldest toast (success, green) is on top; sample its panel near the left edge, half-way down.
     SceneObject* success = manager->ActiveToasts().back();
     Rect rect = static_cast<RectTransform*>(success->transform())->WorldRect();
-    Rgba8 inside = pixels->GetPixel(static_cast<int>(rect.x + 8), 720 - static_cast<int>(rect.y + rect.height / 2));
+    Rgba8 inside =
+        pixels->GetPixel(static_cast<int>(rect.x + 8), 720 - static_cast<int>(rect.y + rect.height / 2));
     EXPECT_GT(inside.g, inside.r + 40);
     EXPECT_GT(inside.g, inside.b + 40);
 }

@@ -30,7 +30,8 @@ TEST_F(NotificationCenterTest, AnEnabledManagerBecomesTheServiceAndStopsBeingItW
     auto* unregistered = MakeManager({}, [](NotificationManager& m) { m.registerAsGlobalService = false; });
     first->gameObject()->SetActive(false);
     NotificationCenter::UnregisterService(first);
-    EXPECT_NE(NotificationCenter::Service(), unregistered);  // lookup keeps the first found, inactive included
+    EXPECT_NE(NotificationCenter::Service(),
+              unregistered);  // lookup keeps the first found, inactive included
     EXPECT_EQ(NotificationCenter::Service(), first);
 }
 
@@ -43,9 +44,11 @@ TEST_F(NotificationCenterTest, WithNoManagerABareOneIsMadeAndItsToastsAreDropped
 
     engine.RunFrames(1);
     EXPECT_EQ(bare->ActiveCount(), 0u);
-    EXPECT_TRUE(engine.log().Contains(
-        "[NotificationManager] Clé inconnue 'success'. Clés disponibles: []. Le premier template est utilisé."));
-    EXPECT_TRUE(engine.log().Contains("[NotificationManager] Aucun template pour la clé 'success'. Toast ignoré."));
+    EXPECT_TRUE(
+        engine.log().Contains("[NotificationManager] Clé inconnue 'success'. Clés disponibles: []. Le "
+                              "premier template est utilisé."));
+    EXPECT_TRUE(
+        engine.log().Contains("[NotificationManager] Aucun template pour la clé 'success'. Toast ignoré."));
     NotificationCenter::Info("again");
     EXPECT_EQ(NotificationCenter::Service(), bare);  // made once
 }

@@ -29,7 +29,8 @@ protected:
     LooperTest() { SceneObject::Create("EventSystem")->AddComponent<EventSystem>(); }
 
     // A looper over the whole screen with `slideCount` child slides, configured before it is enabled.
-    NotificationLooper* MakeLooper(int slideCount, const std::function<void(NotificationLooper&)>& configure = {}) {
+    NotificationLooper* MakeLooper(int slideCount,
+                                   const std::function<void(NotificationLooper&)>& configure = {}) {
         RectTransform* area = MakeCanvasRect("Area");
         SceneObject* object = area->gameObject();
         object->SetActive(false);
@@ -51,7 +52,9 @@ protected:
         object->SetActive(true);
         return looper;
     }
-    void Record(const std::string& what, int index) { seen.push_back({what + " " + std::to_string(index), Time::time}); }
+    void Record(const std::string& what, int index) {
+        seen.push_back({what + " " + std::to_string(index), Time::time});
+    }
     Names SeenNames() const {
         Names names;
         for (const auto& s : seen) names.push_back(s.what);
@@ -109,8 +112,9 @@ TEST_F(LooperTest, LoopsBackToTheFirstSlideAndASingleSlideRepeatsOrShowsOnce) {
         bool loop;
         Names expected;
     };
-    for (const Case& c : {Case{2, true, {"shown 0", "hidden 0", "shown 1", "hidden 1", "shown 0"}},
-                          Case{1, true, {"shown 0", "hidden 0", "shown 0"}}, Case{1, false, {"shown 0", "hidden 0"}}}) {
+    for (const Case& c :
+         {Case{2, true, {"shown 0", "hidden 0", "shown 1", "hidden 1", "shown 0"}},
+          Case{1, true, {"shown 0", "hidden 0", "shown 0"}}, Case{1, false, {"shown 0", "hidden 0"}}}) {
         SCOPED_TRACE(testing::Message() << c.slides << " slides, loop " << c.loop);
         seen.clear();
         auto* looper = MakeLooper(c.slides, [&](NotificationLooper& l) { l.loop = c.loop; });
@@ -167,7 +171,8 @@ TEST_F(LooperTest, ATapDuringTheFadeInShortensItButNotTheHoldThatFollows) {
 TEST_F(LooperTest, ATapOnAButtonInsideASlideIsLeftToTheButton) {
     int clicks = 0;
     auto* looper = MakeLooper(2, [&](NotificationLooper& l) {
-        SceneObject* buttonObject = SceneObject::CreateWith<RectTransform>("Action", l.slidesContainer->GetChild(0));
+        SceneObject* buttonObject =
+            SceneObject::CreateWith<RectTransform>("Action", l.slidesContainer->GetChild(0));
         static_cast<RectTransform*>(buttonObject->transform())->set_sizeDelta({200, 80});
         buttonObject->AddComponent<Image>();
         buttonObject->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });

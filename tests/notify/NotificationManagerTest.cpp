@@ -72,30 +72,36 @@ TEST_F(ToastTest, TemplateIsChosenByExactKeyWithTheFirstAsFallback) {
         engine.RunFrames(1);
         ASSERT_EQ(manager->ActiveCount(), 1u);
         EXPECT_EQ(manager->ActiveToasts().front()->name(), c.expectedTemplate);
-        EXPECT_EQ(engine.log().Contains("[NotificationManager] Clé inconnue '" + c.key +
-                                        "'. Clés disponibles: [success, info]. Le premier template est utilisé."),
-                  c.warns);
+        EXPECT_EQ(
+            engine.log().Contains("[NotificationManager] Clé inconnue '" + c.key +
+                                  "'. Clés disponibles: [success, info]. Le premier template est utilisé."),
+            c.warns);
         Destroy(manager->gameObject());
         engine.RunFrames(1);
     }
 }
 
 TEST_F(ToastTest, ARowWithoutTemplateDropsTheRequestWithAWarning) {
-    auto* manager = MakeManager({"success", "error"}, [](NotificationManager& m) { m.templates[1].templateObject = nullptr; });
+    auto* manager = MakeManager({"success", "error"},
+                                [](NotificationManager& m) { m.templates[1].templateObject = nullptr; });
     manager->Enqueue({"error", "t", "m", 1});
     engine.RunFrames(1);
     EXPECT_EQ(manager->ActiveCount(), 0u);
     EXPECT_EQ(manager->QueuedCount(), 0u);
-    EXPECT_TRUE(engine.log().Contains("[NotificationManager] Aucun template pour la clé 'error'. Toast ignoré."));
+    EXPECT_TRUE(
+        engine.log().Contains("[NotificationManager] Aucun template pour la clé 'error'. Toast ignoré."));
 }
 
 TEST_F(ToastTest, TextsGoThroughTheBinderOrIntoLabelsNamedForThem) {
     auto* manager = MakeManager({"plain", "bound"});
     SceneObject* plain = manager->templates[0].templateObject.Get();
-    SceneObject::CreateWith<RectTransform>("Footer", plain->transform())->AddComponent<Text>()->set_text("keep");
+    SceneObject::CreateWith<RectTransform>("Footer", plain->transform())
+        ->AddComponent<Text>()
+        ->set_text("keep");
     SceneObject* bound = manager->templates[1].templateObject.Get();
     auto* binder = bound->AddComponent<NotificationViewBinder>();
-    binder->messageText = bound->transform()->Find("Title")->gameObject()->GetComponent<Text>();  // title left unset
+    binder->messageText =
+        bound->transform()->Find("Title")->gameObject()->GetComponent<Text>();  // title left unset
 
     manager->Enqueue({"plain", "Saved", "All good", 1});
     manager->Enqueue({"bound", "Saved", "All good", 1});
@@ -138,8 +144,9 @@ TEST_F(ToastTest, Ease01BlendsLinearAndSmoothstep) {
     struct Case {
         float t, k, expected;
     };
-    for (const Case& c : {Case{0.25f, 0, 0.25f}, Case{0.25f, 1, 0.15625f}, Case{0.25f, 0.5f, 0.203125f},
-                          Case{0.25f, 2, 0.15625f}, Case{-1, 0, 0}, Case{1.5f, 0.5f, 1}, Case{0.5f, 1, 0.5f}}) {
+    for (const Case& c :
+         {Case{0.25f, 0, 0.25f}, Case{0.25f, 1, 0.15625f}, Case{0.25f, 0.5f, 0.203125f},
+          Case{0.25f, 2, 0.15625f}, Case{-1, 0, 0}, Case{1.5f, 0.5f, 1}, Case{0.5f, 1, 0.5f}}) {
         SCOPED_TRACE(testing::Message() << "t=" << c.t << " k=" << c.k);
         EXPECT_FLOAT_EQ(NotificationToast::Ease01(c.t, c.k), c.expected);
     }
@@ -186,7 +193,8 @@ TEST_F(ToastTest, AZeroDurationStillHoldsTheToastFor50Ms) {
 }
 
 TEST_F(ToastTest, PooledToastsAreReusedAndUnpreparedKeysMakeFreshCopies) {
-    auto* manager = MakeManager({"pooled", "fresh"}, [](NotificationManager& m) { m.templates[0].initialPool = 2; });
+    auto* manager =
+        MakeManager({"pooled", "fresh"}, [](NotificationManager& m) { m.templates[0].initialPool = 2; });
     EXPECT_EQ(manager->IdleCount("pooled"), 2u);
 
     manager->Enqueue({"pooled", "a", "", 0.1f});
@@ -278,9 +286,11 @@ TEST_F(ToastTest, StackMarginsFollowTheSafeAreaOnTheOverlayAndThePaddingInATarge
         NotifyAnchor anchor;
         float top, bottom, edge;
     };
-    for (const Case& c : {Case{true, NotifyAnchor::Top, 64, 0, 1}, Case{true, NotifyAnchor::Bottom, 0, 44, 0},
-                          Case{false, NotifyAnchor::Top, 24, 0, 1}, Case{false, NotifyAnchor::Bottom, 0, 24, 0}}) {
-        SCOPED_TRACE(testing::Message() << "overlay=" << c.overlay << " bottom=" << (c.anchor == NotifyAnchor::Bottom));
+    for (const Case& c :
+         {Case{true, NotifyAnchor::Top, 64, 0, 1}, Case{true, NotifyAnchor::Bottom, 0, 44, 0},
+          Case{false, NotifyAnchor::Top, 24, 0, 1}, Case{false, NotifyAnchor::Bottom, 0, 24, 0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "overlay=" << c.overlay << " bottom=" << (c.anchor == NotifyAnchor::Bottom));
         auto* manager = MakeManager({"success"});
         if (!c.overlay) manager->SetTargetRoot(MakeCanvasRect("Target"));
         manager->SetAnchor(c.anchor);

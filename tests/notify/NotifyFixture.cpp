@@ -48,7 +48,8 @@ std::string NotifyFixture::LabelText(const SceneObject* toast, const std::string
 RectTransform* NotifyFixture::MakeCanvasRect(const std::string& name) {
     SceneObject* canvasObject = SceneObject::CreateWith<RectTransform>(name + "Canvas");
     canvasObject->AddComponent<Canvas>();
-    auto* rect = static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>(name, canvasObject->transform())->transform());
+    auto* rect = static_cast<RectTransform*>(
+        SceneObject::CreateWith<RectTransform>(name, canvasObject->transform())->transform());
     rect->Stretch();
     return rect;
 }

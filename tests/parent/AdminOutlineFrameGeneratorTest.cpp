@@ -129,7 +129,8 @@ TEST_F(AdminOutlineFrameGeneratorTest, EnablingAgainCreatesNoSecondContainerOrBa
 TEST_F(AdminOutlineFrameGeneratorTest, ReusesBarsTheSceneAlreadyProvides) {
     SceneObject* object = SceneObject::Create("AdminOutlineFrame");
     object->SetActive(false);
-    SceneObject* container = SceneObject::CreateWith<RectTransform>("AdminOutlineCanvas", object->transform());
+    SceneObject* container =
+        SceneObject::CreateWith<RectTransform>("AdminOutlineCanvas", object->transform());
     SceneObject* top = SceneObject::CreateWith<RectTransform>("Top", container->transform());
     auto* frame = object->AddComponent<AdminOutlineFrameGenerator>();
     object->SetActive(true);

@@ -7,7 +7,8 @@ using namespace eng;
 
 class PanelAutoDisableTest : public PanelSwitchTest<PanelAutoDisableOnParentOrPin> {
 protected:
-    PanelAutoDisableOnParentOrPin* CreateWatching(const std::function<void(PanelAutoDisableOnParentOrPin&)>& more = {}) {
+    PanelAutoDisableOnParentOrPin* CreateWatching(
+        const std::function<void(PanelAutoDisableOnParentOrPin&)>& more = {}) {
         return CreateSwitch([&](PanelAutoDisableOnParentOrPin& s) {
             s.panelToDisable = panel;
             s.onBlockedChanged.AddListener([this](bool blocked) { blockedAnnounced.push_back(blocked); });
@@ -30,7 +31,8 @@ TEST_F(PanelAutoDisableTest, ParentModeHidesThePanelAndChildModeSetsItBackOnlyWh
         {true, false, false, {false}},  // hidden from the start
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "autoReenableOnKid " << c.autoReenableOnKid << ", desired " << c.desiredActiveStateInKid);
+        SCOPED_TRACE(testing::Message() << "autoReenableOnKid " << c.autoReenableOnKid << ", desired "
+                                        << c.desiredActiveStateInKid);
         panel->SetActive(true);
         panelAnnounced.clear();
         blockedAnnounced.clear();

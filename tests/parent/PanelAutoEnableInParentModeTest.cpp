@@ -7,10 +7,12 @@ using namespace eng;
 
 class PanelAutoEnableTest : public PanelSwitchTest<PanelAutoEnableInParentMode> {
 protected:
-    PanelAutoEnableInParentMode* CreateShowing(const std::function<void(PanelAutoEnableInParentMode&)>& more = {}) {
+    PanelAutoEnableInParentMode* CreateShowing(
+        const std::function<void(PanelAutoEnableInParentMode&)>& more = {}) {
         return CreateSwitch([&](PanelAutoEnableInParentMode& s) {
             s.panelToEnable = panel;
-            s.onParentConditionChanged.AddListener([this](bool condition) { conditionAnnounced.push_back(condition); });
+            s.onParentConditionChanged.AddListener(
+                [this](bool condition) { conditionAnnounced.push_back(condition); });
             if (more) more(s);
         });
     }
@@ -28,9 +30,9 @@ TEST_F(PanelAutoEnableTest, ThePanelFollowsTheModeAsItsSettingsSay) {
     };
     const std::vector<Case> cases = {
         {true, true, false, false, true, false},
-        {true, true, true, false, true, false},    // the default only counts without autoDisableInKid
+        {true, true, true, false, true, false},  // the default only counts without autoDisableInKid
         {false, true, false, false, false, false},
-        {true, false, false, false, true, true},   // left shown when parent mode ends
+        {true, false, false, false, true, true},  // left shown when parent mode ends
         {true, false, true, true, true, true},
     };
     for (const Case& c : cases) {

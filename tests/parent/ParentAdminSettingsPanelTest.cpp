@@ -12,7 +12,8 @@ protected:
     ParentAdminSettingsPanelTest() {
         toggle = SceneObject::Create("MaskingToggle")->AddComponent<Toggle>();
         caption = SceneObject::Create("Subcaption")->AddComponent<Text>();
-        toggle->onValueChanged.AddPersistentListener(toggle, [this](Toggle&, bool value) { wired.push_back(value); });
+        toggle->onValueChanged.AddPersistentListener(toggle,
+                                                     [this](Toggle&, bool value) { wired.push_back(value); });
     }
 
     ParentAdminSettingsPanel* CreatePanel() {

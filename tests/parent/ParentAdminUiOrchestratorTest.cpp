@@ -27,7 +27,8 @@ struct ScreenCase {
 class ParentAdminUiOrchestratorTest : public ParentTest {
 protected:
     ParentAdminUiOrchestratorTest() {
-        for (size_t i = 0; i < canvases.size(); ++i) canvases[i] = SceneObject::Create("Canvas" + std::to_string(i));
+        for (size_t i = 0; i < canvases.size(); ++i)
+            canvases[i] = SceneObject::Create("Canvas" + std::to_string(i));
         SceneObject* object = SceneObject::Create("Orchestrator");
         object->SetActive(false);
         orchestrator = object->AddComponent<ParentAdminUiOrchestrator>();
@@ -38,7 +39,8 @@ protected:
         object->SetActive(true);
     }
     Screens Shown() const {
-        return {canvases[0]->activeSelf(), canvases[1]->activeSelf(), canvases[2]->activeSelf(), canvases[3]->activeSelf()};
+        return {canvases[0]->activeSelf(), canvases[1]->activeSelf(), canvases[2]->activeSelf(),
+                canvases[3]->activeSelf()};
     }
     void Set(Screens shown) {
         for (size_t i = 0; i < canvases.size(); ++i) canvases[i]->SetActive(shown[i]);
@@ -61,9 +63,17 @@ TEST_F(ParentAdminUiOrchestratorTest, EachOperationSetsItsScreens) {
         {"ShowList", &ParentAdminUiOrchestrator::ShowList, all, {true, false, false, false}},
         {"OnBackToList", &ParentAdminUiOrchestrator::OnBackToList, all, {true, false, false, false}},
         {"ShowForm", &ParentAdminUiOrchestrator::ShowForm, all, {false, true, false, false}},
-        {"ShowWebPicker", &ParentAdminUiOrchestrator::ShowWebPicker, {true, false, false, false}, {false, true, true, true}},
-        {"OnBackToForm keeps the list shown", &ParentAdminUiOrchestrator::OnBackToForm, all, {true, true, false, false}},
-        {"OnBackToForm keeps the list hidden", &ParentAdminUiOrchestrator::OnBackToForm, {false, false, true, true},
+        {"ShowWebPicker",
+         &ParentAdminUiOrchestrator::ShowWebPicker,
+         {true, false, false, false},
+         {false, true, true, true}},
+        {"OnBackToForm keeps the list shown",
+         &ParentAdminUiOrchestrator::OnBackToForm,
+         all,
+         {true, true, false, false}},
+        {"OnBackToForm keeps the list hidden",
+         &ParentAdminUiOrchestrator::OnBackToForm,
+         {false, false, true, true},
          {false, true, false, false}},
     };
     for (const ScreenCase& c : cases) {

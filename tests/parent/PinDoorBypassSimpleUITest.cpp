@@ -74,8 +74,8 @@ TEST_F(PinDoorBypassSimpleUITest, TheStoredValueDecidesTheStateShownBeforeTheFir
         int stored;
         bool bypassed;
     };
-    for (const StoredCase& c : {StoredCase{false, 0, false}, StoredCase{true, 1, true}, StoredCase{true, 0, false},
-                                StoredCase{true, 2, false}}) {
+    for (const StoredCase& c : {StoredCase{false, 0, false}, StoredCase{true, 1, true},
+                                StoredCase{true, 0, false}, StoredCase{true, 2, false}}) {
         prefs().DeleteAll();
         if (c.hasKey) prefs().SetInt("PinDoor.Bypass", c.stored);
         CreateSwitch();
@@ -90,11 +90,13 @@ TEST_F(PinDoorBypassSimpleUITest, SetBypassStoresAndLogsOnlyARealChange) {
     engine.RunFrames(1);
     bypassSwitch->SetBypass(false);
     EXPECT_FALSE(prefs().HasKey("PinDoor.Bypass"));
-    EXPECT_EQ(engine.log().Texts(), (std::vector<std::string>{"[PinDoorBypassSimpleUI] SetBypass(False) ignoré (inchangé)."}));
+    EXPECT_EQ(engine.log().Texts(),
+              (std::vector<std::string>{"[PinDoorBypassSimpleUI] SetBypass(False) ignoré (inchangé)."}));
 
     bypassSwitch->SetBypass(true);
     EXPECT_EQ(prefs().GetInt("PinDoor.Bypass", -1), 1);
-    EXPECT_TRUE(engine.log().Contains("[PinDoorBypassSimpleUI] SetBypass(True) -> sauvegardé (key='PinDoor.Bypass', val=1)."));
+    EXPECT_TRUE(engine.log().Contains(
+        "[PinDoorBypassSimpleUI] SetBypass(True) -> sauvegardé (key='PinDoor.Bypass', val=1)."));
     ExpectVisualState(true);
     prefs().DeleteKey("PinDoor.Bypass");
     bypassSwitch->SetBypass(true);

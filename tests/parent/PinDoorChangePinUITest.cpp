@@ -17,8 +17,10 @@ protected:
         if (!door) CreateDoor();
         SceneObject* object = SceneObject::CreateWith<RectTransform>("ChangePin");
         object->SetActive(false);
-        field = SceneObject::CreateWith<RectTransform>("Field", object->transform())->AddComponent<InputField>();
-        validate = SceneObject::CreateWith<RectTransform>("Validate", object->transform())->AddComponent<Button>();
+        field =
+            SceneObject::CreateWith<RectTransform>("Field", object->transform())->AddComponent<InputField>();
+        validate =
+            SceneObject::CreateWith<RectTransform>("Validate", object->transform())->AddComponent<Button>();
         maskDots = SceneObject::CreateWith<RectTransform>("MaskDots", object->transform());
         maskText = maskDots->AddComponent<Text>();
         panel = object->AddComponent<PinDoorChangePinUI>();
@@ -109,7 +111,8 @@ TEST_F(PinDoorChangePinUITest, ApplyRefusesAnIncompletePinOrAMissingDoorOrField)
     panel->AppendDigit(4);
     panel->pinDoor = nullptr;
     panel->Apply();
-    EXPECT_TRUE(engine.log().Contains("[PinDoorChangePinUI] Apply() impossible: pinDoor (PinDoorControllerTMP) est NULL."));
+    EXPECT_TRUE(engine.log().Contains(
+        "[PinDoorChangePinUI] Apply() impossible: pinDoor (PinDoorControllerTMP) est NULL."));
     panel->pinInput = nullptr;
     panel->Apply();
     EXPECT_TRUE(engine.log().Contains("[PinDoorChangePinUI] Apply() impossible: pinInput is NULL."));
@@ -130,7 +133,8 @@ TEST_F(PinDoorChangePinUITest, ListenersAreRegisteredOnceAndTheValidateButtonApp
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(maskDots->activeSelf());
     EXPECT_FALSE(CanValidate());
-    EXPECT_TRUE(engine.log().Contains("[PinDoorChangePinUI] Validation terminée → champ vidé et remasqué (••••)."));
+    EXPECT_TRUE(
+        engine.log().Contains("[PinDoorChangePinUI] Validation terminée → champ vidé et remasqué (••••)."));
     EXPECT_FALSE(engine.log().ContainsSubstring("2468"));
 }
 

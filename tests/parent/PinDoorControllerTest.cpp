@@ -133,7 +133,8 @@ TEST_F(PinDoorTest, TheShakeFollowsItsJittersAndDurationAndEndsAtRest) {
         }
         EXPECT_EQ(moves.size(), c.expectedMoves) << c.jitters << " jitters, " << c.duration << " s";
         for (size_t i = 0; i < moves.size(); ++i) {
-            const float expectedDisplacement = 18.0f * (1 - static_cast<float>(i) / static_cast<float>(moves.size()));
+            const float expectedDisplacement =
+                18.0f * (1 - static_cast<float>(i) / static_cast<float>(moves.size()));
             EXPECT_NEAR(moves[i].Magnitude(), expectedDisplacement, 1e-3) << i;
             EXPECT_EQ(moves[i].x > 0, i % 2 == 0) << "right and left in turn, move " << i;
         }
@@ -150,8 +151,9 @@ TEST_F(PinDoorTest, TheStoredPinReplacesTheBuiltInOneUnlessEmptyOrDamaged) {
         const char* refused;
         bool warns;
     };
-    for (const StoredCase& c : {StoredCase{"", "5870", "1234", false}, StoredCase{"1234", "1234", "5870", false},
-                                StoredCase{"12a4", "5870", "1234", true}}) {
+    for (const StoredCase& c :
+         {StoredCase{"", "5870", "1234", false}, StoredCase{"1234", "1234", "5870", false},
+          StoredCase{"12a4", "5870", "1234", true}}) {
         prefs().SetString("PinDoor.PIN", c.stored);
         engine.log().Clear();
         CreateDoor();

@@ -33,8 +33,10 @@ protected:
         door->pinPanel = pinPanel;
         door->successPanel = successPanel;
         door->parentPanelToClose = parentPanel;
-        for (int i = 0; i < dotCount; ++i) door->dotTexts.emplace_back(AddTo<eng::Text>("Dot" + std::to_string(i)));
-        for (int i = 0; i < 10; ++i) door->digitButtons.emplace_back(AddTo<eng::Button>("Key" + std::to_string(i)));
+        for (int i = 0; i < dotCount; ++i)
+            door->dotTexts.emplace_back(AddTo<eng::Text>("Dot" + std::to_string(i)));
+        for (int i = 0; i < 10; ++i)
+            door->digitButtons.emplace_back(AddTo<eng::Button>("Key" + std::to_string(i)));
         door->backspaceButton = AddTo<eng::Button>("Backspace");
         door->clearButton = AddTo<eng::Button>("Clear");
         if (configure) configure(*door);
@@ -49,8 +51,12 @@ protected:
         for (char c : digits) door->OnDigitPressed(c - '0');
     }
     // Runs frames until the check under way has ended; a hashed PIN is checked on another thread.
-    void FinishCheck() { ASSERT_TRUE(engine.RunUntil([this] { return !door->IsChecking(); }, 2000)); }
-    void FinishHashedCheck() { ASSERT_TRUE(engine.RunUntilReal([this] { return !door->IsChecking(); })); }
+    void FinishCheck() {
+        ASSERT_TRUE(engine.RunUntil([this] { return !door->IsChecking(); }, 2000));
+    }
+    void FinishHashedCheck() {
+        ASSERT_TRUE(engine.RunUntilReal([this] { return !door->IsChecking(); }));
+    }
 
     std::string Dots() const {
         std::string shown;
@@ -77,6 +83,7 @@ protected:
 private:
     template <class T>
     T* AddTo(const std::string& name) {
-        return eng::SceneObject::CreateWith<eng::RectTransform>(name, pinPanel->transform())->AddComponent<T>();
+        return eng::SceneObject::CreateWith<eng::RectTransform>(name, pinPanel->transform())
+            ->AddComponent<T>();
     }
 };

@@ -13,7 +13,8 @@ TEST(PinHash, HashedFormMatchesOnlyItsPinAndHidesTheDigits) {
     EXPECT_EQ(stored.rfind("pbkdf2-sha256$", 0), 0u);
     EXPECT_EQ(PinHash::DigitCount(stored), 4);
     EXPECT_TRUE(PinHash::Matches(stored, "2468"));
-    for (const char* wrong : {"2469", "246", "24680", "", "8642"}) EXPECT_FALSE(PinHash::Matches(stored, wrong)) << wrong;
+    for (const char* wrong : {"2469", "246", "24680", "", "8642"})
+        EXPECT_FALSE(PinHash::Matches(stored, wrong)) << wrong;
 }
 
 TEST(PinHash, SamePinGivesDifferentStoredFormsThroughTheSalt) {
@@ -32,7 +33,8 @@ TEST(PinHash, DamagedStoredValuesMatchNothing) {
     std::string cut = good.substr(0, good.size() - 4);
     for (const std::string& damaged :
          {std::string(""), std::string("12a4"), std::string("pbkdf2-sha256$0$4$AAAA$AAAA"), cut,
-          std::string("md5$1000$4$") + good.substr(good.find('$', 20) + 1), std::string("pbkdf2-sha256$x$4$a$b")}) {
+          std::string("md5$1000$4$") + good.substr(good.find('$', 20) + 1),
+          std::string("pbkdf2-sha256$x$4$a$b")}) {
         EXPECT_FALSE(PinHash::Matches(damaged, "1111")) << damaged;
         EXPECT_FALSE(PinHash::IsHashedForm(damaged)) << damaged;
     }

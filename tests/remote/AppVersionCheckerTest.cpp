@@ -20,14 +20,15 @@
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/SimulatedAndroidSystem.h"
 #include "remote/AppVersionChecker.h"
-#include "support/servers/NginxServer.h"
 #include "support/UiInput.h"
+#include "support/servers/NginxServer.h"
 #include "support/servers/ServerProcess.h"
 
 namespace {
 
 const std::string kPublished =
-    "# published\n9\nIOS: https://apps.apple.com/app/tavolin\nANDROID: https://play.google.com/store/tavolin\n"
+    "# published\n9\nIOS: https://apps.apple.com/app/tavolin\nANDROID: "
+    "https://play.google.com/store/tavolin\n"
     "MSG: Nouvelle version\nMSG_DE: Neue Version\n";
 
 std::vector<std::string> ChildNames(eng::Transform* parent) {
@@ -66,7 +67,8 @@ protected:
 
     // Builds a start-up scene with panels, templates, a container and a not-now button, lets
     // `configure` adjust the checker before its first frame, and runs frames until the check decided.
-    AppVersionChecker* StartCheck(int installedVersion, const std::function<void(AppVersionChecker&)>& configure = {}) {
+    AppVersionChecker* StartCheck(int installedVersion,
+                                  const std::function<void(AppVersionChecker&)>& configure = {}) {
         readOnly.Write("AppVersion.txt", "# installed\n" + std::to_string(installedVersion) + "\n");
         engine.LoadScene("Boot", [&](eng::Scene&) {
             checker = eng::SceneObject::Create("Checker")->AddComponent<AppVersionChecker>();
@@ -75,7 +77,8 @@ protected:
             checker->updatePanel = eng::SceneObject::Create("UpdatePanel");
             checker->upToDatePanel = eng::SceneObject::Create("UpToDatePanel");
             checker->messageTarget = eng::SceneObject::Create("Message", checker->updatePanel->transform());
-            checker->buttonParent = eng::SceneObject::Create("Buttons", checker->updatePanel->transform())->transform();
+            checker->buttonParent =
+                eng::SceneObject::Create("Buttons", checker->updatePanel->transform())->transform();
             eng::SceneObject::Create("Leftover", checker->buttonParent.Get());
             checker->iosButtonTemplate = eng::SceneObject::Create("IosTemplate");
             checker->androidButtonTemplate = eng::SceneObject::Create("AndroidTemplate");
@@ -99,12 +102,17 @@ protected:
         ui_test::MakeEventSystem();
         c.updatePanel = ui_test::MakeRect("UpdatePanel", screen, Rect(0, 0, 800, 600));
         c.messageTarget = ui_test::MakeRect("Message", c.updatePanel->transform(), Rect(0, 500, 800, 100));
-        ui_test::MakeRect("Plain", c.messageTarget->transform(), Rect(0, 0, 400, 100))->AddComponent<eng::Text>();
-        ui_test::MakeRect("Rich", c.messageTarget->transform(), Rect(400, 0, 400, 100))->AddComponent<eng::RichText>();
-        c.buttonParent = ui_test::MakeRect("Buttons", c.updatePanel->transform(), Rect(0, 0, 800, 300))->transform();
+        ui_test::MakeRect("Plain", c.messageTarget->transform(), Rect(0, 0, 400, 100))
+            ->AddComponent<eng::Text>();
+        ui_test::MakeRect("Rich", c.messageTarget->transform(), Rect(400, 0, 400, 100))
+            ->AddComponent<eng::RichText>();
+        c.buttonParent =
+            ui_test::MakeRect("Buttons", c.updatePanel->transform(), Rect(0, 0, 800, 300))->transform();
         c.iosButtonTemplate = MakeStoreTemplate("IosTemplate", screen, Rect(50, 50, 300, 100), "");
-        c.androidButtonTemplate = MakeStoreTemplate("AndroidTemplate", screen, Rect(450, 50, 300, 100), "Play");
-        eng::SceneObject* notNow = ui_test::MakeImage("NotNow", screen, Rect(300, 350, 200, 100))->gameObject();
+        c.androidButtonTemplate =
+            MakeStoreTemplate("AndroidTemplate", screen, Rect(450, 50, 300, 100), "Play");
+        eng::SceneObject* notNow =
+            ui_test::MakeImage("NotNow", screen, Rect(300, 350, 200, 100))->gameObject();
         notNow->AddComponent<eng::Button>();
         notNow->AddComponent<eng::CanvasGroup>();
         c.notNowButton = notNow;
@@ -116,7 +124,8 @@ protected:
         eng::SceneObject* button = ui_test::MakeImage(name, parent, area)->gameObject();
         button->AddComponent<eng::Button>();
         ui_test::MakeRect("Label", button->transform(), eng::Rect(0, 0, 300, 50))->AddComponent<eng::Text>();
-        auto* rich = ui_test::MakeRect("Rich", button->transform(), eng::Rect(0, 50, 300, 50))->AddComponent<eng::RichText>();
+        auto* rich = ui_test::MakeRect("Rich", button->transform(), eng::Rect(0, 50, 300, 50))
+                         ->AddComponent<eng::RichText>();
         rich->set_text(richText);
         button->SetActive(false);
         return button;
@@ -169,12 +178,14 @@ TEST_F(AppVersionCheckerTest, StoreButtonsFollowThePlatform) {
     using plat::PlatformId;
     auto labels = [](PlatformId platform) {
         std::vector<std::string> found;
-        for (const auto& plan : AppVersionChecker::StoreButtonsFor(platform)) found.push_back(plan.fallbackLabel);
+        for (const auto& plan : AppVersionChecker::StoreButtonsFor(platform))
+            found.push_back(plan.fallbackLabel);
         return found;
     };
     EXPECT_EQ(labels(PlatformId::IOS), std::vector<std::string>{"App Store"});
     EXPECT_EQ(labels(PlatformId::Android), std::vector<std::string>{"Google Play"});
-    EXPECT_EQ(labels(PlatformId::Windows), (std::vector<std::string>{"App Store (iOS)", "Google Play (Android)"}));
+    EXPECT_EQ(labels(PlatformId::Windows),
+              (std::vector<std::string>{"App Store (iOS)", "Google Play (Android)"}));
 
     plat::AndroidSystem::SetCurrent(std::make_shared<plat::SimulatedAndroidSystem>());
     auto* c = StartCheck(3, [](AppVersionChecker& checker) { checker.iosButtonTemplate = nullptr; });
@@ -188,8 +199,10 @@ TEST_F(AppVersionCheckerTest, MissingLinkOrTemplateSkipsOnlyThatButton) {
     auto* c = StartCheck(1, [](AppVersionChecker& checker) { checker.iosButtonTemplate = nullptr; });
 
     EXPECT_TRUE(ChildNames(c->buttonParent.Get()).empty());
-    EXPECT_EQ(engine.log().Count(eng::LogLevel::Warning), 3u);  // no Android link, no iOS template, no Android URL
-    EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] URL absente pour 'Google Play (Android)', bouton non créé."));
+    EXPECT_EQ(engine.log().Count(eng::LogLevel::Warning),
+              3u);  // no Android link, no iOS template, no Android URL
+    EXPECT_TRUE(engine.log().Contains(
+        "[AppVersionChecker] URL absente pour 'Google Play (Android)', bouton non créé."));
 }
 
 TEST_F(AppVersionCheckerTest, MessageFollowsTheDeviceLanguageWithFallbacks) {
@@ -201,7 +214,8 @@ TEST_F(AppVersionCheckerTest, MessageFollowsTheDeviceLanguageWithFallbacks) {
     const std::vector<Case> cases = {
         {"neutral preferred over the device language", "", "de_DE.UTF-8", true, "Nouvelle version"},
         {"device language", "", "de_DE.UTF-8", false, "Neue Version"},
-        {"device language without a message falls back to neutral", "", "it_IT.UTF-8", false, "Nouvelle version"},
+        {"device language without a message falls back to neutral", "", "it_IT.UTF-8", false,
+         "Nouvelle version"},
         {"forced code wins, normalized", " d e ", "fr_FR.UTF-8", false, "Neue Version"},
     };
     for (const auto& c : cases) {
@@ -219,7 +233,8 @@ TEST_F(AppVersionCheckerTest, MessageFollowsTheDeviceLanguageWithFallbacks) {
 
 TEST_F(AppVersionCheckerTest, EqualOrNewerInstalledVersionsGoOn) {
     auto* equal = StartCheck(9, [](AppVersionChecker& c) { c.upToDateDelaySeconds = 0.5f; });
-    EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Decision: REMOTE == LOCAL → ShowUpToDatePanel + AutoContinue"));
+    EXPECT_TRUE(engine.log().Contains(
+        "[AppVersionChecker] Decision: REMOTE == LOCAL → ShowUpToDatePanel + AutoContinue"));
     EXPECT_TRUE(Active(equal->upToDatePanel));
     EXPECT_FALSE(Active(equal->updatePanel));
     EXPECT_EQ(ActiveSceneName(), "Boot");
@@ -245,7 +260,8 @@ TEST_F(AppVersionCheckerTest, UnreadablePublishedFileWarnsAndGoesOn) {
         engine.log().Clear();
         StartCheck(3, [&](AppVersionChecker& checker) { checker.remoteTxtUrl = url; });
         EXPECT_TRUE(engine.RunUntil([] { return ActiveSceneName() == "Next"; }, 5));
-        EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Remote AppVersion introuvable ou vide: " + url));
+        EXPECT_TRUE(
+            engine.log().Contains("[AppVersionChecker] Remote AppVersion introuvable ou vide: " + url));
     }
 }
 
@@ -260,7 +276,8 @@ TEST_F(AppVersionCheckerTest, MissingInstalledFileCountsAsZeroAndNoTargetSceneSt
     c->OnNotNowClicked();
     engine.RunFrames(3);
     EXPECT_EQ(ActiveSceneName(), "Boot");
-    EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Aucune scène cible n’est définie (nom ou index)."));
+    EXPECT_TRUE(
+        engine.log().Contains("[AppVersionChecker] Aucune scène cible n’est définie (nom ou index)."));
 }
 
 TEST_F(AppVersionCheckerTest, UpdatePanelShowsTheMessageInTheRichLabelAndTheNotNowTapGoesOn) {
@@ -302,7 +319,8 @@ TEST_F(AppVersionCheckerTest, StoreButtonCopiesShowTheirLabelsAndOpenTheirLinks)
 
     input.TapObject(StoreButton(1));
     input.TapObject(StoreButton(0));
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/tavolin", "https://apps.apple.com/app/tavolin"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/tavolin",
+                                                "https://apps.apple.com/app/tavolin"}));
     EXPECT_EQ(ActiveSceneName(), "Boot") << "a store button leaves the app where it is";
 }
 

@@ -21,20 +21,42 @@ TEST(AppVersionFileTest, PublishedFilesGiveVersionLinksAndMessages) {
         std::map<std::string, std::string> messages;
     };
     const std::vector<Case> cases = {
-        {"plain", "12\nIOS: https://apps.apple.com/a\nANDROID: https://play.google.com/b\nMSG: Mise à jour\n", 12,
-         "https://apps.apple.com/a", "https://play.google.com/b", {{"", "Mise à jour"}}},
+        {"plain",
+         "12\nIOS: https://apps.apple.com/a\nANDROID: https://play.google.com/b\nMSG: Mise à jour\n",
+         12,
+         "https://apps.apple.com/a",
+         "https://play.google.com/b",
+         {{"", "Mise à jour"}}},
         {"BOM, CR LF, zero-width space, comments and blank lines",
-         "\xEF\xBB\xBF# version\r\n\r\n  \xE2\x80\x8B" "7  \r\n# ios\r\nios: http://i\r\n", 7, "http://i", "", {}},
+         "\xEF\xBB\xBF# version\r\n\r\n  \xE2\x80\x8B"
+         "7  \r\n# ios\r\nios: http://i\r\n",
+         7,
+         "http://i",
+         "",
+         {}},
         {"dotted version", "1.2.3\n", 123, "", "", {}},
         {"letters around digits", "v 7\n", 7, "", "", {}},
         {"zero is not a version: the next line with digits is", "0\nhttps://x.org/app42\n", 42, "", "", {}},
         {"too big for 32 bits: read as another statement", "99999999999\n", 0, "", "", {}},
         {"two bare links", "3\nhttps://ios\nhttps://android\n", 3, "https://ios", "https://android", {}},
         {"ANDROID: overrides the second bare link only",
-         "3\nhttps://ios\nhttps://android\nANDROID: https://play\n", 3, "https://ios", "https://play", {}},
-        {"a store line without a link gives nothing", "3\nIOS: apps.apple.com\nhttps://bare\n", 3, "https://bare", "", {}},
-        {"message keys", "4\nMSG_fr: Bonjour\nMSG_ de : Hallo\nMSG_FR: Salut\nMSG_: neutre\nmsg:\nMSGX: autre\n", 4, "",
-         "", {{"FR", "Salut"}, {"DE", "Hallo"}, {"", "autre"}}},
+         "3\nhttps://ios\nhttps://android\nANDROID: https://play\n",
+         3,
+         "https://ios",
+         "https://play",
+         {}},
+        {"a store line without a link gives nothing",
+         "3\nIOS: apps.apple.com\nhttps://bare\n",
+         3,
+         "https://bare",
+         "",
+         {}},
+        {"message keys",
+         "4\nMSG_fr: Bonjour\nMSG_ de : Hallo\nMSG_FR: Salut\nMSG_: neutre\nmsg:\nMSGX: autre\n",
+         4,
+         "",
+         "",
+         {{"FR", "Salut"}, {"DE", "Hallo"}, {"", "autre"}}},
         {"bad lines are ignored", "5\nnonsense\n: nothing\nIOS\n", 5, "", "", {}},
     };
     for (const auto& c : cases) {
@@ -49,11 +71,17 @@ TEST(AppVersionFileTest, PublishedFilesGiveVersionLinksAndMessages) {
 
 TEST(AppVersionFileTest, InstalledFileGivesItsFirstNumberOrZero) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"# installed\n\n  15 \nMSG: x\n", 15}, {"", 0}, {"# only a comment\n", 0},
-        {"version deux\n2.0.1\n", 201},         {"\xEF\xBB\xBF" "8\r\n", 8},
+        {"# installed\n\n  15 \nMSG: x\n", 15},
+        {"", 0},
+        {"# only a comment\n", 0},
+        {"version deux\n2.0.1\n", 201},
+        {"\xEF\xBB\xBF"
+         "8\r\n",
+         8},
     };
     for (const auto& [file, version] : cases)
-        EXPECT_EQ(AppVersionFile::ParseFirstVersion(AppVersionFile::StripBomAndNormalize(file)), version) << file;
+        EXPECT_EQ(AppVersionFile::ParseFirstVersion(AppVersionFile::StripBomAndNormalize(file)), version)
+            << file;
 }
 
 TEST(AppVersionFileTest, FifthUsefulLineIsTheFallbackMessageOnlyWhenPlainText) {
@@ -67,7 +95,8 @@ TEST(AppVersionFileTest, FifthUsefulLineIsTheFallbackMessageOnlyWhenPlainText) {
         {"1\na\nb\nc\n", ""},
     };
     for (const auto& [file, message] : cases)
-        EXPECT_EQ(AppVersionFile::FifthUsefulLineFallback(AppVersionFile::UsefulLines(file)), message) << file;
+        EXPECT_EQ(AppVersionFile::FifthUsefulLineFallback(AppVersionFile::UsefulLines(file)), message)
+            << file;
 }
 
 }  // namespace

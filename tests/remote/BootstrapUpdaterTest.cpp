@@ -42,9 +42,11 @@ std::string ReadFile(const fs::path& path) {
 // A manifest whose channels carry these images (src, sha256); "null" entries and one without an image
 // show that such entries are skipped.
 std::string ManifestJson(int version, const std::vector<std::pair<std::string, std::string>>& images) {
-    std::string json = "{\n  \"schema\": 2, \"version\": " + std::to_string(version) + ",\n  \"channels\": [null, {\"id\": \"noimg\"}";
+    std::string json = "{\n  \"schema\": 2, \"version\": " + std::to_string(version) +
+                       ",\n  \"channels\": [null, {\"id\": \"noimg\"}";
     for (const auto& [src, sha] : images)
-        json += ",\n    {\"id\": \"" + src + "\", \"enabled\": false, \"image\": {\"src\": \"" + src + "\", \"sha256\": \"" + sha + "\"}}";
+        json += ",\n    {\"id\": \"" + src + "\", \"enabled\": false, \"image\": {\"src\": \"" + src +
+                "\", \"sha256\": \"" + sha + "\"}}";
     return json + "\n  ]\n}\n";
 }
 
@@ -55,7 +57,8 @@ struct SyncRun {
         return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
     }
     bool SawStart(const std::string& prefix) const {
-        return std::any_of(statuses.begin(), statuses.end(), [&](const auto& s) { return s.starts_with(prefix); });
+        return std::any_of(statuses.begin(), statuses.end(),
+                           [&](const auto& s) { return s.starts_with(prefix); });
     }
 };
 
@@ -116,9 +119,9 @@ testing_support::NginxServer* BootstrapUpdaterTest::http = nullptr;
 TEST_F(BootstrapUpdaterTest, FirstSyncStoresManifestBytesImagesAndKeys) {
     http->WriteFile("TavolinContent/images/a/b.png", "png-b");
     http->WriteFile("p/pic.jpg", "jpeg-pic");
-    const std::string json =
-        PublishManifest(ManifestJson(7, {{"images/a/b.png", eng::text::ToUpperInvariant(plat::Sha256Hex("png-b"))},
-                                         {http->Url("p/pic.jpg?size=big#top"), ""}}));
+    const std::string json = PublishManifest(
+        ManifestJson(7, {{"images/a/b.png", eng::text::ToUpperInvariant(plat::Sha256Hex("png-b"))},
+                         {http->Url("p/pic.jpg?size=big#top"), ""}}));
 
     SyncRun run = RunSync(http->Url(kManifestPath));
 
@@ -193,11 +196,10 @@ TEST_F(BootstrapUpdaterTest, ImagePhaseChecksDigestsAndKeepsTheFolderFlat) {
     plat::CreateFolders(BootstrapUpdater::LocalImages());
     plat::WriteAllBytes(Image("kept.png"), "already here");
     plat::WriteAllBytes(Image("bad.png"), "previous");
-    PublishManifest(ManifestJson(
-        2, {{"kept.png", plat::Sha256Hex("already here")},
-            {"bad.png", plat::Sha256Hex("expected")},
-            {"x/..", ""},
-            {"/Channels/Images/sub/good.png", plat::Sha256Hex("good")}}));
+    PublishManifest(ManifestJson(2, {{"kept.png", plat::Sha256Hex("already here")},
+                                     {"bad.png", plat::Sha256Hex("expected")},
+                                     {"x/..", ""},
+                                     {"/Channels/Images/sub/good.png", plat::Sha256Hex("good")}}));
 
     SyncRun run = RunSync(http->Url(kManifestPath));
 
@@ -213,7 +215,8 @@ TEST_F(BootstrapUpdaterTest, ImagePhaseChecksDigestsAndKeepsTheFolderFlat) {
 }
 
 TEST_F(BootstrapUpdaterTest, FailuresEndTheSyncWithTheirStatusAndTheMainSceneStillLoads) {
-    const std::string closed = "http://127.0.0.1:" + std::to_string(testing_support::PickFreeLoopbackPort()) + "/x.json";
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(testing_support::PickFreeLoopbackPort()) + "/x.json";
     http->WriteFile("TavolinContent/list.json", "[1, 2]");
     http->WriteFile("TavolinContent/broken.json", "{\"version\": ");
     struct Case {
@@ -237,7 +240,8 @@ TEST_F(BootstrapUpdaterTest, FailuresEndTheSyncWithTheirStatusAndTheMainSceneSti
     SyncRun down = RunSync(closed);
     ASSERT_GE(down.statuses.size(), 3u);
     const std::string& failure = down.statuses[down.statuses.size() - 2];
-    EXPECT_TRUE(failure.starts_with("HTTP échec: ") && failure.ends_with(".") && failure.size() > 16) << failure;
+    EXPECT_TRUE(failure.starts_with("HTTP échec: ") && failure.ends_with(".") && failure.size() > 16)
+        << failure;
 }
 
 TEST_F(BootstrapUpdaterTest, FailedDownloadLeavesThePreviousManifestWholeAndTheKeysUntouched) {
@@ -267,12 +271,15 @@ TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheScen
     setUpUpdater = [&](BootstrapUpdater& updater) {
         auto* widgets = eng::SceneObject::CreateWith<eng::RectTransform>("Widgets");
         eng::SceneManager::KeepAcrossScenes(widgets);
-        slider = eng::SceneObject::CreateWith<eng::RectTransform>("Progress", widgets->transform())->AddComponent<eng::Slider>();
+        slider = eng::SceneObject::CreateWith<eng::RectTransform>("Progress", widgets->transform())
+                     ->AddComponent<eng::Slider>();
         slider->set_value(0.8f);
-        label = eng::SceneObject::CreateWith<eng::RectTransform>("Status", widgets->transform())->AddComponent<eng::RichText>();
+        label = eng::SceneObject::CreateWith<eng::RectTransform>("Status", widgets->transform())
+                    ->AddComponent<eng::RichText>();
         updater.progressBar = slider;
         updater.infoText = label;
-        updater.OnStatusChanged.AddListener([&](const std::string&) { shown.emplace_back(label->text(), slider->value()); });
+        updater.OnStatusChanged.AddListener(
+            [&](const std::string&) { shown.emplace_back(label->text(), slider->value()); });
     };
 
     ASSERT_TRUE(RunSync(http->Url(kManifestPath)).mainLoaded);
@@ -316,8 +323,9 @@ TEST_F(BootstrapUpdaterFtpTest, ManifestAndImagesComeByRetrAndTheServerTimeIsKep
     ftp.WriteFile("TavolinContent/pics/f.png", "ftp-f");
     ftp.WriteFile("TavolinContent/h.png", "tampered");
     http.WriteFile("p/pic.jpg", "jpeg-pic");
-    const std::string json = PublishManifest(ManifestJson(
-        5, {{"pics/f.png", plat::Sha256Hex("ftp-f")}, {"h.png", plat::Sha256Hex("h")}, {http.Url("p/pic.jpg"), ""}}));
+    const std::string json = PublishManifest(ManifestJson(5, {{"pics/f.png", plat::Sha256Hex("ftp-f")},
+                                                              {"h.png", plat::Sha256Hex("h")},
+                                                              {http.Url("p/pic.jpg"), ""}}));
 
     SyncRun run = RunFtpSync();
 

@@ -20,7 +20,8 @@ EngineHarness::~EngineHarness() {
     eng::Time::SetClock(std::make_shared<eng::RealClock>());
 }
 
-eng::Scene* EngineHarness::LoadScene(const std::string& name, eng::SceneBuilder builder, eng::LoadSceneMode mode) {
+eng::Scene* EngineHarness::LoadScene(const std::string& name, eng::SceneBuilder builder,
+                                     eng::LoadSceneMode mode) {
     eng::SceneManager::RegisterScene(name, std::move(builder));
     return eng::SceneManager::LoadSceneNow(name, mode);
 }

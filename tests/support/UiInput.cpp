@@ -26,7 +26,8 @@ void UiInput::Drag(eng::Vector2 from, eng::Vector2 to, int frames) {
     eng::Input::FeedTouch(0, eng::TouchPhase::Began, from);
     _engine.RunFrames(1);
     for (int i = 1; i <= frames; ++i) {
-        eng::Input::FeedTouch(0, eng::TouchPhase::Moved, eng::Vector2::Lerp(from, to, static_cast<float>(i) / frames));
+        eng::Input::FeedTouch(0, eng::TouchPhase::Moved,
+                              eng::Vector2::Lerp(from, to, static_cast<float>(i) / frames));
         _engine.RunFrames(1);
     }
     eng::Input::FeedTouch(0, eng::TouchPhase::Ended, to);

@@ -57,7 +57,8 @@ TEST_F(AndroidCookieRuleTest, PatchesBothCookieSettingsOnTheUiThreadOnce) {
 TEST_F(AndroidCookieRuleTest, SkipsTheCallsItsSettingsTurnOff) {
     rule.acceptFirstPartyCookies = false;
     rule.Initialize(nullptr, page, true);
-    EXPECT_EQ(android->CallNames(), (std::vector<std::string>{"runOnUiThread", "setAcceptThirdPartyCookies"}));
+    EXPECT_EQ(android->CallNames(),
+              (std::vector<std::string>{"runOnUiThread", "setAcceptThirdPartyCookies"}));
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"[AndroidCookieRule] Patched: 1st=False, 3rd=True"}));
 
     AndroidCookiePlatformRule quiet;
@@ -73,8 +74,9 @@ TEST_F(AndroidCookieRuleTest, AFailedPatchIsLoggedAndTriedAgainAtTheNextInitiali
     android->Refuse("setAcceptThirdPartyCookies", "CookieManager unavailable");
     rule.Initialize(nullptr, page, false);
     EXPECT_FALSE(rule.IsPatched());
-    EXPECT_EQ(log.Texts(eng::LogLevel::Warning),
-              (std::vector<std::string>{"[AndroidCookieRule] Cookie patch failed: CookieManager unavailable"}));
+    EXPECT_EQ(
+        log.Texts(eng::LogLevel::Warning),
+        (std::vector<std::string>{"[AndroidCookieRule] Cookie patch failed: CookieManager unavailable"}));
 
     android->Allow("setAcceptThirdPartyCookies");
     rule.Initialize(nullptr, page, false);
@@ -90,9 +92,9 @@ TEST_F(AndroidCookieRuleTest, AFailureBeforeTheActionIsQueuedIsAnError) {
 
     EXPECT_FALSE(rule.IsPatched());
     EXPECT_EQ(log.Texts(eng::LogLevel::Warning), (std::vector<std::string>{
-                                                      "[AndroidCookieRule] Error: no activity",
-                                                      "[AndroidCookieRule] Error: no native Android web view",
-                                                  }));
+                                                     "[AndroidCookieRule] Error: no activity",
+                                                     "[AndroidCookieRule] Error: no native Android web view",
+                                                 }));
     EXPECT_EQ(android->CountCalls("setAcceptCookie"), 0u);
 }
 

@@ -15,8 +15,10 @@ namespace {
 
 constexpr const char* KILL_AUDIO =
     "try{document.querySelectorAll('video,audio').forEach(m=>{m.pause();m.src='';m.load();});}catch(e){}";
-constexpr const char* PAUSE = "try{document.querySelectorAll('video,audio').forEach(m=>{m.pause();});}catch(e){}";
-constexpr const char* MUTE = "try{document.querySelectorAll('video,audio').forEach(m=>{m.muted=true;});}catch(e){}";
+constexpr const char* PAUSE =
+    "try{document.querySelectorAll('video,audio').forEach(m=>{m.pause();});}catch(e){}";
+constexpr const char* MUTE =
+    "try{document.querySelectorAll('video,audio').forEach(m=>{m.muted=true;});}catch(e){}";
 constexpr const char* READ_URL = "try{location.href.toString()}catch(e){''}";
 
 class RouterNavigationTest : public RouterFixture {
@@ -48,7 +50,8 @@ TEST_F(RouterNavigationTest, UrlsAreNormalisedBeforeTheRules) {
         {"file:///tmp/page.html", "file:///tmp/page.html"},
         {"intent://x", "https://intent://x"},
     };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(router->ApplyUrlRewrite(input, false), expected) << input;
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(router->ApplyUrlRewrite(input, false), expected) << input;
 }
 
 TEST_F(RouterNavigationTest, TheFirstRuleThatChangesTheUrlWins) {
@@ -62,14 +65,14 @@ TEST_F(RouterNavigationTest, TheFirstRuleThatChangesTheUrlWins) {
     Build([&](ChannelWebViewRouter& r) { r.platformRules = {sameButCase, cannot, thrower, winner, late}; });
 
     EXPECT_EQ(router->ApplyUrlRewrite("a.example/video", true), "https://embed.example/1");
-    EXPECT_EQ(sameButCase->journal->calls,
-              (std::vector<std::string>{"CanHandle SameButCase https://a.example/video",
-                                        "TryRewriteUrl SameButCase https://a.example/video nav",
-                                        "CanHandle Cannot https://a.example/video",
-                                        "CanHandle Thrower https://a.example/video",
-                                        "TryRewriteUrl Thrower https://a.example/video nav",
-                                        "CanHandle Winner https://a.example/video",
-                                        "TryRewriteUrl Winner https://a.example/video nav"}));
+    EXPECT_EQ(
+        sameButCase->journal->calls,
+        (std::vector<std::string>{
+            "CanHandle SameButCase https://a.example/video",
+            "TryRewriteUrl SameButCase https://a.example/video nav",
+            "CanHandle Cannot https://a.example/video", "CanHandle Thrower https://a.example/video",
+            "TryRewriteUrl Thrower https://a.example/video nav", "CanHandle Winner https://a.example/video",
+            "TryRewriteUrl Winner https://a.example/video nav"}));
     EXPECT_EQ(engine.log().Texts(LogLevel::Warning),
               (std::vector<std::string>{"[Router] Rule rewrite error: Thrower => bad url"}));
 }
@@ -120,7 +123,9 @@ TEST_F(RouterNavigationTest, AYouTubeChannelOpensAsThePlayerAndNavigationAwayIsS
 }
 
 TEST_F(RouterNavigationTest, BlankAndDataPagesAreNeitherRewrittenNorGivenToTheMasks) {
-    BuildShown([](ChannelWebViewRouter& r) { r.platformRules = {std::make_shared<RecordingRule>("Any", ":", "https://x/")}; });
+    BuildShown([](ChannelWebViewRouter& r) {
+        r.platformRules = {std::make_shared<RecordingRule>("Any", ":", "https://x/")};
+    });
     for (const std::string url : {"about:blank", "ABOUT:BLANK", "data:text/html,hi", ""}) {
         urlEvents.clear();
         page->SimulateUrlChange(url);
@@ -140,7 +145,9 @@ TEST_F(RouterNavigationTest, BlankAndDataPagesAreNeitherRewrittenNorGivenToTheMa
 }
 
 TEST_F(RouterNavigationTest, AFailingRedirectLoadStillBroadcastsAndTellsTheMasks) {
-    BuildShown([](ChannelWebViewRouter& r) { r.platformRules = {std::make_shared<RecordingRule>("R", "watch", "https://embed/")}; });
+    BuildShown([](ChannelWebViewRouter& r) {
+        r.platformRules = {std::make_shared<RecordingRule>("R", "watch", "https://embed/")};
+    });
     page->Fail(Call::LoadUrl);
     page->SimulateUrlChange("https://site/watch");
     EXPECT_EQ(masks->urls, (std::vector<std::string>{"https://embed/"}));
@@ -151,7 +158,8 @@ TEST_F(RouterNavigationTest, AFailingRedirectLoadStillBroadcastsAndTellsTheMasks
 TEST_F(RouterNavigationTest, BackGoesThroughHistoryOrHomeAndForwardOnlyThroughHistory) {
     BuildShown([](ChannelWebViewRouter& r) {
         r.homeUrl = "home.example";
-        r.platformRules = {std::make_shared<RecordingRule>("Home", "home.example", "https://home.example/rewritten")};
+        r.platformRules = {
+            std::make_shared<RecordingRule>("Home", "home.example", "https://home.example/rewritten")};
     });
 
     // No history: back opens the home page through the rules; forward does nothing.
@@ -195,7 +203,8 @@ TEST_F(RouterNavigationTest, FailingHistoryQueriesAreWarnedAndTheButtonsStillRef
     auto forward = router->GoForwardAsync();
     Finish(forward);
     EXPECT_EQ(engine.log().Texts(LogLevel::Warning),
-              (std::vector<std::string>{"[Router] GoBackAsync error: no history", "[Router] GoForwardAsync error: no future"}));
+              (std::vector<std::string>{"[Router] GoBackAsync error: no history",
+                                        "[Router] GoForwardAsync error: no future"}));
     EXPECT_EQ(historyEvents, 2);
     EXPECT_TRUE(page->LoadedUrls().empty());
 }
@@ -221,7 +230,8 @@ TEST_F(RouterNavigationTest, ReloadStartsLoadingAndStopEndsItEvenWhenThePageFail
 
 TEST_F(RouterNavigationTest, HidingSilencesThePageLoadsBlankThenHomeAndHidesTheCanvases) {
     BuildShown([](ChannelWebViewRouter& r) {
-        r.platformRules = {std::make_shared<RecordingRule>("Home", "home.example", "https://home.example/embed")};
+        r.platformRules = {
+            std::make_shared<RecordingRule>("Home", "home.example", "https://home.example/embed")};
     });
     router->SetLoading(true);
     router->SetNavState(true, true);
@@ -279,7 +289,8 @@ TEST_F(RouterNavigationTest, AResetWhoseEveryStepFailsStillHidesAndFallsBackToAD
     engine.RunFrames(3);
     const std::string fallback =
         "data:text/html;charset=utf-8," +
-        plat::Uri::EscapeDataString("<!doctype html><html><head><meta charset='utf-8'></head><body></body></html>");
+        plat::Uri::EscapeDataString(
+            "<!doctype html><html><head><meta charset='utf-8'></head><body></body></html>");
     EXPECT_EQ(page->LoadedUrls(), (std::vector<std::string>{fallback}));
     page->Fail(Call::LoadUrl);
     page->SimulateProgress(1);

@@ -66,7 +66,8 @@ TEST_F(RouterInitTest, WithoutAWebViewOneErrorAndOperationsFallBack) {
     OpenAndFinish("https://b.example/");
 
     EXPECT_FALSE(router->IsInitialized());
-    EXPECT_EQ(engine.log().Texts(LogLevel::Error), (std::vector<std::string>{"[Router] Aucune WebView assignée ou trouvée."}));
+    EXPECT_EQ(engine.log().Texts(LogLevel::Error),
+              (std::vector<std::string>{"[Router] Aucune WebView assignée ou trouvée."}));
     EXPECT_EQ(engine.log().Texts(LogLevel::Warning),
               (std::vector<std::string>(2, "[Router] WebView non prête et fallback externe désactivé.")));
     EXPECT_TRUE(externalOpens.empty());
@@ -99,8 +100,10 @@ TEST_F(RouterInitTest, AFailedStartUpWarnsOnlyWhenItTookLongerThanTheThreshold) 
         const auto warnings = engine.log().Texts(LogLevel::Warning);
         ASSERT_EQ(warnings.size(), c.warns ? 1u : 0u);
         if (c.warns) {
-            EXPECT_THAT(warnings[0], testing::MatchesRegex("\\[Router\\] Initialisation de la WebView expirée après ~4[45][0-9][0-9] ms : "
-                                                           "la CanvasWebView doit être un enfant du panneau\\."));
+            EXPECT_THAT(warnings[0],
+                        testing::MatchesRegex(
+                            "\\[Router\\] Initialisation de la WebView expirée après ~4[45][0-9][0-9] ms : "
+                            "la CanvasWebView doit être un enfant du panneau\\."));
         }
     }
 }
@@ -136,12 +139,15 @@ TEST_F(RouterInitTest, ConsoleMessagesAreLoggedAndPassedOnExceptTheAboutBlankSan
     first->journal->calls.clear();
     engine.log().Clear();
 
-    page->SimulateConsole("Blocked script execution in 'about:blank' because the document's frame is sandboxed "
-                          "and the 'allow-scripts' permission is not set.");
+    page->SimulateConsole(
+        "Blocked script execution in 'about:blank' because the document's frame is sandboxed "
+        "and the 'allow-scripts' permission is not set.");
     page->SimulateConsole("hello");
-    EXPECT_EQ(first->journal->calls, (std::vector<std::string>{"Console First hello", "Console Second hello"}));
+    EXPECT_EQ(first->journal->calls,
+              (std::vector<std::string>{"Console First hello", "Console Second hello"}));
     EXPECT_EQ(engine.log().Texts(),
-              (std::vector<std::string>{"[Web Console] (silenced) about:blank sandbox warning.", "[Web Console] hello"}));
+              (std::vector<std::string>{"[Web Console] (silenced) about:blank sandbox warning.",
+                                        "[Web Console] hello"}));
 }
 
 TEST_F(RouterInitTest, LoadingAndHistoryStateDriveTheControls) {
@@ -202,8 +208,8 @@ TEST_F(RouterInitTest, FailedReadsKeepTheLastValuesAndFailedHistoryQueriesReadFa
     Finish(shown);
     ASSERT_TRUE(router->CanGoBackState());
 
-    for (auto call : {plat::FakeWebPage::Call::Url, plat::FakeWebPage::Call::Title, plat::FakeWebPage::Call::CanGoBack,
-                      plat::FakeWebPage::Call::CanGoForward})
+    for (auto call : {plat::FakeWebPage::Call::Url, plat::FakeWebPage::Call::Title,
+                      plat::FakeWebPage::Call::CanGoBack, plat::FakeWebPage::Call::CanGoForward})
         page->Fail(call);
     auto refresh = router->UpdateNavButtonsAsync();
     Finish(refresh);

@@ -44,7 +44,8 @@ protected:
     // A main camera at `cameraPosition` turned by `cameraEuler`, and the plane with its web view;
     // `configure` sets the fit before it wakes. Runs the frames that bring the web view up.
     FullscreenWebView3D& Build(const std::function<void(Camera&, FullscreenWebView3D&)>& configure = {},
-                               Vector3 cameraPosition = {}, Vector3 cameraEuler = {}, bool withWebView = true) {
+                               Vector3 cameraPosition = {}, Vector3 cameraEuler = {},
+                               bool withWebView = true) {
         engine.LoadScene("FitTest", [&](Scene&) {
             auto* cameraObject = SceneObject::Create("Main Camera");
             cameraObject->set_tag("MainCamera");
@@ -67,15 +68,17 @@ protected:
         const Quaternion rotation = fit->transform()->rotation();
         const Vector3 right = rotation * Vector3::right * (webView->Width() / 2);
         const Vector3 up = rotation * Vector3::up * (webView->Height() / 2);
-        static const std::array<Vector2, 9> origins{{{0, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
+        static const std::array<Vector2, 9> origins{
+            {{0, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
         const Vector2 origin = origins[static_cast<int>(pivot)];
         const Vector3 centre = PlanePosition() - origin.x * right - origin.y * up;
         return {centre - right - up, centre - right + up, centre + right + up, centre + right - up};
     }
 
     std::array<Vector3, 4> ViewCorners(float distance) const {
-        return {camera->ViewportToWorldPoint({0, 0, distance}), camera->ViewportToWorldPoint({0, 1, distance}),
-                camera->ViewportToWorldPoint({1, 1, distance}), camera->ViewportToWorldPoint({1, 0, distance})};
+        return {
+            camera->ViewportToWorldPoint({0, 0, distance}), camera->ViewportToWorldPoint({0, 1, distance}),
+            camera->ViewportToWorldPoint({1, 1, distance}), camera->ViewportToWorldPoint({1, 0, distance})};
     }
 
     testing_support::EngineHarness engine;
@@ -128,11 +131,13 @@ class FitPivot : public FitFixture, public ::testing::WithParamInterface<Pivot> 
 
 // Whatever the pivot, the plane covers exactly the view of a turned, moved camera.
 TEST_P(FitPivot, PlaneCoversTheViewOfATurnedCamera) {
-    Build([](Camera& cam, FullscreenWebView3D& f) {
-        cam.set_aspect(1.5f);
-        f.planeDistance = 2;
-        f.pivotMode = GetParam();
-    }, {1, 2, 3}, {15, 40, 0});
+    Build(
+        [](Camera& cam, FullscreenWebView3D& f) {
+            cam.set_aspect(1.5f);
+            f.planeDistance = 2;
+            f.pivotMode = GetParam();
+        },
+        {1, 2, 3}, {15, 40, 0});
     const auto plane = PlaneCorners(GetParam());
     const auto view = ViewCorners(2);
     for (int i = 0; i < 4; ++i) ExpectNear(plane[i], view[i], "corner " + std::to_string(i));
@@ -180,10 +185,12 @@ TEST_F(FitFixture, DefaultPivotPutsTheOriginAtTheBottomCentreOfTheView) {
 }
 
 TEST_F(FitFixture, Flip180TurnsThePlaneAboutTheWorldVertical) {
-    Build([](Camera&, FullscreenWebView3D& f) {
-        f.flip180 = true;
-        f.pivotMode = Pivot::Center;
-    }, {0, 0, 0}, {0, 30, 0});
+    Build(
+        [](Camera&, FullscreenWebView3D& f) {
+            f.flip180 = true;
+            f.pivotMode = Pivot::Center;
+        },
+        {0, 0, 0}, {0, 30, 0});
     EXPECT_EQ(fit->transform()->rotation(), Quaternion::Euler(0, 210, 0));
     ExpectNear(PlanePosition(), camera->forward(), "centre");
 }

@@ -9,7 +9,8 @@
 #include "engine/ui/RectTransform.h"
 #include "platform/webview/WebPageFactory.h"
 
-void RecordingRule::Initialize(ChannelWebViewRouter* router, std::shared_ptr<plat::IWebPage> webView, bool verbose) {
+void RecordingRule::Initialize(ChannelWebViewRouter* router, std::shared_ptr<plat::IWebPage> webView,
+                               bool verbose) {
     journal->calls.push_back("Initialize " + name);
     if (throwOnInitialize) throw std::runtime_error("boom");
     PlatformRuleBase::Initialize(router, std::move(webView), verbose);

@@ -33,8 +33,11 @@ public:
     bool throwOnRewrite = false;
     bool throwOnConsole = false;
 
-    std::unique_ptr<PlatformRuleBase> Clone() const override { return std::make_unique<RecordingRule>(*this); }
-    void Initialize(ChannelWebViewRouter* router, std::shared_ptr<plat::IWebPage> webView, bool verbose) override;
+    std::unique_ptr<PlatformRuleBase> Clone() const override {
+        return std::make_unique<RecordingRule>(*this);
+    }
+    void Initialize(ChannelWebViewRouter* router, std::shared_ptr<plat::IWebPage> webView,
+                    bool verbose) override;
     bool CanHandle(const std::string& url) override;
     std::optional<std::string> TryRewriteUrl(const std::string& url, bool isNavigationEvent) override;
     void OnConsoleMessage(const std::string& message) override;

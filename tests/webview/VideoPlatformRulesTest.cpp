@@ -73,10 +73,13 @@ TEST(YouTubePlatformRule, RewritesVideoAndPlaylistPagesToTheEmbeddedPlayer) {
         {"https://www.youtube.com/watch?v=one&v=two", YT_EMBED + "two?playsinline=1&autoplay=1"},
         // Both a video and a playlist: the video wins, the list is dropped.
         {"https://www.youtube.com/watch?v=abc&list=PL1&index=2", YT_EMBED + "abc?playsinline=1&autoplay=1"},
-        {"https://www.youtube.com/playlist?list=PL1", YT_EMBED + "videoseries?playsinline=1&autoplay=1&list=PL1"},
-        {"https://www.youtube.com/watch?v=&list=PL1", YT_EMBED + "videoseries?playsinline=1&autoplay=1&list=PL1"},
+        {"https://www.youtube.com/playlist?list=PL1",
+         YT_EMBED + "videoseries?playsinline=1&autoplay=1&list=PL1"},
+        {"https://www.youtube.com/watch?v=&list=PL1",
+         YT_EMBED + "videoseries?playsinline=1&autoplay=1&list=PL1"},
         // Query values are decoded, then escaped again in the embed query.
-        {"https://www.youtube.com/playlist?list=PL%2B1", YT_EMBED + "videoseries?playsinline=1&autoplay=1&list=PL%2B1"},
+        {"https://www.youtube.com/playlist?list=PL%2B1",
+         YT_EMBED + "videoseries?playsinline=1&autoplay=1&list=PL%2B1"},
         // An embed address that names a video in its query is still rebuilt.
         {"https://www.youtube.com/embed/old?v=new", YT_EMBED + "new?playsinline=1&autoplay=1"},
     });
@@ -158,10 +161,11 @@ TEST(YouTubePlatformRule, LogsForcedEmbedsAndTheCookieHintOnlyWhenVerbose) {
     verbose.TryRewriteUrl("https://youtu.be/abc", false);
     verbose.OnConsoleMessage("Uncaught: REQUESTSTORAGEACCESSFOR failed");
     verbose.OnConsoleMessage("some other message");
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{
-                               "[YouTubeRule] forceEmbed → " + YT_EMBED + "abc?playsinline=1&autoplay=1",
-                               "[YouTubeRule] Conseil: laisse AndroidCookiePlatformRule active (cookies 1st/3rd).",
-                           }));
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{
+                  "[YouTubeRule] forceEmbed → " + YT_EMBED + "abc?playsinline=1&autoplay=1",
+                  "[YouTubeRule] Conseil: laisse AndroidCookiePlatformRule active (cookies 1st/3rd).",
+              }));
 }
 
 TEST(PlatformRuleCopies, AreIndependentCopiesOfTheirConcreteType) {
@@ -195,7 +199,8 @@ TEST(VimeoPlatformRule, RewritesNumericPagesOfTheBareHostToThePlayer) {
         {"https://vimeo.com/76979871", "https://player.vimeo.com/video/76979871?autoplay=1"},
         {"https://Vimeo.com/76979871/?share=copy", "https://player.vimeo.com/video/76979871?autoplay=1"},
         {"https://vimeo.com/+42", "https://player.vimeo.com/video/+42?autoplay=1"},
-        {"https://vimeo.com/9223372036854775807", "https://player.vimeo.com/video/9223372036854775807?autoplay=1"},
+        {"https://vimeo.com/9223372036854775807",
+         "https://player.vimeo.com/video/9223372036854775807?autoplay=1"},
         {"https://vimeo.com/9223372036854775808", ""},
         {"https://www.vimeo.com/76979871", ""},
         {"https://player.vimeo.com/video/76979871", ""},
@@ -210,12 +215,14 @@ TEST(VimeoPlatformRule, RewritesNumericPagesOfTheBareHostToThePlayer) {
 
 TEST(VimeoPlatformRule, SettingsChooseThePlayerParameters) {
     const std::string page = "https://vimeo.com/42";
-    ExpectRewrites<VimeoPlatformRule>({{page, "https://player.vimeo.com/video/42?autoplay=1&muted=1&transparent=1"}},
-                                      [](VimeoPlatformRule& r) { r.autoMuteForAutoplay = r.transparent = true; });
-    ExpectRewrites<VimeoPlatformRule>({{page, "https://player.vimeo.com/video/42?muted=1"}}, [](VimeoPlatformRule& r) {
-        r.addAutoplay = false;
-        r.autoMuteForAutoplay = true;
-    });
+    ExpectRewrites<VimeoPlatformRule>(
+        {{page, "https://player.vimeo.com/video/42?autoplay=1&muted=1&transparent=1"}},
+        [](VimeoPlatformRule& r) { r.autoMuteForAutoplay = r.transparent = true; });
+    ExpectRewrites<VimeoPlatformRule>({{page, "https://player.vimeo.com/video/42?muted=1"}},
+                                      [](VimeoPlatformRule& r) {
+                                          r.addAutoplay = false;
+                                          r.autoMuteForAutoplay = true;
+                                      });
     ExpectRewrites<VimeoPlatformRule>({{page, "https://player.vimeo.com/video/42"}},
                                       [](VimeoPlatformRule& r) { r.addAutoplay = false; });
     ExpectRewrites<VimeoPlatformRule>({{page, ""}}, [](VimeoPlatformRule& r) { r.enable = false; });
@@ -237,7 +244,8 @@ TEST(DailymotionPlatformRule, RewritesVideoPlaylistAndShortLinkPagesToTheEmbedde
     const std::string embed = "https://www.dailymotion.com/embed/";
     ExpectRewrites<DailymotionPlatformRule>({
         {"https://www.dailymotion.com/video/x7abc", embed + "video/x7abc?playsinline=1&autoplay=1"},
-        {"https://dailymotion.com/VIDEO/x7abc/extra?start=10", embed + "video/x7abc?playsinline=1&autoplay=1"},
+        {"https://dailymotion.com/VIDEO/x7abc/extra?start=10",
+         embed + "video/x7abc?playsinline=1&autoplay=1"},
         {"https://www.dailymotion.com/playlist/x6hynp", embed + "playlist/x6hynp?playsinline=1&autoplay=1"},
         {"https://dai.ly/x7abc", embed + "video/x7abc?playsinline=1&autoplay=1"},
         {"https://DAI.LY/x7abc/", embed + "video/x7abc?playsinline=1&autoplay=1"},
@@ -258,9 +266,10 @@ TEST(DailymotionPlatformRule, SettingsChooseThePlayerParameters) {
                                             [](DailymotionPlatformRule& r) { r.autoMuteForAutoplay = true; });
     ExpectRewrites<DailymotionPlatformRule>({{page, embed + "?autoplay=1"}},
                                             [](DailymotionPlatformRule& r) { r.forcePlaysInline = false; });
-    ExpectRewrites<DailymotionPlatformRule>({{page, embed}},
-                                            [](DailymotionPlatformRule& r) { r.forcePlaysInline = r.addAutoplay = false; });
-    ExpectRewrites<DailymotionPlatformRule>({{page, ""}}, [](DailymotionPlatformRule& r) { r.enable = false; });
+    ExpectRewrites<DailymotionPlatformRule>(
+        {{page, embed}}, [](DailymotionPlatformRule& r) { r.forcePlaysInline = r.addAutoplay = false; });
+    ExpectRewrites<DailymotionPlatformRule>({{page, ""}},
+                                            [](DailymotionPlatformRule& r) { r.enable = false; });
 }
 
 TEST(VideoPlatformRules, LogTheirRewriteOnlyWhenVerbose) {
@@ -277,8 +286,9 @@ TEST(VideoPlatformRules, LogTheirRewriteOnlyWhenVerbose) {
     vimeo.TryRewriteUrl("https://vimeo.com/about", false);
     dailymotion.TryRewriteUrl("https://dai.ly/x1", false);
     dailymotion.TryRewriteUrl("https://www.dailymotion.com/embed/video/x1", false);
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{
-                               "[VimeoRule] → https://player.vimeo.com/video/1?autoplay=1",
-                               "[DailymotionRule] → https://www.dailymotion.com/embed/video/x1?playsinline=1&autoplay=1",
-                           }));
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{
+                  "[VimeoRule] → https://player.vimeo.com/video/1?autoplay=1",
+                  "[DailymotionRule] → https://www.dailymotion.com/embed/video/x1?playsinline=1&autoplay=1",
+              }));
 }

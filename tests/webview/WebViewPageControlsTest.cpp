@@ -18,7 +18,8 @@ namespace {
 class PageControlsFixture : public RouterFixture {
 protected:
     template <class Control>
-    Control& BuildWith(const std::function<void(Control&)>& configure, bool with2D = true, bool with3D = false) {
+    Control& BuildWith(const std::function<void(Control&)>& configure, bool with2D = true,
+                       bool with3D = false) {
         Control* control = nullptr;
         BuildScene(with2D, with3D, [&](SceneObject& object) {
             control = object.AddComponent<Control>();
@@ -39,7 +40,8 @@ protected:
             if (with3D) webView3D = SceneObject::Create("WebView3D")->AddComponent<plat::WebView3D>();
             auto* fieldObject = child("UrlField");
             field = fieldObject->AddComponent<InputField>();
-            field->textComponent = SceneObject::CreateWith<RectTransform>("Text", fieldObject->transform())->AddComponent<Text>();
+            field->textComponent = SceneObject::CreateWith<RectTransform>("Text", fieldObject->transform())
+                                       ->AddComponent<Text>();
             label = child("UrlLabel")->AddComponent<Text>();
             home = child("Home")->AddComponent<Button>();
             back = child("Back")->AddComponent<Button>();
@@ -255,10 +257,12 @@ TEST_F(PageControlsFixture, PollingRefreshesUntilDisabled) {
 }
 
 TEST_F(PageControlsFixture, HomeSetUsesThe3DWebViewWithoutA2DOne) {
-    BuildWith<WebViewHomeButton>([this](WebViewHomeButton& set) {
-        set.webView3D = webView3D;
-        set.homeUrl = "https://three.example/";
-    }, false, true);
+    BuildWith<WebViewHomeButton>(
+        [this](WebViewHomeButton& set) {
+            set.webView3D = webView3D;
+            set.homeUrl = "https://three.example/";
+        },
+        false, true);
     EXPECT_EQ(page->LoadedUrls(), (std::vector<std::string>{"https://three.example/"}));
 }
 

@@ -11,9 +11,11 @@ void InvokeGuarded(const char* what, Object* target, const std::function<void()>
     try {
         callback();
     } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " de " + (target ? target->name() : std::string("?")) + " : " + e.what());
+        Log::Error(std::string(what) + " de " + (target ? target->name() : std::string("?")) + " : " +
+                   e.what());
     } catch (...) {
-        Log::Error(std::string(what) + " de " + (target ? target->name() : std::string("?")) + " : erreur inconnue");
+        Log::Error(std::string(what) + " de " + (target ? target->name() : std::string("?")) +
+                   " : erreur inconnue");
     }
 }
 
@@ -73,7 +75,8 @@ void Behaviour::HandleDestroy() {
 }
 
 void Behaviour::NotifyTransformChildrenChanged() {
-    if (isActiveAndEnabled()) InvokeGuarded("OnTransformChildrenChanged", this, [this] { OnTransformChildrenChanged(); });
+    if (isActiveAndEnabled())
+        InvokeGuarded("OnTransformChildrenChanged", this, [this] { OnTransformChildrenChanged(); });
 }
 
 void Behaviour::NotifyRectTransformDimensionsChange() {
@@ -83,14 +86,16 @@ void Behaviour::NotifyRectTransformDimensionsChange() {
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!gameObject() || !gameObject()->activeInHierarchy() || _destroyed) {
-        Log::Warning("Routine refusée : l'objet " + (gameObject() ? gameObject()->name() : name()) + " est inactif");
+        Log::Warning("Routine refusée : l'objet " + (gameObject() ? gameObject()->name() : name()) +
+                     " est inactif");
         return {};
     }
     return RoutineHandle(RoutineScheduler::Instance().Start(*this, std::move(routine)));
 }
 
 void Behaviour::StopRoutine(const RoutineHandle& handle) {
-    if (auto record = handle.Record(); record && record->owner.Get() == this) RoutineScheduler::Instance().Stop(record);
+    if (auto record = handle.Record(); record && record->owner.Get() == this)
+        RoutineScheduler::Instance().Stop(record);
 }
 
 void Behaviour::StopAllRoutines() { RoutineScheduler::Instance().StopAllOf(*this); }

@@ -105,7 +105,8 @@ public:
     template <class T, class Call>
     void AddPersistentListener(T* target, Call call) {
         _persistent.push_back({Ref<Object>(target), [call](Object* object, Args... args) {
-                                   if (T* typed = dynamic_cast<T*>(object)) std::invoke(call, *typed, args...);
+                                   if (T* typed = dynamic_cast<T*>(object))
+                                       std::invoke(call, *typed, args...);
                                }});
     }
     size_t PersistentListenerCount() const { return _persistent.size(); }

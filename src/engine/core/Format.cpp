@@ -47,9 +47,10 @@ template <typename Number>
 DecimalNumber FromFloating(Number value, std::optional<int> significant) {
     char buffer[64];
     Number magnitude = std::fabs(value);
-    auto written = significant ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                               *significant - 1)
-                               : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    auto written =
+        significant ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                    *significant - 1)
+                    : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));  // "d.ddde±xx"
     std::size_t exponentAt = text.find('e');
     DecimalNumber number{std::signbit(value), "", 0};
@@ -122,8 +123,10 @@ std::string WriteFixed(DecimalNumber number, const FixedLayout& layout) {
     std::string integer = IntegerDigits(number, layout.minIntegerDigits);
     if (layout.grouped) integer = GroupThousands(integer);
     std::string fraction;
-    for (int i = 0; i < layout.maxDecimals; ++i) fraction.push_back(DigitAt(number, number.pointPosition + i));
-    while (static_cast<int>(fraction.size()) > layout.minDecimals && fraction.back() == '0') fraction.pop_back();
+    for (int i = 0; i < layout.maxDecimals; ++i)
+        fraction.push_back(DigitAt(number, number.pointPosition + i));
+    while (static_cast<int>(fraction.size()) > layout.minDecimals && fraction.back() == '0')
+        fraction.pop_back();
     std::string text = number.negative && !number.IsZero() ? "-" : "";
     text += integer;
     if (!fraction.empty()) text += "." + fraction;
@@ -164,8 +167,8 @@ std::optional<FixedLayout> ParseCustomPattern(std::string_view pattern) {
     layout.minIntegerDigits =
         firstZero == std::string_view::npos
             ? 0
-            : static_cast<int>(std::count_if(integer.begin() + static_cast<std::ptrdiff_t>(firstZero), integer.end(),
-                                             [](char c) { return c != ','; }));
+            : static_cast<int>(std::count_if(integer.begin() + static_cast<std::ptrdiff_t>(firstZero),
+                                             integer.end(), [](char c) { return c != ','; }));
     std::size_t lastZero = fraction.rfind('0');
     layout.minDecimals = lastZero == std::string_view::npos ? 0 : static_cast<int>(lastZero) + 1;
     layout.maxDecimals = static_cast<int>(fraction.size());
@@ -180,8 +183,10 @@ struct StandardFormat {
 };
 
 std::optional<StandardFormat> ParseStandardFormat(std::string_view format) {
-    if (format.empty() || format.size() > 3 || !std::isalpha(static_cast<unsigned char>(format[0]))) return std::nullopt;
-    StandardFormat standard{static_cast<char>(std::toupper(static_cast<unsigned char>(format[0]))), std::nullopt};
+    if (format.empty() || format.size() > 3 || !std::isalpha(static_cast<unsigned char>(format[0])))
+        return std::nullopt;
+    StandardFormat standard{static_cast<char>(std::toupper(static_cast<unsigned char>(format[0]))),
+                            std::nullopt};
     if (format.size() > 1) {
         int precision = 0;
         auto parsed = std::from_chars(format.data() + 1, format.data() + format.size(), precision);
@@ -192,7 +197,8 @@ std::optional<StandardFormat> ParseStandardFormat(std::string_view format) {
 }
 
 // A number in an explicit format; nullopt for a format that does not apply.
-std::optional<std::string> WriteFormatted(const DecimalNumber& number, std::string_view format, bool isInteger) {
+std::optional<std::string> WriteFormatted(const DecimalNumber& number, std::string_view format,
+                                          bool isInteger) {
     if (auto layout = ParseCustomPattern(format)) return WriteFixed(number, *layout);
     auto standard = ParseStandardFormat(format);
     if (!standard) return std::nullopt;
@@ -201,9 +207,12 @@ std::optional<std::string> WriteFormatted(const DecimalNumber& number, std::stri
         case 'D':
             if (!isInteger) return std::nullopt;
             return WriteFixed(number, {standard->precision.value_or(1), 0, 0, false});
-        case 'F': return WriteFixed(number, {1, precision, precision, false});
-        case 'N': return WriteFixed(number, {1, precision, precision, true});
-        default: return std::nullopt;
+        case 'F':
+            return WriteFixed(number, {1, precision, precision, false});
+        case 'N':
+            return WriteFixed(number, {1, precision, precision, true});
+        default:
+            return std::nullopt;
     }
 }
 
@@ -227,13 +236,17 @@ bool FormatArg::AppendTo(std::string& out, std::string_view format) const {
     std::optional<std::string> text = std::visit(
         [&](auto value) -> std::optional<std::string> {
             using Type = decltype(value);
-            if constexpr (std::is_same_v<Type, bool>) return value ? "True" : "False";
-            else if constexpr (std::is_same_v<Type, char>) return std::string(1, value);
-            else if constexpr (std::is_same_v<Type, std::string_view>) return std::string(value);
-            else if constexpr (std::is_floating_point_v<Type>) return WriteFloating(value, format);
+            if constexpr (std::is_same_v<Type, bool>)
+                return value ? "True" : "False";
+            else if constexpr (std::is_same_v<Type, char>)
+                return std::string(1, value);
+            else if constexpr (std::is_same_v<Type, std::string_view>)
+                return std::string(value);
+            else if constexpr (std::is_floating_point_v<Type>)
+                return WriteFloating(value, format);
             else {
                 DecimalNumber number = std::is_signed_v<Type> ? FromInteger(static_cast<long long>(value))
-                                                               : FromMagnitude(false, value);
+                                                              : FromMagnitude(false, value);
                 if (format.empty()) return WriteFixed(number, {1, 0, 0, false});
                 return WriteFormatted(number, format, true);
             }
@@ -270,7 +283,8 @@ std::optional<int> ReadNumber(std::string_view pattern, std::size_t& position) {
 
 std::optional<FormatItem> ReadItem(std::string_view pattern, std::size_t position) {
     FormatItem item;
-    if (position >= pattern.size() || !std::isdigit(static_cast<unsigned char>(pattern[position]))) return std::nullopt;
+    if (position >= pattern.size() || !std::isdigit(static_cast<unsigned char>(pattern[position])))
+        return std::nullopt;
     auto index = ReadNumber(pattern, position);
     if (!index) return std::nullopt;
     item.index = static_cast<std::size_t>(*index);

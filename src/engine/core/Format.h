@@ -38,8 +38,8 @@ public:
     template <std::signed_integral Integer>
     FormatArg(Integer value) : _value(static_cast<long long>(value)) {}
     template <std::unsigned_integral Integer>
-        requires(!std::same_as<Integer, bool>)
-    FormatArg(Integer value) : _value(static_cast<unsigned long long>(value)) {}
+    requires(!std::same_as<Integer, bool>) FormatArg(Integer value)
+        : _value(static_cast<unsigned long long>(value)) {}
     FormatArg(double value) : _value(value) {}
     FormatArg(float value) : _value(value) {}
     FormatArg(const char* value);  // null reads as ""
@@ -62,8 +62,8 @@ bool TryFormat(std::string_view pattern, std::span<const FormatArg> args, std::s
 std::string Format(std::string_view pattern, std::span<const FormatArg> args);
 
 template <typename... Args>
-    requires(std::constructible_from<FormatArg, const Args&> && ...)
-std::string Format(std::string_view pattern, const Args&... args) {
+requires(std::constructible_from<FormatArg, const Args&>&&...) std::string
+    Format(std::string_view pattern, const Args&... args) {
     const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
     return Format(pattern, std::span<const FormatArg>(list));
 }

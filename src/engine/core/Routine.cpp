@@ -60,22 +60,28 @@ void RoutineScheduler::StopAllOf(const Behaviour& owner) {
 bool RoutineScheduler::IsReady(const RoutineRecord& record) const {
     const auto& promise = record.handle.promise();
     switch (promise.wait) {
-    case RoutineWait::None: return true;
-    case RoutineWait::NextFrame: return Time::frameCount > promise.waitFrame;
-    case RoutineWait::EndOfFrame: return false;
-    case RoutineWait::GameTime: return Time::time >= promise.waitUntilTime;
-    case RoutineWait::RealTime: return Time::realtimeSinceStartup() >= promise.waitUntilTime;
-    case RoutineWait::Condition: {
-        bool ready = false;
-        try {
-            ready = promise.condition();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Routine : la condition d'attente a échoué : ") + e.what());
-            ready = true;
+        case RoutineWait::None:
+            return true;
+        case RoutineWait::NextFrame:
+            return Time::frameCount > promise.waitFrame;
+        case RoutineWait::EndOfFrame:
+            return false;
+        case RoutineWait::GameTime:
+            return Time::time >= promise.waitUntilTime;
+        case RoutineWait::RealTime:
+            return Time::realtimeSinceStartup() >= promise.waitUntilTime;
+        case RoutineWait::Condition: {
+            bool ready = false;
+            try {
+                ready = promise.condition();
+            } catch (const std::exception& e) {
+                Log::Error(std::string("Routine : la condition d'attente a échoué : ") + e.what());
+                ready = true;
+            }
+            return ready;
         }
-        return ready;
-    }
-    case RoutineWait::Child: return !promise.child || promise.child->done;
+        case RoutineWait::Child:
+            return !promise.child || promise.child->done;
     }
     return true;
 }
@@ -89,7 +95,8 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineRecord>& record) {
     record->handle.resume();
     record->running = false;
     if (promise.error) {
-        Log::Error("Routine de " + record->ownerName + " arrêtée par une erreur : " + DescribeException(promise.error));
+        Log::Error("Routine de " + record->ownerName +
+                   " arrêtée par une erreur : " + DescribeException(promise.error));
         Finish(*record);
     } else if (record->handle.done() || record->stopRequested) {
         Finish(*record);

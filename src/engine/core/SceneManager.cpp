@@ -52,7 +52,8 @@ const RegisteredScene* FindRegistered(const std::string& name) {
 
 std::string NameOfIndex(int buildIndex) {
     const auto& registered = Registry().registered;
-    return buildIndex >= 0 && buildIndex < static_cast<int>(registered.size()) ? registered[buildIndex].name : std::string();
+    return buildIndex >= 0 && buildIndex < static_cast<int>(registered.size()) ? registered[buildIndex].name
+                                                                               : std::string();
 }
 
 int IndexOf(const std::string& name) {
@@ -136,7 +137,8 @@ Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     // The builder may have moved objects to other scenes (kept alive): activate every waiting root.
     if (!World::Get().IsActivationDeferred())
         for (Scene* loaded : LoadedScenes())
-            for (SceneObject* root : std::vector<SceneObject*>(loaded->GetRootGameObjects())) root->RefreshActivation();
+            for (SceneObject* root : std::vector<SceneObject*>(loaded->GetRootGameObjects()))
+                root->RefreshActivation();
     return scene;
 }
 

@@ -31,7 +31,9 @@ SceneObject::~SceneObject() {
     for (auto it = _components.rbegin(); it != _components.rend(); ++it) it->reset();
 }
 
-SceneObject* SceneObject::Create(std::string name, Transform* parent) { return CreateWith<Transform>(std::move(name), parent); }
+SceneObject* SceneObject::Create(std::string name, Transform* parent) {
+    return CreateWith<Transform>(std::move(name), parent);
+}
 
 SceneObject* SceneObject::Register(std::unique_ptr<SceneObject> object, Transform* parent) {
     SceneObject* raw = World::Get().Adopt(std::move(object));
@@ -52,7 +54,9 @@ void SceneObject::AttachToHierarchy(Transform* parent) {
     }
 }
 
-Scene* SceneObject::scene() const { return _transform && _transform->parent() ? _transform->root()->gameObject()->_scene : _scene; }
+Scene* SceneObject::scene() const {
+    return _transform && _transform->parent() ? _transform->root()->gameObject()->_scene : _scene;
+}
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
@@ -159,8 +163,8 @@ void SceneObject::Reparent(SceneObject* newParent, bool worldPositionStays) {
         _transform->set_rotation(worldRotation);
         Vector3 parentScale = newParent ? newParent->_transform->lossyScale() : Vector3{1, 1, 1};
         auto divide = [](float a, float b) { return b == 0 ? a : a / b; };
-        _transform->set_localScale(
-            {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y), divide(worldScale.z, parentScale.z)});
+        _transform->set_localScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                                    divide(worldScale.z, parentScale.z)});
     } else {
         _transform->OnPlacementChanged();
     }
@@ -182,7 +186,8 @@ SceneObject* SceneObject::CloneTree() const {
 
 void SceneObject::DestroyNow() {
     if (IsDestroyed()) return;
-    for (Transform* child : std::vector<Transform*>(_transform->children())) child->gameObject()->DestroyNow();
+    for (Transform* child : std::vector<Transform*>(_transform->children()))
+        child->gameObject()->DestroyNow();
     for (auto it = _components.rbegin(); it != _components.rend(); ++it) (*it)->HandleDestroy();
 
     Transform* parent = _transform->parent();

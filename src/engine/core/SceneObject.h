@@ -108,7 +108,8 @@ private:
 
 // Copies an object tree with all its components; Refs and scene-wired listeners that pointed
 // inside the copied tree point at the copy. The copy goes under `parent` (null: the active scene).
-SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr,
+                         bool worldPositionStays = false);
 template <class T>
 T* Instantiate(const T& component, Transform* parent = nullptr, bool worldPositionStays = false);
 
@@ -143,7 +144,8 @@ const std::vector<SceneObject::TypedComponent>& SceneObject::ComponentsOfType() 
         if (cachedKey == key) return found;
     std::vector<TypedComponent> found;
     for (const auto& component : _components)
-        if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back({component.get(), static_cast<void*>(typed)});
+        if (auto* typed = dynamic_cast<T*>(component.get()))
+            found.push_back({component.get(), static_cast<void*>(typed)});
     _componentsByType.emplace_back(key, std::move(found));
     return _componentsByType.back().second;
 }
@@ -218,7 +220,8 @@ T* Instantiate(const T& component, Transform* parent, bool worldPositionStays) {
     size_t index = 0;
     while (index < originals.size() && originals[index].get() != &component) ++index;
     SceneObject* copy = Instantiate(*original, parent, worldPositionStays);
-    return copy && index < copy->components().size() ? dynamic_cast<T*>(copy->components()[index].get()) : nullptr;
+    return copy && index < copy->components().size() ? dynamic_cast<T*>(copy->components()[index].get())
+                                                     : nullptr;
 }
 
 template <class T>

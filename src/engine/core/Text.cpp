@@ -1,15 +1,17 @@
 // Text: UTF-8 string helpers built on utf8proc.
 #include "engine/core/Text.h"
 
+#include <utf8proc.h>
 #include <cstdlib>
 #include <memory>
-#include <utf8proc.h>
 
 namespace eng::text {
 
 namespace {
 
-const utf8proc_uint8_t* Bytes(std::string_view text) { return reinterpret_cast<const utf8proc_uint8_t*>(text.data()); }
+const utf8proc_uint8_t* Bytes(std::string_view text) {
+    return reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+}
 
 utf8proc_category_t Category(char32_t codePoint) {
     return utf8proc_category(static_cast<utf8proc_int32_t>(codePoint));
@@ -67,8 +69,8 @@ std::string Normalize(std::string_view text, int options) {
 
 char32_t DecodeNext(std::string_view text, std::size_t& position) {
     utf8proc_int32_t codePoint = 0;
-    utf8proc_ssize_t length = utf8proc_iterate(Bytes(text) + position,
-                                               static_cast<utf8proc_ssize_t>(text.size() - position), &codePoint);
+    utf8proc_ssize_t length = utf8proc_iterate(
+        Bytes(text) + position, static_cast<utf8proc_ssize_t>(text.size() - position), &codePoint);
     if (length <= 0) {
         ++position;
         return ReplacementCharacter;
@@ -116,9 +118,11 @@ std::string ToValidUtf8(std::string_view text) {
 }
 
 bool IsWhiteSpace(char32_t codePoint) {
-    if ((codePoint >= U'\t' && codePoint <= U'\r') || codePoint == U' ' || codePoint == U'\u0085') return true;
+    if ((codePoint >= U'\t' && codePoint <= U'\r') || codePoint == U' ' || codePoint == U'\u0085')
+        return true;
     utf8proc_category_t category = Category(codePoint);
-    return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP;
+    return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+           category == UTF8PROC_CATEGORY_ZP;
 }
 
 bool IsDigit(char32_t codePoint) { return Category(codePoint) == UTF8PROC_CATEGORY_ND; }
@@ -129,8 +133,10 @@ bool IsLetter(char32_t codePoint) {
         case UTF8PROC_CATEGORY_LL:
         case UTF8PROC_CATEGORY_LT:
         case UTF8PROC_CATEGORY_LM:
-        case UTF8PROC_CATEGORY_LO: return true;
-        default: return false;
+        case UTF8PROC_CATEGORY_LO:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -155,7 +161,9 @@ std::string ToUpperInvariant(std::string_view text) {
     return MapCodePoints(text, [](char32_t codePoint) { return ToUpperInvariant(codePoint); });
 }
 
-int CompareOrdinal(std::string_view a, std::string_view b) { return CompareCodePoints(ToCodePoints(a), ToCodePoints(b)); }
+int CompareOrdinal(std::string_view a, std::string_view b) {
+    return CompareCodePoints(ToCodePoints(a), ToCodePoints(b));
+}
 
 int CompareOrdinalIgnoreCase(std::string_view a, std::string_view b) {
     return CompareCodePoints(UpperCodePoints(a), UpperCodePoints(b));
@@ -230,7 +238,8 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     if (from.empty()) return std::string(text);
     std::string replaced;
     std::size_t start = 0;
-    for (std::size_t found; (found = text.find(from, start)) != std::string_view::npos; start = found + from.size()) {
+    for (std::size_t found; (found = text.find(from, start)) != std::string_view::npos;
+         start = found + from.size()) {
         replaced.append(text.substr(start, found - start));
         replaced.append(to);
     }

@@ -59,13 +59,17 @@ Matrix4x4 Transform::worldToLocalMatrix() const {
     return _inverse;
 }
 
-Vector3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+Vector3 Transform::position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
 
 void Transform::set_position(Vector3 world) {
     set_localPosition(_parent ? _parent->InverseTransformPoint(world) : world);
 }
 
-Quaternion Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+Quaternion Transform::rotation() const {
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
 
 void Transform::set_rotation(Quaternion world) {
     set_localRotation(_parent ? Quaternion::Inverse(_parent->rotation()) * world : world);
@@ -127,7 +131,8 @@ void Transform::SetSiblingIndex(int index) {
         index = std::clamp(index, 0, static_cast<int>(siblings.size()));
         siblings.insert(siblings.begin() + index, this);
         _parent->OnPlacementChanged();
-        for (auto& component : _parent->gameObject()->components()) component->NotifyTransformChildrenChanged();
+        for (auto& component : _parent->gameObject()->components())
+            component->NotifyTransformChildrenChanged();
     } else if (Scene* scene = gameObject()->scene()) {
         scene->RemoveRoot(gameObject());
         scene->InsertRoot(gameObject(), index);
@@ -135,7 +140,8 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-    SetSiblingIndex(_parent ? _parent->childCount() : static_cast<int>(gameObject()->scene()->GetRootGameObjects().size()));
+    SetSiblingIndex(_parent ? _parent->childCount()
+                            : static_cast<int>(gameObject()->scene()->GetRootGameObjects().size()));
 }
 
 void Transform::LinkChild(Transform* child, int index) {

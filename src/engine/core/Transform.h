@@ -37,7 +37,9 @@ public:
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint3x4(local); }
-    Vector3 InverseTransformPoint(Vector3 world) const { return worldToLocalMatrix().MultiplyPoint3x4(world); }
+    Vector3 InverseTransformPoint(Vector3 world) const {
+        return worldToLocalMatrix().MultiplyPoint3x4(world);
+    }
 
     Transform* parent() const { return _parent; }
     // Moves this transform under `parent` (null: a root of its scene), keeping its world placement

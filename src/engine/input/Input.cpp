@@ -33,7 +33,8 @@ struct KeyEvent {
 struct TextEvent {
     std::string text;
 };
-using InputEvent = std::variant<TouchEvent, MouseMoveEvent, MouseButtonEvent, ScrollEvent, KeyEvent, TextEvent>;
+using InputEvent =
+    std::variant<TouchEvent, MouseMoveEvent, MouseButtonEvent, ScrollEvent, KeyEvent, TextEvent>;
 
 constexpr int MouseButtons = 3;
 constexpr size_t KeyCount = static_cast<size_t>(KeyCode::Count);
@@ -62,7 +63,8 @@ bool ValidButton(int button) { return button >= 0 && button < MouseButtons; }
 size_t KeyIndex(KeyCode key) { return std::min(static_cast<size_t>(key), KeyCount - 1); }
 
 void ApplyTouch(InputState& s, const TouchEvent& e) {
-    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+    auto it = std::find_if(s.touches.begin(), s.touches.end(),
+                           [&](const Touch& t) { return t.fingerId == e.fingerId; });
     if (e.phase == TouchPhase::Began || it == s.touches.end()) {
         if (it != s.touches.end()) s.touches.erase(it);
         s.touches.push_back({e.fingerId, TouchPhase::Began, e.position, Vector2::zero, 1});
@@ -162,7 +164,9 @@ void Input::FeedText(const std::string& text) { State().pending.emplace_back(Tex
 
 void Input::BeginFrame() {
     InputState& s = State();
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vector2::zero;

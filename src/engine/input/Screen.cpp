@@ -26,7 +26,8 @@ void Screen::Reset() {
     _hasSafeArea = false;
     _safeArea = {};
     _orientation = ScreenOrientation::LandscapeLeft;
-    autorotateToPortrait = autorotateToPortraitUpsideDown = autorotateToLandscapeLeft = autorotateToLandscapeRight = true;
+    autorotateToPortrait = autorotateToPortraitUpsideDown = autorotateToLandscapeLeft =
+        autorotateToLandscapeRight = true;
 }
 
 }  // namespace eng

@@ -45,7 +45,8 @@ struct Color32 {
     std::uint8_t a = 255;
 
     constexpr Color32() = default;
-    constexpr Color32(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) : r(r), g(g), b(b), a(a) {}
+    constexpr Color32(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
+        : r(r), g(g), b(b), a(a) {}
     // Each channel clamped to 0..1, times 255, rounded to the nearest integer (halves to even).
     explicit Color32(Color c);
 

@@ -155,7 +155,9 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     return w != 0 ? affine / w : affine;
 }
 
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const { return MultiplyVector(p) + Vector3{values[0][3], values[1][3], values[2][3]}; }
+Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
+    return MultiplyVector(p) + Vector3{values[0][3], values[1][3], values[2][3]};
+}
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
     return {values[0][0] * v.x + values[0][1] * v.y + values[0][2] * v.z,

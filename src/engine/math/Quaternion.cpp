@@ -30,7 +30,9 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
     return dot > 1 - 1e-6f ? 0 : 2 * std::acos(std::fmin(dot, 1.0f)) * Mathf::Rad2Deg;
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     float cosine = Dot(a, b);
@@ -46,8 +48,8 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
         weightA = std::sin((1 - t) * theta) / sine;
         weightB = std::sin(t * theta) / sine;
     }
-    Quaternion blend{a.x * weightA + b.x * weightB, a.y * weightA + b.y * weightB, a.z * weightA + b.z * weightB,
-                     a.w * weightA + b.w * weightB};
+    Quaternion blend{a.x * weightA + b.x * weightB, a.y * weightA + b.y * weightB,
+                     a.z * weightA + b.z * weightB, a.w * weightA + b.w * weightB};
     return blend.Normalized();
 }
 
@@ -81,7 +83,8 @@ Vector3 Quaternion::EulerAngles() const {
         float m20 = 2 * (q.x * q.z - q.w * q.y);
         return {WrapDegrees(std::asin(sinX)), WrapDegrees(std::atan2(-m20, m00)), 0};
     }
-    return {WrapDegrees(std::asin(sinX)), WrapDegrees(std::atan2(m02, m22)), WrapDegrees(std::atan2(m10, m11))};
+    return {WrapDegrees(std::asin(sinX)), WrapDegrees(std::atan2(m02, m22)),
+            WrapDegrees(std::atan2(m10, m11))};
 }
 
 Vector3 operator*(Quaternion rotation, Vector3 point) {

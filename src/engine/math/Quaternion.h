@@ -22,7 +22,9 @@ struct Quaternion {
     // Rotation by angle degrees about axis (need not be unit length); identity for a zero axis.
     static Quaternion AngleAxis(float angle, Vector3 axis);
     static Quaternion Inverse(Quaternion q);
-    static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static constexpr float Dot(Quaternion a, Quaternion b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     // Angle in degrees between two rotations (0..180).
     static float Angle(Quaternion a, Quaternion b);
     // Spherical interpolation along the shorter arc, t clamped to 0..1.

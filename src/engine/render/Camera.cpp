@@ -16,9 +16,8 @@ const char* const MAIN_CAMERA_TAG = "MainCamera";
 
 // Half the view's width and height at `distance` in front of the camera, in world units.
 Vector2 HalfExtentsAt(const Camera& camera, float distance) {
-    float halfHeight = camera.orthographic
-                           ? camera.orthographicSize
-                           : distance * std::tan(camera.fieldOfView * Mathf::Deg2Rad / 2);
+    float halfHeight = camera.orthographic ? camera.orthographicSize
+                                           : distance * std::tan(camera.fieldOfView * Mathf::Deg2Rad / 2);
     return {halfHeight * camera.aspect(), halfHeight};
 }
 
@@ -26,13 +25,15 @@ Vector2 HalfExtentsAt(const Camera& camera, float distance) {
 
 float Camera::aspect() const {
     if (_aspect > 0) return _aspect;
-    return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 1.0f;
+    return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height())
+                                : 1.0f;
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
     if (!orthographic) return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
     float halfWidth = orthographicSize * aspect();
-    return Matrix4x4::Ortho(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClipPlane, farClipPlane);
+    return Matrix4x4::Ortho(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClipPlane,
+                            farClipPlane);
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {

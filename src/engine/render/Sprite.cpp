@@ -7,7 +7,9 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
                                        float pixelsPerUnit) {
     auto sprite = std::make_shared<Sprite>();
     if (rect.width <= 0 || rect.height <= 0)
-        rect = texture ? Rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())) : Rect{};
+        rect = texture
+                   ? Rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()))
+                   : Rect{};
     sprite->texture = std::move(texture);
     sprite->rect = rect;
     sprite->border = border;

@@ -25,8 +25,8 @@ public:
     float pixelsPerUnit = 100;
 
     // A sprite over the whole texture when `rect` is empty.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect = {}, SpriteBorder border = {},
-                                          float pixelsPerUnit = 100);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect = {},
+                                          SpriteBorder border = {}, float pixelsPerUnit = 100);
 
     // The rect as texture coordinates 0..1 (the whole 0..1 square without a texture).
     Rect UvRect() const;

@@ -12,13 +12,15 @@ void AspectRatioFitter::SetLayout(Axis axis) {
             if (axis == Axis::Vertical) rect->SetSizeWithCurrentAnchors(Axis::Vertical, size.x / aspectRatio);
             break;
         case AspectMode::HeightControlsWidth:
-            if (axis == Axis::Horizontal) rect->SetSizeWithCurrentAnchors(Axis::Horizontal, size.y * aspectRatio);
+            if (axis == Axis::Horizontal)
+                rect->SetSizeWithCurrentAnchors(Axis::Horizontal, size.y * aspectRatio);
             break;
         case AspectMode::FitInParent:
         case AspectMode::EnvelopeParent:
             if (axis == Axis::Horizontal) FitParent(*rect);
             break;
-        case AspectMode::None: break;
+        case AspectMode::None:
+            break;
     }
 }
 

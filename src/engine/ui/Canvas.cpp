@@ -22,7 +22,8 @@ bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* canvas = t->gameObject()->GetComponent<Canvas>(); canvas && canvas->isActiveAndEnabled()) root = canvas;
+        if (auto* canvas = t->gameObject()->GetComponent<Canvas>(); canvas && canvas->isActiveAndEnabled())
+            root = canvas;
     return root;
 }
 

@@ -22,7 +22,8 @@ WalkState ApplyObject(const Transform* transform, WalkState state) {
     state.group = CanvasGroup::ApplyGroupsOf(transform, state.group);
     for (RectMask* mask : transform->gameObject()->GetComponents<RectMask>()) {
         if (!mask->enabled()) continue;
-        state.clipRect = state.clipped ? RectMask::Intersect(state.clipRect, mask->ClipRect()) : mask->ClipRect();
+        state.clipRect =
+            state.clipped ? RectMask::Intersect(state.clipRect, mask->ClipRect()) : mask->ClipRect();
         state.clipped = true;
     }
     return state;
@@ -39,7 +40,8 @@ WalkState StateAbove(const Transform* transform) {
 
 bool StartsOtherSortingCanvas(const SceneObject* object, const Canvas* current) {
     for (Canvas* canvas : object->GetComponents<Canvas>())
-        if (canvas != current && canvas->isActiveAndEnabled() && canvas->sortingCanvas() == canvas) return true;
+        if (canvas != current && canvas->isActiveAndEnabled() && canvas->sortingCanvas() == canvas)
+            return true;
     return false;
 }
 
@@ -61,7 +63,8 @@ std::vector<GraphicEntry> CollectGraphicsInDrawOrder() {
     std::stable_sort(sorting.begin(), sorting.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GraphicEntry> entries;
-    for (const Canvas* canvas : sorting) Walk(canvas->transform(), canvas, StateAbove(canvas->transform()), entries);
+    for (const Canvas* canvas : sorting)
+        Walk(canvas->transform(), canvas, StateAbove(canvas->transform()), entries);
     return entries;
 }
 

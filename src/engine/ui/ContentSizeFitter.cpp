@@ -9,7 +9,8 @@ void ContentSizeFitter::SetLayout(Axis axis) {
     auto* rect = dynamic_cast<RectTransform*>(transform());
     FitMode fit = axis == Axis::Horizontal ? horizontalFit : verticalFit;
     if (!rect || fit == FitMode::Unconstrained) return;
-    float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis) : LayoutUtility::GetPreferredSize(rect, axis);
+    float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis)
+                                         : LayoutUtility::GetPreferredSize(rect, axis);
     if (AxisValue(rect->rect().Size(), axis) != size) rect->SetSizeWithCurrentAnchors(axis, size);
 }
 

@@ -105,7 +105,8 @@ void Dropdown::BuildItems(SceneObject& list) {
         SceneObject* copy = Instantiate(itemObject, itemObject.transform()->parent());
         copy->set_name("Item " + std::to_string(i) + ": " + options[i].text);
         if (RectTransform* rect = RectOf(*copy))
-            rect->set_anchoredPosition(itemRect->anchoredPosition() - Vector2(0, step * static_cast<float>(i)));
+            rect->set_anchoredPosition(itemRect->anchoredPosition() -
+                                       Vector2(0, step * static_cast<float>(i)));
         copy->SetActive(true);
         FillItem(*copy->GetComponent<DropdownItem>(), i);
     }
@@ -128,7 +129,8 @@ void Dropdown::FillItem(DropdownItem& item, int index) {
 SceneObject* Dropdown::CreateBlocker() {
     Canvas* own = gameObject()->GetComponentInParent<Canvas>();
     Canvas* root = own ? own->rootCanvas() : nullptr;
-    SceneObject* blocker = SceneObject::CreateWith<RectTransform>("Blocker", root ? root->transform() : nullptr);
+    SceneObject* blocker =
+        SceneObject::CreateWith<RectTransform>("Blocker", root ? root->transform() : nullptr);
     RectOf(*blocker)->Stretch();
     SortAbove(*blocker, listSortingOrder - 1);
     blocker->AddComponent<Image>()->set_color(Color::white.WithAlpha(0));

@@ -27,7 +27,10 @@ public:
     Ref<Toggle> toggle;
 };
 
-class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ICancelHandler {
+class Dropdown : public Selectable,
+                 public IPointerClickHandler,
+                 public ISubmitHandler,
+                 public ICancelHandler {
 public:
     struct OptionData {
         std::string text;

@@ -9,7 +9,6 @@
 
 namespace eng {
 
-
 struct RaycastResult {
     Ref<SceneObject> gameObject;
     Ref<Graphic> graphic;

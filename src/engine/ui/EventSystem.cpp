@@ -30,7 +30,8 @@ void EventSystem::SetSelectedGameObject(SceneObject* selected) {
     if (_selecting || selected == _selected.Get()) return;
     _selecting = true;
     BaseEventData data;
-    ExecuteEvents::Execute<IDeselectHandler>(_selected.Get(), [&](IDeselectHandler& h) { h.OnDeselect(data); });
+    ExecuteEvents::Execute<IDeselectHandler>(_selected.Get(),
+                                             [&](IDeselectHandler& h) { h.OnDeselect(data); });
     _selected = selected;
     ExecuteEvents::Execute<ISelectHandler>(selected, [&](ISelectHandler& h) { h.OnSelect(data); });
     _selecting = false;
@@ -62,7 +63,8 @@ void EventSystem::OnDisable() {
 
 void EventSystem::Update() {
     if (current() != this) return;
-    if (auto* module = GetComponent<PointerInputModule>(); module && module->isActiveAndEnabled()) module->Process();
+    if (auto* module = GetComponent<PointerInputModule>(); module && module->isActiveAndEnabled())
+        module->Process();
 }
 
 }  // namespace eng

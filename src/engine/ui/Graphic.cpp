@@ -18,7 +18,8 @@ RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransfor
 
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent())
-        if (auto* found = t->gameObject()->GetComponent<Canvas>(); found && found->isActiveAndEnabled()) return found;
+        if (auto* found = t->gameObject()->GetComponent<Canvas>(); found && found->isActiveAndEnabled())
+            return found;
     return nullptr;
 }
 

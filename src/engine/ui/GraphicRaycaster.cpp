@@ -11,7 +11,8 @@ namespace {
 
 bool Hits(const GraphicEntry& entry, Vector2 point) {
     const Graphic* graphic = entry.graphic;
-    if (!graphic->raycastTarget || !entry.group.blocksRaycasts || !entry.sortingCanvas->IsScreenSpace()) return false;
+    if (!graphic->raycastTarget || !entry.group.blocksRaycasts || !entry.sortingCanvas->IsScreenSpace())
+        return false;
     if (entry.clipped && !(point.x >= entry.clipRect.XMin() && point.x <= entry.clipRect.XMax() &&
                            point.y >= entry.clipRect.YMin() && point.y <= entry.clipRect.YMax()))
         return false;
@@ -28,7 +29,8 @@ std::vector<RaycastResult> GraphicRaycaster::RaycastAll(Vector2 screenPoint) {
         const GraphicEntry& entry = entries[i];
         if (!Hits(entry, screenPoint)) continue;
         Graphic* graphic = entry.graphic;
-        results.push_back({graphic->gameObject(), graphic, entry.sortingCanvas->sortingOrder, i, screenPoint});
+        results.push_back(
+            {graphic->gameObject(), graphic, entry.sortingCanvas->sortingOrder, i, screenPoint});
     }
     return results;
 }

@@ -147,7 +147,8 @@ void InputField::Insert(std::u32string_view insertion) {
     ReplaceText(std::move(codePoints), caret, true);
 }
 
-int InputField::InsertFiltered(std::u32string& codePoints, int position, std::u32string_view insertion) const {
+int InputField::InsertFiltered(std::u32string& codePoints, int position,
+                               std::u32string_view insertion) const {
     for (char32_t c : insertion) {
         if (characterLimit > 0 && static_cast<int>(codePoints.size()) >= characterLimit) break;
         if (!Accepts(codePoints, position, c)) continue;
@@ -159,9 +160,12 @@ int InputField::InsertFiltered(std::u32string& codePoints, int position, std::u3
 
 bool InputField::Accepts(const std::u32string& text, int position, char32_t c) const {
     switch (_contentType) {
-        case ContentType::Standard: return !IsControl(c);
-        case ContentType::Pin: return IsAsciiDigit(c);
-        case ContentType::IntegerNumber: return IsAsciiDigit(c) || (c == U'-' && AcceptsMinus(text, position));
+        case ContentType::Standard:
+            return !IsControl(c);
+        case ContentType::Pin:
+            return IsAsciiDigit(c);
+        case ContentType::IntegerNumber:
+            return IsAsciiDigit(c) || (c == U'-' && AcceptsMinus(text, position));
         case ContentType::DecimalNumber:
             if (IsDecimalSeparator(c)) return std::none_of(text.begin(), text.end(), IsDecimalSeparator);
             return IsAsciiDigit(c) || (c == U'-' && AcceptsMinus(text, position));

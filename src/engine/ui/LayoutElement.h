@@ -22,7 +22,9 @@ public:
     float GetPreferredSize(Axis axis) const override {
         return axis == Axis::Horizontal ? preferredWidth : preferredHeight;
     }
-    float GetFlexibleSize(Axis axis) const override { return axis == Axis::Horizontal ? flexibleWidth : flexibleHeight; }
+    float GetFlexibleSize(Axis axis) const override {
+        return axis == Axis::Horizontal ? flexibleWidth : flexibleHeight;
+    }
     int layoutPriority() const override { return priority; }
 };
 

@@ -75,7 +75,8 @@ float LayoutGroup::StartOffset(Axis axis, float requiredWithoutPadding) const {
 }
 
 void LayoutGroup::Place(RectTransform* child, Axis axis, float position, float size, bool setSize) const {
-    RectTransform::Edge edge = axis == Axis::Horizontal ? RectTransform::Edge::Left : RectTransform::Edge::Top;
+    RectTransform::Edge edge =
+        axis == Axis::Horizontal ? RectTransform::Edge::Left : RectTransform::Edge::Top;
     if (setSize) {
         child->SetInsetAndSizeFromParentEdge(edge, position, size);
         return;
@@ -107,7 +108,8 @@ void LayoutGroup::ArrangeAlong(Axis axis) {
         else
             flexibleMultiplier = surplus / _flexible[i];
     }
-    float minToPreferred = _min[i] != _preferred[i] ? Mathf::Clamp01((size - _min[i]) / (_preferred[i] - _min[i])) : 0;
+    float minToPreferred =
+        _min[i] != _preferred[i] ? Mathf::Clamp01((size - _min[i]) / (_preferred[i] - _min[i])) : 0;
     for (RectTransform* child : Children()) {
         ChildSizes s = SizesOf(child, axis);
         float childSize = Mathf::Lerp(s.min, s.preferred, minToPreferred) + s.flexible * flexibleMultiplier;

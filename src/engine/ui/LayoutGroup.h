@@ -51,12 +51,19 @@ private:
     RectTransform* rect() const;
     std::vector<RectTransform*> Children() const;
     ChildSizes SizesOf(RectTransform* child, Axis axis) const;
-    bool Controls(Axis axis) const { return axis == Axis::Horizontal ? childControlWidth : childControlHeight; }
-    bool Expands(Axis axis) const { return axis == Axis::Horizontal ? childForceExpandWidth : childForceExpandHeight; }
-    float Padding(Axis axis) const { return axis == Axis::Horizontal ? padding.horizontal() : padding.vertical(); }
+    bool Controls(Axis axis) const {
+        return axis == Axis::Horizontal ? childControlWidth : childControlHeight;
+    }
+    bool Expands(Axis axis) const {
+        return axis == Axis::Horizontal ? childForceExpandWidth : childForceExpandHeight;
+    }
+    float Padding(Axis axis) const {
+        return axis == Axis::Horizontal ? padding.horizontal() : padding.vertical();
+    }
     float StartPadding(Axis axis) const { return axis == Axis::Horizontal ? padding.left : padding.top; }
     float Alignment(Axis axis) const {
-        return axis == Axis::Horizontal ? HorizontalFraction(childAlignment) : FractionFromTop(childAlignment);
+        return axis == Axis::Horizontal ? HorizontalFraction(childAlignment)
+                                        : FractionFromTop(childAlignment);
     }
     bool IsAcross(Axis axis) const { return _vertical == (axis == Axis::Horizontal); }
     float StartOffset(Axis axis, float requiredWithoutPadding) const;

@@ -19,16 +19,19 @@ void CollectActive(RectTransform* rect, std::vector<RectTransform*>& out) {
 
 void CalculateInputs(const std::vector<RectTransform*>& order, Axis axis) {
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        (*it)->gameObject()->ForEachComponent<ILayoutElement>([axis](ILayoutElement* element, Component* component) {
-            if (component->IsActiveAndEnabledInScene()) element->CalculateLayoutInput(axis);
-        });
+        (*it)->gameObject()->ForEachComponent<ILayoutElement>(
+            [axis](ILayoutElement* element, Component* component) {
+                if (component->IsActiveAndEnabledInScene()) element->CalculateLayoutInput(axis);
+            });
 }
 
 void RunControllers(RectTransform* rect, Axis axis, bool selfControllers) {
-    rect->gameObject()->ForEachComponent<ILayoutController>([&](ILayoutController* controller, Component* component) {
-        bool isSelf = controller->IsSelfController();
-        if (isSelf == selfControllers && component->IsActiveAndEnabledInScene()) controller->SetLayout(axis);
-    });
+    rect->gameObject()->ForEachComponent<ILayoutController>(
+        [&](ILayoutController* controller, Component* component) {
+            bool isSelf = controller->IsSelfController();
+            if (isSelf == selfControllers && component->IsActiveAndEnabledInScene())
+                controller->SetLayout(axis);
+        });
 }
 
 }  // namespace

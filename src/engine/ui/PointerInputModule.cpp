@@ -26,8 +26,9 @@ void PointerInputModule::Process() {
     EventSystem* system = EventSystem::current();
     if (!system) return;
     BaseEventData updateData;
-    ExecuteEvents::Execute<IUpdateSelectedHandler>(system->currentSelectedGameObject(),
-                                                   [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(updateData); });
+    ExecuteEvents::Execute<IUpdateSelectedHandler>(
+        system->currentSelectedGameObject(),
+        [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(updateData); });
     if (Input::touchCount() > 0)
         ProcessTouches(*system);
     else
@@ -48,7 +49,8 @@ void PointerInputModule::ProcessTouches(EventSystem& system) {
         PointerEventData& data = _pointers[touch.fingerId];
         data.pointerId = touch.fingerId;
         auto hits = system.RaycastAll(touch.position);
-        ProcessPointer(data, touch.position, hits.empty() ? RaycastResult{} : hits.front(), pressed, released, false, system);
+        ProcessPointer(data, touch.position, hits.empty() ? RaycastResult{} : hits.front(), pressed, released,
+                       false, system);
         if (released) {
             HandleEnterExit(data, nullptr);
             _pointers.erase(touch.fingerId);
@@ -66,7 +68,8 @@ void PointerInputModule::ProcessMouse(EventSystem& system) {
         PointerEventData& data = _pointers[-1 - b];
         data.pointerId = -1 - b;
         data.button = buttons[b];
-        ProcessPointer(data, position, hit, Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b), b == 0, system);
+        ProcessPointer(data, position, hit, Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b), b == 0,
+                       system);
     }
     PointerEventData& left = _pointers[-1];
     left.scrollDelta = Input::mouseScrollDelta();
@@ -92,12 +95,13 @@ void PointerInputModule::ProcessKeys(EventSystem& system) {
         if (!Input::GetKeyDown(key)) continue;
         AxisEventData move;
         move.moveDir = direction;
-        ExecuteEvents::Execute<IMoveHandler>(system.currentSelectedGameObject(), [&](IMoveHandler& h) { h.OnMove(move); });
+        ExecuteEvents::Execute<IMoveHandler>(system.currentSelectedGameObject(),
+                                             [&](IMoveHandler& h) { h.OnMove(move); });
     }
 }
 
-void PointerInputModule::ProcessPointer(PointerEventData& data, Vector2 position, const RaycastResult& hit, bool pressed,
-                                        bool released, bool tracksHover, EventSystem& system) {
+void PointerInputModule::ProcessPointer(PointerEventData& data, Vector2 position, const RaycastResult& hit,
+                                        bool pressed, bool released, bool tracksHover, EventSystem& system) {
     data.delta = pressed ? Vector2::zero : position - data.position;
     data.position = position;
     data.pointerCurrentRaycast = hit;
@@ -106,7 +110,8 @@ void PointerInputModule::ProcessPointer(PointerEventData& data, Vector2 position
     if (!released) ProcessDrag(system, data);
 }
 
-void PointerInputModule::ProcessPress(EventSystem& system, PointerEventData& data, bool pressed, bool released) {
+void PointerInputModule::ProcessPress(EventSystem& system, PointerEventData& data, bool pressed,
+                                      bool released) {
     SceneObject* current = data.pointerCurrentRaycast.gameObject.Get();
     if (pressed) {
         data.eligibleForClick = true;
@@ -116,31 +121,37 @@ void PointerInputModule::ProcessPress(EventSystem& system, PointerEventData& dat
         data.pointerPressRaycast = data.pointerCurrentRaycast;
         if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != system.currentSelectedGameObject())
             system.SetSelectedGameObject(nullptr);
-        SceneObject* press =
-            ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(current, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+        SceneObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+            current, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
         if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
         double now = Time::unscaledTime;
-        data.clickCount = press == data.pointerPress.Get() && now - data.clickTime < DoubleClickSeconds ? data.clickCount + 1 : 1;
+        data.clickCount = press == data.pointerPress.Get() && now - data.clickTime < DoubleClickSeconds
+                              ? data.clickCount + 1
+                              : 1;
         data.clickTime = now;
         data.pointerPress = press;
         data.rawPointerPress = current;
         data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(current);
         ExecuteEvents::Execute<IInitializePotentialDragHandler>(
-            data.pointerDrag.Get(), [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+            data.pointerDrag.Get(),
+            [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
     }
     if (released) Release(data);
 }
 
 void PointerInputModule::Release(PointerEventData& data) {
     SceneObject* current = data.pointerCurrentRaycast.gameObject.Get();
-    ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(),
+                                              [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     SceneObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
     if (data.pointerPress.Get() && data.pointerPress == clickHandler && data.eligibleForClick)
-        ExecuteEvents::Execute<IPointerClickHandler>(clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+        ExecuteEvents::Execute<IPointerClickHandler>(
+            clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     else if (data.pointerDrag.Get() && data.dragging)
         ExecuteEvents::ExecuteHierarchy<IDropHandler>(current, [&](IDropHandler& h) { h.OnDrop(data); });
     if (data.pointerDrag.Get() && data.dragging)
-        ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+        ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(),
+                                                [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     data.eligibleForClick = false;
     data.pointerPress = nullptr;
     data.rawPointerPress = nullptr;
@@ -153,12 +164,15 @@ void PointerInputModule::ProcessDrag(EventSystem& system, PointerEventData& data
     if (!drag || !data.IsPointerMoving()) return;
     if (!data.dragging) {
         float threshold = static_cast<float>(system.pixelDragThreshold);
-        if (data.useDragThreshold && (data.pressPosition - data.position).SqrMagnitude() < threshold * threshold) return;
+        if (data.useDragThreshold &&
+            (data.pressPosition - data.position).SqrMagnitude() < threshold * threshold)
+            return;
         ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
         data.dragging = true;
     }
     if (data.pointerPress.Get() && data.pointerPress != data.pointerDrag) {
-        ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(),
+                                                  [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
         data.eligibleForClick = false;
         data.pointerPress = nullptr;
         data.rawPointerPress = nullptr;
@@ -171,10 +185,13 @@ void PointerInputModule::HandleEnterExit(PointerEventData& data, SceneObject* ne
     if (old == newEnter) return;
     SceneObject* common = CommonAncestor(old, newEnter);
     for (Transform* t = old ? old->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
-        ExecuteEvents::Execute<IPointerExitHandler>(t->gameObject(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+        ExecuteEvents::Execute<IPointerExitHandler>(t->gameObject(),
+                                                    [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
     data.pointerEnter = newEnter;
-    for (Transform* t = newEnter ? newEnter->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
-        ExecuteEvents::Execute<IPointerEnterHandler>(t->gameObject(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+    for (Transform* t = newEnter ? newEnter->transform() : nullptr; t && t->gameObject() != common;
+         t = t->parent())
+        ExecuteEvents::Execute<IPointerEnterHandler>(
+            t->gameObject(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
 }
 
 }  // namespace eng

@@ -26,8 +26,8 @@ private:
     void ProcessTouches(EventSystem& system);
     void ProcessMouse(EventSystem& system);
     void ProcessKeys(EventSystem& system);
-    void ProcessPointer(PointerEventData& data, Vector2 position, const RaycastResult& hit, bool pressed, bool released,
-                        bool tracksHover, EventSystem& system);
+    void ProcessPointer(PointerEventData& data, Vector2 position, const RaycastResult& hit, bool pressed,
+                        bool released, bool tracksHover, EventSystem& system);
     void ProcessPress(EventSystem& system, PointerEventData& data, bool pressed, bool released);
     void ProcessDrag(EventSystem& system, PointerEventData& data);
     void Release(PointerEventData& data);

@@ -49,8 +49,8 @@ void RectTransform::set_offsetMax(Vector2 value) {
     Recalculate();
 }
 
-void RectTransform::SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
-                                 Vector2 sizeDelta) {
+void RectTransform::SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                                 Vector2 anchoredPosition, Vector2 sizeDelta) {
     _anchorMin = anchorMin;
     _anchorMax = anchorMax;
     _pivot = pivot;
@@ -59,7 +59,9 @@ void RectTransform::SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 p
     Recalculate();
 }
 
-void RectTransform::Stretch() { SetPlacement(Vector2::zero, Vector2::one, _pivot, Vector2::zero, Vector2::zero); }
+void RectTransform::Stretch() {
+    SetPlacement(Vector2::zero, Vector2::one, _pivot, Vector2::zero, Vector2::zero);
+}
 
 Rect RectTransform::rect() const {
     EnsureCurrent();
@@ -69,8 +71,9 @@ Rect RectTransform::rect() const {
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     Rect r = rect();
     Matrix4x4 toWorld = localToWorldMatrix();
-    return {toWorld.MultiplyPoint3x4({r.XMin(), r.YMin(), 0}), toWorld.MultiplyPoint3x4({r.XMin(), r.YMax(), 0}),
-            toWorld.MultiplyPoint3x4({r.XMax(), r.YMax(), 0}), toWorld.MultiplyPoint3x4({r.XMax(), r.YMin(), 0})};
+    return {
+        toWorld.MultiplyPoint3x4({r.XMin(), r.YMin(), 0}), toWorld.MultiplyPoint3x4({r.XMin(), r.YMax(), 0}),
+        toWorld.MultiplyPoint3x4({r.XMax(), r.YMax(), 0}), toWorld.MultiplyPoint3x4({r.XMax(), r.YMin(), 0})};
 }
 
 Rect RectTransform::WorldRect() const {
@@ -92,7 +95,8 @@ bool RectTransform::ContainsWorldPoint(Vector2 point) const {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Vector2 parentSize = ParentRectangle().Size();
-    AxisRef(_sizeDelta, axis) = size - AxisValue(parentSize, axis) * (AxisValue(_anchorMax, axis) - AxisValue(_anchorMin, axis));
+    AxisRef(_sizeDelta, axis) =
+        size - AxisValue(parentSize, axis) * (AxisValue(_anchorMax, axis) - AxisValue(_anchorMin, axis));
     Recalculate();
 }
 

@@ -38,7 +38,8 @@ public:
     Vector2 offsetMax() const;
     void set_offsetMax(Vector2 value);
     // Sets all four anchors, offsets and pivot in one change.
-    void SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
+    void SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                      Vector2 sizeDelta);
     // Fills the parent exactly (anchors 0..1, zero offsets).
     void Stretch();
 
@@ -88,7 +89,11 @@ private:
 };
 
 // One coordinate of a vector by axis.
-inline float AxisValue(Vector2 v, RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal ? v.x : v.y; }
-inline float& AxisRef(Vector2& v, RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal ? v.x : v.y; }
+inline float AxisValue(Vector2 v, RectTransform::Axis axis) {
+    return axis == RectTransform::Axis::Horizontal ? v.x : v.y;
+}
+inline float& AxisRef(Vector2& v, RectTransform::Axis axis) {
+    return axis == RectTransform::Axis::Horizontal ? v.x : v.y;
+}
 
 }  // namespace eng

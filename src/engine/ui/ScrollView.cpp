@@ -167,7 +167,8 @@ void ScrollView::OnScroll(PointerEventData& eventData) {
     if (vertical && !horizontal) delta = {0, std::fabs(delta.x) > std::fabs(delta.y) ? delta.x : delta.y};
     if (horizontal && !vertical) delta = {std::fabs(delta.y) > std::fabs(delta.x) ? delta.y : delta.x, 0};
     Vector2 position = content->anchoredPosition() + delta * scrollSensitivity;
-    if (movementType == MovementType::Clamped) position += CalculateOffset(position - content->anchoredPosition());
+    if (movementType == MovementType::Clamped)
+        position += CalculateOffset(position - content->anchoredPosition());
     SetContentAnchoredPosition(position);
     eventData.Use();
 }
@@ -180,7 +181,8 @@ void ScrollView::LateUpdate() {
     if (!_dragging && deltaTime > 0 && (!(offset == Vector2::zero) || !(_velocity == Vector2::zero))) {
         Vector2 position = moving->anchoredPosition();
         for (int axis = 0; axis < 2; ++axis) Settle(position, offset, axis, deltaTime);
-        if (movementType == MovementType::Clamped) position += CalculateOffset(position - moving->anchoredPosition());
+        if (movementType == MovementType::Clamped)
+            position += CalculateOffset(position - moving->anchoredPosition());
         SetContentAnchoredPosition(position);
     }
     if (_dragging && inertia && deltaTime > 0) {
@@ -195,8 +197,8 @@ void ScrollView::Settle(Vector2& position, Vector2 offset, int axis, float delta
     float& speed = SlotAt(_velocity, axis);
     if (movementType == MovementType::Elastic && ValueAt(offset, axis) != 0) {
         float current = ValueAt(position, axis);
-        SlotAt(position, axis) =
-            Mathf::SmoothDamp(current, current + ValueAt(offset, axis), speed, elasticity, Mathf::Infinity, deltaTime);
+        SlotAt(position, axis) = Mathf::SmoothDamp(current, current + ValueAt(offset, axis), speed,
+                                                   elasticity, Mathf::Infinity, deltaTime);
         if (std::fabs(speed) < StopSpeed) speed = 0;
     } else if (inertia) {
         speed *= std::pow(decelerationRate, deltaTime);
@@ -210,7 +212,8 @@ void ScrollView::Settle(Vector2& position, Vector2 offset, int axis, float delta
 void ScrollView::ReportChange() {
     Bounds bounds = CurrentBounds();
     Vector2 position = content->anchoredPosition();
-    bool changed = !_hasReported || !(position == _reportedPosition) || !SameRect(bounds.view, _reportedBounds.view) ||
+    bool changed = !_hasReported || !(position == _reportedPosition) ||
+                   !SameRect(bounds.view, _reportedBounds.view) ||
                    !SameRect(bounds.content, _reportedBounds.content);
     if (!changed) return;
     bool first = !_hasReported;

@@ -5,8 +5,8 @@
 // paused game (timeScale 0) still scrolls. onValueChanged reports the normalised position.
 #pragma once
 
-#include "engine/core/Event.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/math/Rect.h"
 #include "engine/ui/EventHandlers.h"
 
@@ -43,7 +43,9 @@ public:
     Vector2 velocity() const { return _velocity; }
     void set_velocity(Vector2 value) { _velocity = value; }
     // Where the view is over the content on each axis, 0..1 while within bounds.
-    Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+    Vector2 normalizedPosition() const {
+        return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+    }
     void set_normalizedPosition(Vector2 value);
     float horizontalNormalizedPosition() const { return NormalizedPosition(0); }
     void set_horizontalNormalizedPosition(float value) { SetNormalizedPosition(value, 0); }

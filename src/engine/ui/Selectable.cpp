@@ -24,11 +24,16 @@ Vector2 CenterOf(const Selectable& s) {
 
 Vector2 DirectionOf(MoveDirection direction) {
     switch (direction) {
-        case MoveDirection::Left: return Vector2::left;
-        case MoveDirection::Right: return Vector2::right;
-        case MoveDirection::Up: return Vector2::up;
-        case MoveDirection::Down: return Vector2::down;
-        case MoveDirection::None: break;
+        case MoveDirection::Left:
+            return Vector2::left;
+        case MoveDirection::Right:
+            return Vector2::right;
+        case MoveDirection::Up:
+            return Vector2::up;
+        case MoveDirection::Down:
+            return Vector2::down;
+        case MoveDirection::None:
+            break;
     }
     return Vector2::zero;
 }
@@ -37,12 +42,15 @@ Vector2 DirectionOf(MoveDirection direction) {
 
 void Selectable::set_interactable(bool value) {
     _interactable = value;
-    if (!value && EventSystem::current() && EventSystem::current()->currentSelectedGameObject() == gameObject())
+    if (!value && EventSystem::current() &&
+        EventSystem::current()->currentSelectedGameObject() == gameObject())
         EventSystem::current()->SetSelectedGameObject(nullptr);
     ApplyState();
 }
 
-bool Selectable::IsInteractable() const { return _interactable && CanvasGroup::EffectiveAt(transform()).interactable; }
+bool Selectable::IsInteractable() const {
+    return _interactable && CanvasGroup::EffectiveAt(transform()).interactable;
+}
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -155,11 +163,16 @@ void Selectable::ApplyState() {
 
 Color Selectable::ColorFor(SelectionState state) const {
     switch (state) {
-        case SelectionState::Highlighted: return colors.highlightedColor;
-        case SelectionState::Pressed: return colors.pressedColor;
-        case SelectionState::Selected: return colors.selectedColor;
-        case SelectionState::Disabled: return colors.disabledColor;
-        case SelectionState::Normal: break;
+        case SelectionState::Highlighted:
+            return colors.highlightedColor;
+        case SelectionState::Pressed:
+            return colors.pressedColor;
+        case SelectionState::Selected:
+            return colors.selectedColor;
+        case SelectionState::Disabled:
+            return colors.disabledColor;
+        case SelectionState::Normal:
+            break;
     }
     return colors.normalColor;
 }

@@ -12,7 +12,6 @@
 
 namespace eng {
 
-
 struct ColorBlock {
     Color normalColor = Color::white;
     Color highlightedColor{0.9607843f, 0.9607843f, 0.9607843f, 1};

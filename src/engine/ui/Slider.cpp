@@ -12,7 +12,9 @@ namespace {
 
 constexpr float KeyStepFraction = 0.1f;
 
-bool DragsWithLeftButton(const PointerEventData& eventData) { return eventData.button == PointerButton::Left; }
+bool DragsWithLeftButton(const PointerEventData& eventData) {
+    return eventData.button == PointerButton::Left;
+}
 
 }  // namespace
 
@@ -79,8 +81,9 @@ void Slider::OnDrag(PointerEventData& eventData) {
 
 void Slider::OnMove(AxisEventData& eventData) {
     if (!IsInteractable()) return Selectable::OnMove(eventData);
-    bool along = IsHorizontal() ? eventData.moveDir == MoveDirection::Left || eventData.moveDir == MoveDirection::Right
-                                : eventData.moveDir == MoveDirection::Up || eventData.moveDir == MoveDirection::Down;
+    bool along = IsHorizontal()
+                     ? eventData.moveDir == MoveDirection::Left || eventData.moveDir == MoveDirection::Right
+                     : eventData.moveDir == MoveDirection::Up || eventData.moveDir == MoveDirection::Down;
     if (!along) return Selectable::OnMove(eventData);
     bool forward = eventData.moveDir == MoveDirection::Right || eventData.moveDir == MoveDirection::Up;
     set_value(StepFrom(forward != IsReversed() ? 1.0f : -1.0f));
@@ -110,7 +113,8 @@ RectTransform* Slider::TrackRect() const {
 
 void Slider::UpdateVisuals() {
     float fraction = normalizedValue();
-    RectTransform::Axis axis = IsHorizontal() ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;
+    RectTransform::Axis axis =
+        IsHorizontal() ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;
     if (RectTransform* fill = fillRect.Get()) {
         Vector2 anchorMin = fill->anchorMin();
         Vector2 anchorMax = fill->anchorMax();

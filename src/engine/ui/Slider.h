@@ -43,8 +43,12 @@ public:
     void OnMove(AxisEventData& eventData) override;
 
 private:
-    bool IsHorizontal() const { return _direction == Direction::LeftToRight || _direction == Direction::RightToLeft; }
-    bool IsReversed() const { return _direction == Direction::RightToLeft || _direction == Direction::TopToBottom; }
+    bool IsHorizontal() const {
+        return _direction == Direction::LeftToRight || _direction == Direction::RightToLeft;
+    }
+    bool IsReversed() const {
+        return _direction == Direction::RightToLeft || _direction == Direction::TopToBottom;
+    }
     float LerpRange(float fraction) const;
     float ClampValue(float value) const;
     void Set(float value, bool notify);

@@ -62,7 +62,8 @@ std::vector<Line> BreakLines(const std::vector<StyledChar>& chars, const TextSet
     return lines;
 }
 
-void PlaceLine(const TextSettings& s, const Line& line, float left, float top, float height, TextLayoutResult& out) {
+void PlaceLine(const TextSettings& s, const Line& line, float left, float top, float height,
+               TextLayoutResult& out) {
     float x = left;
     for (size_t i = 0; i < line.size(); ++i) {
         float advance = Advance(s, *line[i], i ? line[i - 1] : nullptr);
@@ -77,7 +78,8 @@ void PlaceLine(const TextSettings& s, const Line& line, float left, float top, f
 
 }  // namespace
 
-TextLayoutResult LayoutText(const std::vector<StyledChar>& chars, const TextSettings& settings, const Rect& area) {
+TextLayoutResult LayoutText(const std::vector<StyledChar>& chars, const TextSettings& settings,
+                            const Rect& area) {
     TextLayoutResult result;
     if (!settings.font) return result;
     float fallbackSize = chars.empty() ? 14 : chars.front().size;

@@ -42,6 +42,7 @@ struct TextLayoutResult {
     float height = 0;   // all lines, truncated or not
 };
 
-TextLayoutResult LayoutText(const std::vector<StyledChar>& chars, const TextSettings& settings, const Rect& area);
+TextLayoutResult LayoutText(const std::vector<StyledChar>& chars, const TextSettings& settings,
+                            const Rect& area);
 
 }  // namespace eng

@@ -9,7 +9,6 @@
 
 namespace eng {
 
-
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
     SceneEvent<bool> onValueChanged;

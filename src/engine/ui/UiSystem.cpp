@@ -41,7 +41,8 @@ void UiSystem::EnsureInstalled() {
 void UiSystem::RunLayoutStage() {
     std::vector<Canvas*> canvases = Canvases();
     for (Canvas* canvas : canvases)
-        if (auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) scaler->Apply();
+        if (auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+            scaler->Apply();
     for (Canvas* canvas : canvases) canvas->FitToScreen();
     for (Canvas* canvas : canvases)
         if (canvas->isRootCanvas()) LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->rectTransform());

@@ -9,9 +9,7 @@
 namespace plat {
 namespace {
 
-bool IsAlphabet(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/';
-}
+bool IsAlphabet(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/'; }
 
 // Number of "=" at the end of well-formed text, or nothing when the text is not base64.
 std::optional<size_t> PaddingOf(std::string_view text) {

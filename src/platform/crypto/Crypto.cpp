@@ -46,8 +46,9 @@ std::optional<std::vector<std::uint8_t>> RandomBytes(size_t count) {
     return bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> Pbkdf2HmacSha256(std::string_view password, std::span<const std::uint8_t> salt,
-                                                          int iterations, size_t length) {
+std::optional<std::vector<std::uint8_t>> Pbkdf2HmacSha256(std::string_view password,
+                                                          std::span<const std::uint8_t> salt, int iterations,
+                                                          size_t length) {
     constexpr size_t INT_MAX_SIZE = static_cast<size_t>(std::numeric_limits<int>::max());
     if (iterations <= 0 || length == 0 || length > INT_MAX_SIZE || password.size() > INT_MAX_SIZE ||
         salt.size() > INT_MAX_SIZE) {

@@ -22,8 +22,9 @@ std::string ToLowerHex(std::span<const std::uint8_t> bytes);
 std::optional<std::vector<std::uint8_t>> RandomBytes(size_t count);
 
 // PBKDF2 with HMAC-SHA256 (RFC 8018); nothing for zero iterations or length, or on a library failure.
-std::optional<std::vector<std::uint8_t>> Pbkdf2HmacSha256(std::string_view password, std::span<const std::uint8_t> salt,
-                                                          int iterations, size_t length);
+std::optional<std::vector<std::uint8_t>> Pbkdf2HmacSha256(std::string_view password,
+                                                          std::span<const std::uint8_t> salt, int iterations,
+                                                          size_t length);
 
 // Equal sizes and contents; the time taken does not depend on where the contents differ.
 bool ConstantTimeEquals(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);

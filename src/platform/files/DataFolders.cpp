@@ -1,10 +1,10 @@
 // DataFolders: resolution of the persistent and read-only data folders.
 #include "platform/files/DataFolders.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
-#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -26,7 +26,8 @@ std::filesystem::path DefaultPersistent() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return std::filesystem::path(xdg) / "tavolin";
     const char* home = std::getenv("HOME");
-    std::filesystem::path base = (home && *home) ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+    std::filesystem::path base =
+        (home && *home) ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
     return base / ".local" / "share" / "tavolin";
 }
 
@@ -40,7 +41,8 @@ std::filesystem::path DefaultReadOnly() {
     auto exeFolder = ExecutableFolder();
     for (auto candidate : {exeFolder / "assets", exeFolder / ".." / "share" / "tavolin" / "assets"}) {
         std::error_code error;
-        if (std::filesystem::is_directory(candidate, error)) return std::filesystem::weakly_canonical(candidate);
+        if (std::filesystem::is_directory(candidate, error))
+            return std::filesystem::weakly_canonical(candidate);
     }
 #ifdef TAVOLIN_SOURCE_ASSETS
     return TAVOLIN_SOURCE_ASSETS;

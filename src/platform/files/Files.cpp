@@ -1,11 +1,11 @@
 // Files: POSIX-backed whole-file I/O with fsync'ed atomic replacement.
 #include "platform/files/Files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -109,7 +109,8 @@ std::optional<std::string> ReadAllText(const std::filesystem::path& path) {
     return text;
 }
 
-bool WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+bool WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                   std::string* error) {
     return WriteAllBytes(path, AsChars(bytes), error);
 }
 

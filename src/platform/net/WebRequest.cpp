@@ -114,7 +114,8 @@ struct WebRequest::State {
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, kind == Kind::Get ? &State::OnBody : &State::DiscardBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION,
+                         kind == Kind::Get ? &State::OnBody : &State::DiscardBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &State::OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -221,7 +222,8 @@ void WebRequest::Complete(int curlCode) {
     if (code != CURLE_OK) return Finish(WebRequestResult::ConnectionError, _state->ConnectionErrorText(code));
     if (_state->status >= 400) return Finish(WebRequestResult::ProtocolError, _state->ProtocolErrorText());
     if (_state->kind == Kind::ModificationTime) {
-        if (fileTime < 0) return Finish(WebRequestResult::ProtocolError, "The server gave no modification time");
+        if (fileTime < 0)
+            return Finish(WebRequestResult::ProtocolError, "The server gave no modification time");
         _state->modificationTime = std::chrono::sys_seconds(std::chrono::seconds(fileTime));
     }
     Finish(WebRequestResult::Success, "");
@@ -244,7 +246,9 @@ const std::vector<WebRequest::Header>& WebRequest::ResponseHeaders() const { ret
 const std::vector<uint8_t>& WebRequest::Data() const { return _state->body; }
 std::string WebRequest::Text() const { return std::string(_state->body.begin(), _state->body.end()); }
 
-std::optional<std::chrono::sys_seconds> WebRequest::ModificationTimeUtc() const { return _state->modificationTime; }
+std::optional<std::chrono::sys_seconds> WebRequest::ModificationTimeUtc() const {
+    return _state->modificationTime;
+}
 
 std::string WebRequest::GetResponseHeader(std::string_view name) const {
     std::string joined;

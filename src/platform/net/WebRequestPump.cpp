@@ -78,9 +78,11 @@ bool WebRequestPump::RunUntilDone(const WebRequest& request, std::chrono::millis
     for (;;) {
         OnFrame();
         if (request.IsDone()) return true;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
-        curl_multi_poll(_state->multi, nullptr, 0, static_cast<int>(std::min(left, kLongestPollStep).count()), nullptr);
+        curl_multi_poll(_state->multi, nullptr, 0, static_cast<int>(std::min(left, kLongestPollStep).count()),
+                        nullptr);
     }
 }
 

@@ -20,16 +20,15 @@ constexpr int BUSY_TIMEOUT_MS = 2000;
 constexpr int BUSY_ATTEMPTS = 5;
 
 // The value column has no declared type, so SQLite keeps each value's own type (integer, real, text).
-constexpr const char* CREATE_TABLE = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
+constexpr const char* CREATE_TABLE =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
 
 bool IsBusy(int code) {
     int primary = code & 0xFF;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-bool Succeeded(int code) {
-    return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE;
-}
+bool Succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE; }
 
 // A damaged file (or one that is no database at all) cannot get better by waiting.
 bool IsDamage(int code) {
@@ -61,11 +60,13 @@ public:
 
     void Bind(int index, std::string_view text) {
         if (_code != SQLITE_OK) return;
-        _code = sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        _code =
+            sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
     void Bind(int index, const PrefsValue& value) {
         if (_code != SQLITE_OK) return;
-        if (auto* number = std::get_if<std::int64_t>(&value)) _code = sqlite3_bind_int64(_statement, index, *number);
+        if (auto* number = std::get_if<std::int64_t>(&value))
+            _code = sqlite3_bind_int64(_statement, index, *number);
         if (auto* real = std::get_if<double>(&value)) _code = sqlite3_bind_double(_statement, index, *real);
         if (auto* text = std::get_if<std::string>(&value)) Bind(index, std::string_view(*text));
     }
@@ -149,7 +150,8 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     const std::string base = ".damaged-" + UtcStamp();
     std::error_code code;
     auto aside = WithSuffix(file, base);
-    for (int n = 2; std::filesystem::exists(aside, code); ++n) aside = WithSuffix(file, base + "-" + std::to_string(n));
+    for (int n = 2; std::filesystem::exists(aside, code); ++n)
+        aside = WithSuffix(file, base + "-" + std::to_string(n));
     std::filesystem::rename(file, aside, code);
     if (code) {
         error = code.message();
@@ -164,8 +166,8 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 }
 
 void LogFailure(std::string_view action, std::string_view key, sqlite3* connection) {
-    eng::Log::Error("[Prefs] Échec de " + std::string(action) + " de la clé « " + std::string(key) + " » : " +
-                    sqlite3_errmsg(connection));
+    eng::Log::Error("[Prefs] Échec de " + std::string(action) + " de la clé « " + std::string(key) +
+                    " » : " + sqlite3_errmsg(connection));
 }
 
 }  // namespace
@@ -185,7 +187,8 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::filesystem::pa
                             ") et impossible à mettre de côté : " + moveError);
         }
     }
-    if (attempt.connection) return std::unique_ptr<PrefsDatabase>(new PrefsDatabase(attempt.connection.release()));
+    if (attempt.connection)
+        return std::unique_ptr<PrefsDatabase>(new PrefsDatabase(attempt.connection.release()));
     if (!folderError.empty()) attempt.message += "; " + folderError;
     eng::Log::Error("[Prefs] Impossible d'ouvrir " + file.string() + " (" + attempt.message +
                     ") : préférences gardées en mémoire seulement.");
@@ -212,13 +215,16 @@ std::optional<PrefsValue> PrefsDatabase::Read(std::string_view key) const {
         return std::nullopt;
     }
     switch (sqlite3_column_type(statement.Get(), 0)) {
-        case SQLITE_INTEGER: return sqlite3_column_int64(statement.Get(), 0);
-        case SQLITE_FLOAT: return sqlite3_column_double(statement.Get(), 0);
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(statement.Get(), 0);
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement.Get(), 0);
         case SQLITE_TEXT: {
             auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0));
             return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement.Get(), 0)));
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

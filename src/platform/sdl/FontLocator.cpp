@@ -50,7 +50,8 @@ std::string ReadProgramOutput(std::vector<std::string> arguments) {
     if (spawned == 0) {
         char buffer[512];
         ssize_t count;
-        while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(count));
+        while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            output.append(buffer, static_cast<size_t>(count));
         int status = 0;
         waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) output.clear();

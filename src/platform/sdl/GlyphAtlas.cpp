@@ -9,15 +9,16 @@ constexpr int kPadding = 1;  // transparent gap so bilinear sampling never bleed
 constexpr int kInitialHeight = 64;
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int width) : _texture(std::make_shared<eng::Texture2D>(std::max(width, 16), kInitialHeight)) {}
+GlyphAtlas::GlyphAtlas(int width)
+    : _texture(std::make_shared<eng::Texture2D>(std::max(width, 16), kInitialHeight)) {}
 
 const AtlasGlyph* GlyphAtlas::Find(char32_t codePoint) const {
     auto found = _glyphs.find(codePoint);
     return found == _glyphs.end() ? nullptr : &found->second;
 }
 
-const AtlasGlyph& GlyphAtlas::Add(char32_t codePoint, int width, int height, const std::vector<eng::Rgba8>& pixels,
-                                  eng::Vector2 offsetInCell) {
+const AtlasGlyph& GlyphAtlas::Add(char32_t codePoint, int width, int height,
+                                  const std::vector<eng::Rgba8>& pixels, eng::Vector2 offsetInCell) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     Slot slot = Reserve(width, height);
@@ -27,8 +28,8 @@ const AtlasGlyph& GlyphAtlas::Add(char32_t codePoint, int width, int height, con
                     atlasPixels.begin() + static_cast<ptrdiff_t>(slot.y + row) * _texture->Width() + slot.x);
     }
     _texture->SetPixels(std::move(atlasPixels));
-    _pixelRects[codePoint] = eng::Rect(static_cast<float>(slot.x), static_cast<float>(slot.y), static_cast<float>(width),
-                                       static_cast<float>(height));
+    _pixelRects[codePoint] = eng::Rect(static_cast<float>(slot.x), static_cast<float>(slot.y),
+                                       static_cast<float>(width), static_cast<float>(height));
     AtlasGlyph& glyph = _glyphs[codePoint];
     glyph.placement = eng::Rect(offsetInCell, {static_cast<float>(width), static_cast<float>(height)});
     glyph.uv = UvOf(_pixelRects[codePoint]);
@@ -60,7 +61,8 @@ void GlyphAtlas::GrowTo(int height) {
 eng::Rect GlyphAtlas::UvOf(const eng::Rect& pixels) const {
     float width = static_cast<float>(_texture->Width());
     float height = static_cast<float>(_texture->Height());
-    return eng::Rect(pixels.x / width, 1 - pixels.YMax() / height, pixels.width / width, pixels.height / height);
+    return eng::Rect(pixels.x / width, 1 - pixels.YMax() / height, pixels.width / width,
+                     pixels.height / height);
 }
 
 }  // namespace plat

@@ -54,10 +54,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(const DisplayOptions& options, st
         if (!impl->offscreen) return nullptr;
         eng::Screen::SetSize(impl->offscreen->width(), impl->offscreen->height());
         const SafeAreaInsets& insets = options.window.safeAreaInsets;
-        eng::Screen::set_safeArea(eng::Rect(
-            static_cast<float>(insets.left), static_cast<float>(insets.bottom),
-            static_cast<float>(impl->offscreen->width() - insets.left - insets.right),
-            static_cast<float>(impl->offscreen->height() - insets.bottom - insets.top)));
+        eng::Screen::set_safeArea(
+            eng::Rect(static_cast<float>(insets.left), static_cast<float>(insets.bottom),
+                      static_cast<float>(impl->offscreen->width() - insets.left - insets.right),
+                      static_cast<float>(impl->offscreen->height() - insets.bottom - insets.top)));
     } else {
         impl->window = SdlWindow::Open(options.window, error);
         if (!impl->window) return nullptr;
@@ -68,9 +68,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(const DisplayOptions& options, st
 
 void SdlDisplay::InstallHooks() {
     if (_impl->window) {
-        _impl->hooks.push_back(eng::Engine::AddHook(eng::FrameStage::Input, [impl = _impl.get()] {
-            impl->window->PumpEvents();
-        }));
+        _impl->hooks.push_back(eng::Engine::AddHook(eng::FrameStage::Input,
+                                                    [impl = _impl.get()] { impl->window->PumpEvents(); }));
     }
     _impl->hooks.push_back(eng::Engine::AddHook(eng::FrameStage::Draw, [impl = _impl.get()] {
         impl->Draw();

@@ -26,8 +26,8 @@ struct RendererDestroyer {
 uint8_t ToByte(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
 SDL_Color Tinted(eng::Color32 color, eng::Color tint) {
-    return {ToByte(color.r / 255.0f * tint.r), ToByte(color.g / 255.0f * tint.g), ToByte(color.b / 255.0f * tint.b),
-            ToByte(color.a / 255.0f * tint.a)};
+    return {ToByte(color.r / 255.0f * tint.r), ToByte(color.g / 255.0f * tint.g),
+            ToByte(color.b / 255.0f * tint.b), ToByte(color.a / 255.0f * tint.a)};
 }
 
 void SetError(std::string* error, const std::string& what) {
@@ -60,7 +60,9 @@ struct SdlRenderer::Impl {
     }
 
     SDL_Vertex ToSdl(const eng::UIVertex& v, eng::Color tint, int height) const {
-        return {{v.position.x, static_cast<float>(height) - v.position.y}, Tinted(v.color, tint), {v.uv.x, 1 - v.uv.y}};
+        return {{v.position.x, static_cast<float>(height) - v.position.y},
+                Tinted(v.color, tint),
+                {v.uv.x, 1 - v.uv.y}};
     }
 
     // Whole pixels covered by a y-up rectangle, as SDL's y-down rectangle.
@@ -97,8 +99,8 @@ struct SdlRenderer::Impl {
         for (size_t quad = 0; quad < quads; ++quad) {
             const eng::UIVertex& bottomLeft = mesh.vertices[quad * 4];
             const eng::UIVertex& topRight = mesh.vertices[quad * 4 + 2];
-            eng::Rect cell = eng::Rect::MinMaxRect(bottomLeft.position.x, bottomLeft.position.y, topRight.position.x,
-                                                   topRight.position.y);
+            eng::Rect cell = eng::Rect::MinMaxRect(bottomLeft.position.x, bottomLeft.position.y,
+                                                   topRight.position.x, topRight.position.y);
             TtfFont::PlacedGlyph placed = font.Place(mesh.glyphs[quad], cell);
             if (placed.position.width <= 0 || placed.position.height <= 0) continue;
             if (batchAtlas && batchAtlas != placed.atlas) FlushQuads(*batchAtlas);
@@ -108,7 +110,8 @@ struct SdlRenderer::Impl {
         if (batchAtlas) FlushQuads(*batchAtlas);
     }
 
-    void AppendQuad(const eng::Rect& position, const eng::Rect& uv, eng::Color32 color, eng::Color tint, int height) {
+    void AppendQuad(const eng::Rect& position, const eng::Rect& uv, eng::Color32 color, eng::Color tint,
+                    int height) {
         eng::UIVertex corners[4] = {
             {{position.XMin(), position.YMin(), 0}, color, {uv.XMin(), uv.YMin()}},
             {{position.XMin(), position.YMax(), 0}, color, {uv.XMin(), uv.YMax()}},
@@ -189,11 +192,14 @@ bool SdlRenderer::ResizeOffscreen(int width, int height) {
 
 bool SdlRenderer::isSoftware() const { return _impl->software; }
 
-void SdlRenderer::SetFallbackFont(std::shared_ptr<const TtfFont> font) { _impl->fallbackFont = std::move(font); }
+void SdlRenderer::SetFallbackFont(std::shared_ptr<const TtfFont> font) {
+    _impl->fallbackFont = std::move(font);
+}
 
 void SdlRenderer::Clear(eng::Color color) {
     SDL_RenderSetClipRect(_impl->renderer.get(), nullptr);
-    SDL_SetRenderDrawColor(_impl->renderer.get(), ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    SDL_SetRenderDrawColor(_impl->renderer.get(), ToByte(color.r), ToByte(color.g), ToByte(color.b),
+                           ToByte(color.a));
     SDL_SetRenderDrawBlendMode(_impl->renderer.get(), SDL_BLENDMODE_NONE);
     SDL_RenderClear(_impl->renderer.get());
     SDL_SetRenderDrawBlendMode(_impl->renderer.get(), SDL_BLENDMODE_BLEND);
@@ -233,7 +239,8 @@ std::shared_ptr<eng::Texture2D> SdlRenderer::Capture() const {
     int w = width(), h = height();
     std::vector<eng::Rgba8> pixels(static_cast<size_t>(w) * h);
     SDL_RenderSetClipRect(_impl->renderer.get(), nullptr);
-    if (SDL_RenderReadPixels(_impl->renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+    if (SDL_RenderReadPixels(_impl->renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) !=
+        0)
         return nullptr;
     auto texture = std::make_shared<eng::Texture2D>();
     texture->Assign(w, h, std::move(pixels));

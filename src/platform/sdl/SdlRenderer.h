@@ -19,7 +19,7 @@ struct SDL_Window;
 namespace eng {
 class Font;
 struct DrawCommand;
-}
+}  // namespace eng
 
 namespace plat {
 

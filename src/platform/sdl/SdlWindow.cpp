@@ -11,37 +11,57 @@ namespace plat {
 namespace {
 
 eng::KeyCode ToEngineKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::A) + (key - SDLK_a));
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::A) + (key - SDLK_a));
     if (key >= SDLK_0 && key <= SDLK_9)
         return static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::Alpha0) + (key - SDLK_0));
     switch (key) {
-        case SDLK_BACKSPACE: return eng::KeyCode::Backspace;
+        case SDLK_BACKSPACE:
+            return eng::KeyCode::Backspace;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return eng::KeyCode::Return;
-        case SDLK_ESCAPE: return eng::KeyCode::Escape;
-        case SDLK_TAB: return eng::KeyCode::Tab;
-        case SDLK_SPACE: return eng::KeyCode::Space;
-        case SDLK_LEFT: return eng::KeyCode::LeftArrow;
-        case SDLK_RIGHT: return eng::KeyCode::RightArrow;
-        case SDLK_UP: return eng::KeyCode::UpArrow;
-        case SDLK_DOWN: return eng::KeyCode::DownArrow;
-        case SDLK_DELETE: return eng::KeyCode::Delete;
-        case SDLK_HOME: return eng::KeyCode::Home;
-        case SDLK_END: return eng::KeyCode::End;
+        case SDLK_KP_ENTER:
+            return eng::KeyCode::Return;
+        case SDLK_ESCAPE:
+            return eng::KeyCode::Escape;
+        case SDLK_TAB:
+            return eng::KeyCode::Tab;
+        case SDLK_SPACE:
+            return eng::KeyCode::Space;
+        case SDLK_LEFT:
+            return eng::KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return eng::KeyCode::RightArrow;
+        case SDLK_UP:
+            return eng::KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return eng::KeyCode::DownArrow;
+        case SDLK_DELETE:
+            return eng::KeyCode::Delete;
+        case SDLK_HOME:
+            return eng::KeyCode::Home;
+        case SDLK_END:
+            return eng::KeyCode::End;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return eng::KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return eng::KeyCode::LeftShift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return eng::KeyCode::LeftControl;
-        default: return eng::KeyCode::None;
+        case SDLK_RCTRL:
+            return eng::KeyCode::LeftControl;
+        default:
+            return eng::KeyCode::None;
     }
 }
 
 int ToEngineButton(uint8_t button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -76,15 +96,20 @@ struct SdlWindow::Impl {
         float dpi = 0;
         if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0 && dpi > 0)
             eng::Screen::set_dpi(dpi);
-        eng::Screen::set_safeArea(eng::Rect(static_cast<float>(insets.left), static_cast<float>(insets.bottom),
+        eng::Screen::set_safeArea(eng::Rect(static_cast<float>(insets.left),
+                                            static_cast<float>(insets.bottom),
                                             static_cast<float>(width - insets.left - insets.right),
                                             static_cast<float>(height - insets.bottom - insets.top)));
     }
 
     void OnWindowEvent(const SDL_WindowEvent& event) {
         switch (event.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED: eng::Engine::BroadcastApplicationFocus(true); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: eng::Engine::BroadcastApplicationFocus(false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                eng::Engine::BroadcastApplicationFocus(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                eng::Engine::BroadcastApplicationFocus(false);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimised = true;
                 eng::Engine::BroadcastApplicationPause(true);
@@ -93,8 +118,11 @@ struct SdlWindow::Impl {
                 if (minimised) eng::Engine::BroadcastApplicationPause(false);
                 minimised = false;
                 break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); break;
-            default: break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                UpdateScreen();
+                break;
+            default:
+                break;
         }
     }
 
@@ -119,31 +147,52 @@ struct SdlWindow::Impl {
 
     void Handle(const SDL_Event& event) {
         switch (event.type) {
-            case SDL_QUIT: eng::Engine::RequestQuit(); break;
-            case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+            case SDL_QUIT:
+                eng::Engine::RequestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                OnWindowEvent(event.window);
+                break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which != SDL_TOUCH_MOUSEID)
                     eng::Input::FeedMousePosition(
                         ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
                 break;
-            case SDL_MOUSEBUTTONDOWN: OnMouseButton(event.button, true); break;
-            case SDL_MOUSEBUTTONUP: OnMouseButton(event.button, false); break;
+            case SDL_MOUSEBUTTONDOWN:
+                OnMouseButton(event.button, true);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                OnMouseButton(event.button, false);
+                break;
             case SDL_MOUSEWHEEL: {
                 float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
                 eng::Input::FeedScroll({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
                 break;
             }
-            case SDL_FINGERDOWN: OnFinger(event.tfinger, eng::TouchPhase::Began); break;
-            case SDL_FINGERMOTION: OnFinger(event.tfinger, eng::TouchPhase::Moved); break;
-            case SDL_FINGERUP: OnFinger(event.tfinger, eng::TouchPhase::Ended); break;
-            case SDL_KEYDOWN: OnKey(event.key, true); break;
-            case SDL_KEYUP: OnKey(event.key, false); break;
+            case SDL_FINGERDOWN:
+                OnFinger(event.tfinger, eng::TouchPhase::Began);
+                break;
+            case SDL_FINGERMOTION:
+                OnFinger(event.tfinger, eng::TouchPhase::Moved);
+                break;
+            case SDL_FINGERUP:
+                OnFinger(event.tfinger, eng::TouchPhase::Ended);
+                break;
+            case SDL_KEYDOWN:
+                OnKey(event.key, true);
+                break;
+            case SDL_KEYUP:
+                OnKey(event.key, false);
+                break;
             case SDL_TEXTINPUT:
                 composition.clear();
                 eng::Input::FeedText(event.text.text);
                 break;
-            case SDL_TEXTEDITING: composition = event.edit.text; break;
-            default: break;
+            case SDL_TEXTEDITING:
+                composition = event.edit.text;
+                break;
+            default:
+                break;
         }
     }
 };

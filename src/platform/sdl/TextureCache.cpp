@@ -26,8 +26,8 @@ bool TextureCache::Refresh(Entry& entry, const eng::Texture2D& texture) {
         entry.gpu = nullptr;
     }
     if (!entry.gpu) {
-        entry.gpu = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.Width(),
-                                      texture.Height());
+        entry.gpu = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      texture.Width(), texture.Height());
         if (!entry.gpu) return false;
         SDL_SetTextureBlendMode(entry.gpu, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.gpu, SDL_ScaleModeLinear);

@@ -35,9 +35,11 @@ std::vector<eng::Rgba8> RgbaPixelsOf(SDL_Surface* rendered) {
     pixels.resize(static_cast<size_t>(converted->w) * converted->h);
     SDL_LockSurface(converted.get());
     for (int row = 0; row < converted->h; ++row) {
-        const auto* source = static_cast<const uint8_t*>(converted->pixels) + static_cast<ptrdiff_t>(row) * converted->pitch;
+        const auto* source =
+            static_cast<const uint8_t*>(converted->pixels) + static_cast<ptrdiff_t>(row) * converted->pitch;
         for (int column = 0; column < converted->w; ++column) {
-            pixels[static_cast<size_t>(row) * converted->w + column] = {255, 255, 255, source[column * 4 + 3]};
+            pixels[static_cast<size_t>(row) * converted->w + column] = {255, 255, 255,
+                                                                        source[column * 4 + 3]};
         }
     }
     SDL_UnlockSurface(converted.get());
@@ -56,7 +58,7 @@ struct TtfFont::Impl {
     FontHandle reference;
     float lineSkip = 0;  // at kReferenceSize
     float ascent = 0;
-    float descent = 0;   // negative: below the baseline
+    float descent = 0;                                     // negative: below the baseline
     mutable std::unordered_map<char32_t, float> advances;  // at kReferenceSize
     mutable std::map<int, SizedFont> sizes;
 
@@ -74,7 +76,8 @@ struct TtfFont::Impl {
 
     const AtlasGlyph& Rasterise(SizedFont& sized, char32_t codePoint, int pixelSize) const {
         TTF_Font* font = sized.font.get();
-        SurfaceHandle rendered(font ? TTF_RenderGlyph32_Blended(font, codePoint, SDL_Color{255, 255, 255, 255}) : nullptr);
+        SurfaceHandle rendered(
+            font ? TTF_RenderGlyph32_Blended(font, codePoint, SDL_Color{255, 255, 255, 255}) : nullptr);
         if (!rendered) return sized.atlas.Add(codePoint, 0, 0, {}, {});
         int minX = 0;
         TTF_GlyphMetrics32(font, codePoint, &minX, nullptr, nullptr, nullptr, nullptr);
@@ -131,7 +134,8 @@ float TtfFont::Advance(char32_t codePoint, float size) const {
     auto found = _impl->advances.find(codePoint);
     if (found == _impl->advances.end()) {
         int advance = 0;
-        if (TTF_GlyphMetrics32(_impl->reference.get(), codePoint, nullptr, nullptr, nullptr, nullptr, &advance) != 0) {
+        if (TTF_GlyphMetrics32(_impl->reference.get(), codePoint, nullptr, nullptr, nullptr, nullptr,
+                               &advance) != 0) {
             advance = 0;
         }
         found = _impl->advances.emplace(codePoint, static_cast<float>(advance)).first;
@@ -147,7 +151,8 @@ float TtfFont::Kerning(char32_t left, char32_t right, float size) const {
 float TtfFont::Baseline(float size) const { return _impl->BaselineAt(size); }
 
 int TtfFont::PixelSizeForCell(const eng::Rect& cell) const {
-    return std::clamp(static_cast<int>(std::lround(cell.height * kReferenceSize / _impl->lineSkip)), 1, kMaxPixelSize);
+    return std::clamp(static_cast<int>(std::lround(cell.height * kReferenceSize / _impl->lineSkip)), 1,
+                      kMaxPixelSize);
 }
 
 TtfFont::PlacedGlyph TtfFont::Place(char32_t codePoint, const eng::Rect& cell) const {

@@ -39,9 +39,12 @@ constexpr std::array<PageKey, 11> EditingKeys = {{
 
 MouseButton PageButton(eng::PointerButton button) {
     switch (button) {
-        case eng::PointerButton::Left: return MouseButton::Left;
-        case eng::PointerButton::Right: return MouseButton::Right;
-        case eng::PointerButton::Middle: return MouseButton::Middle;
+        case eng::PointerButton::Left:
+            return MouseButton::Left;
+        case eng::PointerButton::Right:
+            return MouseButton::Right;
+        case eng::PointerButton::Middle:
+            return MouseButton::Middle;
     }
     return MouseButton::None;
 }
@@ -100,7 +103,9 @@ void CanvasWebView::OnPointerDown(eng::PointerEventData& eventData) {
 
 void CanvasWebView::OnDrag(eng::PointerEventData& eventData) { SendPointer(PointerAction::Move, eventData); }
 
-void CanvasWebView::OnPointerUp(eng::PointerEventData& eventData) { SendPointer(PointerAction::Up, eventData); }
+void CanvasWebView::OnPointerUp(eng::PointerEventData& eventData) {
+    SendPointer(PointerAction::Up, eventData);
+}
 
 void CanvasWebView::SendPointer(PointerAction action, const eng::PointerEventData& eventData) {
     if (IsTouch(eventData)) return SendTouch(action, eventData);

@@ -1,5 +1,6 @@
 // CanvasWebView: a web page shown as a UI graphic. The page viewport follows the rectangle, and
-// pointer presses, drags, the wheel, typed text and keys that reach it through the event system go to the page.
+// pointer presses, drags, the wheel, typed text and keys that reach it through the event system go to the
+// page.
 #pragma once
 
 #include <map>

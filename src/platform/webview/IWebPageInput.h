@@ -1,5 +1,6 @@
 // IWebPageInput: a page's frames, its viewport size, and the pointer, touch, wheel and key input
-// sent into it; the web view components drive a page through it. Coordinates are CSS pixels from the page's top left.
+// sent into it; the web view components drive a page through it. Coordinates are CSS pixels from the page's
+// top left.
 #pragma once
 
 #include <memory>
@@ -29,7 +30,8 @@ public:
     // The page's layout size in CSS pixels and the device pixels per CSS pixel of its frames.
     virtual void SetViewportSize(int cssWidth, int cssHeight, float scale) = 0;
 
-    virtual void DispatchMouse(PointerAction action, float x, float y, MouseButton button, int clickCount) = 0;
+    virtual void DispatchMouse(PointerAction action, float x, float y, MouseButton button,
+                               int clickCount) = 0;
     // The points still touching (for Up: the points that were lifted).
     virtual void DispatchTouch(PointerAction action, const std::vector<TouchPoint>& points) = 0;
     // Scroll deltas in CSS pixels; positive dy scrolls down.

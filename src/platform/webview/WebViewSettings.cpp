@@ -21,7 +21,9 @@ Values& Current() {
 void WebViewSettings::SetAutoplay(bool enabled) { Current().autoplay = enabled; }
 bool WebViewSettings::Autoplay() { return Current().autoplay; }
 
-void WebViewSettings::SetBrowserExecutable(std::string executable) { Current().browserExecutable = std::move(executable); }
+void WebViewSettings::SetBrowserExecutable(std::string executable) {
+    Current().browserExecutable = std::move(executable);
+}
 const std::string& WebViewSettings::BrowserExecutable() { return Current().browserExecutable; }
 
 }  // namespace plat

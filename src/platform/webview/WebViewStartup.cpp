@@ -25,8 +25,8 @@ void WebViewStartup::Begin(ReadyCallback onReady) {
     Run(_state, WebPageFactory::CreatePage(), std::move(onReady));
 }
 
-eng::Task<void> WebViewStartup::Run(std::weak_ptr<State> weakState, eng::Task<std::shared_ptr<IWebPage>> creating,
-                                    ReadyCallback onReady) {
+eng::Task<void> WebViewStartup::Run(std::weak_ptr<State> weakState,
+                                    eng::Task<std::shared_ptr<IWebPage>> creating, ReadyCallback onReady) {
     std::shared_ptr<IWebPage> page;
     try {
         page = co_await creating;
@@ -42,7 +42,8 @@ eng::Task<void> WebViewStartup::Run(std::weak_ptr<State> weakState, eng::Task<st
     try {
         if (onReady) onReady(*page);
     } catch (...) {
-        eng::Log::Error("Web view: setting up the page failed: " + eng::DescribeException(std::current_exception()));
+        eng::Log::Error("Web view: setting up the page failed: " +
+                        eng::DescribeException(std::current_exception()));
     }
     state->ready.TrySetResult();
 }

@@ -23,10 +23,10 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/webview/WebPageFactory.h"
 #include "platform/webview/fake/FakeWebPage.h"
-#include "webview/ChannelWebViewRouter.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
 #include "support/UiInput.h"
+#include "webview/ChannelWebViewRouter.h"
 
 using namespace eng;
 
@@ -47,7 +47,8 @@ protected:
         if (!display) GTEST_SKIP() << "no off-screen display: " << error;
         Log::SetStderrEnabled(false);
         // Pages are fakes: opening a channel needs no browser.
-        plat::WebPageFactory::SetCreator([this] { return Task<std::shared_ptr<plat::IWebPage>>::FromResult(page); });
+        plat::WebPageFactory::SetCreator(
+            [this] { return Task<std::shared_ptr<plat::IWebPage>>::FromResult(page); });
         plat::DataFolders::SetPersistentOverride(persistent.Path());
         plat::DataFolders::SetReadOnlyOverride(std::string(TAVOLIN_SOURCE_DIR) + "/assets");
         plat::Prefs::SetInstance(plat::Prefs::InMemory());
@@ -252,8 +253,10 @@ TEST_F(MainSceneTest, ATappedChannelOpensInTheWebViewUntilClosed) {
     ChannelItem vimeo;
     vimeo.url = "https://vimeo.com/1084537";
     list->onChannelClicked.Invoke(std::make_shared<ChannelItem>(vimeo));
-    ASSERT_TRUE(engine.RunUntilReal([this] { return page->LoadedUrls().back() != "https://www.youtube.com/@Alphablocks"; }));
-    EXPECT_EQ(page->LoadedUrls().back().rfind("https://player.vimeo.com/video/1084537", 0), 0u) << page->LoadedUrls().back();
+    ASSERT_TRUE(engine.RunUntilReal(
+        [this] { return page->LoadedUrls().back() != "https://www.youtube.com/@Alphablocks"; }));
+    EXPECT_EQ(page->LoadedUrls().back().rfind("https://player.vimeo.com/video/1084537", 0), 0u)
+        << page->LoadedUrls().back();
 
     TapNamed("CloseButton");
     EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));

@@ -26,7 +26,7 @@ TEST(Mathf, RepeatAndPingPongWrapNegativeValues) {
     struct Case {
         float t, length, repeat, pingPong;
     } cases[] = {
-        {0, 2, 0, 0},       {0.5f, 2, 0.5f, 0.5f}, {2, 2, 0, 2},      {3, 2, 1, 1},
+        {0, 2, 0, 0},          {0.5f, 2, 0.5f, 0.5f},  {2, 2, 0, 2},  {3, 2, 1, 1},
         {5.5f, 2, 1.5f, 1.5f}, {-0.5f, 2, 1.5f, 0.5f}, {-3, 2, 1, 1}, {-4.5f, 2, 1.5f, 0.5f},
     };
     for (const auto& c : cases) {
@@ -64,7 +64,8 @@ TEST(Mathf, SmoothDampConvergesWithoutOvershoot) {
 TEST(Mathf, SmoothDampHonoursTheSpeedLimit) {
     float velocity = 0;
     float value = 0;
-    for (int frame = 0; frame < 60; ++frame) value = Mathf::SmoothDamp(value, 100, velocity, 0.1f, 10, 1 / 60.0f);
+    for (int frame = 0; frame < 60; ++frame)
+        value = Mathf::SmoothDamp(value, 100, velocity, 0.1f, 10, 1 / 60.0f);
     EXPECT_LE(value, 10.5f);  // one second at no more than 10 units per second
     EXPECT_GT(value, 5);
 }
@@ -89,6 +90,6 @@ TEST(Mathf, PerlinNoiseIsDeterministicSmoothAndInRange) {
         lowest = std::min(lowest, n);
         highest = std::max(highest, n);
     }
-    EXPECT_GT(highest - lowest, 0.3f);  // it really varies
+    EXPECT_GT(highest - lowest, 0.3f);                // it really varies
     EXPECT_FLOAT_EQ(Mathf::PerlinNoise(3, 7), 0.5f);  // zero on the lattice
 }

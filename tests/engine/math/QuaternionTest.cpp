@@ -43,8 +43,8 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
 }
 
 TEST(Quaternion, EulerAnglesRoundTrip) {
-    const Vector3 angles[] = {{0, 0, 0},    {10, 20, 30},  {45, 0, 0},    {0, 270, 0}, {80, 170, 350},
-                              {300, 45, 5}, {0, 0, 180},   {359, 1, 359}, {90, 30, 0}, {270, 120, 0}};
+    const Vector3 angles[] = {{0, 0, 0},    {10, 20, 30}, {45, 0, 0},    {0, 270, 0}, {80, 170, 350},
+                              {300, 45, 5}, {0, 0, 180},  {359, 1, 359}, {90, 30, 0}, {270, 120, 0}};
     for (Vector3 euler : angles) {
         SCOPED_TRACE(testing::Message() << euler.x << "," << euler.y << "," << euler.z);
         Vector3 back = Quaternion::Euler(euler).EulerAngles();

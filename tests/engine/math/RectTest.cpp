@@ -12,8 +12,8 @@ TEST(Rect, ContainsIncludesMinimumEdgesOnly) {
         Vector2 point;
         bool inside;
     } cases[] = {
-        {{10, 20}, true},   {{60, 45}, true},   {{109.9f, 69.9f}, true}, {{110, 45}, false},
-        {{60, 70}, false},  {{9.9f, 45}, false}, {{60, 19.9f}, false},   {{110, 70}, false},
+        {{10, 20}, true},  {{60, 45}, true},    {{109.9f, 69.9f}, true}, {{110, 45}, false},
+        {{60, 70}, false}, {{9.9f, 45}, false}, {{60, 19.9f}, false},    {{110, 70}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(r.Contains(c.point), c.inside) << c.point.x << "," << c.point.y;
     EXPECT_FALSE(Rect(0, 0, -10, -10).Contains({-5, -5}));

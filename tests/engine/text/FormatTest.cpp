@@ -32,9 +32,9 @@ TEST(Format, NumberFormats) {
         {"{0:00}", 123, "123"},
         {"{0:00}", 0, "00"},
         {"{0:00}", -7, "-07"},
-        {"{0:0}", 1499.5, "1500"},   // halves away from zero, as .NET formats
+        {"{0:0}", 1499.5, "1500"},  // halves away from zero, as .NET formats
         {"{0:0}", 2.5, "3"},
-        {"{0:0}", -0.4, "0"},        // no sign on a zero
+        {"{0:0}", -0.4, "0"},  // no sign on a zero
         {"{0:0}", 0.0, "0"},
         {"{0:0.0}", 3, "3.0"},
         {"{0:0.0}", 2.25, "2.3"},
@@ -75,8 +75,8 @@ TEST(Format, BracesEscape) {
 
 TEST(Format, TryFormatRefusesBadPatternsAndKeepsTheTextUnfilled) {
     const FormatArg two[] = {1, "b"};
-    const char* bad[] = {"{2}", "{0} {1} {2}", "{", "x}", "{0", "{a}", "{-1}", "{ 0}", "{0,}", "{0:00",
-                         "{0:abc}", "{0:0.0.0}", "{0,x}", "{0{1}}"};
+    const char* bad[] = {"{2}",  "{0} {1} {2}", "{",     "x}",      "{0",        "{a}",   "{-1}",
+                         "{ 0}", "{0,}",        "{0:00", "{0:abc}", "{0:0.0.0}", "{0,x}", "{0{1}}"};
     for (const char* pattern : bad) {
         std::string result = "stale";
         EXPECT_FALSE(eng::TryFormat(pattern, two, result)) << pattern;
@@ -94,8 +94,8 @@ TEST(Format, RoundHalfToEven) {
     struct Case {
         double value, rounded;
     } cases[] = {
-        {0.5, 0},   {1.5, 2},   {2.5, 2},   {3.5, 4},   {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-        {0.49, 0},  {0.51, 1},  {-0.51, -1}, {2.4999, 2}, {7, 7},  {-7, -7},   {1e15 + 0.5, 1e15},
+        {0.5, 0},  {1.5, 2},  {2.5, 2},    {3.5, 4},    {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+        {0.49, 0}, {0.51, 1}, {-0.51, -1}, {2.4999, 2}, {7, 7},    {-7, -7},   {1e15 + 0.5, 1e15},
     };
     for (const auto& c : cases) EXPECT_EQ(eng::RoundHalfToEven(c.value), c.rounded) << c.value;
 }
@@ -105,9 +105,20 @@ TEST(Format, ToStringInvariantGivesTheShortestRoundTrip) {
         double value;
         const char* text;
     } cases[] = {
-        {0.5, "0.5"},        {1, "1"},         {-2.25, "-2.25"}, {0.1, "0.1"},       {100000, "100000"},
-        {1.0 / 3, "0.3333333333333333"},       {123456789012345, "123456789012345"}, {1e15, "1E+15"},
-        {0.0001, "0.0001"},  {0.00012, "0.00012"}, {1e-5, "1E-05"},  {-1.5e-7, "-1.5E-07"}, {0, "0"},     {-0.0, "-0"},
+        {0.5, "0.5"},
+        {1, "1"},
+        {-2.25, "-2.25"},
+        {0.1, "0.1"},
+        {100000, "100000"},
+        {1.0 / 3, "0.3333333333333333"},
+        {123456789012345, "123456789012345"},
+        {1e15, "1E+15"},
+        {0.0001, "0.0001"},
+        {0.00012, "0.00012"},
+        {1e-5, "1E-05"},
+        {-1.5e-7, "-1.5E-07"},
+        {0, "0"},
+        {-0.0, "-0"},
         {std::numeric_limits<double>::infinity(), "Infinity"},
     };
     for (const auto& c : cases) EXPECT_EQ(eng::ToStringInvariant(c.value), c.text);

@@ -33,14 +33,9 @@ TEST(Text, OrdinalComparisonIsCodePointOrder) {
         int ignoringCase;
     } cases[] = {
         {"Zoo", "Éveil", -1, -1},  // 'Z' (U+005A) before 'É' (U+00C9)
-        {"éveil", "Éveil", 1, 0},
-        {"apple", "APPLE", 1, 0},
-        {"a", "B", 1, -1},
-        {"abc", "abcd", -1, -1},
-        {"a", "_", 1, -1},        // ignoring case compares upper-cased: 'A' < '_'
-        {"\u00FF", "\U0001F600", -1, -1},
-        {"same", "same", 0, 0},
-        {"", "", 0, 0},
+        {"éveil", "Éveil", 1, 0},         {"apple", "APPLE", 1, 0}, {"a", "B", 1, -1},
+        {"abc", "abcd", -1, -1},          {"a", "_", 1, -1},  // ignoring case compares upper-cased: 'A' < '_'
+        {"\u00FF", "\U0001F600", -1, -1}, {"same", "same", 0, 0},   {"", "", 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::CompareOrdinal(c.a, c.b), c.ordinal) << c.a << " vs " << c.b;
@@ -86,7 +81,7 @@ TEST(Text, SearchingWithAndWithoutCase) {
     EXPECT_FALSE(text::Contains("Les Amis du ZOO", "zoo"));
     EXPECT_EQ(text::IndexOf("été ÉTÉ", "ÉTÉ"), 6u);
     EXPECT_EQ(text::IndexOf("x été ÉTÉ", "ÉtÉ", true), 2u);  // byte offset into the original
-    EXPECT_EQ(text::IndexOf("ııI", "I", true), 0u);         // 'ı' upper-cases to 'I', offsets stay right
+    EXPECT_EQ(text::IndexOf("ııI", "I", true), 0u);          // 'ı' upper-cases to 'I', offsets stay right
     EXPECT_EQ(text::IndexOf("abc", "d", true), std::string::npos);
     EXPECT_EQ(text::IndexOf("abc", ""), 0u);
 }
@@ -127,12 +122,15 @@ TEST(Text, InvalidUtf8ReadsAsReplacementCharacters) {
         std::string bytes;
         std::u32string codePoints;
     } cases[] = {
-        {"a\xFF" "b", {U'a', text::ReplacementCharacter, U'b'}},
-        {"\xC3", {text::ReplacementCharacter}},                                    // cut short
-        {"\xE2\x82", {text::ReplacementCharacter, text::ReplacementCharacter}},    // cut short
-        {"\xC0\xAF", {text::ReplacementCharacter, text::ReplacementCharacter}},    // overlong '/'
-        {"\xED\xA0\x80", {text::ReplacementCharacter, text::ReplacementCharacter,  // encoded surrogate
-                          text::ReplacementCharacter}},
+        {"a\xFF"
+         "b",
+         {U'a', text::ReplacementCharacter, U'b'}},
+        {"\xC3", {text::ReplacementCharacter}},                                  // cut short
+        {"\xE2\x82", {text::ReplacementCharacter, text::ReplacementCharacter}},  // cut short
+        {"\xC0\xAF", {text::ReplacementCharacter, text::ReplacementCharacter}},  // overlong '/'
+        {"\xED\xA0\x80",
+         {text::ReplacementCharacter, text::ReplacementCharacter,  // encoded surrogate
+          text::ReplacementCharacter}},
         {std::string("x\0y", 3), {U'x', U'\0', U'y'}},
     };
     for (const auto& c : cases) {

@@ -29,10 +29,12 @@ protected:
         ui_test::MakeEventSystem();
     }
     Toggle* MakeToggle(const char* name, Rect area, ToggleGroup* group, std::vector<std::string>& journal) {
-        auto* toggle = ui_test::MakeImage(name, canvas->transform(), area)->gameObject()->AddComponent<Toggle>();
+        auto* toggle =
+            ui_test::MakeImage(name, canvas->transform(), area)->gameObject()->AddComponent<Toggle>();
         toggle->set_isOn(false);
         toggle->set_group(group);
-        toggle->onValueChanged.AddListener([&journal, name](bool on) { journal.push_back(std::string(name) + (on ? "+" : "-")); });
+        toggle->onValueChanged.AddListener(
+            [&journal, name](bool on) { journal.push_back(std::string(name) + (on ? "+" : "-")); });
         return toggle;
     }
     EngineHarness engine;
@@ -84,8 +86,9 @@ TEST_F(UiControlsTest, CanvasScalerBlendsWidthAndHeightLogarithmically) {
         float match;
         float expected;
     } cases[] = {
-        {800, 600, 0, 1}, {1600, 1200, 0.5f, 2}, {1600, 600, 0, 2}, {1600, 600, 1, 1},
-        {1600, 600, 0.5f, 1.41421356f}, {400, 600, 0, 0.5f}, {3200, 600, 0.5f, 2},
+        {800, 600, 0, 1},     {1600, 1200, 0.5f, 2},          {1600, 600, 0, 2},
+        {1600, 600, 1, 1},    {1600, 600, 0.5f, 1.41421356f}, {400, 600, 0, 0.5f},
+        {3200, 600, 0.5f, 2},
     };
     auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
@@ -94,7 +97,8 @@ TEST_F(UiControlsTest, CanvasScalerBlendsWidthAndHeightLogarithmically) {
         Screen::SetSize(c.width, c.height);
         scaler->matchWidthOrHeight = c.match;
         engine.RunFrames(1);
-        EXPECT_NEAR(canvas->scaleFactor(), c.expected, 1e-4f) << c.width << "x" << c.height << " match " << c.match;
+        EXPECT_NEAR(canvas->scaleFactor(), c.expected, 1e-4f)
+            << c.width << "x" << c.height << " match " << c.match;
         auto* rect = canvas->rectTransform();
         EXPECT_NEAR(rect->rect().width * c.expected, static_cast<float>(c.width), 1e-2f);
         EXPECT_NEAR(rect->WorldRect().YMax(), static_cast<float>(c.height), 1e-2f);
@@ -172,12 +176,11 @@ TEST_F(UiControlsTest, TextWrapsByWordsWithTheFixedFont) {
         float width;
         int lines;
     } cases[] = {
-        {"hello world", 66, 1},      // 11 glyphs of 6 px fit exactly
-        {"hello world", 65, 2},      // breaks at the space
-        {"hello world", 200, 1},
-        {"abcdefghij", 30, 2},       // a long word breaks anywhere: 5 + 5
-        {"one\ntwo three", 200, 2},  // explicit break
-        {"aa bb cc dd", 30, 2},      // "aa bb " + "cc dd"
+        {"hello world", 66, 1},                             // 11 glyphs of 6 px fit exactly
+        {"hello world", 65, 2},                             // breaks at the space
+        {"hello world", 200, 1},    {"abcdefghij", 30, 2},  // a long word breaks anywhere: 5 + 5
+        {"one\ntwo three", 200, 2},                         // explicit break
+        {"aa bb cc dd", 30, 2},                             // "aa bb " + "cc dd"
     };
     auto* label = ui_test::MakeRect("Label", canvas->transform(), {0, 0, 100, 500})->AddComponent<Text>();
     label->set_fontSize(10);

@@ -21,10 +21,12 @@ protected:
         SceneObject* object = ui_test::MakeImage("Dropdown", root(), {100, 400, 200, 40})->gameObject();
         dropdown = object->AddComponent<Dropdown>();
         dropdown->captionText = AddLabel("Label", object->transform(), 200);
-        SceneObject* blueprint = ui_test::MakeImage("Template", object->transform(), {0, -120, 200, 120})->gameObject();
+        SceneObject* blueprint =
+            ui_test::MakeImage("Template", object->transform(), {0, -120, 200, 120})->gameObject();
         blueprint->SetActive(false);
         dropdown->listTemplate = static_cast<RectTransform*>(blueprint->transform());
-        SceneObject* item = ui_test::MakeImage("Item", blueprint->transform(), {0, 80, 200, 40})->gameObject();
+        SceneObject* item =
+            ui_test::MakeImage("Item", blueprint->transform(), {0, 80, 200, 40})->gameObject();
         auto* itemParts = item->AddComponent<DropdownItem>();
         itemParts->toggle = item->AddComponent<Toggle>();
         itemParts->toggle->graphic = ui_test::MakeImage("Checkmark", item->transform(), {0, 0, 40, 40});

@@ -19,11 +19,13 @@ protected:
         auto* field = ui_test::MakeImage(name, root(), area)->gameObject()->AddComponent<InputField>();
         field->textComponent = ui_test::MakeRect("Text", field->transform(), {0, 0, area.width, area.height})
                                    ->AddComponent<Text>();
-        field->placeholder = ui_test::MakeRect("Placeholder", field->transform(), {0, 0, area.width, area.height})
-                                 ->AddComponent<Text>();
+        field->placeholder =
+            ui_test::MakeRect("Placeholder", field->transform(), {0, 0, area.width, area.height})
+                ->AddComponent<Text>();
         field->textComponent->raycastTarget = false;
         field->placeholder->raycastTarget = false;
-        field->onValueChanged.AddListener([this](const std::string& t) { journal.push_back("changed " + t); });
+        field->onValueChanged.AddListener(
+            [this](const std::string& t) { journal.push_back("changed " + t); });
         field->onEndEdit.AddListener([this](const std::string& t) { journal.push_back("end " + t); });
         field->onSelect.AddListener([this](const std::string& t) { journal.push_back("select " + t); });
         field->onDeselect.AddListener([this](const std::string& t) { journal.push_back("deselect " + t); });

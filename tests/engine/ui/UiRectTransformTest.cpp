@@ -28,10 +28,12 @@ class UiRectTransformTest : public ::testing::Test {
 protected:
     UiRectTransformTest() : input(engine) {
         Canvas* canvas = ui_test::MakeCanvas();
-        parent = static_cast<RectTransform*>(ui_test::MakeRect("Parent", canvas->transform(), {100, 50, 400, 200})->transform());
+        parent = static_cast<RectTransform*>(
+            ui_test::MakeRect("Parent", canvas->transform(), {100, 50, 400, 200})->transform());
     }
     RectTransform* MakeChild() {
-        return static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>("Child", parent)->transform());
+        return static_cast<RectTransform*>(
+            SceneObject::CreateWith<RectTransform>("Child", parent)->transform());
     }
     EngineHarness engine;
     UiInput input;
@@ -40,11 +42,23 @@ protected:
 
 TEST_F(UiRectTransformTest, WorldRectangleFollowsAnchorsPivotAndOffsets) {
     const PlacementCase cases[] = {
-        {"centred fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40}, {250, 130, 100, 40}},
+        {"centred fixed size",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 40},
+         {250, 130, 100, 40}},
         {"stretched fills parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50, 400, 200}},
         {"stretched with inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {110, 55, 380, 190}},
         {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 20}, {445, 225, 50, 20}},
-        {"bottom-left, pivot centre moved", {0, 0}, {0, 0}, {0.5f, 0.5f}, {30, 20}, {20, 10}, {120, 65, 20, 10}},
+        {"bottom-left, pivot centre moved",
+         {0, 0},
+         {0, 0},
+         {0.5f, 0.5f},
+         {30, 20},
+         {20, 10},
+         {120, 65, 20, 10}},
         {"horizontal band at top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}, {100, 220, 400, 30}},
         {"left half", {0, 0}, {0.5f, 1}, {0, 0}, {10, 0}, {0, 0}, {110, 50, 200, 200}},
     };

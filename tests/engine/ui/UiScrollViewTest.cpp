@@ -23,7 +23,9 @@ protected:
         scroll->horizontal = false;
         SceneObject* content = ui_test::MakeRect("Content", view->transform(), {0, ContentTop, 300, 800});
         scroll->content = static_cast<RectTransform*>(content->transform());
-        button = ui_test::MakeImage("Button", content->transform(), {50, 700, 200, 60})->gameObject()->AddComponent<Button>();
+        button = ui_test::MakeImage("Button", content->transform(), {50, 700, 200, 60})
+                     ->gameObject()
+                     ->AddComponent<Button>();
         button->onClick.AddListener([this] { ++clicks; });
         scroll->onValueChanged.AddListener([this](Vector2) {
             float y = scroll->content->anchoredPosition().y;

@@ -12,7 +12,8 @@ class UiControlsSlider : public UiControlsFixture {
 protected:
     // A 400 x 20 slider at (100, 100) with a fill and a handle spanning the whole track.
     Slider* MakeSlider() {
-        auto* slider = ui_test::MakeImage("Slider", root(), {100, 100, 400, 20})->gameObject()->AddComponent<Slider>();
+        auto* slider =
+            ui_test::MakeImage("Slider", root(), {100, 100, 400, 20})->gameObject()->AddComponent<Slider>();
         SceneObject* fillArea = ui_test::MakeRect("Fill Area", slider->transform(), {0, 0, 400, 20});
         slider->fillRect = RectOf(ui_test::MakeRect("Fill", fillArea->transform(), {}));
         slider->fillRect->SetPlacement({0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {});
@@ -22,7 +23,9 @@ protected:
         slider->onValueChanged.AddListener([this](float v) { values.push_back(v); });
         return slider;
     }
-    static RectTransform* RectOf(SceneObject* object) { return static_cast<RectTransform*>(object->transform()); }
+    static RectTransform* RectOf(SceneObject* object) {
+        return static_cast<RectTransform*>(object->transform());
+    }
     static Vector2 TrackPoint(float fraction) { return {100 + 400 * fraction, 110}; }
 
     std::vector<float> values;
@@ -39,7 +42,7 @@ struct RangeCase {
 TEST_F(UiControlsSlider, ValueStaysInRangeAndWholeAndDrivesTheAnchors) {
     const RangeCase cases[] = {
         {0, 1, false, 0.25f, 0.25f, 0.25f}, {0, 1, false, 7, 1, 1},       {0, 1, false, -3, 0, 0},
-        {0, 10, true, 3.4f, 3, 0.3f},       {0, 10, true, 6.6f, 7, 0.7f},  {-5, 5, false, 2.5f, 2.5f, 0.75f},
+        {0, 10, true, 3.4f, 3, 0.3f},       {0, 10, true, 6.6f, 7, 0.7f}, {-5, 5, false, 2.5f, 2.5f, 0.75f},
         {0, 10, true, 42, 10, 1},
     };
     for (const RangeCase& c : cases) {

@@ -25,7 +25,8 @@ inline eng::EventSystem* MakeEventSystem() {
 inline eng::SceneObject* MakeRect(const char* name, eng::Transform* parent, eng::Rect area) {
     eng::SceneObject* object = eng::SceneObject::CreateWith<eng::RectTransform>(name, parent);
     auto* rect = static_cast<eng::RectTransform*>(object->transform());
-    rect->SetPlacement(eng::Vector2::zero, eng::Vector2::zero, eng::Vector2::zero, area.Position(), area.Size());
+    rect->SetPlacement(eng::Vector2::zero, eng::Vector2::zero, eng::Vector2::zero, area.Position(),
+                       area.Size());
     return object;
 }
 

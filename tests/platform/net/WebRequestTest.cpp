@@ -40,7 +40,8 @@ struct Header {
     std::string value;
 };
 
-std::unique_ptr<WebRequest> Fetch(std::unique_ptr<WebRequest> request, const std::vector<Header>& headers = {}) {
+std::unique_ptr<WebRequest> Fetch(std::unique_ptr<WebRequest> request,
+                                  const std::vector<Header>& headers = {}) {
     for (const auto& header : headers) request->SetRequestHeader(header.name, header.value);
     EXPECT_TRUE(request->Send());
     EXPECT_TRUE(WebRequestPump::Instance().RunUntilDone(*request, kDeadline)) << request->Url();

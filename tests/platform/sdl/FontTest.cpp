@@ -65,7 +65,8 @@ TEST(GlyphAtlasTest, GlyphsKeepTheirPixelsWhenTheAtlasGrows) {
     atlas.Add(U'a', 10, 10, first, {1, 2});
     int startHeight = atlas.texture()->Height();
     for (char32_t c = U'b'; c < U'b' + 40; ++c)
-        atlas.Add(c, 10, 10, std::vector<eng::Rgba8>(100, eng::Rgba8{255, 255, 255, static_cast<uint8_t>(c)}), {});
+        atlas.Add(c, 10, 10, std::vector<eng::Rgba8>(100, eng::Rgba8{255, 255, 255, static_cast<uint8_t>(c)}),
+                  {});
     ASSERT_GT(atlas.texture()->Height(), startHeight);
 
     const eng::Texture2D& texture = *atlas.texture();

@@ -33,9 +33,11 @@ eng::Rgba8 HeadlessScene::At(const eng::Texture2D& frame, int x, int y) {
 }
 
 eng::SceneObject* HeadlessScene::MakeRect(const char* name, eng::Transform* parent, eng::Rect area) {
-    eng::SceneObject* object = eng::SceneObject::CreateWith<eng::RectTransform>(name, parent ? parent : canvas->transform());
+    eng::SceneObject* object =
+        eng::SceneObject::CreateWith<eng::RectTransform>(name, parent ? parent : canvas->transform());
     auto* rect = static_cast<eng::RectTransform*>(object->transform());
-    rect->SetPlacement(eng::Vector2::zero, eng::Vector2::zero, eng::Vector2::zero, area.Position(), area.Size());
+    rect->SetPlacement(eng::Vector2::zero, eng::Vector2::zero, eng::Vector2::zero, area.Position(),
+                       area.Size());
     return object;
 }
 

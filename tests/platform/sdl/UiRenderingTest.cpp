@@ -53,7 +53,8 @@ TEST_F(UiRenderingTest, LabelGlyphsAreDrawnInsideTheLabel) {
     ASSERT_TRUE(frame);
     int inside = BrightPixelsIn(*frame, labelArea);
     EXPECT_GT(inside, 100) << "the glyphs' ink";
-    EXPECT_EQ(BrightPixelsIn(*frame, {0, 0, sdl_test::kWidth, sdl_test::kHeight}), inside) << "ink outside the label";
+    EXPECT_EQ(BrightPixelsIn(*frame, {0, 0, sdl_test::kWidth, sdl_test::kHeight}), inside)
+        << "ink outside the label";
 
     label->set_text("");
     frame = scene.RenderFrame();
@@ -92,7 +93,8 @@ TEST_F(UiRenderingTest, TextureTopRowIsDrawnAtTheTop) {
     // Top half red, bottom half blue (SDL's software sampler is coarse on tiny textures).
     auto texture = std::make_shared<Texture2D>(8, 8);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) texture->SetPixel(x, y, y < 4 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 255});
+        for (int x = 0; x < 8; ++x)
+            texture->SetPixel(x, y, y < 4 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 255});
     auto* image = scene.MakeGraphic<RawImage>("Picture", nullptr, {0, 0, 40, 80}, Color::white);
     image->set_texture(texture);
     auto frame = scene.RenderFrame();

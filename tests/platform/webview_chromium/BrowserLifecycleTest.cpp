@@ -1,10 +1,10 @@
 // The browser process's life on a real Chromium: death detection, shutdown, parent death, profile reuse.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "BrowserTestSupport.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
@@ -45,7 +45,8 @@ TEST_F(BrowserLifecycleTest, AKilledBrowserFailsPendingAndLaterCommandsAndIsRepo
     StartBrowser(browser);
     PageSession page = OpenLoadedPage(browser);
     std::vector<std::string> closeReasons;
-    browser.GetConnection().SubscribeClosed([&](const std::string& reason) { closeReasons.push_back(reason); });
+    browser.GetConnection().SubscribeClosed(
+        [&](const std::string& reason) { closeReasons.push_back(reason); });
 
     bool pendingDone = false;
     CommandResult pending;
@@ -92,17 +93,22 @@ TEST_F(BrowserLifecycleTest, ShutdownEndsEveryProcessOfTheProfileAndFailsPending
 }
 
 TEST_F(BrowserLifecycleTest, CookiesSurviveARestartOnTheSameProfile) {
-    const nlohmann::json cookie = {{"name", "channel"}, {"value", "zoo"}, {"url", "https://tavolin.test/"},
+    const nlohmann::json cookie = {{"name", "channel"},
+                                   {"value", "zoo"},
+                                   {"url", "https://tavolin.test/"},
                                    {"expires", double(time(nullptr) + 3600)}};
     {
         Browser browser;
         StartBrowser(browser);
-        ASSERT_TRUE(Await(browser, [&](auto done) { browser.GetConnection().Send("Storage.setCookies", {{"cookies", {cookie}}}, "", done); }).ok);
+        ASSERT_TRUE(Await(browser, [&](auto done) {
+                        browser.GetConnection().Send("Storage.setCookies", {{"cookies", {cookie}}}, "", done);
+                    }).ok);
         browser.Shutdown();
     }
     Browser browser;
     StartBrowser(browser);
-    CommandResult stored = Await(browser, [&](auto done) { browser.GetConnection().Send("Storage.getCookies", {}, "", done); });
+    CommandResult stored =
+        Await(browser, [&](auto done) { browser.GetConnection().Send("Storage.getCookies", {}, "", done); });
     ASSERT_TRUE(stored.ok) << stored.error;
     ASSERT_EQ(stored.value["cookies"].size(), 1u) << stored.value.dump();
     EXPECT_EQ(stored.value["cookies"][0]["value"], "zoo");

@@ -1,10 +1,10 @@
 // BrowserProcess without a running browser: finding the executable, the command line, start errors.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/webview/chromium/BrowserProcess.h"
 #include "support/TempDir.h"
@@ -22,8 +22,10 @@ public:
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnvironment() {
-        if (_old) setenv(_name, _old->c_str(), 1);
-        else unsetenv(_name);
+        if (_old)
+            setenv(_name, _old->c_str(), 1);
+        else
+            unsetenv(_name);
     }
 
 private:
@@ -62,7 +64,9 @@ TEST(BrowserProcessTest, TheSandboxIsOffOnlyForRootAndAutoplayOnlyWhenAsked) {
     EXPECT_FALSE(Has(plain, "--autoplay-policy=no-user-gesture-required"));
     EXPECT_TRUE(Has(plain, "--remote-debugging-pipe"));
     EXPECT_TRUE(Has(plain, "--user-data-dir=/data/browser"));
-    EXPECT_FALSE(std::any_of(plain.begin(), plain.end(), [](const std::string& a) { return a.find("mute") != std::string::npos || a.find("remote-debugging-port") != std::string::npos; }));
+    EXPECT_FALSE(std::any_of(plain.begin(), plain.end(), [](const std::string& a) {
+        return a.find("mute") != std::string::npos || a.find("remote-debugging-port") != std::string::npos;
+    }));
     EXPECT_EQ(plain.back(), "about:blank");
 
     options.autoplay = true;

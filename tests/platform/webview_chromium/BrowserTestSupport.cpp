@@ -16,7 +16,8 @@ plat::cdp::BrowserOptions OptionsFor(const std::filesystem::path& profile) {
     return options;
 }
 
-bool PollUntil(plat::cdp::Browser& browser, const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool PollUntil(plat::cdp::Browser& browser, const std::function<bool()>& done,
+               std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         browser.Poll();

@@ -18,7 +18,9 @@ using namespace chromium_test;
 constexpr eng::Rect ViewArea{100, 100, 400, 300};
 
 // A screen point of the web view for a page point in CSS pixels (top-left origin) at canvas scale 1.
-eng::Vector2 ScreenPointOf(float cssX, float cssY) { return {ViewArea.XMin() + cssX, ViewArea.YMax() - cssY}; }
+eng::Vector2 ScreenPointOf(float cssX, float cssY) {
+    return {ViewArea.XMin() + cssX, ViewArea.YMax() - cssY};
+}
 
 class CanvasWebViewTest : public WebPageTest {
 protected:
@@ -27,16 +29,19 @@ protected:
         _input = std::make_unique<testing_support::UiInput>(Engine());
         _canvas = ui_test::MakeCanvas();
         ui_test::MakeEventSystem();
-        _view = ui_test::MakeRect("WebView", _canvas->transform(), ViewArea)->AddComponent<plat::CanvasWebView>();
+        _view =
+            ui_test::MakeRect("WebView", _canvas->transform(), ViewArea)->AddComponent<plat::CanvasWebView>();
     }
 
     // Starts the view on a page served under `name` and waits until that page has loaded.
     void StartOn(const std::string& name, const std::string& body) {
-        const std::string url = ServePage(name, "<!doctype html><title>Canvas</title><body style='margin:0'>" + body + "</body>");
+        const std::string url =
+            ServePage(name, "<!doctype html><title>Canvas</title><body style='margin:0'>" + body + "</body>");
         _view->initialUrl = url;
         auto ready = Finish(_view->WaitUntilInitialized());
         ASSERT_FALSE(ready.IsFaulted()) << ready.ErrorText();
-        ASSERT_TRUE(RunUntil([&] { return _view->Page()->Url() == url && ViewRun("document.readyState") == "complete"; }));
+        ASSERT_TRUE(RunUntil(
+            [&] { return _view->Page()->Url() == url && ViewRun("document.readyState") == "complete"; }));
     }
     std::string ViewRun(const std::string& script) { return Await(_view->Page()->ExecuteJavaScript(script)); }
     bool ViewRunUntil(const std::string& script, const std::string& expected) {
@@ -62,7 +67,8 @@ TEST_F(CanvasWebViewTest, ATapOverAPageButtonClicksItUnlessAPanelAboveTakesIt) {
     StartOn("canvas/tap.html", TapButton);
     const eng::Vector2 onButton = ScreenPointOf(140, 60);
 
-    auto* panel = ui_test::MakeImage("Panel", Canvas().transform(), {onButton.x - 20, onButton.y - 20, 40, 40});
+    auto* panel =
+        ui_test::MakeImage("Panel", Canvas().transform(), {onButton.x - 20, onButton.y - 20, 40, 40});
     Input().Tap(onButton);
     panel->gameObject()->SetActive(false);
     Input().Tap(onButton);
@@ -76,23 +82,26 @@ TEST_F(CanvasWebViewTest, ShowsThePageWithAViewportThatFollowsTheRectangleAndThe
     auto* input = dynamic_cast<plat::IWebPageInput*>(View().Page().get());
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(View().texture(), input->FrameTexture());
-    EXPECT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "400x300")) << ViewRun("innerWidth + 'x' + innerHeight");
+    EXPECT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "400x300"))
+        << ViewRun("innerWidth + 'x' + innerHeight");
 
     ViewRect()->set_sizeDelta({320, 200});
-    EXPECT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "320x200")) << ViewRun("innerWidth + 'x' + innerHeight");
+    EXPECT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "320x200"))
+        << ViewRun("innerWidth + 'x' + innerHeight");
     auto frame = View().texture();
     EXPECT_TRUE(RunUntil([&] { return frame->Width() == 320 && frame->Height() == 200; }))
         << frame->Width() << "x" << frame->Height();
 
     Canvas().set_scaleFactor(1.5f);
-    EXPECT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "480x300")) << ViewRun("innerWidth + 'x' + innerHeight");
+    EXPECT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "480x300"))
+        << ViewRun("innerWidth + 'x' + innerHeight");
 }
 
 TEST_F(CanvasWebViewTest, ATapStillLandsOnTheButtonAtAScaledCanvas) {
     // Half the canvas units at twice the scale: the same place and size on the screen.
     Canvas().set_scaleFactor(2);
-    ViewRect()->SetPlacement(eng::Vector2::zero, eng::Vector2::zero, eng::Vector2::zero, ViewArea.Position() / 2,
-                             ViewArea.Size() / 2);
+    ViewRect()->SetPlacement(eng::Vector2::zero, eng::Vector2::zero, eng::Vector2::zero,
+                             ViewArea.Position() / 2, ViewArea.Size() / 2);
     StartOn("canvas/scaled.html", TapButton);
     ASSERT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "400x300"));
     Input().Tap(ScreenPointOf(140, 60));
@@ -117,20 +126,23 @@ TEST_F(CanvasWebViewTest, TheWheelScrollsUpAndADragUpScrollsALongPageDown) {
 }
 
 TEST_F(CanvasWebViewTest, TypedTextAndKeysReachTheFocusedFieldOnlyWhileTheViewIsSelected) {
-    StartOn("canvas/field.html", "<input id='f' style='position:absolute;left:20px;top:20px;width:300px;height:30px'>");
+    StartOn("canvas/field.html",
+            "<input id='f' style='position:absolute;left:20px;top:20px;width:300px;height:30px'>");
     const eng::Vector2 onField = ScreenPointOf(300, 35);
     Input().Tap(onField);
     // A touch focuses through the tap gesture the browser makes of it, after the touch has ended.
     ASSERT_TRUE(ViewRunUntil("String(document.activeElement.id)", "f"));
     Input().Type("hello");
     Input().PressKey(eng::KeyCode::Backspace);
-    EXPECT_TRUE(ViewRunUntil("document.getElementById('f').value", "hell")) << ViewRun("document.getElementById('f').value");
+    EXPECT_TRUE(ViewRunUntil("document.getElementById('f').value", "hell"))
+        << ViewRun("document.getElementById('f').value");
 
     Input().Tap({700, 550});  // off the view: nothing is selected any more
     Input().Type("x");
     Input().Tap(onField);
     Input().Type("!");
-    EXPECT_TRUE(ViewRunUntil("document.getElementById('f').value", "hell!")) << ViewRun("document.getElementById('f').value");
+    EXPECT_TRUE(ViewRunUntil("document.getElementById('f').value", "hell!"))
+        << ViewRun("document.getElementById('f').value");
 }
 
 }  // namespace

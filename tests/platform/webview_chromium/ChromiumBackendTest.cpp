@@ -60,8 +60,10 @@ TEST_F(ChromiumBackendTest, OneBrowserServesThePagesWithTheProfileAndTheAutoplay
         ASSERT_TRUE(first && second);
         EXPECT_EQ(Backend().BrowserPid(), pid) << "the second page shares the browser";
         const std::string commandLine = CommandLineOf(pid);
-        EXPECT_NE(commandLine.find("--user-data-dir=" + Profile().string()), std::string::npos) << commandLine;
-        EXPECT_EQ(commandLine.find("--autoplay-policy=no-user-gesture-required") != std::string::npos, autoplay)
+        EXPECT_NE(commandLine.find("--user-data-dir=" + Profile().string()), std::string::npos)
+            << commandLine;
+        EXPECT_EQ(commandLine.find("--autoplay-policy=no-user-gesture-required") != std::string::npos,
+                  autoplay)
             << commandLine;
 
         Backend().Shutdown();

@@ -12,7 +12,8 @@ namespace {
 using namespace chromium_test;
 
 std::string PageWithTitle(const std::string& title, const std::string& body = "") {
-    return "<!doctype html><html><head><meta charset='utf-8'><title>" + title + "</title></head><body>" + body + "</body></html>";
+    return "<!doctype html><html><head><meta charset='utf-8'><title>" + title + "</title></head><body>" +
+           body + "</body></html>";
 }
 
 bool NearColor(eng::Rgba8 pixel, eng::Rgba8 expected, int tolerance) {
@@ -130,7 +131,8 @@ TEST_F(ChromiumWebPageTest, LoadHtmlReplacesThePageAndResolvesLinksAgainstItsBas
     LoadAndWait(ServePage("html/before.html", PageWithTitle("Before", "<p id='old'>old</p>")));
     bool loaded = false;
     Page().LoadProgressChanged.AddListener([&](float progress) { loaded = loaded || progress == 1.0f; });
-    Page().LoadHtml(PageWithTitle("Written", "<a id='link' href='sub/next.html'>next</a>"), Server().Url("html/"));
+    Page().LoadHtml(PageWithTitle("Written", "<a id='link' href='sub/next.html'>next</a>"),
+                    Server().Url("html/"));
     ASSERT_TRUE(RunUntil([&] { return loaded; }));
     EXPECT_EQ(Page().Title(), "Written");
     EXPECT_EQ(Run("document.getElementById('old') === null"), "true");
@@ -159,7 +161,8 @@ TEST_F(ChromiumWebPageTest, ReloadLoadsAFreshDocumentAndStopEndsAPendingLoad) {
 
 TEST_F(ChromiumWebPageTest, ScreenshotAndScreencastFramesShowThePageBackground) {
     Page().SetViewportSize(320, 240, 1);
-    LoadAndWait(ServePage("colour/page.html", "<!doctype html><body style='margin:0;background:rgb(20,180,60)'></body>"));
+    LoadAndWait(ServePage("colour/page.html",
+                          "<!doctype html><body style='margin:0;background:rgb(20,180,60)'></body>"));
     const eng::Rgba8 green{20, 180, 60, 255};
 
     std::vector<uint8_t> png = Await(Page().CaptureScreenshot());
@@ -171,21 +174,26 @@ TEST_F(ChromiumWebPageTest, ScreenshotAndScreencastFramesShowThePageBackground) 
     EXPECT_TRUE(NearColor(shot.GetPixel(160, 120), green, 0)) << Describe(shot.GetPixel(160, 120));
 
     auto frame = Page().FrameTexture();
-    EXPECT_TRUE(RunUntil([&] { return frame->Width() == 320 && NearColor(frame->GetPixel(160, 120), green, 6); }))
-        << frame->Width() << "x" << frame->Height() << " " << Describe(frame->GetPixel(160, 120));
+    EXPECT_TRUE(RunUntil([&] {
+        return frame->Width() == 320 && NearColor(frame->GetPixel(160, 120), green, 6);
+    })) << frame->Width()
+        << "x" << frame->Height() << " " << Describe(frame->GetPixel(160, 120));
     EXPECT_EQ(frame, Page().FrameTexture()) << "the page keeps one texture";
 }
 
 TEST_F(ChromiumWebPageTest, InputReachesThePage) {
     Page().SetViewportSize(400, 300, 1);
-    LoadAndWait(ServePage("input/page.html", PageWithTitle("Input",
-        "<button id='b' style='position:absolute;left:100px;top:100px;width:200px;height:100px'"
-        " onclick='window.clicks = (window.clicks || 0) + 1'>tap</button>"
-        "<input id='field' style='position:absolute;left:0;top:0;width:80px'>"
-        "<div style='height:3000px'></div>")));
+    LoadAndWait(ServePage(
+        "input/page.html",
+        PageWithTitle("Input",
+                      "<button id='b' style='position:absolute;left:100px;top:100px;width:200px;height:100px'"
+                      " onclick='window.clicks = (window.clicks || 0) + 1'>tap</button>"
+                      "<input id='field' style='position:absolute;left:0;top:0;width:80px'>"
+                      "<div style='height:3000px'></div>")));
     Page().DispatchMouse(plat::PointerAction::Down, 200, 150, plat::MouseButton::Left, 1);
     Page().DispatchMouse(plat::PointerAction::Up, 200, 150, plat::MouseButton::Left, 1);
-    EXPECT_TRUE(RunUntil([&] { return Run("String(window.clicks)") == "1"; })) << Run("String(window.clicks)");
+    EXPECT_TRUE(RunUntil([&] { return Run("String(window.clicks)") == "1"; }))
+        << Run("String(window.clicks)");
 
     Page().DispatchMouse(plat::PointerAction::Down, 10, 10, plat::MouseButton::Left, 1);
     Page().DispatchMouse(plat::PointerAction::Up, 10, 10, plat::MouseButton::Left, 1);
@@ -208,7 +216,8 @@ TEST_F(ChromiumWebPageTest, InputReachesThePage) {
 
 TEST_F(ChromiumWebPageTest, ThePauseScriptStopsPlayingAudio) {
     Server().WriteFile("media/tone.wav", ToneWav(3));
-    LoadAndWait(ServePage("media/page.html", PageWithTitle("Audio", "<audio id='a' src='tone.wav' autoplay loop></audio>")));
+    LoadAndWait(ServePage("media/page.html",
+                          PageWithTitle("Audio", "<audio id='a' src='tone.wav' autoplay loop></audio>")));
     ASSERT_TRUE(RunUntil([&] { return Run("String(!document.getElementById('a').paused)") == "true"; }))
         << "autoplay is on, so the audio starts without a gesture";
     Run("document.querySelectorAll('audio,video').forEach(m => m.pause())");

@@ -37,7 +37,8 @@ protected:
     static void Load(const PageSession& page, const std::string& url) {
         ASSERT_TRUE(Await(TheBrowser(), [&](auto done) { page.Enable("Page", done); }).ok);
         bool loaded = false;
-        auto subscription = page.Subscribe("Page.loadEventFired", [&](const nlohmann::json&) { loaded = true; });
+        auto subscription =
+            page.Subscribe("Page.loadEventFired", [&](const nlohmann::json&) { loaded = true; });
         CommandResult navigation = Await(TheBrowser(), [&](auto done) { page.Navigate(url, done); });
         ASSERT_TRUE(navigation.ok) << navigation.error;
         EXPECT_TRUE(PollUntil(TheBrowser(), [&] { return loaded; }));
@@ -57,7 +58,8 @@ TEST_F(PageSessionTest, EvaluateReturnsValuesByValueAndFailsOnExceptions) {
     const Case cases[] = {
         {"1+1", 2},
         {"'Zoo' + ' ' + 'Éveil'", "Zoo Éveil"},
-        {"({list: [1, 'two', null], nested: {ok: true}})", {{"list", {1, "two", nullptr}}, {"nested", {{"ok", true}}}}},
+        {"({list: [1, 'two', null], nested: {ok: true}})",
+         {{"list", {1, "two", nullptr}}, {"nested", {{"ok", true}}}}},
         {"new Promise(resolve => setTimeout(() => resolve(42), 10))", 42},
         {"undefined", nullptr},
     };
@@ -85,7 +87,8 @@ TEST_F(PageSessionTest, NavigatesToDataAndFilePagesAndReadsTheirTitles) {
 
 TEST_F(PageSessionTest, FailedNavigationAndUnknownCommandsReportTheBrowsersError) {
     PageSession page = OpenPage(TheBrowser());
-    CommandResult missing = Await(TheBrowser(), [&](auto done) { page.Navigate("file:///no/such/page.html", done); });
+    CommandResult missing =
+        Await(TheBrowser(), [&](auto done) { page.Navigate("file:///no/such/page.html", done); });
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.error, "net::ERR_FILE_NOT_FOUND");
 
@@ -104,7 +107,8 @@ TEST_F(PageSessionTest, EventsReachOnlyTheSubscribersOfTheirSession) {
     }
     std::vector<std::string> firstMessages, secondMessages;
     auto record = [](std::vector<std::string>& into) {
-        return [&into](const nlohmann::json& params) { into.push_back(params["args"][0].value("value", "")); };
+        return
+            [&into](const nlohmann::json& params) { into.push_back(params["args"][0].value("value", "")); };
     };
     first.Subscribe("Runtime.consoleAPICalled", record(firstMessages));
     second.Subscribe("Runtime.consoleAPICalled", record(secondMessages));
@@ -124,7 +128,8 @@ TEST_F(PageSessionTest, ClosingAPageFailsItsPendingAndLaterCommands) {
         pending = result;
         pendingDone = true;
     });
-    CommandResult closed = Await(TheBrowser(), [&](auto done) { TheBrowser().ClosePage(page.TargetId(), done); });
+    CommandResult closed =
+        Await(TheBrowser(), [&](auto done) { TheBrowser().ClosePage(page.TargetId(), done); });
     ASSERT_TRUE(closed.ok) << closed.error;
     ASSERT_TRUE(PollUntil(TheBrowser(), [&] { return pendingDone; }));
     EXPECT_EQ(pending.error, "page session closed");

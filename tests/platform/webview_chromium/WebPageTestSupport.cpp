@@ -41,7 +41,8 @@ std::shared_ptr<plat::ChromiumWebPage> WebPageTest::NewPage() {
 
 void WebPageTest::LoadAndWait(const std::string& url) {
     bool loaded = false;
-    auto listener = _page->LoadProgressChanged.AddListener([&](float progress) { loaded = loaded || progress == 1.0f; });
+    auto listener =
+        _page->LoadProgressChanged.AddListener([&](float progress) { loaded = loaded || progress == 1.0f; });
     _page->LoadUrl(url);
     EXPECT_TRUE(RunUntil([&] { return loaded; })) << "no load of " << url;
     _page->LoadProgressChanged.RemoveListener(listener);
@@ -53,9 +54,12 @@ std::string WebPageTest::ServePage(const std::string& name, const std::string& h
 }
 
 PageEventLog::PageEventLog(plat::IWebPage& page) {
-    page.LoadProgressChanged.AddListener([this](float progress) { events.push_back("progress " + std::to_string(static_cast<int>(progress))); });
+    page.LoadProgressChanged.AddListener([this](float progress) {
+        events.push_back("progress " + std::to_string(static_cast<int>(progress)));
+    });
     page.UrlChanged.AddListener([this](const std::string& url) { events.push_back("url " + url); });
-    page.ConsoleMessageLogged.AddListener([this](const std::string& text) { events.push_back("console " + text); });
+    page.ConsoleMessageLogged.AddListener(
+        [this](const std::string& text) { events.push_back("console " + text); });
 }
 
 bool PageEventLog::Has(const std::string& event) const {

@@ -35,7 +35,8 @@ protected:
     // Runs frames until the task is done (failing the test on the deadline) and returns it.
     template <class T>
     eng::Task<T> Finish(eng::Task<T> task) {
-        EXPECT_TRUE(_engine->RunUntilReal([&] { return task.IsDone(); }, PAGE_DEADLINE_SECONDS)) << "task timed out";
+        EXPECT_TRUE(_engine->RunUntilReal([&] { return task.IsDone(); }, PAGE_DEADLINE_SECONDS))
+            << "task timed out";
         return task;
     }
     template <class T>

@@ -12,10 +12,11 @@ using namespace chromium_test;
 using WebView3DTest = WebPageTest;
 
 TEST_F(WebView3DTest, StartsWhenActiveFollowsItsSizeAndTakesTaps) {
-    const std::string url = ServePage("plane/page.html",
-        "<!doctype html><title>Plane</title><body style='margin:0'>"
-        "<button style='position:absolute;left:0;top:0;width:100px;height:100px'"
-        " onclick='window.tapped = true'>tap</button></body>");
+    const std::string url =
+        ServePage("plane/page.html",
+                  "<!doctype html><title>Plane</title><body style='margin:0'>"
+                  "<button style='position:absolute;left:0;top:0;width:100px;height:100px'"
+                  " onclick='window.tapped = true'>tap</button></body>");
     auto* view = eng::SceneObject::Create("Plane")->AddComponent<plat::WebView3D>();
     EXPECT_EQ(view->Page(), nullptr);
     view->initialUrl = url;
@@ -31,11 +32,13 @@ TEST_F(WebView3DTest, StartsWhenActiveFollowsItsSizeAndTakesTaps) {
         << texture->Width() << "x" << texture->Height();
 
     view->TapAt(0.1f, 0.1f);
-    EXPECT_TRUE(RunUntil([&] { return Await(view->Page()->ExecuteJavaScript("String(window.tapped)")) == "true"; }));
+    EXPECT_TRUE(
+        RunUntil([&] { return Await(view->Page()->ExecuteJavaScript("String(window.tapped)")) == "true"; }));
 }
 
 TEST_F(WebView3DTest, ABackendThatCannotMakeAPageFailsTheStartUp) {
-    plat::WebPageFactory::SetCreator([] { return eng::Task<std::shared_ptr<plat::IWebPage>>::FromError("no browser here"); });
+    plat::WebPageFactory::SetCreator(
+        [] { return eng::Task<std::shared_ptr<plat::IWebPage>>::FromError("no browser here"); });
     auto* view = eng::SceneObject::Create("Plane")->AddComponent<plat::WebView3D>();
     auto ready = Finish(view->WaitUntilInitialized());
     plat::WebPageFactory::ResetCreator();

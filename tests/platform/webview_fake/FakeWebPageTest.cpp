@@ -12,8 +12,10 @@ using plat::FakeWebPage;
 TEST(FakeWebPage, RecordsLoadsWithoutNavigatingUntilALoadIsSimulated) {
     FakeWebPage page;
     std::vector<std::string> events;
-    page.LoadProgressChanged.AddListener([&](float p) { events.push_back("progress " + std::to_string(int(p))); });
-    page.UrlChanged.AddListener([&](const std::string& url) { events.push_back("url " + url + " now " + page.Url()); });
+    page.LoadProgressChanged.AddListener(
+        [&](float p) { events.push_back("progress " + std::to_string(int(p))); });
+    page.UrlChanged.AddListener(
+        [&](const std::string& url) { events.push_back("url " + url + " now " + page.Url()); });
 
     page.LoadUrl("https://a.test/");
     page.LoadHtml("<p>hi</p>", "https://base.test/");
@@ -25,8 +27,9 @@ TEST(FakeWebPage, RecordsLoadsWithoutNavigatingUntilALoadIsSimulated) {
 
     page.SimulateLoad("https://a.test/");
     page.SimulateUrlChange("https://a.test/#top");
-    EXPECT_EQ(events, (std::vector<std::string>{"progress 0", "url https://a.test/ now https://a.test/", "progress 1",
-                                                "url https://a.test/#top now https://a.test/#top"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"progress 0", "url https://a.test/ now https://a.test/", "progress 1",
+                                        "url https://a.test/#top now https://a.test/#top"}));
 }
 
 TEST(FakeWebPage, KeepsHistoryForBackAndForward) {

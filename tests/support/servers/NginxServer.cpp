@@ -27,8 +27,8 @@ int OpenSilentListener(int& port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 64) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 64) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (fd >= 0) close(fd);
         throw std::runtime_error("cannot open the silent loopback listener");
     }
@@ -38,7 +38,8 @@ int OpenSilentListener(int& port) {
 
 std::string StatusLocations() {
     std::ostringstream out;
-    for (int status : kServedStatuses) out << "    location = /status/" << status << " { return " << status << "; }\n";
+    for (int status : kServedStatuses)
+        out << "    location = /status/" << status << " { return " << status << "; }\n";
     return out.str();
 }
 
@@ -90,28 +91,49 @@ void NginxServer::WriteConfig(int port) const {
     if (geteuid() == 0) conf << "user root;\n";
     conf << "daemon off;\n"
             "worker_processes 1;\n"
-            "pid " << dir << "/" << kPidFile << ";\n"
-            "error_log " << dir << "/error.log warn;\n"
+            "pid "
+         << dir << "/" << kPidFile
+         << ";\n"
+            "error_log "
+         << dir
+         << "/error.log warn;\n"
             "events { worker_connections 256; }\n"
             "http {\n"
             "  access_log off;\n"
-            "  client_body_temp_path " << dir << "/body;\n"
-            "  proxy_temp_path " << dir << "/proxy;\n"
-            "  fastcgi_temp_path " << dir << "/fastcgi;\n"
-            "  uwsgi_temp_path " << dir << "/uwsgi;\n"
-            "  scgi_temp_path " << dir << "/scgi;\n"
-            "  types { text/html html; text/plain txt; application/json json; image/png png; image/jpeg jpg jpeg; }\n"
+            "  client_body_temp_path "
+         << dir
+         << "/body;\n"
+            "  proxy_temp_path "
+         << dir
+         << "/proxy;\n"
+            "  fastcgi_temp_path "
+         << dir
+         << "/fastcgi;\n"
+            "  uwsgi_temp_path "
+         << dir
+         << "/uwsgi;\n"
+            "  scgi_temp_path "
+         << dir
+         << "/scgi;\n"
+            "  types { text/html html; text/plain txt; application/json json; image/png png; image/jpeg jpg "
+            "jpeg; }\n"
             "  default_type application/octet-stream;\n"
             "  keepalive_requests 100000;\n"
             "  server {\n"
-            "    listen 127.0.0.1:" << port << ";\n"
-            "    root " << _root.string() << ";\n"
+            "    listen 127.0.0.1:"
+         << port
+         << ";\n"
+            "    root "
+         << _root.string()
+         << ";\n"
             "    etag on;\n"
             "    if_modified_since exact;\n"
-         << StatusLocations() <<
-            "    location /redirect/ { rewrite ^/redirect/(.*)$ /$1 redirect; }\n"
+         << StatusLocations()
+         << "    location /redirect/ { rewrite ^/redirect/(.*)$ /$1 redirect; }\n"
             "    location /silent/ {\n"
-            "      proxy_pass http://127.0.0.1:" << _silentPort << ";\n"
+            "      proxy_pass http://127.0.0.1:"
+         << _silentPort
+         << ";\n"
             "      proxy_read_timeout 600s;\n"
             "      proxy_connect_timeout 600s;\n"
             "    }\n"

@@ -21,8 +21,8 @@ public:
 
     const std::filesystem::path& Root() const { return _root; }
     int Port() const { return _port; }
-    std::string BaseUrl() const;                          // "http://127.0.0.1:PORT/"
-    std::string Url(std::string_view relative) const;     // BaseUrl() + relative
+    std::string BaseUrl() const;                       // "http://127.0.0.1:PORT/"
+    std::string Url(std::string_view relative) const;  // BaseUrl() + relative
     // Writes a file under Root() (creating its folders) and returns its path.
     std::filesystem::path WriteFile(std::string_view relative, std::string_view content) const;
 

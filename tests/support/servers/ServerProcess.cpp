@@ -33,7 +33,8 @@ sockaddr_in LoopbackAddress(int port) {
 }
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -46,7 +47,8 @@ void ServerProcess::Start(const std::vector<std::string>& argv, const std::files
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
     int pipeFds[2] = {-1, -1};
     if (captureStdout) {
         if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
@@ -112,7 +114,8 @@ void ServerProcess::Stop() {
     if (IsRunning()) {
         kill(_pid, SIGTERM);
         auto deadline = std::chrono::steady_clock::now() + kStopGrace;
-        while (IsRunning() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
+        while (IsRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kPollInterval);
         if (IsRunning()) {
             kill(_pid, SIGKILL);
             waitpid(_pid, nullptr, 0);

@@ -1,17 +1,17 @@
 // BrowserProcess: fork+exec of Chromium with the pipe on fds 3/4, process-group ownership and reaping.
 #include "platform/webview/chromium/BrowserProcess.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <string_view>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
@@ -165,7 +165,8 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
     std::string mark = ProfileProcesses::EnvironmentMark(options.profileFolder);
     const std::string markName = mark.substr(0, mark.find('=') + 1);
     for (char** entry = environ; *entry; ++entry) {
-        if (std::string_view(*entry).substr(0, markName.size()) != markName) setup.environment.push_back(*entry);
+        if (std::string_view(*entry).substr(0, markName.size()) != markName)
+            setup.environment.push_back(*entry);
     }
     setup.environment.push_back(mark.data());
     setup.environment.push_back(nullptr);

@@ -1,10 +1,10 @@
 // BrowserProcess: the headless Chromium process, started with its DevTools pipe and never left behind.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace plat::cdp {

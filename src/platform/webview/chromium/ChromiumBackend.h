@@ -2,9 +2,9 @@
 // frame, restarted by the next request after it has died, and ended by the app shell at exit.
 #pragma once
 
+#include <sys/types.h>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
 #include "engine/core/FrameServices.h"
 #include "engine/core/Task.h"

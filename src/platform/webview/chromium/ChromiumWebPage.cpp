@@ -15,19 +15,26 @@ namespace {
 
 const char* PointerType(PointerAction action, const char* down, const char* move, const char* up) {
     switch (action) {
-        case PointerAction::Down: return down;
-        case PointerAction::Move: return move;
-        case PointerAction::Up: return up;
+        case PointerAction::Down:
+            return down;
+        case PointerAction::Move:
+            return move;
+        case PointerAction::Up:
+            return up;
     }
     return move;
 }
 
 const char* ButtonName(MouseButton button) {
     switch (button) {
-        case MouseButton::None: return "none";
-        case MouseButton::Left: return "left";
-        case MouseButton::Middle: return "middle";
-        case MouseButton::Right: return "right";
+        case MouseButton::None:
+            return "none";
+        case MouseButton::Left:
+            return "left";
+        case MouseButton::Middle:
+            return "middle";
+        case MouseButton::Right:
+            return "right";
     }
     return "none";
 }
@@ -35,9 +42,9 @@ const char* ButtonName(MouseButton button) {
 // Windows key codes of the editing and moving keys, without which the browser ignores them.
 int VirtualKeyCode(const std::string& key) {
     static const std::pair<const char*, int> codes[] = {
-        {"Backspace", 8}, {"Tab", 9}, {"Enter", 13}, {"Escape", 27}, {" ", 32}, {"PageUp", 33},
-        {"PageDown", 34}, {"End", 35}, {"Home", 36}, {"ArrowLeft", 37}, {"ArrowUp", 38},
-        {"ArrowRight", 39}, {"ArrowDown", 40}, {"Delete", 46},
+        {"Backspace", 8}, {"Tab", 9},         {"Enter", 13},     {"Escape", 27}, {" ", 32},
+        {"PageUp", 33},   {"PageDown", 34},   {"End", 35},       {"Home", 36},   {"ArrowLeft", 37},
+        {"ArrowUp", 38},  {"ArrowRight", 39}, {"ArrowDown", 40}, {"Delete", 46},
     };
     for (const auto& [name, code] : codes) {
         if (key == name) return code;
@@ -116,7 +123,8 @@ eng::Task<void> ChromiumWebPage::Initialize() {
                                           {"Page.startScreencast", ScreencastParameters()}});
 }
 
-eng::Task<void> ChromiumWebPage::SendInOrder(Self self, std::vector<std::pair<std::string, nlohmann::json>> commands) {
+eng::Task<void> ChromiumWebPage::SendInOrder(Self self,
+                                             std::vector<std::pair<std::string, nlohmann::json>> commands) {
     for (auto& [method, params] : commands) {
         auto page = self.lock();
         if (!page) throw std::runtime_error("Web page: closed while starting");
@@ -130,10 +138,12 @@ void ChromiumWebPage::SubscribeToEvents() {
     _subscriptions.push_back(connection.SubscribeClosed([self](const std::string& reason) {
         if (auto page = self.lock()) page->OnClosed(reason);
     }));
-    _subscriptions.push_back(connection.Subscribe("Target.detachedFromTarget", "", [self](const nlohmann::json& params) {
-        auto page = self.lock();
-        if (page && params.value("sessionId", "") == page->_session.SessionId()) page->OnClosed("page target closed");
-    }));
+    _subscriptions.push_back(
+        connection.Subscribe("Target.detachedFromTarget", "", [self](const nlohmann::json& params) {
+            auto page = self.lock();
+            if (page && params.value("sessionId", "") == page->_session.SessionId())
+                page->OnClosed("page target closed");
+        }));
     Subscribe("Page.frameNavigated", &ChromiumWebPage::OnFrameNavigated);
     Subscribe("Page.navigatedWithinDocument", &ChromiumWebPage::OnNavigatedWithinDocument);
     Subscribe("Page.frameStartedLoading", &ChromiumWebPage::OnFrameStartedLoading);
@@ -142,7 +152,8 @@ void ChromiumWebPage::SubscribeToEvents() {
     Subscribe("Page.screencastFrame", &ChromiumWebPage::OnScreencastFrame);
 }
 
-void ChromiumWebPage::Subscribe(const std::string& method, void (ChromiumWebPage::*handler)(const nlohmann::json&)) {
+void ChromiumWebPage::Subscribe(const std::string& method,
+                                void (ChromiumWebPage::*handler)(const nlohmann::json&)) {
     Self self = weak_from_this();
     _subscriptions.push_back(_session.Subscribe(method, [self, handler](const nlohmann::json& params) {
         if (auto page = self.lock()) ((*page).*handler)(params);
@@ -201,18 +212,19 @@ void ChromiumWebPage::GoForward() { GoToHistoryOffset(+1); }
 
 void ChromiumWebPage::GoToHistoryOffset(int offset) {
     Self self = weak_from_this();
-    _session.Send("Page.getNavigationHistory", nlohmann::json::object(), [self, offset](const cdp::CommandResult& result) {
-        auto page = self.lock();
-        if (!page) return;
-        if (!result.ok) {
-            eng::Log::Warning("Web page: reading the history failed: " + result.error);
-            return;
-        }
-        const auto& entries = result.value["entries"];
-        int target = result.value.value("currentIndex", 0) + offset;
-        if (target < 0 || target >= static_cast<int>(entries.size())) return;
-        page->SendLogged("Page.navigateToHistoryEntry", {{"entryId", entries[target]["id"]}});
-    });
+    _session.Send("Page.getNavigationHistory", nlohmann::json::object(),
+                  [self, offset](const cdp::CommandResult& result) {
+                      auto page = self.lock();
+                      if (!page) return;
+                      if (!result.ok) {
+                          eng::Log::Warning("Web page: reading the history failed: " + result.error);
+                          return;
+                      }
+                      const auto& entries = result.value["entries"];
+                      int target = result.value.value("currentIndex", 0) + offset;
+                      if (target < 0 || target >= static_cast<int>(entries.size())) return;
+                      page->SendLogged("Page.navigateToHistoryEntry", {{"entryId", entries[target]["id"]}});
+                  });
 }
 
 eng::Task<bool> ChromiumWebPage::HasHistoryEntryAt(int offset) {
@@ -237,18 +249,25 @@ void ChromiumWebPage::SetViewportSize(int cssWidth, int cssHeight, float scale) 
     SendLogged("Page.startScreencast", ScreencastParameters());
 }
 
-void ChromiumWebPage::DispatchMouse(PointerAction action, float x, float y, MouseButton button, int clickCount) {
-    SendLogged("Input.dispatchMouseEvent", {{"type", PointerType(action, "mousePressed", "mouseMoved", "mouseReleased")},
-                                            {"x", x}, {"y", y}, {"button", ButtonName(button)}, {"clickCount", clickCount}});
+void ChromiumWebPage::DispatchMouse(PointerAction action, float x, float y, MouseButton button,
+                                    int clickCount) {
+    SendLogged("Input.dispatchMouseEvent",
+               {{"type", PointerType(action, "mousePressed", "mouseMoved", "mouseReleased")},
+                {"x", x},
+                {"y", y},
+                {"button", ButtonName(button)},
+                {"clickCount", clickCount}});
 }
 
 void ChromiumWebPage::DispatchTouch(PointerAction action, const std::vector<TouchPoint>& points) {
     nlohmann::json touchPoints = nlohmann::json::array();
     if (action != PointerAction::Up) {
-        for (const auto& point : points) touchPoints.push_back({{"x", point.x}, {"y", point.y}, {"id", point.id}});
+        for (const auto& point : points)
+            touchPoints.push_back({{"x", point.x}, {"y", point.y}, {"id", point.id}});
     }
-    SendLogged("Input.dispatchTouchEvent",
-               {{"type", PointerType(action, "touchStart", "touchMove", "touchEnd")}, {"touchPoints", touchPoints}});
+    SendLogged(
+        "Input.dispatchTouchEvent",
+        {{"type", PointerType(action, "touchStart", "touchMove", "touchEnd")}, {"touchPoints", touchPoints}});
 }
 
 void ChromiumWebPage::DispatchWheel(float x, float y, float dx, float dy) {
@@ -270,7 +289,9 @@ void ChromiumWebPage::DispatchKey(KeyAction action, const std::string& key, cons
     SendLogged("Input.dispatchKeyEvent", std::move(params));
 }
 
-void ChromiumWebPage::InsertText(const std::string& text) { SendLogged("Input.insertText", {{"text", text}}); }
+void ChromiumWebPage::InsertText(const std::string& text) {
+    SendLogged("Input.insertText", {{"text", text}});
+}
 
 void ChromiumWebPage::SetUrl(std::string url) {
     _url = std::move(url);

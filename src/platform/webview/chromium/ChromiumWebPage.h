@@ -19,7 +19,9 @@ namespace plat {
 // Main-thread object, made by ChromiumBackend. It keeps its browser object alive, so after the
 // browser has gone every task fails with the connection's reason ("browser has gone (...)") and
 // every fire-and-forget call logs that reason as a warning.
-class ChromiumWebPage : public IWebPage, public IWebPageInput, public std::enable_shared_from_this<ChromiumWebPage> {
+class ChromiumWebPage : public IWebPage,
+                        public IWebPageInput,
+                        public std::enable_shared_from_this<ChromiumWebPage> {
 public:
     ChromiumWebPage(std::shared_ptr<cdp::Browser> browser, cdp::PageSession session);
     ~ChromiumWebPage() override;
@@ -68,7 +70,8 @@ private:
     using Self = std::weak_ptr<ChromiumWebPage>;
 
     void SubscribeToEvents();
-    static eng::Task<void> SendInOrder(Self self, std::vector<std::pair<std::string, nlohmann::json>> commands);
+    static eng::Task<void> SendInOrder(Self self,
+                                       std::vector<std::pair<std::string, nlohmann::json>> commands);
     void Subscribe(const std::string& method, void (ChromiumWebPage::*handler)(const nlohmann::json&));
     // A command whose failure is only logged.
     void SendLogged(const std::string& method, nlohmann::json params);

@@ -34,7 +34,8 @@ std::string ProtocolErrorText(const nlohmann::json& error) {
 
 }  // namespace
 
-Connection::Connection(int commandFd, int eventFd) : _channel(std::make_unique<PipeChannel>(commandFd, eventFd)) {
+Connection::Connection(int commandFd, int eventFd)
+    : _channel(std::make_unique<PipeChannel>(commandFd, eventFd)) {
     Subscribe("Target.detachedFromTarget", "", [this](const nlohmann::json& params) {
         FailSession(params.value("sessionId", std::string()));
     });
@@ -53,7 +54,9 @@ int Connection::Send(const std::string& method, nlohmann::json params, const std
         return 0;
     }
     int id = _nextCommandId++;
-    nlohmann::json message = {{"id", id}, {"method", method}, {"params", params.is_null() ? nlohmann::json::object() : std::move(params)}};
+    nlohmann::json message = {{"id", id},
+                              {"method", method},
+                              {"params", params.is_null() ? nlohmann::json::object() : std::move(params)}};
     if (!sessionId.empty()) message["sessionId"] = sessionId;
     if (!_channel->Write(message.dump())) {
         // The I/O thread saw the browser go; Poll() will close the connection with the reason.
@@ -64,9 +67,11 @@ int Connection::Send(const std::string& method, nlohmann::json params, const std
     return id;
 }
 
-SubscriptionId Connection::Subscribe(const std::string& method, const std::string& sessionId, EventCallback callback) {
+SubscriptionId Connection::Subscribe(const std::string& method, const std::string& sessionId,
+                                     EventCallback callback) {
     SubscriptionId id = _nextSubscriptionId++;
-    _events.push_back(std::make_shared<EventSubscription>(EventSubscription{id, method, sessionId, std::move(callback)}));
+    _events.push_back(
+        std::make_shared<EventSubscription>(EventSubscription{id, method, sessionId, std::move(callback)}));
     return id;
 }
 

@@ -51,9 +51,10 @@ void PageSession::Navigate(const std::string& url, CommandCallback callback) con
 
 void PageSession::Evaluate(const std::string& expression, CommandCallback callback) const {
     nlohmann::json params = {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}};
-    Send("Runtime.evaluate", std::move(params), [callback = std::move(callback)](const CommandResult& result) {
-        if (callback) callback(EvaluationOutcome(result));
-    });
+    Send("Runtime.evaluate", std::move(params),
+         [callback = std::move(callback)](const CommandResult& result) {
+             if (callback) callback(EvaluationOutcome(result));
+         });
 }
 
 }  // namespace plat::cdp

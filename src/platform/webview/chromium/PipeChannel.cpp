@@ -1,13 +1,13 @@
 // PipeChannel: poll()-driven I/O thread moving NUL-terminated messages between queues and pipes.
 #include "platform/webview/chromium/PipeChannel.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace plat::cdp {
 namespace {
@@ -111,7 +111,8 @@ void PipeChannel::Run() {
             if (_closed) return;
             wantWrite = _writtenBytes < _writing.size() || !_outbound.empty();
         }
-        pollfd fds[3] = {{_readFd, POLLIN, 0}, {_writeFd, short(wantWrite ? POLLOUT : 0), 0}, {_wakeFd, POLLIN, 0}};
+        pollfd fds[3] = {
+            {_readFd, POLLIN, 0}, {_writeFd, short(wantWrite ? POLLOUT : 0), 0}, {_wakeFd, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             MarkClosed(ErrnoText("poll"));

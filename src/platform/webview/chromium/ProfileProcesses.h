@@ -1,9 +1,9 @@
 // ProfileProcesses: finds and ends the processes of a browser profile folder, by an environment mark.
 #pragma once
 
+#include <sys/types.h>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace plat::cdp {

@@ -16,8 +16,18 @@ class FakeWebPage : public IWebPage {
 public:
     // The calls that can be made to fail.
     enum class Call {
-        LoadUrl, LoadHtml, ExecuteJavaScript, StopLoad, Reload, GoBack, GoForward,
-        CanGoBack, CanGoForward, Url, Title, CaptureScreenshot
+        LoadUrl,
+        LoadHtml,
+        ExecuteJavaScript,
+        StopLoad,
+        Reload,
+        GoBack,
+        GoForward,
+        CanGoBack,
+        CanGoForward,
+        Url,
+        Title,
+        CaptureScreenshot
     };
 
     // One LoadUrl or LoadHtml request.
@@ -72,7 +82,9 @@ public:
 
     // A script's result: the handler's answer when one is set, else the scripted result for that
     // exact script, else the default result ("" unless set).
-    void SetScriptResult(const std::string& script, std::string result) { _scriptResults[script] = std::move(result); }
+    void SetScriptResult(const std::string& script, std::string result) {
+        _scriptResults[script] = std::move(result);
+    }
     void SetScriptHandler(ScriptHandler handler) { _scriptHandler = std::move(handler); }
     void SetDefaultScriptResult(std::string result) { _defaultScriptResult = std::move(result); }
     void SetScreenshot(std::vector<uint8_t> png) { _screenshot = std::move(png); }
