@@ -1,13 +1,10 @@
-// UiKit: rounded sprites, labels, buttons and canvases shared by the app's scene builders.
+// UiKit: panels, labels, buttons and canvases shared by the app's scene builders.
 #include "app/UiKit.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/RoundedSprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -25,26 +22,7 @@ using namespace eng;
 namespace ui {
 namespace {
 
-constexpr int CORNER_TEXTURE_SIZE = 64;
 constexpr float CORNER_RADIUS = 24;
-
-// White with anti-aliased rounded corners, nine-sliced so the corners keep their radius at any size.
-std::shared_ptr<Sprite> RoundedSprite() {
-    static std::shared_ptr<Sprite> sprite = [] {
-        auto texture = std::make_shared<Texture2D>(CORNER_TEXTURE_SIZE, CORNER_TEXTURE_SIZE);
-        const float size = CORNER_TEXTURE_SIZE;
-        for (int y = 0; y < CORNER_TEXTURE_SIZE; ++y)
-            for (int x = 0; x < CORNER_TEXTURE_SIZE; ++x) {
-                float px = x + 0.5f, py = y + 0.5f;
-                float dx = std::max(0.0f, std::max(CORNER_RADIUS - px, px - (size - CORNER_RADIUS)));
-                float dy = std::max(0.0f, std::max(CORNER_RADIUS - py, py - (size - CORNER_RADIUS)));
-                float coverage = std::clamp(CORNER_RADIUS + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-                texture->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255))});
-            }
-        return Sprite::Create(texture, {}, {CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS});
-    }();
-    return sprite;
-}
 
 template <class T>
 T* StyledText(const char* name, Transform* parent, const std::string& text, float size, Color color,
@@ -94,7 +72,7 @@ RectTransform* Fill(SceneObject* object, float inset) {
 Image* Panel(const char* name, Transform* parent, Color color, bool rounded) {
     auto* image = Child(name, parent)->AddComponent<Image>();
     if (rounded) {
-        image->set_sprite(RoundedSprite());
+        image->set_sprite(eng::RoundedSprite(CORNER_RADIUS));
         image->set_type(Image::Type::Sliced);
     }
     image->set_color(color);

@@ -2,13 +2,11 @@
 // coloured bars, drawn for the list's default heights (rows 140, headers 64, add tile 160, band 180).
 #include "browse/DefaultChannelListTemplates.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/math/Color.h"
-#include "engine/render/Sprite.h"
+#include "engine/render/RoundedSprite.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -22,7 +20,6 @@ using namespace eng;
 
 namespace {
 
-constexpr int CORNER_TEXTURE_SIZE = 64;
 constexpr float CORNER_RADIUS = 22;
 constexpr float SIDE_INSET = 24;
 constexpr float ROW_HEIGHT = 140;
@@ -56,25 +53,6 @@ const Color ADD_TEXT{0.15f, 0.52f, 0.30f, 1};
 const Color BAND{1.0f, 0.85f, 0.42f, 1};
 const Color BAND_TEXT{0.45f, 0.25f, 0.05f, 1};
 
-// White with rounded, anti-aliased corners; nine-sliced so the corners keep their radius at any size.
-std::shared_ptr<Sprite> RoundedSprite() {
-    static std::shared_ptr<Sprite> sprite = [] {
-        auto texture = std::make_shared<Texture2D>(CORNER_TEXTURE_SIZE, CORNER_TEXTURE_SIZE);
-        float size = CORNER_TEXTURE_SIZE;
-        for (int y = 0; y < CORNER_TEXTURE_SIZE; ++y)
-            for (int x = 0; x < CORNER_TEXTURE_SIZE; ++x) {
-                float px = x + 0.5f;
-                float py = y + 0.5f;
-                float dx = std::max(0.0f, std::max(CORNER_RADIUS - px, px - (size - CORNER_RADIUS)));
-                float dy = std::max(0.0f, std::max(CORNER_RADIUS - py, py - (size - CORNER_RADIUS)));
-                float coverage = std::clamp(CORNER_RADIUS + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-                texture->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255))});
-            }
-        return Sprite::Create(texture, {}, {CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS});
-    }();
-    return sprite;
-}
-
 std::shared_ptr<Texture2D> PlainTexture(Color color) {
     auto texture = std::make_shared<Texture2D>(2, 2);
     Rgba8 pixel{static_cast<uint8_t>(color.r * 255), static_cast<uint8_t>(color.g * 255),
@@ -99,7 +77,7 @@ void StretchInset(SceneObject* object, float left, float right, float vertical =
 Image* RoundedPanel(const char* name, Transform* parent, Color color) {
     SceneObject* object = RectChild(name, parent);
     auto* image = object->AddComponent<Image>();
-    image->set_sprite(RoundedSprite());
+    image->set_sprite(eng::RoundedSprite(CORNER_RADIUS));
     image->set_type(Image::Type::Sliced);
     image->set_color(color);
     image->raycastTarget = false;
@@ -261,7 +239,7 @@ void ApplyDefaultChannelListTemplates(ChannelListView& view, Transform* template
     view.categoryHeaderTemplate = CreateDefaultCategoryHeaderTemplate(templatesParent);
     view.addItemTemplate = CreateDefaultAddTileTemplate(templatesParent);
     view.kidsHeaderTemplate = CreateDefaultKidsHeaderTemplate(templatesParent);
-    view.kidsHeaderBackgroundSprite = RoundedSprite();
+    view.kidsHeaderBackgroundSprite = eng::RoundedSprite(CORNER_RADIUS);
     view.kidsHeaderBackgroundColor = BAND;
 
     SceneObject* sticky = RectChild("StickyHeader", view.transform());

@@ -1,14 +1,12 @@
 // The default toast templates: a shared rounded-corner sprite, the panel and its two labels.
 #include "notify/DefaultNotificationTemplates.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/math/Color.h"
-#include "engine/render/Sprite.h"
+#include "engine/render/RoundedSprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -19,7 +17,6 @@ using namespace eng;
 
 namespace {
 
-constexpr int CORNER_TEXTURE_SIZE = 64;
 constexpr float CORNER_RADIUS = 24;
 constexpr float TOAST_HEIGHT = 118;
 constexpr float INSET = 28;
@@ -48,26 +45,6 @@ const Kind KINDS[] = {
     {"AutoUrlPasted", INFO, LIGHT_TEXT},
 };
 
-// White with rounded, anti-aliased corners; nine-sliced so the corners keep their radius at any size.
-std::shared_ptr<Sprite> RoundedPanelSprite() {
-    static std::shared_ptr<Sprite> sprite = [] {
-        auto texture = std::make_shared<Texture2D>(CORNER_TEXTURE_SIZE, CORNER_TEXTURE_SIZE);
-        float last = CORNER_TEXTURE_SIZE - 1;
-        for (int y = 0; y < CORNER_TEXTURE_SIZE; ++y)
-            for (int x = 0; x < CORNER_TEXTURE_SIZE; ++x) {
-                // Distance from the pixel centre to the nearest corner circle's centre, per axis.
-                float dx =
-                    std::max(0.0f, std::max(CORNER_RADIUS - x - 0.5f, x + 0.5f - (last + 1 - CORNER_RADIUS)));
-                float dy =
-                    std::max(0.0f, std::max(CORNER_RADIUS - y - 0.5f, y + 0.5f - (last + 1 - CORNER_RADIUS)));
-                float coverage = std::clamp(CORNER_RADIUS + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-                texture->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255))});
-            }
-        return Sprite::Create(texture, {}, {CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS, CORNER_RADIUS});
-    }();
-    return sprite;
-}
-
 Text* AddLabel(SceneObject& panel, const char* name, float size, float top, Color color) {
     SceneObject* object = SceneObject::CreateWith<RectTransform>(name, panel.transform());
     auto* rect = static_cast<RectTransform*>(object->transform());
@@ -87,7 +64,7 @@ SceneObject* CreateTemplate(const Kind& kind, Transform* parent) {
     panel->SetActive(false);
     static_cast<RectTransform*>(panel->transform())->set_sizeDelta({0, TOAST_HEIGHT});
     auto* background = panel->AddComponent<Image>();
-    background->set_sprite(RoundedPanelSprite());
+    background->set_sprite(eng::RoundedSprite(CORNER_RADIUS));
     background->set_type(Image::Type::Sliced);
     background->set_color(kind.panel);
     background->raycastTarget = false;
