@@ -254,14 +254,28 @@ void NotificationManager::AdoptParked(const std::vector<Ref<SceneObject>>& parke
         if (entry.object) Close(entry.object.Get(), entry.key, IsPooled(entry.key));
 }
 
+// An overlay kept across scenes by an earlier manager is taken over rather than left behind empty.
+SceneObject* NotificationManager::KeptOverlayToReuse() const {
+    if (!overlayKeepAcrossScenes) return nullptr;
+    for (SceneObject* root : SceneManager::KeptAliveScene()->GetRootGameObjects())
+        if (root->name() == OVERLAY_NAME && root->GetComponent<Canvas>() && root->GetComponent<CanvasGroup>())
+            return root;
+    return nullptr;
+}
+
 void NotificationManager::EnsureOverlay() {
     if (_overlayRoot) return;
-    SceneObject* overlay = SceneObject::CreateWith<RectTransform>(OVERLAY_NAME);
-    auto* canvas = overlay->AddComponent<Canvas>();
+    SceneObject* overlay = KeptOverlayToReuse();
+    if (!overlay) {
+        overlay = SceneObject::CreateWith<RectTransform>(OVERLAY_NAME);
+        overlay->AddComponent<Canvas>();
+        overlay->AddComponent<CanvasGroup>();
+    }
+    auto* canvas = overlay->GetComponent<Canvas>();
     canvas->renderMode = RenderMode::ScreenOverlay;
     canvas->overrideSorting = true;
     canvas->sortingOrder = overlaySortingOrder;
-    auto* group = overlay->AddComponent<CanvasGroup>();
+    auto* group = overlay->GetComponent<CanvasGroup>();
     group->interactable = false;
     group->blocksRaycasts = overlayBlocksRaycasts;
     if (overlayKeepAcrossScenes) SceneManager::KeepAcrossScenes(overlay);

@@ -83,6 +83,7 @@ private:
     std::vector<eng::Ref<eng::SceneObject>> ParkStackChildren();
     void AdoptParked(const std::vector<eng::Ref<eng::SceneObject>>& parked);
     void EnsureOverlay();
+    eng::SceneObject* KeptOverlayToReuse() const;
     eng::RectTransform* CreateStackRoot(eng::Transform* parent, const std::string& name);
     void ApplyStackLayout();
     bool OverlayMode() const { return useOverlayCanvas && _overlayRoot; }

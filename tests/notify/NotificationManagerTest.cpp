@@ -276,6 +276,14 @@ TEST_F(ToastTest, TheOverlayDrawsAboveTheAppTakesNoInputAndOutlivesTheScene) {
     engine.LoadScene("Next", [](Scene&) {});
     engine.RunFrames(1);
     EXPECT_TRUE(kept);
+
+    // The next scene's manager takes the kept overlay over instead of leaving it behind empty.
+    auto* next = MakeManager({"success"});
+    EXPECT_EQ(next->overlayCanvas(), kept.Get());
+    size_t overlays = 0;
+    for (SceneObject* root : SceneManager::KeptAliveScene()->GetRootGameObjects())
+        if (root->name() == "NotificationsOverlayCanvas") ++overlays;
+    EXPECT_EQ(overlays, 1u);
 }
 
 TEST_F(ToastTest, StackMarginsFollowTheSafeAreaOnTheOverlayAndThePaddingInATarget) {
