@@ -57,6 +57,8 @@ void NotificationManager::OnEnable() {
 void NotificationManager::OnDisable() { NotificationCenter::UnregisterService(this); }
 
 void NotificationManager::LateUpdate() {
+    if (OverlayMode() && (Screen::safeArea() != _laidOutSafeArea || Screen::height() != _laidOutScreenHeight))
+        ApplyStackLayout();
     PruneDestroyedToasts();
     while (!_queue.empty() && static_cast<int>(_active.size()) < maxStack) {
         NotificationRequest request = std::move(_queue.front());
@@ -312,6 +314,8 @@ void NotificationManager::ApplyStackLayout() {
     float bottomMargin = 0;
     if (OverlayMode()) {
         Rect safe = Screen::safeArea();
+        _laidOutSafeArea = safe;
+        _laidOutScreenHeight = Screen::height();
         if (top)
             topMargin = static_cast<float>(Screen::height()) - (safe.height + safe.y) + safePadding;
         else

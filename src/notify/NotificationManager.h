@@ -98,4 +98,7 @@ private:
     eng::Ref<eng::RectTransform> _stackRoot;
     eng::Ref<eng::VerticalLayoutGroup> _stackVlg;
     eng::Ref<eng::ContentSizeFitter> _stackCsf;
+    // The screen the overlay stack was laid out for; a rotation or new insets lay it out again.
+    eng::Rect _laidOutSafeArea;
+    int _laidOutScreenHeight = 0;
 };

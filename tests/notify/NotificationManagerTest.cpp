@@ -316,6 +316,16 @@ TEST_F(ToastTest, StackMarginsFollowTheSafeAreaOnTheOverlayAndThePaddingInATarge
     }
 }
 
+TEST_F(ToastTest, TheOverlayStackFollowsASafeAreaThatChangesWhileRunning) {
+    Screen::SetSize(1280, 720);
+    Screen::set_safeArea(Rect(0, 0, 1280, 720));
+    auto* manager = MakeManager({"success"});
+    EXPECT_EQ(manager->stackLayout()->padding.top, 24);
+    Screen::set_safeArea(Rect(0, 0, 1280, 680));  // a 40 px notch at the top after a rotation
+    engine.RunFrames(1);
+    EXPECT_EQ(manager->stackLayout()->padding.top, 64);
+}
+
 TEST_F(ToastTest, ToastsSitBelowTheTopInsetAndAboveTheBottomInsetOnScreen) {
     Screen::SetSize(1280, 720);
     Screen::set_safeArea(Rect(0, 30, 1280, 650));  // 40 px inset at the top, 30 at the bottom
