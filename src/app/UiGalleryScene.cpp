@@ -2,11 +2,13 @@
 #include "app/UiGalleryScene.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -100,6 +102,28 @@ void AddSlider(Transform* root) {
     slider->set_value(0.5f);
 }
 
+// A drop-down whose list is copied from an inactive template below it, one item per option.
+void AddDropdown(Transform* root) {
+    Image* box = MakeImage("ColourDropdown", root, {460, 200, 230, 50}, kPanel);
+    auto* dropdown = box->gameObject()->AddComponent<Dropdown>();
+    dropdown->captionText = MakeText("Caption", box->transform(), {14, 0, 202, 50}, "", 24, Color::white);
+
+    Image* listTemplate = MakeImage("Template", box->transform(), {0, 50, 230, 150}, kPanel);
+    listTemplate->gameObject()->SetActive(false);
+    dropdown->listTemplate = listTemplate->rectTransform();
+    Image* item = MakeImage("Item", listTemplate->transform(), {0, 0, 230, 50}, kPanel);
+    auto* parts = item->gameObject()->AddComponent<DropdownItem>();
+    parts->toggle = item->gameObject()->AddComponent<Toggle>();
+    Image* mark = MakeImage("Checkmark", item->transform(), {8, 17, 16, 16}, kAccent);
+    mark->raycastTarget = false;
+    parts->toggle->graphic = mark;
+    parts->text = MakeText("ItemLabel", item->transform(), {34, 0, 190, 50}, "", 22, Color::white);
+
+    dropdown->AddOptions(std::vector<std::string>{"Red", "Green", "Blue"});
+    dropdown->onValueChanged.AddListener(
+        [](int value) { Log::Info("UiGallery: colour " + std::to_string(value) + " picked"); });
+}
+
 void AddScrollList(Transform* root) {
     Image* frame = MakeImage("ScrollList", root, {720, 100, 500, 560}, kPanel);
     RectTransform* viewport = MakeRect("Viewport", frame->transform(), {0, 0, 500, 560});
@@ -128,5 +152,6 @@ void BuildUiGalleryScene(Scene&) {
     AddToggle(root->transform());
     AddInputField(root->transform());
     AddSlider(root->transform());
+    AddDropdown(root->transform());
     AddScrollList(root->transform());
 }
