@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/RectTransform.h"
@@ -72,10 +73,6 @@ public:
 private:
     // What the carousel learns while it runs; a copy starts without any of it.
     struct RunState {
-        RunState() = default;
-        RunState(const RunState&) {}
-        RunState& operator=(const RunState&) = delete;
-
         float offset = 0;
         float snapVel = 0;
         bool draggingLocal = false;
@@ -102,5 +99,5 @@ private:
     void AnnounceSelection();
     void LayoutItem(eng::RectTransform& item, int index, int count) const;
 
-    RunState _run;
+    eng::ResetOnCopy<RunState> _run;
 };

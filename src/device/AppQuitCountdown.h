@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -49,9 +50,6 @@ private:
     // A copy of the component starts idle.
     struct RunningFlag {
         bool value = false;
-        RunningFlag() = default;
-        RunningFlag(const RunningFlag&) {}
-        RunningFlag& operator=(const RunningFlag&) { return *this; }
     };
-    RunningFlag _running;
+    eng::ResetOnCopy<RunningFlag> _running;
 };

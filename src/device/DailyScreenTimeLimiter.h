@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -92,9 +93,6 @@ private:
         eng::RoutineHandle ticker;
         eng::RoutineHandle colonBlinker;
         eng::Ref<ParentAdminModeService> parentModeService;
-        Running() = default;
-        Running(const Running&) {}
-        Running& operator=(const Running&) { return *this; }
     };
 
     bool _enabled = DEFAULT_ENABLED;
@@ -102,5 +100,5 @@ private:
     int _remainingSeconds = 0;
     std::string _lastResetYmd;
     bool _appActive = true;
-    Running _running;
+    eng::ResetOnCopy<Running> _running;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -84,10 +85,6 @@ public:
 private:
     // What the controller learns while it runs; a copy of the component starts without any of it.
     struct RunState {
-        RunState() = default;
-        RunState(const RunState&) {}
-        RunState& operator=(const RunState&) = delete;
-
         bool isEditMode = false;
         bool isEmbedOverrideActive = false;
         std::string lastAppliedDomain;
@@ -146,5 +143,5 @@ private:
     bool GlobalSwitchOn() const;
     void RunWatchdog();
 
-    RunState _run;
+    eng::ResetOnCopy<RunState> _run;
 };

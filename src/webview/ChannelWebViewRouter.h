@@ -12,6 +12,7 @@
 #include "catalogue/ChannelsDb.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Button.h"
@@ -115,10 +116,6 @@ private:
     eng::Task<void> StepHistoryAsync(HistoryStep step);
     // Everything the router learns while it runs; a copy of the router starts without any of it.
     struct RunState {
-        RunState() = default;
-        RunState(const RunState&) {}
-        RunState& operator=(const RunState&) = delete;
-
         bool isInitialized = false;
         bool isLoading = false;
         bool canGoBack = false;
@@ -161,5 +158,5 @@ private:
     void HideObjects();
     void LogInfo(const std::string& text) const;
 
-    RunState _run;
+    eng::ResetOnCopy<RunState> _run;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/core/Task.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -54,10 +55,6 @@ public:
 private:
     // What the component learns while it runs; a copy starts without any of it.
     struct RunState {
-        RunState() = default;
-        RunState(const RunState&) {}
-        RunState& operator=(const RunState&) = delete;
-
         bool initialized = false;
         eng::Task<void> initTask;
         float lastAspect = -1;
@@ -81,5 +78,5 @@ private:
     void RememberFitPlacement();
 
     eng::Ref<plat::WebView3D> _webView;
-    RunState _run;
+    eng::ResetOnCopy<RunState> _run;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Button.h"
 #include "platform/webview/CanvasWebView.h"
@@ -44,10 +45,6 @@ public:
 private:
     // What the button set learns while it runs; a copy starts without any of it.
     struct RunState {
-        RunState() = default;
-        RunState(const RunState&) {}
-        RunState& operator=(const RunState&) = delete;
-
         std::shared_ptr<plat::IWebPage> webView;
         bool polling = false;
     };
@@ -58,5 +55,5 @@ private:
     eng::Task<void> PollLoopAsync();
     eng::Task<void> RefreshButtonsAsync();
 
-    RunState _run;
+    eng::ResetOnCopy<RunState> _run;
 };

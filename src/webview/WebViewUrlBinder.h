@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/core/Task.h"
 #include "engine/ui/InputField.h"
 #include "platform/webview/CanvasWebView.h"
@@ -40,10 +41,6 @@ public:
 private:
     // What the binder learns while it runs; a copy starts without any of it.
     struct RunState {
-        RunState() = default;
-        RunState(const RunState&) {}
-        RunState& operator=(const RunState&) = delete;
-
         std::shared_ptr<plat::IWebPage> webView;
         bool suppressFieldEvent = false;
         eng::RoutineHandle debounceCo;
@@ -61,5 +58,5 @@ private:
     void WriteFieldSilently(const std::string& text);
     std::string PageUrl() const;
 
-    RunState _run;
+    eng::ResetOnCopy<RunState> _run;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Text.h"
 #include "platform/webview/CanvasWebView.h"
@@ -21,10 +22,6 @@ public:
 private:
     // What the display learns while it runs; a copy starts without any of it.
     struct RunState {
-        RunState() = default;
-        RunState(const RunState&) {}
-        RunState& operator=(const RunState&) = delete;
-
         std::shared_ptr<plat::IWebPage> webView;
         eng::ListenerId urlChangedListener = 0;
     };
@@ -32,5 +29,5 @@ private:
     eng::Task<void> FollowAsync();
     void Show(const std::string& url);
 
-    RunState _run;
+    eng::ResetOnCopy<RunState> _run;
 };
