@@ -125,6 +125,9 @@ TEST_F(IrregularSquareTest, MapsTextureCoordinatesIntoThePicturesAreaClampingPoi
     IrregularSquareUI* fill = Square<IrregularSquareUI>([&](IrregularSquareUI& s) {
         s.set_sprite(picture);
         s.jitterMax = {30, 30};
+        // A fixed seed: a fresh random one does not always push a point out of the rectangle.
+        s.autoReseedOnEnable = false;
+        s.seed = 7;
     });
     EXPECT_EQ(fill->mainTexture(), texture);
     bool someOutside = false;
