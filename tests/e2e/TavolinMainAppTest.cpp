@@ -6,13 +6,12 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "AppFiles.h"
 #include "ChildProcess.h"
 #include "XvfbDisplay.h"
 #include "engine/render/Texture2D.h"
+#include "platform/webview/chromium/ProfileProcesses.h"
 #include "support/TempDir.h"
 
 using namespace std::chrono_literals;
@@ -44,12 +43,7 @@ int ThumbnailRows(const eng::Texture2D& image) {
 // Whether a process is running with a browser profile inside `dataDir`.
 bool BrowserRunsFor(const std::filesystem::path& dataDir) {
     const std::string profile = (dataDir / "browser-profile").string();
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        std::string command{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (command.find(profile) != std::string::npos) return true;
-    }
-    return false;
+    return !plat::cdp::ProfileProcesses::Find(profile).empty();
 }
 
 TEST(TavolinMainAppTest, ShowsTheBundledChannelsThumbnails) {

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 
 #include "BrowserTestSupport.h"
 #include "platform/files/DataFolders.h"
 #include "platform/webview/WebViewSettings.h"
 #include "platform/webview/chromium/ChromiumBackend.h"
+#include "platform/webview/chromium/ProfileProcesses.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
@@ -19,10 +18,7 @@ using namespace chromium_test;
 using plat::ChromiumBackend;
 using plat::ChromiumWebPage;
 
-std::string CommandLineOf(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
+std::string CommandLineOf(pid_t pid) { return plat::cdp::ProfileProcesses::ReadProcessFile(pid, "cmdline"); }
 
 class ChromiumBackendTest : public testing::Test {
 protected:

@@ -18,6 +18,9 @@ public:
     static std::vector<pid_t> Find(const std::filesystem::path& profileFolder);
     // Sends SIGKILL to each of them; returns how many there were.
     static size_t KillAll(const std::filesystem::path& profileFolder);
+    // The bytes of /proc/<pid>/<name> ("cmdline", "environ"…); empty when the process is gone or the
+    // file cannot be read — a process may end in the middle of the read.
+    static std::string ReadProcessFile(pid_t pid, const char* name);
 };
 
 }  // namespace plat::cdp
