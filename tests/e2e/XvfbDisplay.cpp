@@ -1,24 +1,45 @@
-// XvfbDisplay: starts Xvfb on a free display number and waits for its socket.
+// XvfbDisplay: starts Xvfb with -displayfd and reads the display number it reports once it listens.
 #include "XvfbDisplay.h"
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace std::chrono_literals;
 
 namespace e2e {
 
+namespace {
+
+// The display number Xvfb wrote on its own line of the report (its other lines are warnings).
+std::string ReportedDisplay(const std::string& reportPath) {
+    std::ifstream report(reportPath);
+    std::string line;
+    while (std::getline(report, line))
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return ":" + line;
+    return {};
+}
+
+}  // namespace
+
 XvfbDisplay::XvfbDisplay() {
-    for (int number = 71; number < 200 && !_server; ++number) {
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-        _name = ":" + std::to_string(number);
-        _server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", _name, "-nolisten", "tcp", "-screen", "0", "1280x720x24"});
-        if (!WaitUntil([&] { return std::filesystem::exists(socket); }, 10s)) _server.reset();
-    }
+    static int made = 0;
+    _reportPath = (std::filesystem::temp_directory_path() /
+                   ("tavolin-xvfb-" + std::to_string(getpid()) + "-" + std::to_string(++made) + ".txt"))
+                      .string();
+    // -displayfd: Xvfb takes the first free display itself, under its own lock, and writes the number
+    // to that descriptor (its standard error, here the report file) once it accepts connections.
+    _server = std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", "2", "-nolisten",
+                                                                      "tcp", "-screen", "0", "1280x720x24"},
+                                             std::vector<std::string>{}, _reportPath);
+    if (!WaitUntil([&] { return !(_name = ReportedDisplay(_reportPath)).empty(); }, 10s)) _server.reset();
+}
+
+XvfbDisplay::~XvfbDisplay() {
+    _server.reset();
+    std::error_code ignored;
+    std::filesystem::remove(_reportPath, ignored);
 }
 
 std::string XvfbDisplay::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) const {

@@ -1,5 +1,5 @@
-// XvfbDisplay: an X server of its own on the first free display number, gone with the object, for
-// the tests that drive the app in a real window.
+// XvfbDisplay: an X server of its own on a display number the server picks itself (so tests running
+// at once never share one), gone with the object, for the tests that drive the app in a real window.
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,9 @@ namespace e2e {
 class XvfbDisplay {
 public:
     XvfbDisplay();
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
     bool ready() const { return _server != nullptr; }
     const std::string& name() const { return _name; }
     // The environment that sends SDL to this display.
@@ -25,6 +28,7 @@ public:
 
 private:
     std::string _name;
+    std::string _reportPath;
     std::unique_ptr<ChildProcess> _server;
 };
 
