@@ -1,5 +1,6 @@
 // Benchmark: loading, repairing and composing a catalogue of 10,000 base and 1,000 user channels
-// from real files, and one preference change (save of the user list + recomposition) on it.
+// from real files, one preference change (save of the user list + recomposition) on it, and the
+// repair of a user list of 10,000 channels that all carry the same identifier (goal: under 50 ms).
 #include <benchmark/benchmark.h>
 
 #include "catalogue/ChannelCatalogue.h"
@@ -89,6 +90,21 @@ void BM_SetUserPrefSavesAndRecomposes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetUserPrefSavesAndRecomposes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RepairTenThousandSameIdentifiers(benchmark::State& state) {
+    eng::Log::SetStderrEnabled(false);
+    testing_support::TempDir dir;
+    ChannelsDb same;
+    for (int i = 0; i < 10000; ++i) same.channels.push_back(MakeChannel("dup", i));
+    ChannelsDbFiles::SaveDb(same, dir / "channels_user.json", false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ChannelsDb db = ChannelsDbFiles::ReadDb(dir / "channels_user.json", "user", false);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ChannelsDbRepair().ValidateAndAutoFixDb(db));
+    }
+}
+BENCHMARK(BM_RepairTenThousandSameIdentifiers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "catalogue/ChannelsDbRepair.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "catalogue/ChannelImageSource.h"
@@ -75,14 +76,23 @@ bool ChannelsDbRepair::ValidateAndAutoFixDb(ChannelsDb& db) const {
 bool ChannelsDbRepair::FixIdentifiers(ChannelsDb& db) {
     bool changed = false;
     std::unordered_set<std::string> seen;  // identifiers in their case-folded form
+    // Per case-folded identifier, the first suffix not yet tried: the used set only grows, so the
+    // search for the next free "-n" goes on from there and a run of duplicates costs linear time.
+    std::unordered_map<std::string, int> nextSuffix;
     for (auto& item : db.channels) {
         std::string id = item->id;
         if (eng::text::IsBlank(id)) id = ChannelsDbUtils::Slugify(item->name);
+        const std::string folded = eng::text::ToUpperInvariant(id);
         std::string unique = id;
-        for (int suffix = 2; seen.contains(eng::text::ToUpperInvariant(unique)); ++suffix) {
-            unique = id + "-" + std::to_string(suffix);
+        std::string uniqueFolded = folded;
+        if (seen.contains(folded)) {
+            int& suffix = nextSuffix.try_emplace(folded, 2).first->second;
+            do {
+                unique = id + "-" + std::to_string(suffix++);
+                uniqueFolded = eng::text::ToUpperInvariant(unique);
+            } while (seen.contains(uniqueFolded));
         }
-        seen.insert(eng::text::ToUpperInvariant(unique));
+        seen.insert(uniqueFolded);
         if (unique != item->id) {
             item->id = std::move(unique);
             changed = true;

@@ -62,6 +62,10 @@ bool ReadZone(std::string_view text, std::size_t& pos, std::chrono::minutes& off
     return true;
 }
 
+// The span a UtcTime can hold (64-bit nanoseconds around 1970), in whole days so the bounds read plainly.
+constexpr std::chrono::sys_days EARLIEST_DAY = std::chrono::year(1678) / 1 / 1;
+constexpr std::chrono::sys_days END_DAY = std::chrono::year(2262) / 1 / 1;
+
 }  // namespace
 
 std::optional<UtcTime> ParseUtcTimestamp(std::string_view input) {
@@ -82,8 +86,11 @@ std::optional<UtcTime> ParseUtcTimestamp(std::string_view input) {
                                      std::chrono::month(static_cast<unsigned>(month)),
                                      std::chrono::day(static_cast<unsigned>(day))};
     if (!date.ok()) return std::nullopt;
-    return std::chrono::sys_days(date) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
-           std::chrono::seconds(second) + fraction - offset;
+    const std::chrono::sys_seconds whole = std::chrono::sys_days(date) + std::chrono::hours(hour) +
+                                           std::chrono::minutes(minute) + std::chrono::seconds(second) -
+                                           offset;
+    if (whole < EARLIEST_DAY || whole >= END_DAY) return std::nullopt;
+    return UtcTime(whole) + fraction;
 }
 
 }  // namespace Velmora::I18n

@@ -2,7 +2,6 @@
 #include "remote/AppVersionFile.h"
 
 #include <charconv>
-#include <regex>
 
 #include "engine/core/Text.h"
 
@@ -10,8 +9,20 @@ using namespace eng;
 
 namespace {
 
-const std::regex NUMBER_REGEX(R"(^\s*(\d+)\s*$)");
-const std::regex HTTP_REGEX("^https?://", std::regex::icase);
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits of a line that holds one whole number and nothing else but ASCII spaces around it.
+std::optional<std::string_view> LoneNumber(std::string_view line) {
+    size_t first = 0;
+    while (first < line.size() && IsAsciiSpace(line[first])) ++first;
+    size_t end = first;
+    while (end < line.size() && IsAsciiDigit(line[end])) ++end;
+    if (end == first) return std::nullopt;
+    for (size_t i = end; i < line.size(); ++i)
+        if (!IsAsciiSpace(line[i])) return std::nullopt;
+    return line.substr(first, end - first);
+}
 
 bool IsHttpLink(std::string_view text) {
     return text::StartsWith(text, "http://", true) || text::StartsWith(text, "https://", true);
@@ -60,14 +71,12 @@ std::vector<std::string> AppVersionFile::UsefulLines(std::string_view content) {
 }
 
 std::optional<int> AppVersionFile::TryVersion(std::string_view line) {
-    const std::string text(line);
-    std::smatch match;
-    if (std::regex_match(text, match, NUMBER_REGEX)) {
-        if (auto number = ParseInt32(match[1].str())) return number;
+    if (auto lone = LoneNumber(line)) {
+        if (auto number = ParseInt32(*lone)) return number;
     }
     std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9') digits += c;
+    for (char c : line)
+        if (IsAsciiDigit(c)) digits += c;
     if (digits.empty()) return std::nullopt;
     return ParseInt32(digits);
 }
@@ -110,7 +119,7 @@ PublishedVersion AppVersionFile::ParseRemote(std::string_view content) {
 std::string AppVersionFile::FifthUsefulLineFallback(const std::vector<std::string>& lines) {
     if (lines.size() < 5) return "";
     const std::string& line = lines[4];
-    const bool isStatement = std::regex_match(line, NUMBER_REGEX) || std::regex_search(line, HTTP_REGEX) ||
+    const bool isStatement = LoneNumber(line).has_value() || IsHttpLink(line) ||
                              text::StartsWith(line, "IOS:", true) ||
                              text::StartsWith(line, "ANDROID:", true) || text::StartsWith(line, "MSG", true);
     return isStatement ? "" : line;

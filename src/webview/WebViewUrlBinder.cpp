@@ -2,8 +2,6 @@
 // normalisation of typed addresses.
 #include "webview/WebViewUrlBinder.h"
 
-#include <regex>
-
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -14,16 +12,33 @@ using namespace eng;
 
 namespace {
 
-const std::regex SCHEME_PREFIX(R"(^\w+://)", std::regex::icase);
-const std::regex DOTTED_HOST_PREFIX(R"(^[^\s/]+\.[^\s/]+)");
+bool IsWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// "letters-digits-underscores://" at the very start.
+bool HasSchemePrefix(std::string_view text) {
+    size_t end = 0;
+    while (end < text.size() && IsWordChar(text[end])) ++end;
+    return end > 0 && text.substr(end).starts_with("://");
+}
+
+// The text starts with a run free of spaces and slashes that holds a dot between two characters.
+bool HasDottedHostPrefix(std::string_view text) {
+    size_t end = 0;
+    while (end < text.size() && !IsAsciiSpace(text[end]) && text[end] != '/') ++end;
+    if (end < 3) return false;
+    return text.substr(1, end - 2).find('.') != std::string_view::npos;
+}
 
 }  // namespace
 
 std::string WebViewUrlBinder::NormalizeUrl(const std::string& text) {
     if (text::IsBlank(text)) return "";
     std::string trimmed = text::Trim(text);
-    if (std::regex_search(trimmed, SCHEME_PREFIX)) return trimmed;
-    if (std::regex_search(trimmed, DOTTED_HOST_PREFIX)) return "https://" + trimmed;
+    if (HasSchemePrefix(trimmed)) return trimmed;
+    if (HasDottedHostPrefix(trimmed)) return "https://" + trimmed;
     return trimmed;
 }
 

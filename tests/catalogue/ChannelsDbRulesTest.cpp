@@ -79,6 +79,18 @@ TEST(ChannelsDbRepairTest, DuplicateAndBlankIdentifiersAreMadeUnique) {
     EXPECT_FALSE(repair.ValidateAndAutoFixDb(db));
 }
 
+TEST(ChannelsDbRepairTest, SuffixesSkipThoseAlreadyTakenInAnyOrder) {
+    auto db = ListOf({Item("a-3"), Item("a"), Item("A"), Item("a"), Item("a-2"), Item("a")});
+    ChannelsDbRepair repair;
+    EXPECT_TRUE(repair.ValidateAndAutoFixDb(db));
+    EXPECT_EQ(IdsOf(db), (std::vector<std::string>{"a-3", "a", "A-2", "a-4", "a-2-2", "a-5"}));
+
+    auto many = ListOf(std::vector<ChannelItem>(10000, Item("dup")));
+    EXPECT_TRUE(repair.ValidateAndAutoFixDb(many));
+    EXPECT_EQ(many.channels[1]->id, "dup-2");
+    EXPECT_EQ(many.channels.back()->id, "dup-10000");
+}
+
 TEST(ChannelsDbRepairTest, NormalizeLocalCasingFixesOnlyTheImagesFolder) {
     struct Case {
         std::string src, normalized;

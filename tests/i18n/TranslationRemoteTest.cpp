@@ -62,6 +62,9 @@ TEST_F(TranslationRemoteTest, SameVersionFromTheServerWinsOnlyWithALaterParsedTi
         {"earlier", "2024-06-01T08:00:00Z", "2024-06-01T09:00:00+02:00", "cache"},
         {"server stamp missing", "2024-06-01T08:00:00Z", "", "cache"},
         {"cache stamp unreadable", "soon", "2024-06-01T08:00:00Z", "cache"},
+        {"cache stamp after 2261 is no time stamp", "2263-01-01T00:00:00Z", "2024-06-01T08:00:00Z", "cache"},
+        {"server stamp before 1678 is no time stamp", "2024-06-01T08:00:00Z", "1600-01-01T00:00:00Z",
+         "cache"},
     };
     for (const auto& c : cases) {
         WriteCache(TableJson(4, c.cacheStamp, R"({"from": {"fr": "cache"}})"));

@@ -107,10 +107,22 @@ TEST(TranslationRules, TimeStampsInUtcFormsAndRejects) {
          {"2024-03-10T08:15:30.000Z", "2024-03-10T09:15:30+01:00", "2024-03-10T03:15:30-0500",
           "2024-03-10 08:15:30", "2024-03-10T08:15:30.0000000Z", "2024-03-10T10:15:30+02"})
         EXPECT_EQ(ParseUtcTimestamp(same), reference) << same;
-    for (const char* bad :
-         {"", "2024-02-30T00:00:00Z", "2024-03-10", "2024-03-10T25:00:00Z", "2024-03-10T08:15:30.Z",
-          "2024-03-10T08:15:30Zjunk", "10/03/2024 08:15", "2024-03-10T08:15:30+25:00"})
+    for (const char* bad : {"", "2024-02-30T00:00:00Z", "2024-03-10", "2024-03-10T25:00:00Z",
+                            "2024-03-10T08:15:30.Z", "2024-03-10T08:15:30Zjunk", "10/03/2024 08:15",
+                            "2024-03-10T08:15:30+25:00", "2262-01-01T00:00:00Z", "9999-12-31T23:59:59Z",
+                            "1677-12-31T23:59:59Z", "0000-01-01T00:00:00Z", "1678-01-01T00:30:00+01:00"})
         EXPECT_FALSE(ParseUtcTimestamp(bad)) << bad;
+}
+
+TEST(TranslationRules, TimeStampsAtTheEdgesOfTheRangeKeepTheirOrder) {
+    auto first = ParseUtcTimestamp("1678-01-01T00:00:00Z");
+    auto fromOffset = ParseUtcTimestamp("2261-12-31T23:30:00-00:29");
+    auto last = ParseUtcTimestamp("2261-12-31T23:59:59.999999999Z");
+    auto today = ParseUtcTimestamp("2024-03-10T08:15:30Z");
+    ASSERT_TRUE(first && fromOffset && last && today);
+    EXPECT_LT(*first, *today);
+    EXPECT_LT(*today, *fromOffset);
+    EXPECT_LT(*fromOffset, *last);
 }
 
 TEST(TranslationRules, EffectiveServerUrl) {

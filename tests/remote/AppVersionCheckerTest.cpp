@@ -265,6 +265,27 @@ TEST_F(AppVersionCheckerTest, UnreadablePublishedFileWarnsAndGoesOn) {
     }
 }
 
+TEST_F(AppVersionCheckerTest, PublishedLinesTensOfThousandsOfCharactersLongAreReadInOnePass) {
+    struct Case {
+        const char* name;
+        std::string content;
+        int remoteVersion;
+    };
+    const std::vector<Case> cases = {
+        {"a number too long for 32 bits, then the real one", std::string(30000, '7') + "\n9\n", 9},
+        {"a digit, spaces and a word", "9" + std::string(30000, ' ') + "x\n", 9},
+        {"a long link line after the version", "9\nhttps://" + std::string(30000, 'a') + "\n", 9},
+        {"a long fifth line", "9\n#\na\nb\nc\n" + std::string(30000, '5') + " \n", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        http->WriteFile("TavolinContent/AppVersion.txt", c.content);
+        engine.log().Clear();
+        EXPECT_EQ(StartCheck(3)->RemoteVersion(), c.remoteVersion);
+        EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Decision: REMOTE > LOCAL → ShowUpdatePanel"));
+    }
+}
+
 TEST_F(AppVersionCheckerTest, MissingInstalledFileCountsAsZeroAndNoTargetSceneStays) {
     auto* c = StartCheck(0, [](AppVersionChecker& checker) {
         checker.localStreamingFileName = "absent.txt";

@@ -104,7 +104,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, UrlNormalize,
                                            NormalizeCase{"ftp://files.example", "ftp://files.example"},
                                            NormalizeCase{"kittens", "kittens"},
                                            NormalizeCase{"cute kittens.gif", "cute kittens.gif"},
-                                           NormalizeCase{"/local.html", "/local.html"}));
+                                           NormalizeCase{"/local.html", "/local.html"},
+                                           NormalizeCase{"a.b", "https://a.b"}, NormalizeCase{".com", ".com"},
+                                           NormalizeCase{"com.", "com."},
+                                           NormalizeCase{"com./x.y", "com./x.y"},
+                                           NormalizeCase{"my_app2://open", "my_app2://open"},
+                                           NormalizeCase{"://x.y", "://x.y"},
+                                           NormalizeCase{"a-b.c://x", "https://a-b.c://x"}));
+
+TEST(UrlNormalizeLong, TensOfThousandsOfCharactersAreReadInOnePass) {
+    const std::string host = std::string(40000, 'a') + ".example";
+    EXPECT_EQ(WebViewUrlBinder::NormalizeUrl(host), "https://" + host);
+    const std::string scheme = std::string(40000, 'b') + "://x";
+    EXPECT_EQ(WebViewUrlBinder::NormalizeUrl(scheme), scheme);
+    const std::string words = std::string(40000, 'c') + " d.e";
+    EXPECT_EQ(WebViewUrlBinder::NormalizeUrl(words), words);
+}
 
 TEST_F(PageControlsFixture, FieldFollowsThePageSilently) {
     page->SetUrl("https://start.example/");

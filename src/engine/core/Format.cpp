@@ -268,6 +268,8 @@ struct FormatItem {
 };
 
 constexpr int MaxFieldNumber = 1'000'000;
+// Wider alignments pad to this width: one short item cannot ask for megabytes of spaces.
+constexpr int MaxAlignment = 1'000;
 
 void SkipSpaces(std::string_view pattern, std::size_t& position) {
     while (position < pattern.size() && pattern[position] == ' ') ++position;
@@ -298,7 +300,8 @@ std::optional<FormatItem> ReadItem(std::string_view pattern, std::size_t positio
             return std::nullopt;
         auto width = ReadNumber(pattern, position);
         if (!width) return std::nullopt;
-        item.alignment = leftAligned ? -*width : *width;
+        const int clamped = std::min(*width, MaxAlignment);
+        item.alignment = leftAligned ? -clamped : clamped;
         SkipSpaces(pattern, position);
     }
     if (position < pattern.size() && pattern[position] == ':') {

@@ -6,7 +6,8 @@
 // standard "D<n>" (integers, zero-padded), "F<n>" (fixed decimals) and "N<n>" (fixed, grouped).
 // Custom and fixed formats round halves away from zero, as .NET does, working from 15 significant
 // digits for a double and 7 for a float. Strings and booleans ("True"/"False") ignore the format.
-// A positive alignment pads on the left to that many code points, a negative one on the right.
+// A positive alignment pads on the left to that many code points, a negative one on the right; an
+// alignment beyond 1000 pads to 1000.
 #pragma once
 
 #include <array>

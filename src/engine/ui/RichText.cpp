@@ -1,6 +1,7 @@
 // RichText: tag parsing into styled characters.
 #include "engine/ui/RichText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -24,13 +25,17 @@ std::optional<Color> ParseHexColor(std::u32string_view value) {
     return Color(channels[0] / 255.0f, channels[1] / 255.0f, channels[2] / 255.0f, channels[3] / 255.0f);
 }
 
+// A "<size=N>" larger than this draws at this size: a text from outside cannot ask for giant glyphs.
+constexpr unsigned MAX_TAG_SIZE = 1000;
+
 std::optional<float> ParseSize(std::u32string_view value) {
-    std::string digits;
+    if (value.empty()) return std::nullopt;
+    unsigned size = 0;
     for (char32_t c : value) {
         if (c < U'0' || c > U'9') return std::nullopt;
-        digits += static_cast<char>(c);
+        size = std::min(MAX_TAG_SIZE, size * 10 + static_cast<unsigned>(c - U'0'));
     }
-    return digits.empty() ? std::nullopt : std::optional<float>(std::stof(digits));
+    return static_cast<float>(size);
 }
 
 // The style stacks while parsing; a tag applies when it is well formed.

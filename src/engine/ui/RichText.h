@@ -1,5 +1,6 @@
 // RichText: a label whose text may carry <b>, <i>, <color=#RRGGBB[AA]> and <size=N> tags (with their
-// closing tags); the tags style the characters and take no room. Anything else is shown as written.
+// closing tags); the tags style the characters and take no room (a size above 1000 draws at 1000).
+// Anything else is shown as written.
 #pragma once
 
 #include "engine/ui/Text.h"

@@ -91,6 +91,7 @@ struct OpenAttempt {
     Connection connection;
     int code = SQLITE_OK;
     std::string message;
+    bool wrongShape = false;  // a sound database whose prefs table is not ours
 };
 
 // A failed attempt with the connection's own error text (SQLite gives one even for a failed open).
@@ -109,6 +110,24 @@ int RunOnce(sqlite3* connection, const char* sql, std::string* firstColumn = nul
     return code;
 }
 
+// The prefs table's columns as "name type [pk]" texts, in order ("" when there is none yet); a view
+// or another table of that name shows here too, so it can be told from ours.
+std::string PrefsColumns(sqlite3* connection) {
+    Statement statement(connection, "PRAGMA table_info(prefs)");
+    std::string columns;
+    while (statement.Step() == SQLITE_ROW) {
+        auto* name = sqlite3_column_text(statement.Get(), 1);
+        auto* type = sqlite3_column_text(statement.Get(), 2);
+        if (!columns.empty()) columns += ", ";
+        columns += name ? reinterpret_cast<const char*>(name) : "";
+        if (type && *type) columns += std::string(" ") + reinterpret_cast<const char*>(type);
+        if (sqlite3_column_int(statement.Get(), 5) != 0) columns += " pk";
+    }
+    return columns;
+}
+
+constexpr const char* EXPECTED_COLUMNS = "key TEXT pk, value";
+
 enum class Journal { WriteAhead, Memory };
 
 OpenAttempt TryOpen(const std::string& location, Journal journal) {
@@ -118,6 +137,9 @@ OpenAttempt TryOpen(const std::string& location, Journal journal) {
     Connection connection(raw);
     if (code != SQLITE_OK) return Failure(raw, code);
     sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
+    // Before anything is written: a file that holds another prefs table is set aside as it was.
+    if (std::string columns = PrefsColumns(raw); !columns.empty() && columns != EXPECTED_COLUMNS)
+        return {nullptr, SQLITE_OK, "table prefs de forme inattendue : " + columns, true};
 
     if (journal == Journal::WriteAhead && !Succeeded(code = RunOnce(raw, "PRAGMA journal_mode=WAL"))) {
         return Failure(raw, code);
@@ -176,7 +198,7 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::filesystem::pa
     std::string folderError;
     if (file.has_parent_path()) CreateFolders(file.parent_path(), &folderError);
     auto attempt = TryOpen(file.string(), Journal::WriteAhead);
-    if (!attempt.connection && IsDamage(attempt.code) && FileExists(file)) {
+    if (!attempt.connection && (IsDamage(attempt.code) || attempt.wrongShape) && FileExists(file)) {
         std::string moveError;
         if (auto aside = MoveAside(file, moveError)) {
             eng::Log::Error("[Prefs] Fichier de préférences endommagé ou illisible (" + attempt.message +

@@ -67,6 +67,14 @@ TEST(Format, AlignmentPadsInCodePoints) {
     EXPECT_EQ(Format("[{0 , -3 }]", 1), "[1  ]");
 }
 
+TEST(Format, AlignmentBeyondAThousandPadsToAThousand) {
+    EXPECT_EQ(Format("{0,1000}", 7), std::string(999, ' ') + "7");
+    EXPECT_EQ(Format("{0,1000000}|{0,-1000000}", 7), std::string(999, ' ') + "7|7" + std::string(999, ' '));
+    std::string manyItems;
+    for (int i = 0; i < 5000; ++i) manyItems += "{0,1000000}";
+    EXPECT_EQ(Format(manyItems, 'x').size(), 5000u * 1000u);
+}
+
 TEST(Format, BracesEscape) {
     EXPECT_EQ(Format("{{0}} = {0}", 1), "{0} = 1");
     EXPECT_EQ(Format("{{{0}}}", "x"), "{x}");

@@ -210,4 +210,20 @@ TEST_F(UiControlsTest, RichTextTagsTakeNoRoomAndColourTheirGlyphs) {
     EXPECT_EQ(vertices[0].color, Color32(255, 255, 255, 255));
 }
 
+TEST_F(UiControlsTest, AnOversizedSizeTagIsClampedAndTheLabelBesideItStillDraws) {
+    auto* normal =
+        ui_test::MakeRect("Normal", canvas->transform(), {0, 0, 500, 100})->AddComponent<RichText>();
+    normal->set_text("ok");
+    auto* huge =
+        ui_test::MakeRect("Huge", canvas->transform(), {0, 100, 1500, 1200})->AddComponent<RichText>();
+    huge->set_fontSize(10);
+    huge->set_text("<size=" + std::string(40, '9') + ">x</size><size=>y</size>");
+    engine.RunFrames(2);
+    EXPECT_EQ(normal->mesh().glyphs(), (std::vector<char32_t>{U'o', U'k'}));
+    EXPECT_EQ(huge->visibleText(), "x<size=>y</size>") << "a tag without a number is drawn as text";
+    EXPECT_FLOAT_EQ(huge->GetPreferredSize(Axis::Horizontal), 1000 * 0.6f + 15 * 6);
+    EXPECT_FALSE(huge->mesh().glyphs().empty());
+    EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "platform/files/Files.h"
 #include "platform/prefs/Prefs.h"
 #include "support/LogCapture.h"
@@ -120,12 +122,32 @@ std::string RealStoreWithOverwrittenPages() {
     return bytes;
 }
 
+// A sound SQLite file made by these statements, as another program would leave it.
+std::string SqliteFileMadeBy(const std::string& statements) {
+    TempDir source;
+    auto file = source / "source.sqlite3";
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statements;
+    sqlite3_close(db);
+    return plat::ReadAllText(file).value_or("");
+}
+
 }  // namespace
 
 TEST(PrefsRecovery, DamagedFileIsLoggedMovedAsideAndReplacedByAFreshStore) {
     const DamageCase cases[] = {
         {"garbage", std::string(3000, '\x5A') + "not a database at all"},
         {"overwritten pages", RealStoreWithOverwrittenPages()},
+        {"prefs table of other columns",
+         SqliteFileMadeBy("CREATE TABLE prefs (name TEXT, setting); INSERT INTO prefs VALUES ('key.1', 2)")},
+        {"prefs key without a unique index",
+         SqliteFileMadeBy("CREATE TABLE prefs (key TEXT, value); INSERT INTO prefs VALUES ('key.1', 2)")},
+        {"prefs key of another type",
+         SqliteFileMadeBy("CREATE TABLE prefs (key INTEGER PRIMARY KEY, value)")},
+        {"prefs as a view",
+         SqliteFileMadeBy("CREATE TABLE t (key TEXT PRIMARY KEY NOT NULL, value); "
+                          "INSERT INTO t VALUES ('key.1', 2); CREATE VIEW prefs AS SELECT * FROM t")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,10 +26,24 @@ void InvokeListener(const Callback& callback, const Args&... args) {
 
 CommandResult Failure(const std::string& error) { return CommandResult{false, nullptr, error}; }
 
+// The text of a protocol error; any shape the browser sends gives a text (it never throws).
 std::string ProtocolErrorText(const nlohmann::json& error) {
-    std::string text = error.value("message", std::string("protocol error"));
-    if (error.contains("data") && error["data"].is_string()) text += ": " + error["data"].get<std::string>();
+    if (!error.is_object()) return "malformed protocol error";
+    auto message = error.find("message");
+    std::string text = message != error.end() && message->is_string() ? message->get<std::string>()
+                                                                      : std::string("protocol error");
+    auto data = error.find("data");
+    if (data != error.end() && data->is_string()) text += ": " + data->get<std::string>();
     return text;
+}
+
+// What a response says: its error, or its result object (an absent result reads as an empty one).
+CommandResult ResponseResult(const nlohmann::json& message) {
+    auto error = message.find("error");
+    if (error != message.end()) return Failure(ProtocolErrorText(*error));
+    auto result = message.find("result");
+    if (result == message.end()) return CommandResult{true, nlohmann::json::object(), {}};
+    return CommandResult{true, *result, {}};
 }
 
 }  // namespace
@@ -131,12 +145,7 @@ void Connection::DeliverResponse(int id, const nlohmann::json& message) {
     if (pending == _pending.end()) return;
     CommandCallback callback = std::move(pending->second.callback);
     _pending.erase(pending);
-    auto error = message.find("error");
-    if (error != message.end()) {
-        InvokeListener(callback, Failure(ProtocolErrorText(*error)));
-        return;
-    }
-    InvokeListener(callback, CommandResult{true, message.value("result", nlohmann::json::object()), {}});
+    InvokeListener(callback, ResponseResult(message));
 }
 
 void Connection::DeliverEvent(const nlohmann::json& message) {

@@ -1,0 +1,95 @@
+// Connection against a browser stand-in on real pipes: every command completes exactly once, also
+// when the reply has a shape the protocol does not allow.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/webview/chromium/Connection.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using plat::cdp::CommandResult;
+using plat::cdp::Connection;
+
+class ConnectionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        int toBrowser[2], fromBrowser[2];
+        ASSERT_EQ(pipe2(toBrowser, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(fromBrowser, O_CLOEXEC), 0);
+        _browserReads = toBrowser[0];
+        _browserWrites = fromBrowser[1];
+        connection = std::make_unique<Connection>(toBrowser[1], fromBrowser[0]);
+    }
+    void TearDown() override {
+        connection.reset();
+        close(_browserWrites);
+        close(_browserReads);
+    }
+
+    // The stand-in browser sends one NUL-terminated message.
+    void BrowserSends(const std::string& text) {
+        const std::string framed = text + '\0';
+        ASSERT_EQ(write(_browserWrites, framed.data(), framed.size()), ssize_t(framed.size()));
+    }
+    // Sends a command and returns every completion it got once `reply` (with its id put in) came back.
+    std::vector<CommandResult> Exchange(const std::string& replyBeforeId, const std::string& replyAfterId) {
+        std::vector<CommandResult> completions;
+        int id = connection->Send("Page.navigate", nullptr, "", [&completions](const CommandResult& result) {
+            completions.push_back(result);
+        });
+        EXPECT_GT(id, 0);
+        BrowserSends(replyBeforeId + std::to_string(id) + replyAfterId);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (completions.empty() && std::chrono::steady_clock::now() < deadline) {
+            connection->WaitForInbound(100ms);
+            connection->Poll();
+        }
+        return completions;
+    }
+
+    std::unique_ptr<Connection> connection;
+
+private:
+    int _browserReads = -1;
+    int _browserWrites = -1;
+};
+
+TEST_F(ConnectionTest, EveryReplyShapeCompletesItsCommandOnce) {
+    struct Case {
+        const char* name;
+        const char* afterId;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"error that is a number", R"(,"error":5})", false, "malformed protocol error"},
+        {"error that is a list", R"(,"error":[1,2]})", false, "malformed protocol error"},
+        {"error message that is not a text", R"(,"error":{"message":7}})", false, "protocol error"},
+        {"error data that is not a text", R"(,"error":{"message":"No target","data":{}}})", false,
+         "No target"},
+        {"error with message and data", R"(,"error":{"message":"Bad","data":"why"}})", false, "Bad: why"},
+        {"result that is a number", R"(,"result":3})", true, ""},
+        {"no result at all", "}", true, ""},
+    };
+    testing_support::LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto completions = Exchange(R"({"id":)", c.afterId);
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_EQ(completions[0].ok, c.ok);
+        EXPECT_EQ(completions[0].error, c.error);
+    }
+    EXPECT_TRUE(connection->IsOpen());
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0u);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 0u);
+}
+
+}  // namespace
