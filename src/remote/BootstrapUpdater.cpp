@@ -16,6 +16,7 @@
 #include "platform/net/WebRequest.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/uri/Uri.h"
+#include "remote/ImageDownloadQueue.h"
 
 using namespace eng;
 using plat::WebRequest;
@@ -211,23 +212,27 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
     const auto images = CollectImages(*manifest);
     const int total = static_cast<int>(images.size());
     int done = 0;
+    ImageDownloadQueue downloads(maxParallelDownloads, requestTimeoutSeconds,
+                                 [&](const ImageDownloadQueue::Item& item, const ImageDownloadQueue::Outcome& outcome) {
+                                     if (outcome.success)
+                                         UpdateProgress(++done, total, "DL " + FileNameOf(item.localPath));
+                                     else
+                                         UpdateProgress(done, total, "ERR img: " + outcome.error);
+                                 });
     for (const auto& img : images) {
-        std::string remoteUrl = IsHttpUrl(img.src) ? img.src : baseForRel + WithoutLeadingSlashes(img.src);
-        ImageOutcome outcome;
-        auto localPath = LocalImagePath(img.src, outcome.error);
-        if (localPath && LocalFileMatches(*localPath, img.sha256)) {
+        std::string pathError;
+        auto localPath = LocalImagePath(img.src, pathError);
+        if (!localPath) {
+            UpdateProgress(done, total, "ERR img: " + pathError);
+        } else if (LocalFileMatches(*localPath, img.sha256)) {
             UpdateProgress(++done, total, "OK " + FileNameOf(*localPath));
-            continue;
+        } else {
+            std::string remoteUrl = IsHttpUrl(img.src) ? img.src : baseForRel + WithoutLeadingSlashes(img.src);
+            downloads.Add({std::move(remoteUrl), img.sha256, *localPath, MAX_IMAGE_ATTEMPTS});
         }
-        if (localPath) {
-            Routine download = DownloadWithRetry(remoteUrl, img, *localPath, outcome);
-            co_await std::move(download);
-        }
-        if (outcome.success)
-            UpdateProgress(++done, total, "DL " + FileNameOf(*localPath));
-        else
-            UpdateProgress(done, total, "ERR img: " + outcome.error);
     }
+    while (!downloads.IsDone()) co_await NextFrame();
+    downloads.SyncFolders();
 }
 
 Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string basePath) {
@@ -367,6 +372,7 @@ void BootstrapUpdater::Log(const std::string& s) {
 void BootstrapUpdater::UpdateProgress(int done, int total, const std::string& label) {
     SetProgress(total <= 0 ? 1.0f : static_cast<float>(done) / static_cast<float>(total));
     SetStatus(Format("{0}  {1}/{2}", label, done, total));
+    if (logVerbose) eng::Log::Info("[BootstrapUpdater] " + _status);
 }
 
 void BootstrapUpdater::SetProgress(float value) {

@@ -38,7 +38,9 @@ public:
     // Empty: the asset "RemoteContentConfig" is loaded from the resources at start.
     std::shared_ptr<RemoteContentConfig> config;
     // Time-out of every request of the sync (manifest check, each image, each FTP exchange).
-    int requestTimeoutSeconds = 20;
+    double requestTimeoutSeconds = 20;
+    // How many images of the HTTP image phase are downloaded at once.
+    int maxParallelDownloads = 6;
     // Writes the status lines to the debug log as well.
     bool logVerbose = true;
 

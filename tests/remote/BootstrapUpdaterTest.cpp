@@ -127,8 +127,9 @@ TEST_F(BootstrapUpdaterTest, FirstSyncStoresManifestBytesImagesAndKeys) {
 
     EXPECT_TRUE(run.mainLoaded);
     EXPECT_TRUE(run.Saw("Vérification en ligne (HTTP)…"));
-    EXPECT_TRUE(run.Saw("DL b.png  1/2"));
-    EXPECT_TRUE(run.Saw("DL pic.jpg  2/2"));
+    // Both images are in flight at once, so either may finish first.
+    EXPECT_TRUE(run.Saw("DL b.png  1/2") || run.Saw("DL b.png  2/2"));
+    EXPECT_TRUE(run.Saw("DL pic.jpg  1/2") || run.Saw("DL pic.jpg  2/2"));
     EXPECT_EQ(run.statuses.back(), "Chargement de l’application…");
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
     EXPECT_EQ(ReadFile(Image("b.png")), "png-b");
@@ -278,6 +279,7 @@ TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheScen
                     ->AddComponent<eng::RichText>();
         updater.progressBar = slider;
         updater.infoText = label;
+        updater.maxParallelDownloads = 1;  // one image after the other: the order of the lines is known
         updater.OnStatusChanged.AddListener(
             [&](const std::string&) { shown.emplace_back(label->text(), slider->value()); });
     };

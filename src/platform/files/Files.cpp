@@ -70,15 +70,14 @@ void KeepBackup(const std::filesystem::path& path, const std::filesystem::path& 
     std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ignored);
 }
 
-// Makes a rename in the folder durable.
+}  // namespace
+
 void SyncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
-
-}  // namespace
 
 std::optional<Bytes> ReadAllBytes(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -122,11 +121,13 @@ bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view te
     return WriteChunks(path, {UTF8_BOM, text}, Durability::Buffered, error);
 }
 
-bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
-    return WriteAtomic(path, AsChars(bytes), error);
+bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error,
+                 FolderSync folderSync) {
+    return WriteAtomic(path, AsChars(bytes), error, folderSync);
 }
 
-bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error,
+                 FolderSync folderSync) {
     const auto temp = WithSuffix(path, ".tmp");
     const auto backup = WithSuffix(path, ".bak");
     if (!WriteChunks(temp, {bytes}, Durability::Synced, error)) {
@@ -141,7 +142,7 @@ bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std:
         ::unlink(backup.c_str());
         return false;
     }
-    SyncFolder(path.parent_path());
+    if (folderSync == FolderSync::OnEachWrite) SyncFolder(path.parent_path());
     ::unlink(backup.c_str());  // also clears one left over by an interrupted earlier write
     return true;
 }

@@ -30,9 +30,15 @@ bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view te
 // Replaces the file so that readers see either the old or the new content, never a partial one:
 // the bytes go to path + ".tmp" (flushed to disk), the previous file is kept as path + ".bak"
 // during the swap, then the temp file is renamed over the target and the ".bak" removed.
+// With FolderSync::Deferred the rename is not yet durable on return: the caller syncs the folder
+// (SyncFolder) once after a batch of writes.
+enum class FolderSync { OnEachWrite, Deferred };
 bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                 std::string* error = nullptr);
-bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+                 std::string* error = nullptr, FolderSync folderSync = FolderSync::OnEachWrite);
+bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+                 FolderSync folderSync = FolderSync::OnEachWrite);
+// Makes the renames done in the folder durable.
+void SyncFolder(const std::filesystem::path& folder);
 
 // Creates the folder and its missing parents; true when the folder exists afterwards.
 bool CreateFolders(const std::filesystem::path& folder, std::string* error = nullptr);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <span>
 
@@ -62,7 +63,9 @@ struct WebRequest::State {
 
     std::string url;
     Kind kind = Kind::Get;
-    int timeoutSeconds = 0;
+    long timeoutMs = 0;
+    double deadline = 0;
+    std::function<void(WebRequest&)> onCompleted;
     std::vector<Header> requestHeaders;
 
     Phase phase = Phase::NotSent;
@@ -113,7 +116,7 @@ struct WebRequest::State {
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION,
                          kind == Kind::Get ? &State::OnBody : &State::DiscardBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
@@ -169,6 +172,7 @@ WebRequest::WebRequest(std::string url, Kind kind) : _state(std::make_unique<Sta
 }
 
 WebRequest::~WebRequest() {
+    _state->onCompleted = nullptr;  // a request being destroyed calls nobody back
     Abort();
     _state->ReleaseHandle();
 }
@@ -181,7 +185,18 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
     _state->requestHeaders.emplace_back(std::move(name), std::move(value));
 }
 
-void WebRequest::SetTimeout(int seconds) { _state->timeoutSeconds = std::max(0, seconds); }
+void WebRequest::SetTimeout(double seconds) {
+    // A limit below a millisecond still limits: zero would mean none.
+    _state->timeoutMs = seconds > 0 ? std::max(1L, std::lround(seconds * 1000)) : 0;
+}
+
+void WebRequest::SetDeadline(double realtimeSinceStartup) { _state->deadline = std::max(0.0, realtimeSinceStartup); }
+
+double WebRequest::Deadline() const { return _state->deadline; }
+
+void WebRequest::OnCompleted(std::function<void(WebRequest&)> callback) {
+    _state->onCompleted = std::move(callback);
+}
 
 bool WebRequest::Send() {
     if (_state->phase != State::Phase::NotSent) return false;
@@ -202,10 +217,10 @@ eng::Task<WebRequestResult> WebRequest::SendAsync() {
     return _state->completion.GetTask();
 }
 
-void WebRequest::Abort() {
+void WebRequest::Abort(std::string reason) {
     if (_state->phase == State::Phase::Done) return;
     if (_state->phase == State::Phase::InFlight) WebRequestPump::Instance().Remove(*this);
-    Finish(WebRequestResult::ConnectionError, "Request aborted");
+    Finish(WebRequestResult::ConnectionError, std::move(reason));
 }
 
 void* WebRequest::EasyHandle() const { return _state->easy; }
@@ -235,6 +250,8 @@ void WebRequest::Finish(WebRequestResult result, std::string error) {
     _state->result = result;
     _state->error = std::move(error);
     _state->completion.TrySetResult(result);
+    // Moved out first: the callback may destroy this request, and with it the stored function.
+    if (auto callback = std::move(_state->onCompleted)) callback(*this);
 }
 
 const std::string& WebRequest::Url() const { return _state->url; }

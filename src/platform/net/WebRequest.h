@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,15 +37,23 @@ public:
 
     // Settings, before sending.
     void SetRequestHeader(std::string name, std::string value);
-    // Whole-transfer limit in seconds; 0 (the default) means none.
-    void SetTimeout(int seconds);
+    // Whole-transfer limit in seconds (to the millisecond); 0 (the default) means none.
+    void SetTimeout(double seconds);
+    // Engine real time (Time::realtimeSinceStartup) after which the pump aborts the request with the
+    // error "Time budget used up"; it follows the engine's clock, so a manual clock drives it in tests.
+    // 0 (the default) means none.
+    void SetDeadline(double realtimeSinceStartup);
+    double Deadline() const;
+    // Called once when the request ends (success, failure or Abort(), not its destruction), inside the
+    // pump, before the SendAsync() task's continuations; it may send other requests or destroy this one.
+    void OnCompleted(std::function<void(WebRequest&)> callback);
 
     // Starts the transfer; returns at once. False when the request was already sent.
     bool Send();
     // Sends when not sent yet; the task completes with the result kind (it never fails).
     eng::Task<WebRequestResult> SendAsync();
-    // Stops a transfer in flight: the request ends as a connection error "Request aborted".
-    void Abort();
+    // Stops a transfer in flight: the request ends as a connection error with this text.
+    void Abort(std::string reason = "Request aborted");
 
     const std::string& Url() const;
     bool IsDone() const;

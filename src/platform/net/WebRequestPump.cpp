@@ -1,5 +1,5 @@
-// WebRequestPump: curl_multi_perform and curl_multi_info_read once per frame; curl_multi_poll only
-// when a caller explicitly asks to block.
+// WebRequestPump: curl_multi_perform and curl_multi_info_read, with curl_multi_poll between steps for
+// at most the frame slice (or as long as a caller that must block asks).
 #include "platform/net/WebRequestPump.h"
 
 #include <curl/curl.h>
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "platform/net/WebRequest.h"
 
 namespace plat {
@@ -20,6 +21,7 @@ struct WebRequestPump::State {
     CURLM* multi = nullptr;
     std::unordered_map<CURL*, WebRequest*> inFlight;
     bool registered = false;
+    std::chrono::milliseconds frameSlice = DEFAULT_FRAME_SLICE;
 };
 
 WebRequestPump& WebRequestPump::Instance() {
@@ -55,7 +57,36 @@ void WebRequestPump::Remove(WebRequest& request) {
     }
 }
 
+void WebRequestPump::SetFrameSlice(std::chrono::milliseconds slice) {
+    _state->frameSlice = std::max(slice, std::chrono::milliseconds(0));
+}
+
+void WebRequestPump::AbortPastDeadline() {
+    const double now = eng::Time::realtimeSinceStartup();
+    std::vector<WebRequest*> late;
+    for (auto [easy, request] : _state->inFlight)
+        if (request->Deadline() > 0 && now >= request->Deadline()) late.push_back(request);
+    // Aborting one request may destroy another through its callback: look each one up again.
+    for (WebRequest* request : late) {
+        bool stillInFlight = std::any_of(_state->inFlight.begin(), _state->inFlight.end(),
+                                         [request](const auto& entry) { return entry.second == request; });
+        if (stillInFlight) request->Abort(TIME_BUDGET_USED_UP);
+    }
+}
+
 void WebRequestPump::OnFrame() {
+    AbortPastDeadline();
+    const auto sliceEnd = std::chrono::steady_clock::now() + _state->frameSlice;
+    for (;;) {
+        PerformOnce();
+        if (_state->inFlight.empty()) return;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(sliceEnd - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        WaitOnSockets(left);
+    }
+}
+
+bool WebRequestPump::PerformOnce() {
     int running = 0;
     curl_multi_perform(_state->multi, &running);
 
@@ -71,18 +102,22 @@ void WebRequestPump::OnFrame() {
         if (found == _state->inFlight.end()) continue;
         found->second->Complete(code);
     }
+    return !ended.empty();
+}
+
+void WebRequestPump::WaitOnSockets(std::chrono::milliseconds longest) {
+    curl_multi_poll(_state->multi, nullptr, 0, static_cast<int>(longest.count()), nullptr);
 }
 
 bool WebRequestPump::RunUntilDone(const WebRequest& request, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        OnFrame();
+        PerformOnce();
         if (request.IsDone()) return true;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                           std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
-        curl_multi_poll(_state->multi, nullptr, 0, static_cast<int>(std::min(left, kLongestPollStep).count()),
-                        nullptr);
+        WaitOnSockets(std::min(left, kLongestPollStep));
     }
 }
 

@@ -1,0 +1,64 @@
+// ImageDownloadQueue: the image downloads of a sync, a few in flight at once; a finished download
+// starts the next one at once, inside the network pump, without waiting for a frame.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+class WebRequest;
+}
+
+class ImageDownloadQueue {
+public:
+    struct Item {
+        std::string remoteUrl;
+        std::string sha256;  // empty: any body is taken
+        std::filesystem::path localPath;
+        int attempts = 1;
+    };
+    struct Outcome {
+        bool success = false;
+        bool hashMismatch = false;  // the body was not written; a mismatch is never retried
+        std::string error;
+    };
+    using FinishedHandler = std::function<void(const Item&, const Outcome&)>;
+
+    // Each body that passes its digest is written atomically; the folder sync is left to the caller
+    // (SyncFolders), once for the whole phase.
+    ImageDownloadQueue(int maxParallel, double timeoutSeconds, FinishedHandler onFinished);
+    ~ImageDownloadQueue();
+    ImageDownloadQueue(const ImageDownloadQueue&) = delete;
+    ImageDownloadQueue& operator=(const ImageDownloadQueue&) = delete;
+
+    void Add(Item item);
+    // True once every added item has finished.
+    bool IsDone() const { return _finished == _items.size(); }
+    // Makes the renames of the written files durable: one fsync per folder that received a file.
+    void SyncFolders() const;
+
+private:
+    struct Slot {
+        size_t item = 0;
+        int attemptsLeft = 0;
+        std::unique_ptr<plat::WebRequest> request;
+    };
+
+    void FillSlots();
+    void Send(Slot& slot);
+    void OnRequestDone(Slot& slot);
+    Outcome Accept(const Item& item, const plat::WebRequest& request);
+
+    int _maxParallel;
+    double _timeoutSeconds;
+    FinishedHandler _onFinished;
+    std::vector<Item> _items;
+    size_t _nextItem = 0;
+    size_t _finished = 0;
+    std::vector<std::unique_ptr<Slot>> _slots;
+    std::vector<std::filesystem::path> _writtenFolders;
+};
