@@ -212,13 +212,14 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
     const auto images = CollectImages(*manifest);
     const int total = static_cast<int>(images.size());
     int done = 0;
-    ImageDownloadQueue downloads(maxParallelDownloads, requestTimeoutSeconds,
-                                 [&](const ImageDownloadQueue::Item& item, const ImageDownloadQueue::Outcome& outcome) {
-                                     if (outcome.success)
-                                         UpdateProgress(++done, total, "DL " + FileNameOf(item.localPath));
-                                     else
-                                         UpdateProgress(done, total, "ERR img: " + outcome.error);
-                                 });
+    ImageDownloadQueue downloads(
+        maxParallelDownloads, requestTimeoutSeconds,
+        [&](const ImageDownloadQueue::Item& item, const ImageDownloadQueue::Outcome& outcome) {
+            if (outcome.success)
+                UpdateProgress(++done, total, "DL " + FileNameOf(item.localPath));
+            else
+                UpdateProgress(done, total, "ERR img: " + outcome.error);
+        });
     for (const auto& img : images) {
         std::string pathError;
         auto localPath = LocalImagePath(img.src, pathError);
@@ -227,7 +228,8 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
         } else if (LocalFileMatches(*localPath, img.sha256)) {
             UpdateProgress(++done, total, "OK " + FileNameOf(*localPath));
         } else {
-            std::string remoteUrl = IsHttpUrl(img.src) ? img.src : baseForRel + WithoutLeadingSlashes(img.src);
+            std::string remoteUrl =
+                IsHttpUrl(img.src) ? img.src : baseForRel + WithoutLeadingSlashes(img.src);
             downloads.Add({std::move(remoteUrl), img.sha256, *localPath, MAX_IMAGE_ATTEMPTS});
         }
     }

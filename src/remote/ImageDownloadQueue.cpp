@@ -10,7 +10,9 @@
 #include "platform/net/WebRequest.h"
 
 ImageDownloadQueue::ImageDownloadQueue(int maxParallel, double timeoutSeconds, FinishedHandler onFinished)
-    : _maxParallel(std::max(1, maxParallel)), _timeoutSeconds(timeoutSeconds), _onFinished(std::move(onFinished)) {}
+    : _maxParallel(std::max(1, maxParallel)),
+      _timeoutSeconds(timeoutSeconds),
+      _onFinished(std::move(onFinished)) {}
 
 ImageDownloadQueue::~ImageDownloadQueue() = default;
 
@@ -59,10 +61,11 @@ ImageDownloadQueue::Outcome ImageDownloadQueue::Accept(const Item& item, const p
     if (!item.sha256.empty() && !eng::text::EqualsIgnoreCase(plat::Sha256Hex(request.Data()), item.sha256))
         return {false, true, "Hash mismatch"};
     Outcome outcome;
-    outcome.success = plat::WriteAtomic(item.localPath, request.Data(), &outcome.error,
-                                        plat::FolderSync::Deferred);
+    outcome.success =
+        plat::WriteAtomic(item.localPath, request.Data(), &outcome.error, plat::FolderSync::Deferred);
     auto folder = item.localPath.parent_path();
-    if (outcome.success && std::find(_writtenFolders.begin(), _writtenFolders.end(), folder) == _writtenFolders.end())
+    if (outcome.success &&
+        std::find(_writtenFolders.begin(), _writtenFolders.end(), folder) == _writtenFolders.end())
         _writtenFolders.push_back(folder);
     return outcome;
 }

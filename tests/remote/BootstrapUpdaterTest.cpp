@@ -215,6 +215,36 @@ TEST_F(BootstrapUpdaterTest, ImagePhaseChecksDigestsAndKeepsTheFolderFlat) {
     EXPECT_FALSE(fs::exists(BootstrapUpdater::LocalRoot() / "Channels" / "Images" / "sub"));
 }
 
+TEST_F(BootstrapUpdaterTest, ParallelPhaseFetchesAndWritesEveryImageOnceWithoutLeftovers) {
+    constexpr int kImages = 40;
+    std::vector<std::pair<std::string, std::string>> images;
+    for (int i = 0; i < kImages; ++i) {
+        const std::string name = "many/" + std::to_string(i) + ".png", body = "png " + std::to_string(i);
+        http->WriteFile("TavolinContent/" + name, body);
+        images.emplace_back(name, plat::Sha256Hex(body));
+    }
+    PublishManifest(ManifestJson(3, images));
+    const size_t requestsBefore = http->RequestedUris().size();
+
+    SyncRun run = RunSync(http->Url(kManifestPath));
+
+    EXPECT_TRUE(run.mainLoaded);
+    const std::string last = run.statuses[run.statuses.size() - 2];
+    EXPECT_TRUE(last.starts_with("DL ") && last.ends_with("  40/40")) << last;
+    auto uris = http->RequestedUris();
+    std::vector<std::string> imageRequests;
+    for (size_t i = requestsBefore; i < uris.size(); ++i)
+        if (uris[i].find("/many/") != std::string::npos) imageRequests.push_back(uris[i]);
+    std::sort(imageRequests.begin(), imageRequests.end());
+    EXPECT_EQ(std::adjacent_find(imageRequests.begin(), imageRequests.end()), imageRequests.end())
+        << "an image was fetched twice";
+    EXPECT_EQ(imageRequests.size(), static_cast<size_t>(kImages));
+    for (int i = 0; i < kImages; ++i)
+        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), "png " + std::to_string(i));
+    for (const auto& entry : fs::directory_iterator(BootstrapUpdater::LocalImages()))
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+}
+
 TEST_F(BootstrapUpdaterTest, FailuresEndTheSyncWithTheirStatusAndTheMainSceneStillLoads) {
     const std::string closed =
         "http://127.0.0.1:" + std::to_string(testing_support::PickFreeLoopbackPort()) + "/x.json";

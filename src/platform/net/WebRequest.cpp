@@ -190,7 +190,9 @@ void WebRequest::SetTimeout(double seconds) {
     _state->timeoutMs = seconds > 0 ? std::max(1L, std::lround(seconds * 1000)) : 0;
 }
 
-void WebRequest::SetDeadline(double realtimeSinceStartup) { _state->deadline = std::max(0.0, realtimeSinceStartup); }
+void WebRequest::SetDeadline(double realtimeSinceStartup) {
+    _state->deadline = std::max(0.0, realtimeSinceStartup);
+}
 
 double WebRequest::Deadline() const { return _state->deadline; }
 

@@ -80,7 +80,8 @@ void WebRequestPump::OnFrame() {
     for (;;) {
         PerformOnce();
         if (_state->inFlight.empty()) return;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(sliceEnd - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(sliceEnd -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
         WaitOnSockets(left);
     }

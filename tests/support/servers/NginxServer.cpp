@@ -99,7 +99,10 @@ void NginxServer::WriteConfig(int port) const {
          << "/error.log warn;\n"
             "events { worker_connections 256; }\n"
             "http {\n"
-            "  access_log off;\n"
+            "  log_format uris '$request_uri';\n"
+            "  access_log "
+         << dir
+         << "/access.log uris;\n"
             "  client_body_temp_path "
          << dir
          << "/body;\n"
@@ -157,6 +160,13 @@ std::string NginxServer::StatusUrl(int status) const {
 
 std::string NginxServer::RedirectUrl(std::string_view relative) const {
     return Url("redirect/" + std::string(relative));
+}
+
+std::vector<std::string> NginxServer::RequestedUris() const {
+    std::vector<std::string> uris;
+    std::ifstream log(_dir / "access.log");
+    for (std::string line; std::getline(log, line);) uris.push_back(line);
+    return uris;
 }
 
 std::string NginxServer::SilentUrl() const { return Url("silent/"); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "support/servers/ServerProcess.h"
@@ -32,6 +33,8 @@ public:
     std::string RedirectUrl(std::string_view relative) const;
     // Never answers: proxied to a socket that accepts connections and reads nothing.
     std::string SilentUrl() const;
+    // The URI of every request answered so far, in order (nginx writes each line as it answers).
+    std::vector<std::string> RequestedUris() const;
 
 private:
     bool TryStart(int port);
