@@ -1,5 +1,5 @@
-// BootstrapUpdater: manifest check and download over HTTP or FTP, the image phase, and the move to the main
-// scene.
+// BootstrapUpdater: manifest check and download over HTTP, FTP or file://, the image phase, and the move to
+// the main scene.
 #include "remote/BootstrapUpdater.h"
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Task.h"
 #include "engine/core/Text.h"
+#include "engine/core/Time.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/files/DataFolders.h"
 #include "platform/files/PathInFolder.h"
@@ -25,6 +26,8 @@ using plat::WebRequestResult;
 namespace {
 
 constexpr int MAX_IMAGE_ATTEMPTS = 2;
+// The part of the slider that a manifest check may fill while it waits.
+constexpr float WAIT_PROGRESS_SHARE = 0.3f;
 constexpr const char* DEFAULT_IMAGE_NAME = "image.png";
 
 bool IsHttpUrl(std::string_view text) {
@@ -49,6 +52,12 @@ std::string WithoutLeadingSlashes(std::string_view text) {
 std::string FileNameOf(const std::filesystem::path& path) { return path.filename().string(); }
 
 }  // namespace
+
+const BootstrapUpdater::FileTransport BootstrapUpdater::FTP = {
+    "Vérification en ligne (FTP)…", "FTP MDTM KO: ", "FTP GET manifest KO: ", "FTP img err: "};
+const BootstrapUpdater::FileTransport BootstrapUpdater::LOCAL_FOLDER = {
+    "Vérification du dossier de contenu (fichier)…",
+    "Date du fichier KO: ", "Lecture du manifest KO: ", "Fichier img err: "};
 
 std::filesystem::path BootstrapUpdater::LocalRoot() { return plat::DataFolders::Persistent(); }
 
@@ -114,8 +123,11 @@ Routine BootstrapUpdater::UpdateOnline() {
         Routine http = UpdateOverHttp(url);
         co_await std::move(http);
     } else if (text::StartsWith(url, "ftp://", true)) {
-        Routine ftp = UpdateOverFtp(url);
+        Routine ftp = UpdateOverFtp(url, FTP);
         co_await std::move(ftp);
+    } else if (text::StartsWith(url, "file://", true)) {
+        Routine folder = UpdateOverFtp(url, LOCAL_FOLDER);
+        co_await std::move(folder);
     } else {
         Log("URL non supportée. Utilise http(s) ou ftp.");
     }
@@ -134,8 +146,9 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
         else if (!lastModified.empty())
             request->SetRequestHeader("If-Modified-Since", lastModified);
     }
-    Task<WebRequestResult> sent = request->SendAsync();
-    co_await sent;
+    request->Send();
+    Routine answer = AwaitShowingTime(*request);
+    co_await std::move(answer);
 
     if (request->Result() != WebRequestResult::Success) {
         Log("HTTP échec: " + request->Error() + ".");
@@ -172,14 +185,15 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     co_await std::move(images);
 }
 
-Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl) {
-    Log("Vérification en ligne (FTP)…");
+Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTransport& transport) {
+    Log(transport.checkText);
     auto timeQuery = WithTimeout(WebRequest::ModificationTimeOf(manifestFtpUrl));
-    Task<WebRequestResult> timeSent = timeQuery->SendAsync();
-    co_await timeSent;
+    timeQuery->Send();
+    Routine timeAnswer = AwaitShowingTime(*timeQuery);
+    co_await std::move(timeAnswer);
     std::optional<std::chrono::sys_seconds> remoteTime;
     if (timeQuery->Result() == WebRequestResult::Success) remoteTime = timeQuery->ModificationTimeUtc();
-    if (!remoteTime) Log("FTP MDTM KO: " + timeQuery->Error());
+    if (!remoteTime) Log(transport.timeFailure + timeQuery->Error());
 
     if (remoteTime && plat::FileExists(LocalManifestPath())) {
         auto localTime = plat::GetLastWriteTimeUtc(LocalManifestPath());
@@ -190,10 +204,11 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl) {
     }
 
     auto download = WithTimeout(WebRequest::Get(manifestFtpUrl));
-    Task<WebRequestResult> sent = download->SendAsync();
-    co_await sent;
+    download->Send();
+    Routine answer = AwaitShowingTime(*download);
+    co_await std::move(answer);
     if (download->Result() != WebRequestResult::Success) {
-        Log("FTP GET manifest KO: " + download->Error());
+        Log(transport.manifestFailure + download->Error());
         co_return;
     }
     const plat::Bytes& data = download->Data();
@@ -204,7 +219,7 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl) {
     plat::Prefs::Instance().Save();
 
     Routine images = DownloadImagesFtp(std::make_shared<const RemoteManifest>(std::move(*manifest)),
-                                       UpToLastSlash(manifestFtpUrl));
+                                       UpToLastSlash(manifestFtpUrl), transport);
     co_await std::move(images);
 }
 
@@ -213,7 +228,7 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
     const int total = static_cast<int>(images.size());
     int done = 0;
     ImageDownloadQueue downloads(
-        maxParallelDownloads, requestTimeoutSeconds,
+        maxParallelDownloads, requestTimeoutSeconds, networkDeadline,
         [&](const ImageDownloadQueue::Item& item, const ImageDownloadQueue::Outcome& outcome) {
             if (outcome.success)
                 UpdateProgress(++done, total, "DL " + FileNameOf(item.localPath));
@@ -235,9 +250,11 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
     }
     while (!downloads.IsDone()) co_await NextFrame();
     downloads.SyncFolders();
+    RememberUnfinishedImages(done, total);
 }
 
-Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string basePath) {
+Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string basePath,
+                                            const FileTransport& transport) {
     const auto images = CollectImages(*manifest);
     const int total = static_cast<int>(images.size());
     int done = 0;
@@ -257,7 +274,7 @@ Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string ba
         std::string pathError;
         auto localPath = LocalImagePath(img.src, pathError);
         if (!localPath) {
-            UpdateProgress(done, total, "FTP img err: " + pathError);
+            UpdateProgress(done, total, transport.imageFailure + pathError);
             continue;
         }
         const std::string fileName = FileNameOf(*localPath);
@@ -270,11 +287,11 @@ Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string ba
         co_await sent;
         std::string writeError;
         if (request->Result() != WebRequestResult::Success) {
-            UpdateProgress(done, total, "FTP img err: " + request->Error());
+            UpdateProgress(done, total, transport.imageFailure + request->Error());
         } else if (DigestDiffers(request->Data(), img.sha256)) {
             UpdateProgress(done, total, "Hash mismatch " + fileName);
         } else if (!AtomicWrite(*localPath, request->Data(), &writeError)) {
-            UpdateProgress(done, total, "FTP img err: " + writeError);
+            UpdateProgress(done, total, transport.imageFailure + writeError);
         } else {
             UpdateProgress(++done, total, "DL " + fileName);
         }
@@ -313,7 +330,29 @@ Routine BootstrapUpdater::DownloadWithRetry(std::string remoteUrl, ChannelImageM
 
 std::unique_ptr<WebRequest> BootstrapUpdater::WithTimeout(std::unique_ptr<WebRequest> request) const {
     request->SetTimeout(requestTimeoutSeconds);
+    request->SetDeadline(networkDeadline);
     return request;
+}
+
+Routine BootstrapUpdater::AwaitShowingTime(const WebRequest& request) {
+    const double start = Time::realtimeSinceStartup();
+    double allowed = requestTimeoutSeconds;
+    if (networkDeadline > 0) allowed = std::min(allowed, networkDeadline - start);
+    const float from = _progress;
+    while (!request.IsDone()) {
+        if (allowed > 0 && from < WAIT_PROGRESS_SHARE) {
+            double spent = std::min(1.0, (Time::realtimeSinceStartup() - start) / allowed);
+            SetProgress(from + (WAIT_PROGRESS_SHARE - from) * static_cast<float>(spent));
+        }
+        co_await NextFrame();
+    }
+}
+
+void BootstrapUpdater::RememberUnfinishedImages(int done, int total) {
+    if (done >= total) return;
+    auto& prefs = plat::Prefs::Instance();
+    prefs.SetInt(PP_FORCE_FULL_DL, 1);
+    prefs.Save();
 }
 
 std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes& data) {

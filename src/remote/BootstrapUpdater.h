@@ -1,5 +1,6 @@
 // BootstrapUpdater: the start-up content sync. Brings BaseContent.json and the channel images up to
-// date with the content server (HTTP with conditional requests, or FTP), then loads the main scene.
+// date with the content server (HTTP with conditional requests, FTP, or a file:// folder), then loads
+// the main scene.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +40,9 @@ public:
     std::shared_ptr<RemoteContentConfig> config;
     // Time-out of every request of the sync (manifest check, each image, each FTP exchange).
     double requestTimeoutSeconds = 20;
+    // Engine real time (Time::realtimeSinceStartup) by which every request of the sync gives up, so
+    // that a silent server holds start-up back no longer than a shared budget; 0: none.
+    double networkDeadline = 0;
     // How many images of the HTTP image phase are downloaded at once.
     int maxParallelDownloads = 6;
     // Writes the status lines to the debug log as well.
@@ -70,9 +74,27 @@ private:
     eng::Routine Run();
     eng::Routine UpdateOnline();
     eng::Routine UpdateOverHttp(std::string manifestUrl);
-    eng::Routine UpdateOverFtp(std::string manifestFtpUrl);
+    // The texts of a transport that has a file time instead of validators: FTP (MDTM, RETR) or a
+    // file:// folder (the file's time, its bytes).
+    struct FileTransport {
+        const char* checkText;
+        const char* timeFailure;
+        const char* manifestFailure;
+        const char* imageFailure;
+    };
+    static const FileTransport FTP;
+    static const FileTransport LOCAL_FOLDER;
+
+    eng::Routine UpdateOverFtp(std::string manifestFtpUrl, const FileTransport& transport);
     eng::Routine DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel);
-    eng::Routine DownloadImagesFtp(ManifestPtr manifest, std::string basePath);
+    eng::Routine DownloadImagesFtp(ManifestPtr manifest, std::string basePath,
+                                   const FileTransport& transport);
+    // Waits for the request; meanwhile the slider creeps with the time spent against the time allowed,
+    // so the screen never looks frozen on a slow or silent server.
+    eng::Routine AwaitShowingTime(const plat::WebRequest& request);
+    // An unfinished image phase makes the next check fetch the whole manifest (a 304 would skip the
+    // images that are still missing).
+    void RememberUnfinishedImages(int done, int total);
     eng::Routine DownloadOneHttp(ChannelImageMeta img, std::function<void(bool, std::string)> onDone);
     // Up to two GETs of remoteUrl, stopping at the first body that is written; a body whose digest
     // differs counts as a failed attempt ("Hash mismatch").

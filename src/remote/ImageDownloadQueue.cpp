@@ -9,9 +9,11 @@
 #include "platform/files/Files.h"
 #include "platform/net/WebRequest.h"
 
-ImageDownloadQueue::ImageDownloadQueue(int maxParallel, double timeoutSeconds, FinishedHandler onFinished)
+ImageDownloadQueue::ImageDownloadQueue(int maxParallel, double timeoutSeconds, double deadline,
+                                       FinishedHandler onFinished)
     : _maxParallel(std::max(1, maxParallel)),
       _timeoutSeconds(timeoutSeconds),
+      _deadline(deadline),
       _onFinished(std::move(onFinished)) {}
 
 ImageDownloadQueue::~ImageDownloadQueue() = default;
@@ -36,6 +38,7 @@ void ImageDownloadQueue::Send(Slot& slot) {
     --slot.attemptsLeft;
     slot.request = plat::WebRequest::Get(_items[slot.item].remoteUrl);
     slot.request->SetTimeout(_timeoutSeconds);
+    slot.request->SetDeadline(_deadline);
     slot.request->OnCompleted([this, &slot](plat::WebRequest&) { OnRequestDone(slot); });
     slot.request->Send();
 }

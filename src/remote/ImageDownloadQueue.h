@@ -30,7 +30,8 @@ public:
 
     // Each body that passes its digest is written atomically; the folder sync is left to the caller
     // (SyncFolders), once for the whole phase.
-    ImageDownloadQueue(int maxParallel, double timeoutSeconds, FinishedHandler onFinished);
+    // `deadline`: see WebRequest::SetDeadline.
+    ImageDownloadQueue(int maxParallel, double timeoutSeconds, double deadline, FinishedHandler onFinished);
     ~ImageDownloadQueue();
     ImageDownloadQueue(const ImageDownloadQueue&) = delete;
     ImageDownloadQueue& operator=(const ImageDownloadQueue&) = delete;
@@ -55,6 +56,7 @@ private:
 
     int _maxParallel;
     double _timeoutSeconds;
+    double _deadline;
     FinishedHandler _onFinished;
     std::vector<Item> _items;
     size_t _nextItem = 0;

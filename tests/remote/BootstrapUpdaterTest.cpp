@@ -14,11 +14,13 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
+#include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/files/Files.h"
+#include "platform/net/WebRequestPump.h"
 #include "remote/BootstrapUpdater.h"
 #include "remote/RemoteContentConfig.h"
 #include "support/servers/FtpServer.h"
@@ -292,6 +294,31 @@ TEST_F(BootstrapUpdaterTest, FailedDownloadLeavesThePreviousManifestWholeAndTheK
     }
 }
 
+TEST_F(BootstrapUpdaterTest, SilentServerEndsTheSyncAtTheDeadlineWithTheSliderMoving) {
+    // The deadline follows the engine's manual clock; a zero slice keeps the frames from also waiting
+    // on the silent socket in real time.
+    plat::WebRequestPump::Instance().SetFrameSlice(0ms);
+    constexpr double kBudget = 4;
+    std::vector<float> slider;
+    setUpUpdater = [&](BootstrapUpdater& updater) {
+        updater.networkDeadline = eng::Time::realtimeSinceStartup() + kBudget;
+        updater.OnStatusChanged.AddListener(
+            [&](const std::string&) { slider.push_back(updater.ProgressValue()); });
+    };
+    const double start = eng::Time::realtimeSinceStartup();
+
+    SyncRun run = RunSync(http->SilentUrl());
+
+    plat::WebRequestPump::Instance().SetFrameSlice(plat::WebRequestPump::DEFAULT_FRAME_SLICE);
+    EXPECT_TRUE(run.mainLoaded);
+    EXPECT_TRUE(run.Saw(std::string("HTTP échec: ") + plat::WebRequestPump::TIME_BUDGET_USED_UP + "."));
+    const double spent = eng::Time::realtimeSinceStartup() - start;
+    EXPECT_GE(spent, kBudget);
+    EXPECT_LE(spent, kBudget + 0.5);
+    ASSERT_GE(slider.size(), 3u);
+    EXPECT_GT(slider[slider.size() - 2], 0.2f) << "the slider moved while the check waited";
+}
+
 TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheSceneLoad) {
     http->WriteFile("TavolinContent/a.png", "png-a");
     PublishManifest(ManifestJson(1, {{"a.png", ""}, {"absent.png", ""}}));
@@ -409,6 +436,57 @@ TEST_F(BootstrapUpdaterFtpTest, MissingFileFailsMdtmThenRetrAndStillLoadsTheMain
     EXPECT_TRUE(run.mainLoaded);
     EXPECT_TRUE(run.SawStart("FTP MDTM KO: "));
     EXPECT_TRUE(run.SawStart("FTP GET manifest KO: "));
+    EXPECT_FALSE(fs::exists(BootstrapUpdater::LocalManifestPath()));
+}
+
+// A published folder read through file://, as an offline kiosk fed from a USB stick would be.
+class BootstrapUpdaterFolderTest : public SyncFixture {
+protected:
+    std::string Publish(const std::string& json, sys_seconds time) {
+        plat::SetLastWriteTimeUtc(folder.Write(kManifestPath, json), time);
+        return json;
+    }
+    SyncRun RunFolderSync() { return RunSync("file://" + (folder / kManifestPath).string()); }
+
+    testing_support::TempDir folder;
+};
+
+TEST_F(BootstrapUpdaterFolderTest, FirstSyncThenUnchangedThenChanged) {
+    folder.Write("TavolinContent/images/a.png", "png-a");
+    const std::string first =
+        Publish(ManifestJson(1, {{"images/a.png", plat::Sha256Hex("png-a")}}), kServerTime);
+
+    SyncRun initial = RunFolderSync();
+    EXPECT_TRUE(initial.mainLoaded);
+    EXPECT_TRUE(initial.Saw("Vérification du dossier de contenu (fichier)…"));
+    EXPECT_TRUE(initial.Saw("DL a.png  1/1"));
+    EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), first);
+    EXPECT_EQ(ReadFile(Image("a.png")), "png-a");
+    EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 1);
+
+    SyncRun unchanged = RunFolderSync();
+    EXPECT_TRUE(unchanged.Saw("Manifest local à jour (mtime)."));
+    EXPECT_FALSE(unchanged.SawStart("DL "));
+
+    folder.Write("TavolinContent/images/b.png", "png-b");
+    const std::string second = Publish(ManifestJson(2, {{"images/a.png", plat::Sha256Hex("png-a")},
+                                                        {"images/b.png", plat::Sha256Hex("png-b")}}),
+                                       kServerTime + 60s);
+    SyncRun changed = RunFolderSync();
+    EXPECT_TRUE(changed.Saw("OK a.png  1/2"));
+    EXPECT_TRUE(changed.Saw("DL b.png  2/2"));
+    EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), second);
+    EXPECT_EQ(ReadFile(Image("b.png")), "png-b");
+    EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 2);
+    EXPECT_TRUE(NoTransientFiles());
+}
+
+TEST_F(BootstrapUpdaterFolderTest, MissingFolderFailsAndStillLoadsTheMainScene) {
+    SyncRun run = RunSync("file://" + (folder / "TavolinContent/absent.json").string());
+
+    EXPECT_TRUE(run.mainLoaded);
+    EXPECT_TRUE(run.SawStart("Date du fichier KO: "));
+    EXPECT_TRUE(run.SawStart("Lecture du manifest KO: "));
     EXPECT_FALSE(fs::exists(BootstrapUpdater::LocalManifestPath()));
 }
 
