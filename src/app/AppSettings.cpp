@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "remote/RemoteContentConfig.h"
 
 std::string AppSettings::ContentUrl(const std::string& fileName) const {
@@ -14,6 +15,8 @@ std::string AppSettings::ContentUrl(const std::string& fileName) const {
 void RegisterAppSettings(const CommandLineOptions& options) {
     AppSettings settings;
     if (!options.contentServerUrl.empty()) settings.contentServerUrl = options.contentServerUrl;
+    settings.startupNetworkDeadline =
+        eng::Time::realtimeSinceStartup() + settings.startupNetworkBudgetSeconds;
     RemoteContentConfig content;
     content.manifestUrl = settings.ContentUrl("BaseContent.json");
     content.mainSceneName = "MainApp";

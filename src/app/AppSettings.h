@@ -12,8 +12,11 @@ struct AppSettings {
     static constexpr const char* DEFAULT_CONTENT_SERVER = "https://contenu.tavolin.invalid";
 
     std::string contentServerUrl = DEFAULT_CONTENT_SERVER;
-    // Time-out of each start-up request; an unreachable server costs at most this per scene.
-    int startupRequestTimeoutSeconds = 3;
+    // The version check, the translations and the content sync share this much network time in
+    // all: a silent server delays start-up by at most this much.
+    double startupNetworkBudgetSeconds = 4;
+    // Engine real time at which that budget runs out, set when the settings are registered.
+    double startupNetworkDeadline = 0;
 
     // contentServerUrl + "/TavolinContent/" + fileName.
     std::string ContentUrl(const std::string& fileName) const;

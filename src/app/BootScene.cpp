@@ -74,7 +74,9 @@ void BuildBootScene(Scene&) {
     StartupScreen screen = BuildStartupScreen("Vérification de la version…");
     auto* checker = SceneObject::Create("AppVersionChecker")->AddComponent<AppVersionChecker>();
     checker->remoteTxtUrl = settings.ContentUrl("AppVersion.txt");
-    checker->requestTimeoutSeconds = settings.startupRequestTimeoutSeconds;
+    checker->requestTimeoutSeconds = settings.startupNetworkBudgetSeconds;
+    checker->networkDeadline = settings.startupNetworkDeadline;
+    ShowTimeWhileWaiting(screen, settings.startupNetworkDeadline);
     checker->notNowSceneName = scenes::TRANSLATIONS;
     checker->upToDateDelaySeconds = 1;
     BuildUpdatePanel(*checker, screen.root->transform());

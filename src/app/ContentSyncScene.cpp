@@ -15,6 +15,8 @@ void BuildContentSyncScene(Scene&) {
     auto* updater = screen.root->AddComponent<BootstrapUpdater>();
     updater->progressBar = screen.progress;
     updater->infoText = static_cast<Text*>(screen.status);
-    updater->requestTimeoutSeconds = CurrentAppSettings().startupRequestTimeoutSeconds;
+    const AppSettings& settings = CurrentAppSettings();
+    updater->requestTimeoutSeconds = settings.startupNetworkBudgetSeconds;
+    updater->networkDeadline = settings.startupNetworkDeadline;
     Log::Info("[App] Scène ContentSync construite.");
 }

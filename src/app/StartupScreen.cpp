@@ -1,14 +1,39 @@
 // StartupScreen: title, progress bar and status line on a warm background.
 #include "app/StartupScreen.h"
 
+#include <algorithm>
+
 #include "app/UiKit.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 
 using namespace eng;
+
+namespace {
+
+// Moves the bar with the engine's real time between its start and the deadline.
+class TimeProgress : public Behaviour {
+public:
+    Ref<Slider> slider;
+    double deadline = 0;
+
+    void Start() override { _start = Time::realtimeSinceStartup(); }
+    void Update() override {
+        if (!slider || deadline <= _start) return;
+        double spent = (Time::realtimeSinceStartup() - _start) / (deadline - _start);
+        slider->set_value(static_cast<float>(std::clamp(spent, 0.0, 1.0)));
+    }
+
+private:
+    double _start = 0;
+};
+
+}  // namespace
 
 StartupScreen BuildStartupScreen(const char* statusText) {
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
@@ -35,4 +60,10 @@ StartupScreen BuildStartupScreen(const char* statusText) {
     ui::Place(status, {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-80, 70});
     screen.status = ui::RichLabel("Status", status->transform(), statusText, 34, ui::palette::SoftInk);
     return screen;
+}
+
+void ShowTimeWhileWaiting(const StartupScreen& screen, double deadline) {
+    auto* progress = screen.root->AddComponent<TimeProgress>();
+    progress->slider = screen.progress;
+    progress->deadline = deadline;
 }

@@ -1,5 +1,7 @@
 // TranslationsScene: the translation manager (kept across scenes) and its start-up screen, which
 // goes on to the content sync once the texts are ready.
+#include <cmath>
+
 #include "app/AppSettings.h"
 #include "app/StartupScenes.h"
 #include "app/StartupScreen.h"
@@ -16,7 +18,8 @@ void BuildTranslationsScene(Scene&) {
     const AppSettings& settings = CurrentAppSettings();
     auto* manager = SceneObject::Create("TranslationManager")->AddComponent<TranslationManager>();
     manager->remoteUrl = settings.ContentUrl("tavolin_translate.json");
-    manager->remoteTimeoutSeconds = settings.startupRequestTimeoutSeconds;
+    manager->remoteTimeoutSeconds = static_cast<int>(std::ceil(settings.startupNetworkBudgetSeconds));
+    manager->remoteDeadline = settings.startupNetworkDeadline;
 
     StartupScreen screen = BuildStartupScreen("Chargement des traductions…");
     auto* bootstrapper = screen.root->AddComponent<I18nBootstrapper>();

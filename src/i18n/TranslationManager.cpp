@@ -264,6 +264,7 @@ eng::Routine TranslationManager::LoadFallbackRoutine(std::shared_ptr<Table> resu
 eng::Routine TranslationManager::TryFetchRemoteRoutine(std::string url, TableCallback onDone) {
     auto request = plat::WebRequest::Get(url);
     request->SetTimeout(std::clamp(remoteTimeoutSeconds, 1, 20));
+    request->SetDeadline(remoteDeadline);
     eng::Task<plat::WebRequestResult> sent = request->SendAsync();
     co_await sent;
     if (request->Result() != plat::WebRequestResult::Success) {

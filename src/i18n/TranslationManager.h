@@ -33,6 +33,8 @@ public:
     std::string remoteFileName = "tavolin_translate.json";
     bool remoteFetchEnabled = true;
     int remoteTimeoutSeconds = 4;
+    // Engine real time by which the remote table must have come (WebRequest::SetDeadline); 0: none.
+    double remoteDeadline = 0;
     std::string streamingFileName = "i18n_fallback.json";
     std::string cacheRelativePath = "i18n/tavolin_translate.json";
     bool loadAtAwake = false;

@@ -45,7 +45,10 @@ public:
     eng::Ref<eng::SceneObject> upToDatePanel;
     float upToDateDelaySeconds = 2;
     bool checkOnStart = true;
-    int requestTimeoutSeconds = 10;
+    double requestTimeoutSeconds = 10;
+    // Engine real time by which the published version file must have come (WebRequest::SetDeadline);
+    // 0: none.
+    double networkDeadline = 0;
     bool verboseLogs = true;
     bool continueWhenLocalIsNewer = true;
     bool preferNeutralMsg = true;
@@ -81,7 +84,7 @@ private:
     eng::Routine CheckRoutine();
     eng::Routine ReadLocalText(std::string fullPath, std::optional<std::string>& done);
     eng::Routine GetRemoteText(std::string url, std::optional<std::string>& done);
-    eng::Routine RequestText(std::string url, std::optional<std::string>& done);
+    eng::Routine RequestText(std::string url, double deadline, std::optional<std::string>& done);
     void ParseRemote(const std::string& content);
     std::string ChooseMessage(const PublishedVersion& parsed) const;
     std::string GetDesiredLangCode() const;
