@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium
   nginx-light python3 python3-pyftpdlib curl
-  xvfb xdotool
+  xvfb xdotool x11-apps tesseract-ocr tesseract-ocr-fra
 )
 
 missing=()

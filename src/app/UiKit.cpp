@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
@@ -23,6 +24,10 @@ namespace ui {
 namespace {
 
 constexpr float CORNER_RADIUS = 24;
+// A field's text: a size whose line fits the lowest field (62 units) with its insets.
+constexpr float FIELD_FONT_SIZE = 32;
+constexpr float FIELD_INSET_X = 18;
+constexpr float FIELD_INSET_Y = 5;
 
 template <class T>
 T* StyledText(const char* name, Transform* parent, const std::string& text, float size, Color color,
@@ -108,11 +113,17 @@ InputField* Field(const char* name, Transform* parent, const std::string& placeh
                   InputField::ContentType contentType) {
     Image* background = Panel(name, parent, palette::FieldBack);
     background->raycastTarget = true;
+    // The text scrolls sideways inside this area, which clips it.
     SceneObject* textArea = Child("TextArea", background->transform());
-    Fill(textArea, 14);
-    Text* hint = Label("Placeholder", textArea->transform(), placeholder, 34, palette::SoftInk);
-    Text* text = Label("Text", textArea->transform(), "", 38, palette::Ink);
+    Place(textArea, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * FIELD_INSET_X, -2 * FIELD_INSET_Y});
+    textArea->AddComponent<RectMask>();
+    Text* hint = Label("Placeholder", textArea->transform(), placeholder, FIELD_FONT_SIZE - 2,
+                       palette::SoftInk, TextAnchor::MiddleLeft);
+    Text* text =
+        Label("Text", textArea->transform(), "", FIELD_FONT_SIZE, palette::Ink, TextAnchor::MiddleLeft);
     auto* field = background->gameObject()->AddComponent<InputField>();
+    field->caretColor = palette::Ink;
+    field->selectionColor = palette::Sky.WithAlpha(0.35f);
     field->textComponent = text;
     field->placeholder = hint;
     field->set_contentType(contentType);

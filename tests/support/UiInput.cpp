@@ -46,6 +46,13 @@ void UiInput::PressKey(eng::KeyCode key) {
     _engine.RunFrames(1);
 }
 
+void UiInput::PressKeyWith(eng::KeyCode modifier, eng::KeyCode key) {
+    eng::Input::FeedKey(modifier, true);
+    PressKey(key);
+    eng::Input::FeedKey(modifier, false);
+    _engine.RunFrames(1);
+}
+
 eng::Vector2 UiInput::CenterOf(const eng::SceneObject* object) {
     auto* rect = dynamic_cast<eng::RectTransform*>(object->transform());
     return rect ? rect->WorldRect().Center() : object->transform()->position().XY();

@@ -22,6 +22,8 @@ public:
     void Drag(eng::Vector2 from, eng::Vector2 to, int frames = 5);
     void Type(const std::string& text);
     void PressKey(eng::KeyCode key);
+    // `key` pressed while `modifier` is held (Shift, Control).
+    void PressKeyWith(eng::KeyCode modifier, eng::KeyCode key);
     // The centre of an object's rectangle in screen pixels.
     static eng::Vector2 CenterOf(const eng::SceneObject* object);
 

@@ -33,8 +33,11 @@ struct KeyEvent {
 struct TextEvent {
     std::string text;
 };
-using InputEvent =
-    std::variant<TouchEvent, MouseMoveEvent, MouseButtonEvent, ScrollEvent, KeyEvent, TextEvent>;
+struct CompositionEvent {
+    std::string text;
+};
+using InputEvent = std::variant<TouchEvent, MouseMoveEvent, MouseButtonEvent, ScrollEvent, KeyEvent,
+                                TextEvent, CompositionEvent>;
 
 constexpr int MouseButtons = 3;
 constexpr size_t KeyCount = static_cast<size_t>(KeyCode::Count);
@@ -51,6 +54,7 @@ struct InputState {
     std::array<bool, KeyCount> keyDown{};
     std::array<bool, KeyCount> keyUp{};
     std::string typed;
+    std::string composition;
     std::weak_ptr<int> hookToken;
 };
 
@@ -99,8 +103,10 @@ void Apply(InputState& s, const InputEvent& event) {
                 if (s.keyHeld[k] == e.down) return;
                 s.keyHeld[k] = e.down;
                 (e.down ? s.keyDown : s.keyUp)[k] = true;
-            } else {
+            } else if constexpr (std::is_same_v<E, TextEvent>) {
                 s.typed += e.text;
+            } else {
+                s.composition = e.text;
             }
         },
         event);
@@ -150,6 +156,7 @@ bool Input::anyKeyDown() {
 }
 
 std::string Input::inputString() { return Current().typed; }
+std::string Input::compositionString() { return Current().composition; }
 
 void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
     State().pending.emplace_back(TouchEvent{fingerId, phase, position});
@@ -161,6 +168,7 @@ void Input::FeedMouseButton(int button, bool down) {
 void Input::FeedScroll(Vector2 delta) { State().pending.emplace_back(ScrollEvent{delta}); }
 void Input::FeedKey(KeyCode key, bool down) { State().pending.emplace_back(KeyEvent{key, down}); }
 void Input::FeedText(const std::string& text) { State().pending.emplace_back(TextEvent{text}); }
+void Input::FeedComposition(const std::string& text) { State().pending.emplace_back(CompositionEvent{text}); }
 
 void Input::BeginFrame() {
     InputState& s = State();

@@ -95,6 +95,9 @@ public:
     static bool anyKeyDown();
     // The text typed this frame (UTF-8).
     static std::string inputString();
+    // The text an input method is composing and has not committed yet; it stays until the next
+    // composition change (empty: none).
+    static std::string compositionString();
 
     // Feed API for the platform layer and tests.
     static void FeedTouch(int fingerId, TouchPhase phase, Vector2 position);
@@ -103,6 +106,7 @@ public:
     static void FeedScroll(Vector2 delta);
     static void FeedKey(KeyCode key, bool down);
     static void FeedText(const std::string& text);
+    static void FeedComposition(const std::string& text);
 
     // Start of a frame: drops ended touches, turns unmoved ones stationary, clears button and key
     // edges, the scroll and the typed text; then applies what was fed since.

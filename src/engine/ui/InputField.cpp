@@ -1,10 +1,12 @@
-// InputField: focus, key and typed-text editing, content filtering and display.
+// InputField: focus, key, clipboard and typed-text editing, and content filtering.
 #include "engine/ui/InputField.h"
 
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "engine/input/Clipboard.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -22,6 +24,7 @@ bool AcceptsMinus(const std::u32string& text, int position) {
 }
 
 bool ShiftHeld() { return Input::GetKey(KeyCode::LeftShift); }
+bool ControlHeld() { return Input::GetKey(KeyCode::LeftControl); }
 
 }  // namespace
 
@@ -33,11 +36,24 @@ void InputField::set_contentType(ContentType value) {
 void InputField::set_caretPosition(int value) {
     int length = static_cast<int>(text::Utf8Length(_text));
     _caret = _anchor = std::clamp(value, 0, length);
+    MarkDisplayChanged();
 }
 
 void InputField::SelectAll() {
     _anchor = 0;
     _caret = static_cast<int>(text::Utf8Length(_text));
+    MarkDisplayChanged();
+}
+
+std::string InputField::SelectedText() const {
+    std::u32string codePoints = text::ToCodePoints(_text);
+    int start = std::min(_caret, _anchor);
+    return text::FromCodePoints(codePoints.substr(start, std::max(_caret, _anchor) - start));
+}
+
+void InputField::MarkDisplayChanged() {
+    _displayChanged = true;
+    _blinkStart = Time::unscaledTime;
 }
 
 void InputField::ActivateInputField() {
@@ -49,6 +65,7 @@ void InputField::ActivateInputField() {
         return;
     }
     _focused = true;
+    _composition.clear();
     if (selectAllOnFocus)
         SelectAll();
     else
@@ -59,12 +76,24 @@ void InputField::DeactivateInputField() {
     if (!_focused) return;
     _focused = false;
     _anchor = _caret;
+    _composition.clear();
+    ShowText();
+    MarkDisplayChanged();
     onEndEdit.Invoke(_text);
 }
 
 void InputField::OnEnable() {
     Selectable::OnEnable();
-    UpdateDisplay();
+    ShowText();
+    MarkDisplayChanged();
+}
+
+void InputField::LateUpdate() {
+    // A field being edited follows its rectangle too (a layout may still resize it).
+    const Text* label = textComponent.Get();
+    if (_displayChanged || (_focused && label && label->rectTransform()->rect() != _laidOutRect))
+        RefreshDisplay();
+    UpdateCaretBlink();
 }
 
 void InputField::OnDisable() {
@@ -84,6 +113,14 @@ void InputField::OnDeselect(BaseEventData& eventData) {
     onDeselect.Invoke(_text);
 }
 
+void InputField::OnPointerDown(PointerEventData& eventData) {
+    // A press on the field being edited moves the caret; the press that focuses it does not.
+    const bool wasFocused = _focused;
+    Selectable::OnPointerDown(eventData);
+    if (wasFocused && _focused && eventData.button == PointerButton::Left)
+        MoveCaret(IndexAt(eventData.position), ShiftHeld());
+}
+
 void InputField::OnPointerClick(PointerEventData& eventData) {
     if (eventData.button == PointerButton::Left) ActivateInputField();
 }
@@ -91,7 +128,14 @@ void InputField::OnPointerClick(PointerEventData& eventData) {
 void InputField::OnUpdateSelected(BaseEventData& eventData) {
     if (!_focused) return;
     ProcessKeys();
-    if (!_focused || readOnly) return;
+    if (!_focused) return;
+    std::string composition = readOnly ? std::string() : Input::compositionString();
+    if (composition != _composition) {
+        _composition = std::move(composition);
+        ShowText();
+        MarkDisplayChanged();
+    }
+    if (readOnly || ControlHeld()) return;
     std::u32string typed = text::ToCodePoints(Input::inputString());
     std::erase_if(typed, IsControl);
     if (!typed.empty()) Insert(typed);
@@ -115,15 +159,42 @@ void InputField::ProcessKeys() {
         MoveCaret(HasSelection() && !ShiftHeld() ? std::max(_caret, _anchor) : _caret + 1, ShiftHeld());
     if (Input::GetKeyDown(KeyCode::Home)) MoveCaret(0, ShiftHeld());
     if (Input::GetKeyDown(KeyCode::End)) MoveCaret(length, ShiftHeld());
-    if (readOnly) return;
+    if (ProcessShortcuts() || readOnly) return;
     if (Input::GetKeyDown(KeyCode::Backspace)) Erase(true);
     if (Input::GetKeyDown(KeyCode::Delete)) Erase(false);
+}
+
+bool InputField::ProcessShortcuts() {
+    if (!ControlHeld()) return false;
+    if (Input::GetKeyDown(KeyCode::A)) {
+        SelectAll();
+        return true;
+    }
+    // A masked text never leaves the field.
+    bool copies = HasSelection() && !IsMasked();
+    if (Input::GetKeyDown(KeyCode::C)) {
+        if (copies) Clipboard::SetText(SelectedText());
+        return true;
+    }
+    if (Input::GetKeyDown(KeyCode::X)) {
+        if (copies && !readOnly) {
+            Clipboard::SetText(SelectedText());
+            Erase(true);
+        }
+        return true;
+    }
+    if (Input::GetKeyDown(KeyCode::V)) {
+        if (!readOnly) Insert(text::ToCodePoints(Clipboard::GetText()));
+        return true;
+    }
+    return false;
 }
 
 void InputField::MoveCaret(int position, bool extendSelection) {
     int length = static_cast<int>(text::Utf8Length(_text));
     _caret = std::clamp(position, 0, length);
     if (!extendSelection) _anchor = _caret;
+    MarkDisplayChanged();
 }
 
 void InputField::Erase(bool backwards) {
@@ -161,6 +232,7 @@ int InputField::InsertFiltered(std::u32string& codePoints, int position,
 bool InputField::Accepts(const std::u32string& text, int position, char32_t c) const {
     switch (_contentType) {
         case ContentType::Standard:
+        case ContentType::Password:
             return !IsControl(c);
         case ContentType::Pin:
             return IsAsciiDigit(c);
@@ -173,12 +245,17 @@ bool InputField::Accepts(const std::u32string& text, int position, char32_t c) c
     return false;
 }
 
+bool InputField::IsMasked() const {
+    return _contentType == ContentType::Pin || _contentType == ContentType::Password;
+}
+
 void InputField::ReplaceText(std::u32string codePoints, int caret, bool notify) {
     std::string changed = text::FromCodePoints(codePoints);
     _caret = _anchor = caret;
+    MarkDisplayChanged();
     if (changed == _text) return;
     _text = std::move(changed);
-    UpdateDisplay();
+    ShowText();
     if (notify) onValueChanged.Invoke(_text);
 }
 
@@ -186,15 +263,6 @@ void InputField::SetText(const std::string& value, bool notify) {
     std::u32string codePoints;
     int end = InsertFiltered(codePoints, 0, text::ToCodePoints(value));
     ReplaceText(std::move(codePoints), std::min(_caret, end), notify);
-}
-
-void InputField::UpdateDisplay() {
-    if (Text* label = textComponent.Get()) {
-        label->set_text(_contentType == ContentType::Pin
-                            ? text::FromCodePoints(std::u32string(text::Utf8Length(_text), asteriskChar))
-                            : _text);
-    }
-    if (Graphic* hint = placeholder.Get()) hint->set_enabled(_text.empty());
 }
 
 }  // namespace eng

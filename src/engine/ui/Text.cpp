@@ -105,6 +105,30 @@ TextLayoutResult Text::Layout() const {
     return LayoutText(chars, Settings(BestFitScale(chars, area)), area);
 }
 
+Text::CaretStops Text::FirstLineCaretStops() const {
+    const RectTransform* rect = rectTransform();
+    const Rect area = rect ? rect->rect() : Rect{};
+    const TextLayoutResult layout = Layout();
+    CaretStops stops;
+    if (layout.characterBoxes.empty()) {
+        // An empty line where the alignment puts one.
+        const float height = font()->LineHeight(fittedFontSize()) * _lineSpacing;
+        stops.top = area.YMax() - (area.height - height) * FractionFromTop(_alignment);
+        stops.bottom = stops.top - height;
+        stops.x.push_back(area.XMin() + area.width * HorizontalFraction(_alignment));
+        return stops;
+    }
+    const Rect& first = layout.characterBoxes.front();
+    stops.bottom = first.YMin();
+    stops.top = first.YMax();
+    for (const Rect& box : layout.characterBoxes) {
+        if (box.YMax() != first.YMax()) break;
+        stops.x.push_back(box.XMin());
+    }
+    stops.x.push_back(layout.characterBoxes[stops.x.size() - 1].XMax());
+    return stops;
+}
+
 float Text::fittedFontSize() const {
     const RectTransform* rect = rectTransform();
     return _fontSize * BestFitScale(StyledCharacters(), rect ? rect->rect() : Rect{});

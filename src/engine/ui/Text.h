@@ -39,8 +39,17 @@ public:
     void SetBestFit(bool enabled, float minSize = 10, float maxSize = 40);
     bool resizeTextForBestFit() const { return _bestFit; }
 
+    // Where a caret can stand on the first line, in the label's local space: the x of every
+    // boundary between its characters (one more than it has characters) and the line's extent.
+    struct CaretStops {
+        std::vector<float> x;
+        float bottom = 0;
+        float top = 0;
+    };
+
     // Lays the text out in its current rectangle.
     TextLayoutResult Layout() const;
+    CaretStops FirstLineCaretStops() const;
     int lineCount() const { return Layout().lineCount; }
     // The size used after best fit.
     float fittedFontSize() const;

@@ -67,8 +67,10 @@ void PlaceLine(const TextSettings& s, const Line& line, float left, float top, f
     float x = left;
     for (size_t i = 0; i < line.size(); ++i) {
         float advance = Advance(s, *line[i], i ? line[i - 1] : nullptr);
+        Rect box(x, top - height, advance, height);
+        out.characterBoxes.push_back(box);
         if (!IsSpace(line[i]->codePoint)) {
-            PlacedGlyph glyph{*line[i], Rect(x, top - height, advance, height)};
+            PlacedGlyph glyph{*line[i], box};
             glyph.style.size *= s.sizeScale;
             out.glyphs.push_back(glyph);
         }
@@ -92,7 +94,10 @@ TextLayoutResult LayoutText(const std::vector<StyledChar>& chars, const TextSett
     if (settings.truncate) {
         float used = 0;
         shown = 0;
-        while (shown < lines.size() && used + heights[shown] <= area.height + 1e-3f) used += heights[shown++];
+        // The first line always shows, overflowing a rectangle too low for it (a mask clips it):
+        // a label that drops its only line looks like an empty one.
+        while (shown < lines.size() && (shown == 0 || used + heights[shown] <= area.height + 1e-3f))
+            used += heights[shown++];
     }
     float shownHeight = 0;
     for (size_t i = 0; i < shown; ++i) shownHeight += heights[i];

@@ -1,5 +1,6 @@
 // TextLayout: measures and places styled code points in a rectangle with a Font — line breaks at
-// '\n', word wrapping (long words break anywhere), truncation of lines that do not fit, alignment.
+// '\n', word wrapping (long words break anywhere), truncation of the lines after the first that do
+// not fit, alignment.
 // Each glyph gets the box of its advance times its line height; spaces get no box.
 #pragma once
 
@@ -37,6 +38,9 @@ struct PlacedGlyph {
 
 struct TextLayoutResult {
     std::vector<PlacedGlyph> glyphs;
+    // The advance box of every character on the lines shown, spaces included, in order (line
+    // breaks have none): where a caret or a selection goes.
+    std::vector<Rect> characterBoxes;
     int lineCount = 0;  // lines shown
     float width = 0;    // widest line shown
     float height = 0;   // all lines, truncated or not

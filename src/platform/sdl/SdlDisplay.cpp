@@ -5,8 +5,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Clipboard.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/DrawList.h"
+#include "platform/device/Device.h"
 #include "platform/sdl/TtfFont.h"
 
 namespace plat {
@@ -43,6 +45,7 @@ SdlDisplay::SdlDisplay(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
 SdlDisplay::~SdlDisplay() {
     for (int hook : _impl->hooks) eng::Engine::RemoveHook(hook);
+    if (!_impl->hooks.empty()) eng::Clipboard::SetBackend({});
     if (_impl->font && eng::Font::Default() == _impl->font) eng::Font::SetDefault(nullptr);
 }
 
@@ -67,6 +70,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(const DisplayOptions& options, st
 }
 
 void SdlDisplay::InstallHooks() {
+    // Copy and paste in the UI reach the system clipboard.
+    eng::Clipboard::SetBackend({&Device::GetClipboard, &Device::SetClipboard});
     if (_impl->window) {
         _impl->hooks.push_back(eng::Engine::AddHook(eng::FrameStage::Input,
                                                     [impl = _impl.get()] { impl->window->PumpEvents(); }));

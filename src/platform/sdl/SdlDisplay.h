@@ -28,7 +28,8 @@ public:
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-    // Adds the event pump (window only) and the frame drawing to the engine's frame stages.
+    // Adds the event pump (window only) and the frame drawing to the engine's frame stages, and
+    // gives the UI the system clipboard.
     void InstallHooks();
     // Clears and draws the current draw list, without presenting it.
     void DrawFrame();

@@ -71,7 +71,6 @@ struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     SafeAreaInsets insets;
-    std::string composition;
     bool minimised = false;
 
     ~Impl() {
@@ -185,11 +184,11 @@ struct SdlWindow::Impl {
                 OnKey(event.key, false);
                 break;
             case SDL_TEXTINPUT:
-                composition.clear();
+                eng::Input::FeedComposition("");
                 eng::Input::FeedText(event.text.text);
                 break;
             case SDL_TEXTEDITING:
-                composition = event.edit.text;
+                eng::Input::FeedComposition(event.edit.text);
                 break;
             default:
                 break;
@@ -229,8 +228,6 @@ void SdlWindow::PumpEvents() {
 }
 
 SdlRenderer& SdlWindow::renderer() { return *_impl->renderer; }
-
-const std::string& SdlWindow::imeComposition() const { return _impl->composition; }
 
 void SdlWindow::SetSafeAreaInsets(SafeAreaInsets insets) {
     _impl->insets = insets;

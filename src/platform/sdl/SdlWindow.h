@@ -38,8 +38,6 @@ public:
     // Handles every pending event; the engine sees them at its next input stage.
     void PumpEvents();
     SdlRenderer& renderer();
-    // The text an input method is composing, not yet committed (empty when none).
-    const std::string& imeComposition() const;
     void SetSafeAreaInsets(SafeAreaInsets insets);
 
 private:

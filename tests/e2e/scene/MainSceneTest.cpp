@@ -12,6 +12,7 @@
 #include "catalogue/ChannelsManager.h"
 #include "device/DailyScreenTimeLimiter.h"
 #include "device/DeviceClock.h"
+#include "editing/ChannelFormView.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -177,6 +178,8 @@ TEST_F(MainSceneTest, TheAddTileOpensTheFormWhoseBrowseButtonOpensThePicker) {
     input.TapObject(tile->GetComponentInChildren<Button>()->gameObject());
     engine.RunFrames(3);
     EXPECT_TRUE(Shown("ChannelFormCanvas"));
+    input.TapObject(FindObjectOfType<ChannelFormView>()->nameField->gameObject());
+    input.Type("Les animaux de la ferme et de la forêt, en chansons");
     Save("app_channel_form.png");
 
     TapNamed("Browse");

@@ -197,6 +197,25 @@ TEST_F(UiControlsTest, TextWrapsByWordsWithTheFixedFont) {
     EXPECT_EQ(label->mesh().glyphs(), (std::vector<char32_t>{U'a', U'a', U'b', U'b'}));
 }
 
+TEST_F(UiControlsTest, ALabelLowerThanItsLineStillDrawsItCentred) {
+    // A 12-unit line in rectangles 8 and 0 units high: the line overflows, it never vanishes.
+    for (float height : {8.0f, 0.0f}) {
+        auto* label =
+            ui_test::MakeRect("Low", canvas->transform(), {0, 100, 200, height})->AddComponent<Text>();
+        label->set_fontSize(10);
+        label->set_alignment(TextAnchor::MiddleLeft);
+        label->set_text("abc\ndef");
+        engine.RunFrames(1);
+        EXPECT_EQ(label->lineCount(), 1) << "only the first line, in " << height;
+        EXPECT_EQ(label->mesh().glyphs(), (std::vector<char32_t>{U'a', U'b', U'c'}));
+        Rect r = label->rectTransform()->rect();
+        const auto& vertices = label->mesh().vertices();
+        ASSERT_FALSE(vertices.empty());
+        EXPECT_FLOAT_EQ(vertices[0].position.y + vertices[1].position.y, 2 * r.Center().y) << "centred";
+        DestroyImmediate(label->gameObject());
+    }
+}
+
 TEST_F(UiControlsTest, RichTextTagsTakeNoRoomAndColourTheirGlyphs) {
     auto* label = ui_test::MakeRect("Rich", canvas->transform(), {0, 0, 500, 100})->AddComponent<RichText>();
     label->set_fontSize(10);

@@ -1,10 +1,13 @@
 // InputField: filtering by content type and character limit, editing keys, focus and end-edit,
-// notification-free setting.
+// notification-free setting, clipboard shortcuts, and what the field draws: caret, selection,
+// composition and the sideways scroll.
 #include <string>
 #include <vector>
 
 #include "UiControlsFixture.h"
+#include "engine/input/Clipboard.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 using namespace eng;
@@ -50,7 +53,7 @@ TEST_F(UiControlsInputField, TypedTextIsFilteredByContentTypeAndCutAtTheLimit) {
         {Type::IntegerNumber, 3, "-12345", "-12", "-12"},
         {Type::IntegerNumber, 4, "9x8y7z6w5", "9876", "9876"},
         {Type::DecimalNumber, 0, "-1.2.3,4e", "-1.234", "-1.234"},
-        {Type::Pin, 0, "12a-34", "1234", "****"},
+        {Type::Pin, 0, "12a-34", "1234", "••••"},
         {Type::Standard, 5, "héllo wörld", "héllo", "héllo"},
     };
     for (const FilterCase& c : cases) {
@@ -145,7 +148,7 @@ TEST_F(UiControlsInputField, SetTextWithoutNotifyRaisesNothingButFiltersAndShows
 
     field->SetTextWithoutNotify("12ab345");
     EXPECT_EQ(field->text(), "1234");
-    EXPECT_EQ(field->textComponent->text(), "****");
+    EXPECT_EQ(field->textComponent->text(), "••••");
     EXPECT_FALSE(field->placeholder->enabled());
     EXPECT_TRUE(journal.empty());
 
@@ -164,6 +167,166 @@ TEST_F(UiControlsInputField, ActivateSelectsAndDeactivateEndsEditing) {
     field->DeactivateInputField();
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(journal, (Journal{"select ", "end "}));
+}
+
+// What the field draws, with the fixed test font at size 10: 6 units a character, 12 a line.
+class UiInputFieldDrawing : public UiControlsInputField {
+protected:
+    // A field 300 x 40 at (100, 100): 50 characters fit.
+    InputField* MakeDrawnField(InputField::ContentType type = InputField::ContentType::Standard) {
+        InputField* field = MakeField();
+        field->set_contentType(type);
+        field->textComponent->set_fontSize(10);
+        field->textComponent->set_alignment(TextAnchor::MiddleLeft);
+        field->caretBlinkRate = 1;
+        return field;
+    }
+    static Rect WorldRectOf(const Ref<Graphic>& graphic) { return graphic->rectTransform()->WorldRect(); }
+    static float Left(const InputField* field) {
+        return static_cast<RectTransform*>(field->transform())->WorldRect().XMin();
+    }
+};
+
+TEST_F(UiInputFieldDrawing, CaretAndSelectionStandOverTheCharactersTheyMark) {
+    InputField* field = MakeDrawnField();
+    EXPECT_TRUE(field->placeholder->enabled());
+    input.TapObject(field->gameObject());
+    input.Type("abcdef");
+    EXPECT_FALSE(field->placeholder->enabled());
+    ASSERT_TRUE(field->caretGraphic);
+    EXPECT_TRUE(field->isCaretVisible());
+    EXPECT_NEAR(WorldRectOf(field->caretGraphic).XMin(), Left(field) + 36, 0.01f) << "after the sixth";
+
+    input.PressKeyWith(KeyCode::LeftShift, KeyCode::LeftArrow);
+    input.PressKeyWith(KeyCode::LeftShift, KeyCode::LeftArrow);
+    EXPECT_EQ(field->SelectedText(), "ef");
+    EXPECT_TRUE(field->selectionGraphic->enabled());
+    EXPECT_FALSE(field->isCaretVisible()) << "a selection hides the caret";
+    Rect selection = WorldRectOf(field->selectionGraphic);
+    EXPECT_NEAR(selection.XMin(), Left(field) + 24, 0.01f);
+    EXPECT_NEAR(selection.width, 12, 0.01f);
+    EXPECT_LT(field->selectionGraphic->transform()->GetSiblingIndex(),
+              field->textComponent->transform()->GetSiblingIndex())
+        << "drawn behind the text";
+
+    input.PressKey(KeyCode::Home);
+    EXPECT_FALSE(field->selectionGraphic->enabled());
+    EXPECT_NEAR(WorldRectOf(field->caretGraphic).XMin(), Left(field), 0.01f);
+    input.PressKeyWith(KeyCode::LeftShift, KeyCode::End);
+    EXPECT_EQ(field->SelectedText(), "abcdef");
+
+    input.Tap({550, 450});
+    EXPECT_FALSE(field->selectionGraphic->enabled());
+    EXPECT_FALSE(field->isCaretVisible()) << "nothing of the editing stays once focus left";
+}
+
+TEST_F(UiInputFieldDrawing, TheCaretBlinksAndShowsAgainAtEachEdit) {
+    InputField* field = MakeDrawnField();
+    input.TapObject(field->gameObject());
+    EXPECT_TRUE(field->isCaretVisible());
+    engine.Advance(0.6);
+    EXPECT_FALSE(field->isCaretVisible());
+    input.Type("a");
+    EXPECT_TRUE(field->isCaretVisible());
+    engine.Advance(0.6);
+    EXPECT_FALSE(field->isCaretVisible());
+    engine.Advance(0.5);
+    EXPECT_TRUE(field->isCaretVisible());
+}
+
+TEST_F(UiInputFieldDrawing, TextWiderThanTheFieldScrollsToKeepTheCaretInside) {
+    InputField* field = MakeDrawnField();
+    input.TapObject(field->gameObject());
+    const std::string longText(80, 'w');  // 480 units in a 300-unit field
+    input.Type(longText);
+    const Rect inside = static_cast<RectTransform*>(field->transform())->WorldRect();
+    auto caretInside = [&] {
+        Rect caret = WorldRectOf(field->caretGraphic);
+        return caret.XMin() >= inside.XMin() - 0.01f && caret.XMax() <= inside.XMax() + 0.01f;
+    };
+    EXPECT_TRUE(caretInside());
+    EXPECT_NEAR(WorldRectOf(field->caretGraphic).XMax(), inside.XMax(), 0.01f) << "the end shows";
+    EXPECT_GT(field->scrollOffset(), 170);
+
+    input.PressKey(KeyCode::Home);
+    EXPECT_TRUE(caretInside());
+    EXPECT_FLOAT_EQ(field->scrollOffset(), 0);
+    for (int i = 0; i < 60; ++i) input.PressKey(KeyCode::RightArrow);
+    EXPECT_TRUE(caretInside());
+    EXPECT_GT(field->scrollOffset(), 60);
+
+    // Erasing back to a short text brings the text back to the field's start.
+    field->set_text("abc");
+    engine.RunFrames(1);
+    EXPECT_FLOAT_EQ(field->scrollOffset(), 0);
+    EXPECT_TRUE(caretInside());
+}
+
+TEST_F(UiInputFieldDrawing, ClipboardShortcutsCopyCutPasteAndSelectAll) {
+    InputField* field = MakeDrawnField();
+    input.TapObject(field->gameObject());
+    input.Type("abcdef");
+    input.PressKeyWith(KeyCode::LeftShift, KeyCode::LeftArrow);
+    input.PressKeyWith(KeyCode::LeftShift, KeyCode::LeftArrow);
+    input.PressKeyWith(KeyCode::LeftControl, KeyCode::C);
+    EXPECT_EQ(Clipboard::GetText(), "ef");
+    EXPECT_EQ(field->text(), "abcdef") << "copying leaves the text";
+    input.PressKey(KeyCode::Home);
+    input.PressKeyWith(KeyCode::LeftControl, KeyCode::V);
+    EXPECT_EQ(field->text(), "efabcdef");
+    EXPECT_EQ(field->caretPosition(), 2);
+
+    input.PressKeyWith(KeyCode::LeftControl, KeyCode::A);
+    EXPECT_EQ(field->SelectedText(), "efabcdef");
+    input.PressKeyWith(KeyCode::LeftControl, KeyCode::X);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(Clipboard::GetText(), "efabcdef");
+
+    // Pasted text goes through the field's filter; a PIN is never copied out.
+    Clipboard::SetText("12\n34ab5");
+    InputField* pin = MakeField("Pin", {100, 300, 300, 40});
+    pin->set_contentType(InputField::ContentType::Pin);
+    pin->characterLimit = 4;
+    input.TapObject(pin->gameObject());
+    input.PressKeyWith(KeyCode::LeftControl, KeyCode::V);
+    EXPECT_EQ(pin->text(), "1234");
+    EXPECT_EQ(pin->textComponent->text(), "••••");
+    input.PressKeyWith(KeyCode::LeftControl, KeyCode::A);
+    input.PressKeyWith(KeyCode::LeftControl, KeyCode::C);
+    input.PressKeyWith(KeyCode::LeftControl, KeyCode::X);
+    EXPECT_EQ(Clipboard::GetText(), "12\n34ab5");
+    EXPECT_EQ(pin->text(), "1234");
+}
+
+TEST_F(UiInputFieldDrawing, CompositionShowsUnderlinedAtTheCaretUntilCommitted) {
+    InputField* field = MakeDrawnField();
+    input.TapObject(field->gameObject());
+    input.Type("ab");
+    input.PressKey(KeyCode::LeftArrow);
+    Input::FeedComposition("ka");
+    engine.RunFrames(1);
+    EXPECT_EQ(field->text(), "ab") << "not typed yet";
+    EXPECT_EQ(field->textComponent->text(), "akab");
+    EXPECT_TRUE(field->compositionUnderline->enabled());
+    Rect underline = WorldRectOf(field->compositionUnderline);
+    EXPECT_NEAR(underline.XMin(), Left(field) + 6, 0.01f);
+    EXPECT_NEAR(underline.width, 12, 0.01f);
+
+    Input::FeedComposition("");
+    Input::FeedText("か");
+    engine.RunFrames(1);
+    EXPECT_EQ(field->text(), "aかb");
+    EXPECT_EQ(field->textComponent->text(), "aかb");
+    EXPECT_FALSE(field->compositionUnderline->enabled());
+}
+
+TEST_F(UiInputFieldDrawing, APressOnTheFocusedFieldPutsTheCaretUnderThePointer) {
+    InputField* field = MakeDrawnField();
+    input.TapObject(field->gameObject());
+    input.Type("abcdef");
+    input.Tap({Left(field) + 13, 120});
+    EXPECT_EQ(field->caretPosition(), 2);
+    EXPECT_FALSE(field->HasSelection());
 }
 
 }  // namespace
