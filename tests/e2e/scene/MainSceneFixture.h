@@ -1,0 +1,107 @@
+// MainSceneFixture: the main scene "MainApp" built in-process on an off-screen display, with the
+// bundled content, fake pages and in-memory preferences, and the taps and screenshots tests use on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/MainScene.h"
+#include "browse/ChannelListView.h"
+#include "device/DeviceClock.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "parent/ParentAdminModeService.h"
+#include "platform/files/DataFolders.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/webview/WebPageFactory.h"
+#include "platform/webview/fake/FakeWebPage.h"
+#include "support/EngineHarness.h"
+#include "support/TempDir.h"
+#include "support/UiInput.h"
+
+namespace scene_tests {
+
+using namespace eng;
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+
+class MainSceneTest : public testing::Test {
+protected:
+    void SetUp() override {
+        plat::DisplayOptions options;
+        options.headless = true;
+        options.window.width = WIDTH;
+        options.window.height = HEIGHT;
+        std::string error;
+        display = plat::SdlDisplay::Create(options, &error);
+        if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+        Log::SetStderrEnabled(false);
+        // Pages are fakes: opening a channel needs no browser.
+        plat::WebPageFactory::SetCreator(
+            [this] { return Task<std::shared_ptr<plat::IWebPage>>::FromResult(page); });
+        plat::DataFolders::SetPersistentOverride(persistent.Path());
+        plat::DataFolders::SetReadOnlyOverride(std::string(TAVOLIN_SOURCE_DIR) + "/assets");
+        plat::Prefs::SetInstance(plat::Prefs::InMemory());
+        PrepareStore();
+        engine.LoadScene("MainApp", BuildMainScene);
+        ASSERT_TRUE(engine.RunUntilReal([] {
+            auto* list = FindObjectOfType<ChannelListView>();
+            return list && !list->VisibleItems().empty();
+        }));
+        engine.RunFrames(2);
+    }
+    // Preferences a test wants in place before the scene starts.
+    virtual void PrepareStore() {}
+
+    void TearDown() override {
+        Engine::Reset();
+        DeviceClock::SetCurrent(nullptr);
+        plat::WebPageFactory::ResetCreator();
+        plat::Prefs::SetInstance(nullptr);
+        plat::DataFolders::ClearOverrides();
+        Log::SetStderrEnabled(true);
+    }
+
+    static SceneObject* Named(const std::string& name) {
+        for (Transform* transform : FindObjectsOfType<Transform>(true))
+            if (transform->gameObject()->name() == name) return transform->gameObject();
+        return nullptr;
+    }
+    static bool Shown(const std::string& name) {
+        SceneObject* object = Named(name);
+        return object && object->activeInHierarchy();
+    }
+    void TapNamed(const std::string& name) {
+        SceneObject* object = Named(name);
+        ASSERT_NE(object, nullptr) << name;
+        input.TapObject(object);
+        engine.RunFrames(2);
+    }
+    void TypePin(const std::string& pin) {
+        TapNamed("ParentEntry");
+        ASSERT_TRUE(Shown("PinDoorCanvas"));
+        for (char digit : pin) TapNamed(std::string("Key") + digit);
+    }
+    bool EnterParentMode() {
+        TypePin("5870");
+        return engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); });
+    }
+    void Save(const std::string& file) {
+        engine.RunFrames(2);
+        std::string error;
+        EXPECT_TRUE(display->SaveScreenshot(std::string(TAVOLIN_BINARY_DIR) + "/" + file, &error)) << error;
+    }
+
+    std::shared_ptr<plat::FakeWebPage> page = std::make_shared<plat::FakeWebPage>();
+    testing_support::TempDir persistent;
+    std::unique_ptr<plat::SdlDisplay> display;
+    testing_support::EngineHarness engine;
+    testing_support::UiInput input{engine, WIDTH, HEIGHT};
+};
+
+}  // namespace scene_tests
