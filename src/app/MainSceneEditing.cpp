@@ -23,8 +23,9 @@ using namespace eng;
 
 namespace {
 
-// Under the web view's canvas: the picker shows the page over the (hidden) form.
-constexpr int FORM_CANVAS_ORDER = 5;
+// Over the web view's canvas: back from the picker, the form covers the paused page (the picker
+// hides the form's root, so the page shows while the parent browses).
+constexpr int FORM_CANVAS_ORDER = 15;
 constexpr float FIELD_ROW_HEIGHT = 110;
 constexpr float COLUMN_WIDTH = 660;
 // The thumbnail of a new channel until the parent captures one.

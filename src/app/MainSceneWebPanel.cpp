@@ -6,6 +6,7 @@
 #include "device/SafeAreaFitter.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -35,6 +36,8 @@ void BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
     Button* close =
         ToolbarButton("CloseButton", bar->transform(), "✕  Mes chaînes", 24, 360, ui::palette::Berry);
     close->onClick.AddPersistentListener(&router, &ChannelWebViewRouter::HidePanel);
+    // The way back to the channels works even while the page is frozen.
+    close->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
     router.backButton = ToolbarButton("BackButton", bar->transform(), "◀", 408, 130, ui::palette::Sky);
     router.reloadButton = ToolbarButton("ReloadButton", bar->transform(), "⟳", 562, 130, ui::palette::Leaf);
     SceneObject* titleArea = ui::Child("TitleArea", bar->transform());

@@ -169,6 +169,14 @@ void ChannelWebViewRouter::SetUiInteractable(bool interactable) {
     group->blocksRaycasts = interactable;
 }
 
+void ChannelWebViewRouter::Unfreeze() {
+    if (!panelToActivate) return;
+    if (CanvasGroup* group = panelToActivate->GetComponent<CanvasGroup>()) {
+        group->interactable = true;
+        group->blocksRaycasts = true;
+    }
+}
+
 bool ChannelWebViewRouter::ActivateWithParents(SceneObject& object, const char* what) {
     if (object.activeInHierarchy()) return false;
     LogInfo(std::string("[Router] Activating ") + what + ": " + PathOf(object));
@@ -192,7 +200,8 @@ Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
     EnsureEventSystem();
     AutoWire();
     if (SceneObject* panel = panelToActivate.Get()) {
-        ActivateWithParents(*panel, "panel");
+        // A panel frozen under a screen that has gone comes back up taking touches.
+        if (ActivateWithParents(*panel, "panel")) Unfreeze();
         Task<void> frame = NextFrameAsync();
         co_await frame;
         if (!self) co_return;

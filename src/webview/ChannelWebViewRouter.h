@@ -139,6 +139,8 @@ private:
     void WireButtons();
     void PrepareRules();
     void FindMaskController();
+    // Lifts a SetUiInteractable(false): the panel takes touches again.
+    void Unfreeze();
     // Activates the object and its inactive parents, root first; true when something was inactive.
     bool ActivateWithParents(eng::SceneObject& object, const char* what);
     // Activates a web view's own object when it is inactive; true when it was.

@@ -303,6 +303,7 @@ void ChannelWebViewRouter::LoadBlankPage() {
 }
 
 void ChannelWebViewRouter::HideObjects() {
+    Unfreeze();
     if (panelToActivate) panelToActivate->SetActive(false);
     if (!deactivateExtrasOnHide) return;
     for (const auto& extra : extraCanvasesToActivate)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "engine/core/SceneObject.h"
 #include "parent/ParentAdminModeService.h"
 #include "platform/files/DataFolders.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/webview/WebPageFactory.h"
@@ -67,6 +71,7 @@ protected:
         Log::SetStderrEnabled(true);
     }
 
+public:
     static SceneObject* Named(const std::string& name) {
         for (Transform* transform : FindObjectsOfType<Transform>(true))
             if (transform->gameObject()->name() == name) return transform->gameObject();
@@ -76,6 +81,8 @@ protected:
         SceneObject* object = Named(name);
         return object && object->activeInHierarchy();
     }
+
+protected:
     void TapNamed(const std::string& name) {
         SceneObject* object = Named(name);
         ASSERT_NE(object, nullptr) << name;
@@ -95,6 +102,20 @@ protected:
         engine.RunFrames(2);
         std::string error;
         EXPECT_TRUE(display->SaveScreenshot(std::string(TAVOLIN_BINARY_DIR) + "/" + file, &error)) << error;
+    }
+
+    // The drawn colour at a screen point (as UiInput gives them), read from a screenshot.
+    Rgba8 PixelAt(Vector2 screenPoint) {
+        engine.RunFrames(2);
+        const std::filesystem::path shot = persistent / "probe.png";
+        std::string error;
+        EXPECT_TRUE(display->SaveScreenshot(shot.string(), &error)) << error;
+        std::ifstream file(shot, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Texture2D image;
+        EXPECT_TRUE(plat::ImageCodec::Decode(bytes, image, &error)) << error;
+        // Screen points count from the bottom, the picture's rows from the top.
+        return image.GetPixel(int(screenPoint.x), image.Height() - 1 - int(screenPoint.y));
     }
 
     std::shared_ptr<plat::FakeWebPage> page = std::make_shared<plat::FakeWebPage>();
