@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds the project into build/ (Ninja). Extra arguments go to cmake's configure step.
+# Configures and builds the project (Ninja) into build/, or into $TAVOLIN_BUILD_DIR when set.
+# Extra arguments go to cmake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja "$@" >/dev/null
-cmake --build build -j "$(nproc)"
+dir="${TAVOLIN_BUILD_DIR:-build}"
+cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+cmake --build "$dir" -j "$(nproc)"

@@ -1,4 +1,4 @@
-// Behaviour: lifecycle transitions, guarded callbacks and routine ownership.
+// Behaviour: lifecycle transitions, guarded callbacks, routine and task ownership.
 #include "engine/core/Behaviour.h"
 
 #include "engine/core/Log.h"
@@ -21,7 +21,7 @@ void InvokeGuarded(const char* what, Object* target, const std::function<void()>
 
 Behaviour::Behaviour(const Behaviour& other) : Component(other), _enabled(other._enabled) {}
 
-Behaviour::~Behaviour() = default;
+Behaviour::~Behaviour() { _tasks->CancelAll(true); }
 
 bool Behaviour::isActiveAndEnabled() const {
     return _enabled && !IsDestroyed() && gameObject() && gameObject()->activeInHierarchy();
@@ -71,6 +71,7 @@ void Behaviour::HandleDestroy() {
     _destroyed = true;
     StopAllRoutines();
     if (_awake) InvokeGuarded("OnDestroy", this, [this] { OnDestroy(); });
+    _tasks->CancelAll(true);
     Component::HandleDestroy();
 }
 

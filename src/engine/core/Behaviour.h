@@ -1,11 +1,13 @@
 // Behaviour: a component with the lifecycle (Awake, OnEnable, Start, Update, LateUpdate,
-// OnDisable, OnDestroy, focus and pause notifications) and routines.
+// OnDisable, OnDestroy, focus and pause notifications), routines and the tasks it owns.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Task.h"
 
 namespace eng {
 
@@ -26,6 +28,18 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
+
+    // Makes this behaviour the owner of a running task (and of the tasks it awaits): when the
+    // behaviour is destroyed, the task ends where it waits, its frame is freed and it completes as
+    // canceled, so its code after a co_await never runs on a destroyed behaviour. Returns the task.
+    template <class T>
+    Task<T> StartTask(Task<T> task) {
+        if (auto frame = task.IsValid() ? task.State()->Frame() : nullptr) _tasks->Adopt(frame);
+        return task;
+    }
+    // Ends every task this behaviour owns (tasks started afterwards run normally).
+    void StopAllTasks() { _tasks->CancelAll(false); }
+    size_t RunningTaskCount() const { return _tasks->RunningCount(); }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -61,6 +75,7 @@ private:
     bool _enabledState = false;  // OnEnable ran and OnDisable has not since
     bool _destroyed = false;
     int _updateSlot = -1;  // index in the world's list of enabled behaviours
+    std::shared_ptr<TaskOwner> _tasks = std::make_shared<TaskOwner>();
     friend class World;
 };
 

@@ -72,6 +72,9 @@ void Engine::BroadcastApplicationPause(bool paused) { World::Get().BroadcastAppl
 void Engine::Reset() {
     SceneManager::Reset();
     RoutineScheduler::Instance().Clear();
+    // Waiting task frames end while the objects they belong to still exist, then those that the
+    // objects' own ends woke.
+    MainThread::Clear();
     World::Get().Clear();
     MainThread::Clear();
     Hooks().clear();

@@ -1,11 +1,14 @@
 // Events: Event<Args...> is a synchronous multicast of listeners added by code; SceneEvent<Args...>
 // also holds persistent listeners wired by a scene (a target Ref plus a call) that survive
 // RemoveAllListeners and are copied, with their targets remapped, when an object tree is copied.
+// A listener added for an engine object (a member function of it, or a callable it owns) is dropped
+// when that object is destroyed: nobody has to remove it by hand.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -14,6 +17,19 @@
 namespace eng {
 
 using ListenerId = uint64_t;
+
+namespace detail {
+// Runs one listener; whatever it throws is logged and the dispatch goes on.
+void CallListenerGuarded(const std::function<void()>& call);
+
+template <class T>
+std::shared_ptr<ObjectHandle> LifeOf(T* target) {
+    if constexpr (std::is_base_of_v<Object, T>)
+        return target ? static_cast<const Object*>(target)->Handle() : nullptr;
+    else
+        return nullptr;
+}
+}  // namespace detail
 
 template <class... Args>
 class Event {
@@ -24,48 +40,55 @@ public:
     // Listeners added by code belong to the instance: a copy starts without them.
     Event(const Event&) {}
     Event& operator=(const Event&) { return *this; }
+    virtual ~Event() = default;
 
-    ListenerId AddListener(Listener listener) { return Add(std::move(listener), nullptr, {}); }
-    // A listener that is a member function of `target`; removable by the same pair.
-    template <class T, class Method>
-    ListenerId AddListener(T* target, Method method) {
-        return Add([target, method](Args... args) { (target->*method)(args...); }, target, MethodKey(method));
+    ListenerId AddListener(Listener listener) { return Add(std::move(listener), nullptr, {}, nullptr); }
+    // `call` is a member function of `target` (removable by the same pair) or a callable that
+    // `target` owns. Either way the listener ends with `target` when that is an engine object.
+    template <class T, class Call>
+    ListenerId AddListener(T* target, Call call) {
+        if constexpr (std::is_member_function_pointer_v<Call>)
+            return Add([target, call](Args... args) { (target->*call)(args...); }, target, MethodKey(call),
+                       detail::LifeOf(target));
+        else
+            return Add(Listener(std::move(call)), target, {}, detail::LifeOf(target));
     }
     void RemoveListener(ListenerId id) {
-        std::erase_if(_listeners, [id](const auto& entry) {
-            if (entry->id != id) return false;
-            entry->removed = true;
-            return true;
-        });
+        std::erase_if(_listeners, [id](const auto& entry) { return entry->id == id && entry->Remove(); });
     }
     template <class T, class Method>
     void RemoveListener(T* target, Method method) {
         std::string key = MethodKey(method);
         std::erase_if(_listeners, [&](const auto& entry) {
-            if (entry->target != target || entry->method != key) return false;
-            entry->removed = true;
-            return true;
+            return entry->target == target && entry->method == key && entry->Remove();
         });
     }
     void RemoveAllListeners() {
-        for (auto& entry : _listeners) entry->removed = true;
+        for (auto& entry : _listeners) entry->Remove();
         _listeners.clear();
     }
-    size_t ListenerCount() const { return _listeners.size(); }
+    // Listeners added by code whose target is still alive.
+    size_t ListenerCount() const {
+        size_t count = 0;
+        for (const auto& entry : _listeners) count += entry->IsLive() ? 1 : 0;
+        return count;
+    }
 
-    // Calls every listener in subscription order; one that throws is logged and the rest still run.
-    // Listeners removed during the call are not called; listeners added during it wait for the next.
+    // Calls the scene-wired listeners, then those added by code, in subscription order; one that
+    // throws is logged and the rest still run. Listeners removed during the call, or whose target
+    // is destroyed meanwhile, are not called; listeners added during it wait for the next.
     void Invoke(Args... args) const {
+        CallPersistent(args...);
+        std::erase_if(_listeners, [](const auto& entry) { return !entry->IsLive(); });
         auto snapshot = _listeners;
         for (const auto& entry : snapshot) {
-            if (entry->removed) continue;
-            try {
-                entry->listener(args...);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("Erreur dans un écouteur d'événement : ") + e.what());
-            }
+            if (!entry->IsLive()) continue;
+            detail::CallListenerGuarded([&] { entry->listener(args...); });
         }
     }
+
+protected:
+    virtual void CallPersistent(Args... /*args*/) const {}
 
 private:
     struct Entry {
@@ -73,21 +96,27 @@ private:
         Listener listener;
         const void* target;
         std::string method;
+        std::shared_ptr<ObjectHandle> life;  // set when the target is an engine object
         bool removed = false;
+
+        bool IsLive() const { return !removed && (!life || life->object); }
+        bool Remove() { return removed = true; }
     };
 
     template <class Method>
     static std::string MethodKey(Method method) {
         return std::string(reinterpret_cast<const char*>(&method), sizeof(method));
     }
-    ListenerId Add(Listener listener, const void* target, std::string method) {
+    ListenerId Add(Listener listener, const void* target, std::string method,
+                   std::shared_ptr<ObjectHandle> life) {
         static ListenerId nextId = 1;
-        auto entry = std::make_shared<Entry>(Entry{nextId++, std::move(listener), target, std::move(method)});
+        auto entry = std::make_shared<Entry>(
+            Entry{nextId++, std::move(listener), target, std::move(method), std::move(life)});
         _listeners.push_back(entry);
         return entry->id;
     }
 
-    std::vector<std::shared_ptr<Entry>> _listeners;
+    mutable std::vector<std::shared_ptr<Entry>> _listeners;
 };
 
 template <class... Args>
@@ -112,19 +141,13 @@ public:
     size_t PersistentListenerCount() const { return _persistent.size(); }
     Object* PersistentTarget(size_t index) const { return _persistent.at(index).target.Get(); }
 
-    // Scene-wired listeners first, then those added by code.
-    void Invoke(Args... args) const {
+protected:
+    void CallPersistent(Args... args) const override {
         auto persistent = _persistent;
         for (const auto& listener : persistent) {
             Object* target = listener.target.Get();
-            if (!target) continue;
-            try {
-                listener.call(target, args...);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("Erreur dans un écouteur d'événement : ") + e.what());
-            }
+            if (target) detail::CallListenerGuarded([&] { listener.call(target, args...); });
         }
-        Event<Args...>::Invoke(args...);
     }
 
 private:

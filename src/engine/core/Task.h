@@ -1,6 +1,19 @@
 // Tasks: awaitable results of asynchronous operations (the `...Async` methods). A Task coroutine
 // starts at once; continuations always resume on the main thread at the frame's continuation point.
 // TaskSource completes a task by hand, from any thread; the first completion wins.
+//
+// Frames. A Task coroutine's frame lives until the coroutine ends; while it waits, the continuation
+// queued for it is its only way on. When that continuation is dropped unrun (the queue is cleared at
+// shut-down), the frame is destroyed with it. A TaskOwner (every Behaviour has one, see StartTask)
+// ends the frames it adopted, and the frames they are waiting for, when its holder goes: their code
+// after the pending co_await never runs and they complete as cancelled (TaskCanceled, silent).
+//
+// The g++ 12 rule. g++ 12 destroys the temporaries of a co_await expression twice when they own
+// resources (a lambda's captures, a std::function, a string or vector built in the expression, a
+// Task returned by a call). So never co_await a call or a temporary: name the task first,
+//     Task<Page> opening = OpenAsync(url);   // not: co_await OpenAsync(url);
+//     Page page = co_await opening;
+// and pass a running routine by its handle (co_await handle) rather than through a lambda.
 #pragma once
 
 #include <coroutine>
@@ -23,6 +36,72 @@ namespace eng {
 
 void ReportUnobservedTaskFailure(const std::exception_ptr& error);
 
+// The failure of a task whose owner ended before it did.
+class TaskCanceled : public std::runtime_error {
+public:
+    TaskCanceled() : std::runtime_error("task canceled: its owner was destroyed") {}
+};
+
+namespace detail {
+class TaskFrame;
+}
+
+// A set of task frames that end together: a behaviour's tasks. Adopting a frame also adopts the
+// frames it is waiting for, and every frame an adopted one awaits later. Made by make_shared.
+class TaskOwner : public std::enable_shared_from_this<TaskOwner> {
+public:
+    TaskOwner() = default;
+    TaskOwner(const TaskOwner&) = delete;
+    TaskOwner& operator=(const TaskOwner&) = delete;
+    ~TaskOwner() { CancelAll(true); }
+
+    void Adopt(const std::shared_ptr<detail::TaskFrame>& frame);
+    // Ends every adopted frame still running; once closed, frames adopted later end at once.
+    void CancelAll(bool close);
+    size_t RunningCount() const;
+
+private:
+    std::vector<std::weak_ptr<detail::TaskFrame>> _frames;
+    bool _closed = false;
+};
+
+namespace detail {
+
+// One Task coroutine frame: resumed by its continuation, destroyed when that continuation is
+// dropped unrun or when its owner cancels it (at once, or as soon as it suspends if it is running).
+class TaskFrame : public std::enable_shared_from_this<TaskFrame> {
+public:
+    TaskFrame(std::coroutine_handle<> handle, std::function<void()> completeAsCanceled)
+        : _handle(handle), _completeAsCanceled(std::move(completeAsCanceled)) {}
+
+    void Resume();
+    void Abandon();
+    void Cancel();
+    // The coroutine ended (its promise is being destroyed).
+    void Ended() { _handle = {}; }
+    bool IsAlive() const { return static_cast<bool>(_handle); }
+    // This frame now waits for `callee` (null when the awaited task is no coroutine).
+    void Await(const std::shared_ptr<TaskFrame>& callee);
+    std::shared_ptr<TaskFrame> Awaiting() const { return _awaiting.lock(); }
+    bool IsOwned() const { return !_owner.expired(); }
+    void SetOwner(const std::shared_ptr<TaskOwner>& owner) { _owner = owner; }
+
+private:
+    void DestroyFrame();
+
+    std::coroutine_handle<> _handle;
+    std::function<void()> _completeAsCanceled;
+    std::weak_ptr<TaskFrame> _awaiting;
+    std::weak_ptr<TaskOwner> _owner;
+    bool _running = false;
+    bool _canceled = false;
+};
+
+// The work queued to resume a waiting frame; dropped unrun, it destroys the frame.
+std::function<void()> ContinuationOf(const std::shared_ptr<TaskFrame>& frame);
+
+}  // namespace detail
+
 template <class T>
 using TaskValue = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
@@ -41,6 +120,23 @@ public:
     bool TrySetException(std::exception_ptr error) {
         return Complete([&] { _error = std::move(error); });
     }
+    // Completes as canceled; nobody has to observe that failure.
+    bool TrySetCanceled() {
+        return Complete([&] {
+            _error = std::make_exception_ptr(TaskCanceled());
+            _observed = true;
+        });
+    }
+    // Nobody can complete this task any more (its last source is gone): the frames waiting for it
+    // would wait for ever, so their continuations are dropped, which ends them.
+    void Abandon() {
+        std::vector<std::function<void()>> continuations;
+        std::lock_guard lock(_mutex);
+        if (!_done) continuations.swap(_continuations);
+    }
+    // The coroutine frame computing this task, while it runs (none for a TaskSource's task).
+    std::shared_ptr<detail::TaskFrame> Frame() const { return _frame.lock(); }
+    void SetFrame(const std::shared_ptr<detail::TaskFrame>& frame) { _frame = frame; }
 
     bool IsDone() const {
         std::lock_guard lock(_mutex);
@@ -96,6 +192,7 @@ private:
     std::optional<Value> _value;
     std::exception_ptr _error;
     std::vector<std::function<void()>> _continuations;
+    std::weak_ptr<detail::TaskFrame> _frame;
 };
 
 template <class T>
@@ -103,8 +200,17 @@ class Task;
 
 namespace detail {
 
+struct TaskFrameHolder {
+    std::shared_ptr<TaskFrame> frame;
+    TaskFrameHolder() = default;
+    TaskFrameHolder(const TaskFrameHolder&) = delete;
+    ~TaskFrameHolder() {
+        if (frame) frame->Ended();
+    }
+};
+
 template <class T>
-struct TaskPromiseBase {
+struct TaskPromiseBase : TaskFrameHolder {
     std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
     Task<T> get_return_object();
     std::suspend_never initial_suspend() noexcept { return {}; }
@@ -163,7 +269,11 @@ public:
                 handle.promise().wait = RoutineWait::Condition;
                 handle.promise().condition = [s = state] { return s->IsDone(); };
             } else {
-                state->OnDone([handle] { handle.resume(); });
+                static_assert(std::is_base_of_v<detail::TaskFrameHolder, Promise>,
+                              "a Task is awaited by a Task or a Routine");
+                const auto& frame = handle.promise().frame;
+                frame->Await(state->Frame());
+                state->OnDone(detail::ContinuationOf(frame));
             }
         }
         auto await_resume() const {
@@ -181,31 +291,45 @@ private:
 
 template <class T>
 Task<T> detail::TaskPromiseBase<T>::get_return_object() {
+    auto handle = std::coroutine_handle<TaskPromise<T>>::from_promise(static_cast<TaskPromise<T>&>(*this));
+    frame = std::make_shared<TaskFrame>(handle, [weak = std::weak_ptr<TaskState<T>>(state)] {
+        if (auto alive = weak.lock()) alive->TrySetCanceled();
+    });
+    state->SetFrame(frame);
     return Task<T>(state);
 }
 
 template <class T>
 class TaskSource {
 public:
-    TaskSource() : _state(std::make_shared<TaskState<T>>()) {}
+    TaskSource() : _link(std::make_shared<Link>()) {}
 
     template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
     bool TrySetResult(U value) const {
-        return _state->TrySetValue(std::move(value));
+        return _link->state->TrySetValue(std::move(value));
     }
     template <class U = T, class = std::enable_if_t<std::is_void_v<U>>>
     bool TrySetResult() const {
-        return _state->TrySetValue(std::monostate{});
+        return _link->state->TrySetValue(std::monostate{});
     }
     bool TrySetError(std::string message) const {
-        return _state->TrySetException(std::make_exception_ptr(std::runtime_error(std::move(message))));
+        return _link->state->TrySetException(std::make_exception_ptr(std::runtime_error(std::move(message))));
     }
-    bool TrySetException(std::exception_ptr error) const { return _state->TrySetException(std::move(error)); }
-    bool IsDone() const { return _state->IsDone(); }
-    Task<T> GetTask() const { return Task<T>(_state); }
+    bool TrySetException(std::exception_ptr error) const {
+        return _link->state->TrySetException(std::move(error));
+    }
+    bool IsDone() const { return _link->state->IsDone(); }
+    Task<T> GetTask() const { return Task<T>(_link->state); }
 
 private:
-    std::shared_ptr<TaskState<T>> _state;
+    // Shared by the copies of one source; the last copy to go abandons an unfinished task.
+    struct Link {
+        std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+        Link() = default;
+        Link(const Link&) = delete;
+        ~Link() { state->Abandon(); }
+    };
+    std::shared_ptr<Link> _link;
 };
 
 // Completes after `milliseconds` of real time.

@@ -1,0 +1,277 @@
+// Ownership: listeners end with their target object, a behaviour's tasks end with the behaviour,
+// and a waiting frame whose continuation is dropped is freed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Task.h"
+#include "engine/core/World.h"
+#include "support/EngineHarness.h"
+
+using namespace eng;
+using testing_support::EngineHarness;
+
+namespace {
+
+// Counts how many frames holding one are alive: a frame's locals die with the frame.
+struct FrameProbe {
+    int* alive;
+    explicit FrameProbe(int* counter) : alive(counter) { ++*alive; }
+    FrameProbe(const FrameProbe&) = delete;
+    ~FrameProbe() { --*alive; }
+};
+
+class Listener : public Behaviour {
+public:
+    std::vector<int>* calls = nullptr;
+    void OnValue(int value) { calls->push_back(value); }
+};
+
+// Its journal and frame counter live in the test, so they outlive the worker.
+class Worker : public Behaviour {
+public:
+    std::vector<std::string>* journal = nullptr;
+    int* framesAlive = nullptr;
+
+    Task<void> WaitThenRecord(Task<void> gate) {
+        FrameProbe probe(framesAlive);
+        co_await gate;
+        journal->push_back("after gate");
+    }
+    Task<int> Inner(Task<void> gate) {
+        FrameProbe probe(framesAlive);
+        co_await gate;
+        journal->push_back("inner after gate");
+        co_return 1;
+    }
+    Task<void> Outer(Task<void> gate) {
+        FrameProbe probe(framesAlive);
+        Task<int> inner = Inner(gate);
+        int value = co_await inner;
+        journal->push_back("outer got " + std::to_string(value));
+    }
+    Task<void> DestroySelfThenWait(Task<void> gate) {
+        DestroyImmediate(gameObject());
+        co_await gate;
+        journal->push_back("after own destroy");
+    }
+};
+
+// Starts a task from OnDestroy, after its owner has begun to go.
+class LateStarter : public Worker {
+public:
+    Task<void> gate;
+    Task<void>* started = nullptr;
+    void OnDestroy() override { *started = StartTask(WaitThenRecord(gate)); }
+};
+
+class OwnershipTest : public ::testing::Test {
+protected:
+    template <class T>
+    T* Make(const std::string& name) {
+        return SceneObject::Create(name)->AddComponent<T>();
+    }
+    Worker* MakeWorker() {
+        Worker* worker = Make<Worker>("Worker");
+        worker->journal = &journal;
+        worker->framesAlive = &framesAlive;
+        return worker;
+    }
+    EngineHarness engine{0.1};
+    std::vector<std::string> journal;
+    int framesAlive = 0;
+};
+
+// --- Listeners ---------------------------------------------------------------------------------
+
+struct ListenerCase {
+    const char* name;
+    std::function<void(Event<int>&, Listener*)> subscribe;
+    std::function<void(EngineHarness&, Listener*)> destroy;
+};
+
+class DeadListenerTest : public OwnershipTest, public ::testing::WithParamInterface<ListenerCase> {};
+
+TEST_P(DeadListenerTest, DestroyedTargetIsNeverCalledAndLeavesWithoutRemoval) {
+    std::vector<int> calls;
+    Listener* listener = Make<Listener>("Listener");
+    listener->calls = &calls;
+    Event<int> event;
+    GetParam().subscribe(event, listener);
+    event.Invoke(1);
+    GetParam().destroy(engine, listener);
+    event.Invoke(2);
+    EXPECT_EQ(calls, std::vector<int>{1});
+    EXPECT_EQ(event.ListenerCount(), 0u);
+}
+
+const auto memberListener = [](Event<int>& event, Listener* target) {
+    event.AddListener(target, &Listener::OnValue);
+};
+const auto ownedCallable = [](Event<int>& event, Listener* target) {
+    event.AddListener(target, [target](int value) { target->OnValue(value); });
+};
+const auto destroyNow = [](EngineHarness&, Listener* target) { DestroyImmediate(target->gameObject()); };
+const auto destroyAtFrameEnd = [](EngineHarness& engine, Listener* target) {
+    Destroy(target);
+    engine.RunFrames(1);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DeadListenerTest,
+    ::testing::Values(ListenerCase{"MemberObjectDestroyed", memberListener, destroyNow},
+                      ListenerCase{"MemberComponentDestroyed", memberListener, destroyAtFrameEnd},
+                      ListenerCase{"OwnedCallableObjectDestroyed", ownedCallable, destroyNow},
+                      ListenerCase{"OwnedCallableComponentDestroyed", ownedCallable, destroyAtFrameEnd}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OwnershipTest, TargetDestroyedByAnEarlierListenerIsSkippedInTheSameCall) {
+    std::vector<int> calls;
+    Listener* victim = Make<Listener>("Victim");
+    victim->calls = &calls;
+    Event<int> event;
+    event.AddListener([victim](int) { DestroyImmediate(victim->gameObject()); });
+    event.AddListener(victim, &Listener::OnValue);
+    event.AddListener([&calls](int value) { calls.push_back(value * 10); });
+    event.Invoke(3);
+    EXPECT_EQ(calls, std::vector<int>{30});
+}
+
+TEST_F(OwnershipTest, SceneEventRaisedThroughItsBaseStillCallsTheWiredListeners) {
+    std::vector<int> calls;
+    Listener* wired = Make<Listener>("Wired");
+    wired->calls = &calls;
+    SceneEvent<int> sceneEvent;
+    sceneEvent.AddPersistentListener(wired, &Listener::OnValue);
+    sceneEvent.AddListener([&calls](int value) { calls.push_back(-value); });
+    Event<int>& plain = sceneEvent;
+    plain.Invoke(5);
+    EXPECT_EQ(calls, (std::vector<int>{5, -5}));
+}
+
+TEST_F(OwnershipTest, AnyThrownValueIsLoggedAndTheOtherListenersStillRun) {
+    std::vector<int> calls;
+    SceneEvent<int> event;
+    Listener* wired = Make<Listener>("Wired");
+    wired->calls = &calls;
+    event.AddPersistentListener(wired, [](Listener&, int) { throw 42; });
+    event.AddListener([](int) { throw std::string("pas une exception standard"); });
+    event.AddListener([&calls](int value) { calls.push_back(value); });
+    EXPECT_NO_THROW(event.Invoke(7));
+    EXPECT_EQ(calls, std::vector<int>{7});
+    EXPECT_EQ(engine.log().Count(LogLevel::Error), 2u);
+}
+
+// --- Tasks -------------------------------------------------------------------------------------
+
+TEST_F(OwnershipTest, DestroyedBehaviourNeverRunsTheRestOfItsTaskAndItsFrameIsFreed) {
+    Worker* worker = MakeWorker();
+    TaskSource<void> gate;
+    Task<void> task = worker->StartTask(worker->WaitThenRecord(gate.GetTask()));
+    EXPECT_EQ(framesAlive, 1);
+    EXPECT_EQ(worker->RunningTaskCount(), 1u);
+
+    Destroy(worker->gameObject());
+    engine.RunFrames(1);
+    EXPECT_EQ(framesAlive, 0) << "the frame is freed as soon as its owner is destroyed";
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_THROW(task.Result(), TaskCanceled);
+
+    gate.TrySetResult();
+    engine.RunFrames(2);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u) << "a cancellation is no unobserved failure";
+}
+
+TEST_F(OwnershipTest, TasksAnOwnedTaskAwaitsEndWithItEvenWhenStartedBeforeTheOwnerTookIt) {
+    Worker* worker = MakeWorker();
+    TaskSource<void> gate;
+    // Outer runs at once into Inner, which waits: both frames are suspended when StartTask adopts.
+    worker->StartTask(worker->Outer(gate.GetTask()));
+    EXPECT_EQ(framesAlive, 2);
+    EXPECT_EQ(worker->RunningTaskCount(), 2u);
+
+    DestroyImmediate(worker->gameObject());
+    EXPECT_EQ(framesAlive, 0);
+    gate.TrySetResult();
+    engine.RunFrames(2);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(OwnershipTest, OwnedTaskCompletingNormallyLeavesNothingBehind) {
+    Worker* worker = MakeWorker();
+    TaskSource<void> gate;
+    Task<void> task = worker->StartTask(worker->Outer(gate.GetTask()));
+    gate.TrySetResult();
+    engine.RunFrames(1);
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_NO_THROW(task.Result());
+    EXPECT_EQ(journal, (std::vector<std::string>{"inner after gate", "outer got 1"}));
+    EXPECT_EQ(worker->RunningTaskCount(), 0u);
+    EXPECT_EQ(framesAlive, 0);
+}
+
+TEST_F(OwnershipTest, TaskThatDestroysItsOwnerWhileRunningEndsAtItsNextWait) {
+    Worker* worker = MakeWorker();
+    TaskSource<void> first;
+    TaskSource<void> second;
+    Task<void> task = worker->StartTask([](Worker* self, Task<void> a, Task<void> b) -> Task<void> {
+        co_await a;
+        Task<void> rest = self->DestroySelfThenWait(b);
+        co_await rest;
+    }(worker, first.GetTask(), second.GetTask()));
+    first.TrySetResult();
+    engine.RunFrames(1);
+    second.TrySetResult();
+    engine.RunFrames(2);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(task.IsFaulted());
+}
+
+TEST_F(OwnershipTest, StopAllTasksEndsTheCurrentOnesButNotLaterOnes) {
+    Worker* worker = MakeWorker();
+    TaskSource<void> gate;
+    worker->StartTask(worker->WaitThenRecord(gate.GetTask()));
+    worker->StopAllTasks();
+    EXPECT_EQ(framesAlive, 0);
+    worker->StartTask(worker->WaitThenRecord(gate.GetTask()));
+    gate.TrySetResult();
+    engine.RunFrames(1);
+    EXPECT_EQ(journal, std::vector<std::string>{"after gate"});
+}
+
+TEST_F(OwnershipTest, TaskStartedWhileTheOwnerIsBeingDestroyedEndsAtOnce) {
+    auto* starter = Make<LateStarter>("Starter");
+    starter->journal = &journal;
+    starter->framesAlive = &framesAlive;
+    TaskSource<void> gate;
+    Task<void> started;
+    starter->gate = gate.GetTask();
+    starter->started = &started;
+    DestroyImmediate(starter->gameObject());
+    EXPECT_EQ(framesAlive, 0);
+    EXPECT_TRUE(started.IsFaulted());
+    gate.TrySetResult();
+    engine.RunFrames(1);
+    EXPECT_TRUE(journal.empty());
+}
+
+Task<void> WaitForever(int* framesAlive) {
+    FrameProbe probe(framesAlive);
+    co_await Delay(60'000);
+}
+
+TEST_F(OwnershipTest, FrameWhoseContinuationIsDroppedIsFreed) {
+    WaitForever(&framesAlive);
+    EXPECT_EQ(framesAlive, 1);
+    MainThread::Clear();
+    EXPECT_EQ(framesAlive, 0);
+}
+
+}  // namespace
