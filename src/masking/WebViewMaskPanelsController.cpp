@@ -227,7 +227,10 @@ MaskPreset Controller::PresetFor(const std::string& url) const {
 void Controller::ResolveEmbedOverride(const std::string& domain, const MaskPreset& preset) {
     const bool noMasking = preset.hasValue && !AnySideOn(SidesOf(preset));
     _run.isEmbedOverrideActive = noMasking;
-    if (!applyRuleDefaultsOnNewDomain || MaskSidePrefs::HasAny(domain) || !preset.hasValue) return;
+    // An embedded player's "no masking" holds for that page only: storing it would switch the masks
+    // off for the domain's other pages too (a cross-link to a player would unmask the curated page).
+    if (noMasking || !applyRuleDefaultsOnNewDomain || MaskSidePrefs::HasAny(domain) || !preset.hasValue)
+        return;
     MaskSidePrefs::WriteAll(domain, SidesOf(preset));
 }
 

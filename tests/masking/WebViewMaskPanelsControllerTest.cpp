@@ -41,19 +41,25 @@ TEST_F(MaskPanelsTest, FirstVisitStoresTheRulePresetAndLaterVisitsUseTheStoredSi
     EXPECT_EQ(Alphas(), TOP_AND_BOTTOM);
 }
 
-TEST_F(MaskPanelsTest, EmbeddedPlayerStoresAllSidesOffAndLaterPagesOfItsDomainShowNothing) {
+TEST_F(MaskPanelsTest, EmbeddedPlayerShowsNothingAndLeavesTheDomainsOwnPagesTheirPreset) {
     Build([](WebViewMaskPanelsController& controller) {
         controller.maskRules = {std::make_shared<YouTubeMaskRule>()};
     });
     Broadcast("https://www.youtube.com/embed/abc");
     EXPECT_TRUE(masks->IsEmbedOverrideActive());
-    EXPECT_EQ(StoredSides("youtube.com"), (StoredInts{0, 0, 0, 0}));
+    EXPECT_EQ(StoredSides("youtube.com"), (StoredInts{-1, -1, -1, -1}));
     EXPECT_EQ(Alphas(), NOTHING_SHOWN);
     EXPECT_EQ(Blocking(), NONE_BLOCK);
 
     Broadcast("https://m.youtube.com/watch?v=abc");
     EXPECT_FALSE(masks->IsEmbedOverrideActive());
-    EXPECT_EQ(StoredSides("youtube.com"), (StoredInts{0, 0, 0, 0}));
+    EXPECT_EQ(StoredSides("youtube.com"), (StoredInts{1, 1, 0, 0}));
+    EXPECT_EQ(Alphas(), TOP_AND_BOTTOM);
+    EXPECT_EQ(Blocking(), ALL_BLOCK);
+
+    // Back on a player of the same domain: the stored sides stay, but the player is not masked.
+    Broadcast("https://www.youtube.com/embed/abc");
+    EXPECT_EQ(StoredSides("youtube.com"), (StoredInts{1, 1, 0, 0}));
     EXPECT_EQ(Alphas(), NOTHING_SHOWN);
     EXPECT_EQ(Blocking(), NONE_BLOCK);
 }
