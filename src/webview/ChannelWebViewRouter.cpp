@@ -269,6 +269,7 @@ Task<void> ChannelWebViewRouter::InitAsync() {
     LogInfo("[Router] WebView initialized.");
     InitializeRules();
     HookWebEventsOnce();
+    InstallNavigationFilter();
     Task<void> nav = UpdateNavButtonsAsync();
     co_await nav;
     if (!self) co_return;

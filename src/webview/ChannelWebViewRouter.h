@@ -54,6 +54,11 @@ public:
     // Told of each page URL that is not ignored; looked up at creation when empty.
     eng::Ref<RouterUrlHandler> _maskController;
 
+    // Whether what the page starts on its own is held to the curated channels (the parent setting
+    // "Rester dans les chaînes choisies", off in parent mode); the scene wires it. Without it nothing
+    // is held, but addresses a rule rewrites are still sent to their rewrite before they load.
+    std::function<bool()> stayInChannels;
+
     // How a URL is handed to the system browser when there is no web view; tests put in a recorder.
     static inline std::function<bool(const std::string&)> externalUrlOpener;
 
@@ -149,6 +154,9 @@ private:
     eng::Task<void> InitAsync();
     void InitializeRules();
     void HookWebEventsOnce();
+    // Page navigations are judged before they load (ChannelWebViewRouterContainment.cpp).
+    void InstallNavigationFilter();
+    plat::NavigationDecision DecidePageNavigation(const plat::NavigationRequest& request);
     void StartPolling();
     eng::Task<void> PollLoopAsync(std::uint64_t generation);
     bool ShouldPoll(std::uint64_t generation) const;

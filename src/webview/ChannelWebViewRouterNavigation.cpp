@@ -53,10 +53,10 @@ std::string TrimQuotes(const std::string& value) {
     return value.substr(first, value.find_last_not_of('"') - first + 1);
 }
 
-// Runs a script whose result does not matter; a failure is ignored.
+// Runs a script in every frame of the page (an embedded player's too); a failure is ignored.
 Task<void> RunScriptQuietlyAsync(std::shared_ptr<plat::IWebPage> page, std::string script) {
     try {
-        Task<std::string> run = page->ExecuteJavaScript(script);
+        Task<void> run = page->RunScriptInEveryFrame(script);
         co_await run;
     } catch (...) {
     }
@@ -340,11 +340,11 @@ Task<void> ChannelWebViewRouter::SoftPauseMediaAsync(bool mute, bool pauseVideos
     const auto page = _run.webView;
     try {
         if (pauseVideos) {
-            Task<std::string> pause = page->ExecuteJavaScript(PAUSE_MEDIA_SCRIPT);
+            Task<void> pause = page->RunScriptInEveryFrame(PAUSE_MEDIA_SCRIPT);
             co_await pause;
         }
         if (mute) {
-            Task<std::string> silence = page->ExecuteJavaScript(MUTE_MEDIA_SCRIPT);
+            Task<void> silence = page->RunScriptInEveryFrame(MUTE_MEDIA_SCRIPT);
             co_await silence;
         }
     } catch (...) {

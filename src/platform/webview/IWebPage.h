@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,30 @@
 namespace plat {
 
 enum class WebPageKind { Chromium, Fake, Android };
+
+// A main-frame navigation held before any byte of it loads.
+struct NavigationRequest {
+    std::string url;
+    // The app asked for it (a load, a reload or a history step of its own, or a server redirect of
+    // one); otherwise the page started it (a link, a script, a form, a popup offered to the page).
+    bool startedByApp = false;
+};
+
+enum class NavigationVerdict { Allow, Rewrite, Refuse };
+
+// What becomes of a held navigation: it loads, it goes to `url` instead, or it is dropped and the
+// page stays where it was.
+struct NavigationDecision {
+    NavigationVerdict verdict = NavigationVerdict::Allow;
+    std::string url;
+
+    static NavigationDecision Allow() { return {}; }
+    static NavigationDecision Rewrite(std::string to) { return {NavigationVerdict::Rewrite, std::move(to)}; }
+    static NavigationDecision Refuse() { return {NavigationVerdict::Refuse, {}}; }
+    bool operator==(const NavigationDecision&) const = default;
+};
+
+using NavigationFilter = std::function<NavigationDecision(const NavigationRequest&)>;
 
 class IWebPage {
 public:
@@ -35,6 +60,13 @@ public:
     virtual WebPageKind Kind() const = 0;
     // The platform's own web view object (Android's WebView); null elsewhere.
     virtual void* NativeHandle() const = 0;
+
+    // Asked, on the main thread, for every main-frame navigation before it loads; sub-frames and
+    // resources are never asked. An empty filter lets every navigation load.
+    virtual void SetNavigationFilter(NavigationFilter filter) = 0;
+    // Runs a script in every frame of the page, frames of other sites included; results and
+    // failures of single frames are dropped.
+    virtual eng::Task<void> RunScriptInEveryFrame(const std::string& script) = 0;
 
     // 0 when a navigation starts, 1 when it has loaded.
     eng::Event<float> LoadProgressChanged;

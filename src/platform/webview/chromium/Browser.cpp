@@ -23,6 +23,7 @@ bool Browser::Start(const BrowserOptions& options, std::string& error) {
     if (!_process.Start(options, pipes, error)) return false;
     _connection = std::make_unique<Connection>(pipes.commandFd, pipes.eventFd);
     _ended = false;
+    KeepToOwnPages();
     return true;
 }
 
@@ -61,13 +62,18 @@ void Browser::CreatePage(PageCallback callback) {
         callback(std::nullopt, "the browser is not started");
         return;
     }
+    ++_pagesBeingCreated;
     _connection->Send("Target.createTarget", {{"url", "about:blank"}}, "",
                       [this, callback = std::move(callback)](const CommandResult& created) {
+                          --_pagesBeingCreated;
+                          const std::string targetId = created.value.value("targetId", std::string());
+                          if (created.ok) _ownPages.insert(targetId);
+                          SettleHeldTargets();
                           if (!created.ok) {
                               callback(std::nullopt, created.error);
                               return;
                           }
-                          AttachToPage(created.value.value("targetId", std::string()), callback);
+                          AttachToPage(targetId, callback);
                       });
 }
 
@@ -86,7 +92,64 @@ void Browser::AttachToPage(const std::string& targetId, PageCallback callback) {
 
 void Browser::ClosePage(const std::string& targetId, CommandCallback callback) {
     if (!_connection) return;
+    _ownPages.erase(targetId);
     _connection->Send("Target.closeTarget", {{"targetId", targetId}}, "", std::move(callback));
+}
+
+void Browser::KeepToOwnPages() {
+    _watchingTargets = false;
+    _pagesBeingCreated = 0;
+    _ownPages.clear();
+    _held.clear();
+    _connection->Send("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "", [](const CommandResult& result) {
+        if (!result.ok) eng::Log::Warning("Browser: denying downloads failed: " + result.error);
+    });
+    _connection->Subscribe("Target.attachedToTarget", "",
+                           [this](const nlohmann::json& params) { OnTargetAttached(params); });
+    // New targets wait for the debugger, so a foreign page is closed before it has sent a request.
+    _connection->Send("Target.setAutoAttach", {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}},
+                      "", [this](const CommandResult& result) {
+                          if (!result.ok) eng::Log::Warning("Browser: watching new pages failed: " + result.error);
+                          _watchingTargets = result.ok;
+                      });
+}
+
+void Browser::OnTargetAttached(const nlohmann::json& params) {
+    const nlohmann::json info = params.value("targetInfo", nlohmann::json::object());
+    HeldTarget target{info.value("targetId", ""), params.value("sessionId", ""), info.value("type", "") == "page"};
+    const bool waiting = params.value("waitingForDebugger", false);
+    // Our own attachment to a page of ours comes back here too, not waiting: it is the page's session.
+    if (_ownPages.count(target.targetId) && !waiting) return;
+    if (!target.isPage || !_watchingTargets || _ownPages.count(target.targetId)) {
+        Release(target);
+        return;
+    }
+    _held.push_back(std::move(target));
+    SettleHeldTargets();
+}
+
+void Browser::SettleHeldTargets() {
+    std::vector<HeldTarget> stillHeld;
+    for (auto& target : _held) {
+        if (_ownPages.count(target.targetId)) {
+            Release(target);
+        } else if (_pagesBeingCreated == 0) {
+            CloseForeignPage(target);
+        } else {
+            stillHeld.push_back(std::move(target));
+        }
+    }
+    _held = std::move(stillHeld);
+}
+
+void Browser::Release(const HeldTarget& target) {
+    _connection->Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), target.sessionId, nullptr);
+    _connection->Send("Target.detachFromTarget", {{"sessionId", target.sessionId}}, "", nullptr);
+}
+
+void Browser::CloseForeignPage(const HeldTarget& target) {
+    eng::Log::Info("Browser: closed a page the app did not open");
+    _connection->Send("Target.closeTarget", {{"targetId", target.targetId}}, "", nullptr);
 }
 
 }  // namespace plat::cdp

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/webview/chromium/BrowserProcess.h"
 #include "platform/webview/chromium/Connection.h"
@@ -18,6 +20,8 @@ using PageCallback = std::function<void(std::optional<PageSession> page, const s
 // Main-thread object. Poll() once a frame delivers the connection's traffic and notices the
 // browser's death: the connection then closes with "browser has gone (...)", which fails every
 // pending command, and what is left of the browser's process group is ended.
+// The browser keeps to the pages the app made: downloads are denied, and every other page target
+// (a popup, a target=_blank link) is held before it loads anything and closed at once.
 class Browser {
 public:
     Browser() = default;
@@ -47,9 +51,27 @@ private:
     void AttachToPage(const std::string& targetId, PageCallback callback);
     void EndAfterDeath();
 
+    // A target the browser attached on its own, paused before it runs.
+    struct HeldTarget {
+        std::string targetId;
+        std::string sessionId;
+        bool isPage = false;
+    };
+    void KeepToOwnPages();
+    void OnTargetAttached(const nlohmann::json& params);
+    // Held pages wait while a page of ours is being created (it may be one of them).
+    void SettleHeldTargets();
+    void Release(const HeldTarget& target);
+    void CloseForeignPage(const HeldTarget& target);
+
     BrowserProcess _process;
     std::unique_ptr<Connection> _connection;
     bool _ended = false;
+    // Targets attached before the watch began are the browser's own start-up pages: left alone.
+    bool _watchingTargets = false;
+    int _pagesBeingCreated = 0;
+    std::set<std::string> _ownPages;
+    std::vector<HeldTarget> _held;
 };
 
 }  // namespace plat::cdp

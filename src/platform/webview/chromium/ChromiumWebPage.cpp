@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "platform/crypto/Base64.h"
 #include "platform/image/ImageCodec.h"
+#include "platform/webview/NavigationUrls.h"
 
 namespace plat {
 namespace {
@@ -117,10 +118,13 @@ eng::Task<void> ChromiumWebPage::Initialize() {
     SubscribeToEvents();
     // Focus emulation: every page acts as the focused one, as each web view is its own window to the
     // user, so a tapped field takes the typed keys whichever target the browser thinks is in front.
-    return SendInOrder(weak_from_this(), {{"Page.enable", nlohmann::json::object()},
-                                          {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
-                                          {"Runtime.enable", nlohmann::json::object()},
-                                          {"Page.startScreencast", ScreencastParameters()}});
+    std::vector<std::pair<std::string, nlohmann::json>> commands = {
+        {"Page.enable", nlohmann::json::object()},
+        {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
+        {"Runtime.enable", nlohmann::json::object()}};
+    for (auto& command : NavigationCommands()) commands.push_back(std::move(command));
+    commands.emplace_back("Page.startScreencast", ScreencastParameters());
+    return SendInOrder(weak_from_this(), std::move(commands));
 }
 
 eng::Task<void> ChromiumWebPage::SendInOrder(Self self,
@@ -150,6 +154,7 @@ void ChromiumWebPage::SubscribeToEvents() {
     Subscribe("Page.frameStoppedLoading", &ChromiumWebPage::OnFrameStoppedLoading);
     Subscribe("Runtime.consoleAPICalled", &ChromiumWebPage::OnConsoleApiCalled);
     Subscribe("Page.screencastFrame", &ChromiumWebPage::OnScreencastFrame);
+    SubscribeToNavigationEvents();
 }
 
 void ChromiumWebPage::Subscribe(const std::string& method,
@@ -179,6 +184,11 @@ eng::Task<nlohmann::json> ChromiumWebPage::SendForResult(const std::string& meth
 }
 
 void ChromiumWebPage::LoadUrl(const std::string& url) {
+    if (IsRefusedMainFrameUrl(url)) {
+        eng::Log::Warning("Web page: refused to load " + url);
+        return;
+    }
+    NoteAppNavigation(url);
     _session.Navigate(url, [url](const cdp::CommandResult& result) {
         if (!result.ok) eng::Log::Warning("Web page: loading " + url + " failed: " + result.error);
     });
@@ -204,7 +214,10 @@ eng::Task<std::string> ChromiumWebPage::ExecuteJavaScript(const std::string& scr
 
 void ChromiumWebPage::StopLoad() { SendLogged("Page.stopLoading", nlohmann::json::object()); }
 
-void ChromiumWebPage::Reload() { SendLogged("Page.reload", nlohmann::json::object()); }
+void ChromiumWebPage::Reload() {
+    NoteAppNavigation(_url);
+    SendLogged("Page.reload", nlohmann::json::object());
+}
 
 void ChromiumWebPage::GoBack() { GoToHistoryOffset(-1); }
 
@@ -223,6 +236,7 @@ void ChromiumWebPage::GoToHistoryOffset(int offset) {
                       const auto& entries = result.value["entries"];
                       int target = result.value.value("currentIndex", 0) + offset;
                       if (target < 0 || target >= static_cast<int>(entries.size())) return;
+                      page->NoteAppNavigation(entries[target].value("url", ""));
                       page->SendLogged("Page.navigateToHistoryEntry", {{"entryId", entries[target]["id"]}});
                   });
 }

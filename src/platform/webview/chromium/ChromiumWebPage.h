@@ -2,6 +2,8 @@
 // scripts, history, events, screenshots, screencast frames into a texture, and input.
 #pragma once
 
+#include <deque>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,6 +50,9 @@ public:
     eng::Task<std::vector<uint8_t>> CaptureScreenshot() override;
     WebPageKind Kind() const override { return WebPageKind::Chromium; }
     void* NativeHandle() const override { return nullptr; }
+    // Main-frame document requests are held (the protocol's Fetch domain) until the filter answers.
+    void SetNavigationFilter(NavigationFilter filter) override { _navigationFilter = std::move(filter); }
+    eng::Task<void> RunScriptInEveryFrame(const std::string& script) override;
 
     // --- IWebPageInput ---
     void SetViewportSize(int cssWidth, int cssHeight, float scale) override;
@@ -88,6 +93,21 @@ private:
     void OnClosed(const std::string& reason);
     void SetUrl(std::string url);
 
+    // --- Held navigations, popups and frames of other sites (ChromiumWebPageNavigation.cpp) ---
+    static std::vector<std::pair<std::string, nlohmann::json>> NavigationCommands();
+    void SubscribeToNavigationEvents();
+    // Remembers a navigation the app itself asked for, so its request is told apart from the page's.
+    void NoteAppNavigation(const std::string& url);
+    bool TakeAppNavigation(const std::string& url);
+    void OnRequestPaused(const nlohmann::json& params);
+    NavigationDecision Decide(const NavigationRequest& request) const;
+    void Answer(const std::string& requestId, const NavigationDecision& decision);
+    void OnWindowOpen(const nlohmann::json& params);
+    void OnFrameTargetAttached(const nlohmann::json& params);
+    void OnFrameTargetDetached(const nlohmann::json& params);
+    eng::Task<nlohmann::json> SendOn(const std::string& sessionId, const std::string& method, nlohmann::json params);
+    static eng::Task<void> RunInFrames(Self self, std::string script);
+
     std::shared_ptr<cdp::Browser> _browser;
     cdp::PageSession _session;
     std::vector<cdp::SubscriptionId> _subscriptions;
@@ -96,6 +116,14 @@ private:
     std::string _closedReason;
     std::shared_ptr<eng::Texture2D> _frame = std::make_shared<eng::Texture2D>();
     int _frameCount = 0;
+
+    NavigationFilter _navigationFilter;
+    // Comparison keys of the app's own navigations whose requests have not been seen yet, oldest first.
+    std::deque<std::string> _appNavigations;
+    // Held requests the app started; a server redirect of one is the app's too.
+    std::set<std::string> _appRequests;
+    // The sessions of the page's frames that run in other processes (other sites).
+    std::vector<std::string> _frameSessions;
 };
 
 }  // namespace plat

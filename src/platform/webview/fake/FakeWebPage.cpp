@@ -26,6 +26,18 @@ eng::Task<std::string> FakeWebPage::ExecuteJavaScript(const std::string& script)
     }
 }
 
+eng::Task<void> FakeWebPage::RunScriptInEveryFrame(const std::string& script) {
+    _scriptsRun.push_back(script);
+    eng::Task<void> failed;
+    if (FailedTask(Call::ExecuteJavaScript, failed)) return failed;
+    return eng::Task<void>::FromResult();
+}
+
+NavigationDecision FakeWebPage::SimulateNavigationRequest(const std::string& url, bool startedByApp) {
+    if (!_navigationFilter) return NavigationDecision::Allow();
+    return _navigationFilter(NavigationRequest{url, startedByApp});
+}
+
 void FakeWebPage::StopLoad() {
     ThrowIfFailing(Call::StopLoad);
     ++_stopLoadCount;

@@ -57,6 +57,9 @@ public:
     eng::Task<std::vector<uint8_t>> CaptureScreenshot() override;
     WebPageKind Kind() const override { return _kind; }
     void* NativeHandle() const override { return _nativeHandle; }
+    void SetNavigationFilter(NavigationFilter filter) override { _navigationFilter = std::move(filter); }
+    // Recorded among ScriptsRun like ExecuteJavaScript, and failing with it.
+    eng::Task<void> RunScriptInEveryFrame(const std::string& script) override;
 
     // --- What the page did --------------------------------------------------------------------
     const std::vector<Load>& Loads() const { return _loads; }
@@ -102,6 +105,8 @@ public:
     void SimulateUrlChange(const std::string& url);
     void SimulateProgress(float progress) { LoadProgressChanged.Invoke(progress); }
     void SimulateConsole(const std::string& message) { ConsoleMessageLogged.Invoke(message); }
+    // A main-frame navigation asking the filter before it loads; Allow when there is no filter.
+    NavigationDecision SimulateNavigationRequest(const std::string& url, bool startedByApp);
 
 private:
     // Throws the configured failure of `call`, if any.
@@ -112,6 +117,7 @@ private:
     std::string ScriptResult(const std::string& script) const;
 
     std::vector<Load> _loads;
+    NavigationFilter _navigationFilter;
     std::vector<std::string> _scriptsRun;
     int _stopLoadCount = 0;
     int _reloadCount = 0;
