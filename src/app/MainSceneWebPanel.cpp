@@ -12,8 +12,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "masking/WebViewMaskPanelsController.h"
+#include "parent/ParentAdminModeService.h"
 #include "platform/webview/CanvasWebView.h"
 #include "webview/ChannelWebViewRouter.h"
+#include "webview/StayInChannelsSetting.h"
 
 using namespace eng;
 
@@ -133,6 +135,10 @@ void BuildWebPanel(MainSceneParts& parts) {
     // No home page: closing leaves a blank page, and back at the first page stays there.
     parts.router->homeUrl = "";
     parts.router->platformRules = LoadPlatformRules();
+    parts.router->stayInChannels = [] {
+        const ParentAdminModeService* parent = ParentAdminModeService::Instance();
+        return StayInChannelsSetting::IsOn() && !(parent && parent->IsParentAdmin());
+    };
     BuildToolbar(*parts.router, screen->transform());
     BuildMasks(parts, page->transform());
     parts.router->_maskController = parts.masks;

@@ -14,6 +14,7 @@
 #include "parent/PinDoorBypassSimpleUI.h"
 #include "parent/PinDoorChangePinUI.h"
 #include "parent/PinDoorControllerTMP.h"
+#include "webview/StayInChannelsSetting.h"
 
 using namespace eng;
 
@@ -36,18 +37,21 @@ Transform* Section(Transform* card, const char* title, float x, float y, float h
     return content->transform();
 }
 
-// A toggle box with a label on its right, at the top of `section`.
-Toggle* LabelledToggle(Transform* section, const std::string& label) {
+// A toggle box with a label on its right, `y` below the top of `section`; the label is translated
+// under `key` when one is given.
+Toggle* LabelledToggle(Transform* section, const std::string& label, float y = 0, const char* key = nullptr) {
     Image* box = ui::Panel("Toggle", section, {0.90f, 0.88f, 0.84f, 1});
-    ui::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {64, 64});
+    ui::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, -y}, {64, 64});
     box->raycastTarget = true;
     Image* check = ui::Panel("Check", box->transform(), ui::palette::Leaf);
     ui::Fill(check->gameObject(), 8);
     auto* toggle = box->gameObject()->AddComponent<Toggle>();
     toggle->graphic = check;
     SceneObject* text = ui::Child("LabelArea", section);
-    ui::Place(text, {0, 1}, {1, 1}, {0, 1}, {84, 0}, {-84, 64});
-    ui::Label("Label", text->transform(), label, 30, ui::palette::Ink, TextAnchor::MiddleLeft);
+    ui::Place(text, {0, 1}, {1, 1}, {0, 1}, {84, -y}, {-84, 64});
+    Text* caption =
+        ui::Label("Label", text->transform(), label, 30, ui::palette::Ink, TextAnchor::MiddleLeft);
+    if (key) ui::Localized(caption, key);
     return toggle;
 }
 
@@ -68,14 +72,19 @@ void BuildMaskingBlock(Transform* card) {
         ui::Label("Subcaption", caption->transform(), "", 24, ui::palette::SoftInk, TextAnchor::MiddleLeft);
 }
 
+// Kiosk mode, and keeping the pages inside the chosen channels.
 void BuildKioskBlock(Transform* card) {
-    Transform* section = Section(card, "Mode kiosque", 60, 330, 150);
+    Transform* section = Section(card, "Mode kiosque", 60, 330, 230);
     auto* kiosk = section->gameObject()->AddComponent<KioskModeCore>();
     kiosk->kioskToggle = LabelledToggle(section, "Épingler l’application");
+    Toggle* stay =
+        LabelledToggle(section, "Rester dans les chaînes choisies", 80, "parent.settings.stayInChannels");
+    stay->SetIsOnWithoutNotify(StayInChannelsSetting::IsOn());
+    stay->onValueChanged.AddListener([](bool on) { StayInChannelsSetting::Set(on); });
 }
 
 void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntryButtons& entries) {
-    Transform* section = Section(card, "Code parent", 60, 500, 330);
+    Transform* section = Section(card, "Code parent", 60, 580, 280);
     InputField* field = ui::Field("NewPin", section, "Nouveau code", InputField::ContentType::Pin);
     ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 70});
     field->characterLimit = door.pinLength;

@@ -38,7 +38,8 @@ bool IsEmbedPlayerAddress(const plat::Uri& uri) {
         case Service::Vimeo:
             return uri.Host() == hosts::VIMEO_PLAYER && eng::text::StartsWith(path, "/video/");
         case Service::Dailymotion:
-            return IsDomainOrSubdomain(uri.Host(), hosts::DAILYMOTION_MAIN) && eng::text::StartsWith(path, "/embed/");
+            return IsDomainOrSubdomain(uri.Host(), hosts::DAILYMOTION_MAIN) &&
+                   eng::text::StartsWith(path, "/embed/");
         case Service::None:
             return false;
     }
@@ -87,7 +88,8 @@ NavigationDecision NavigationPolicy::Decide(const std::string& url, const std::s
     for (const std::string& channelUrl : channelUrls) {
         const auto channel = ParseChannelUrl(channelUrl);
         if (!channel || SiteOf(channel->Host()) != SiteOf(uri->Host())) continue;
-        if (service == Service::None || IsAtOrBelow(uri->Path(), channel->Path())) return NavigationDecision::Allow();
+        if (service == Service::None || IsAtOrBelow(uri->Path(), channel->Path()))
+            return NavigationDecision::Allow();
     }
     return NavigationDecision::Refuse();
 }

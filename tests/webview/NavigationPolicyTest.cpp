@@ -142,6 +142,7 @@ TEST(NavigationPolicyTest, WithoutCuratedChannelsOnlyThePlayersRemain) {
     NavigationPolicy policy;
     policy.channelUrls = {"", "   ", "not a url"};
     EXPECT_EQ(policy.Decide("https://www.youtube.com/embed/abc", "https://www.youtube.com/embed/abc"), ALLOW);
-    EXPECT_EQ(policy.Decide("https://www.youtube.com/@kidschannel", "https://www.youtube.com/@kidschannel"), REFUSE);
+    EXPECT_EQ(policy.Decide("https://www.youtube.com/@kidschannel", "https://www.youtube.com/@kidschannel"),
+              REFUSE);
     EXPECT_EQ(policy.Decide("https://example.org/", ""), REFUSE);
 }

@@ -8,8 +8,8 @@ namespace plat {
 
 bool IsRefusedMainFrameUrl(std::string_view url) {
     const std::string trimmed = eng::text::Trim(url);
-    for (const char* scheme : {"file:", "chrome:", "devtools:", "javascript:", "view-source:", "chrome-extension:",
-                               "chrome-untrusted:"})
+    for (const char* scheme : {"file:", "chrome:", "devtools:", "javascript:", "view-source:",
+                               "chrome-extension:", "chrome-untrusted:"})
         if (eng::text::StartsWith(trimmed, scheme, true)) return true;
     return false;
 }

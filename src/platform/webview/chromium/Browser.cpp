@@ -101,22 +101,27 @@ void Browser::KeepToOwnPages() {
     _pagesBeingCreated = 0;
     _ownPages.clear();
     _held.clear();
-    _connection->Send("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "", [](const CommandResult& result) {
-        if (!result.ok) eng::Log::Warning("Browser: denying downloads failed: " + result.error);
-    });
+    _connection->Send("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "",
+                      [](const CommandResult& result) {
+                          if (!result.ok)
+                              eng::Log::Warning("Browser: denying downloads failed: " + result.error);
+                      });
     _connection->Subscribe("Target.attachedToTarget", "",
                            [this](const nlohmann::json& params) { OnTargetAttached(params); });
     // New targets wait for the debugger, so a foreign page is closed before it has sent a request.
-    _connection->Send("Target.setAutoAttach", {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}},
-                      "", [this](const CommandResult& result) {
-                          if (!result.ok) eng::Log::Warning("Browser: watching new pages failed: " + result.error);
+    _connection->Send("Target.setAutoAttach",
+                      {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}, "",
+                      [this](const CommandResult& result) {
+                          if (!result.ok)
+                              eng::Log::Warning("Browser: watching new pages failed: " + result.error);
                           _watchingTargets = result.ok;
                       });
 }
 
 void Browser::OnTargetAttached(const nlohmann::json& params) {
     const nlohmann::json info = params.value("targetInfo", nlohmann::json::object());
-    HeldTarget target{info.value("targetId", ""), params.value("sessionId", ""), info.value("type", "") == "page"};
+    HeldTarget target{info.value("targetId", ""), params.value("sessionId", ""),
+                      info.value("type", "") == "page"};
     const bool waiting = params.value("waitingForDebugger", false);
     // Our own attachment to a page of ours comes back here too, not waiting: it is the page's session.
     if (_ownPages.count(target.targetId) && !waiting) return;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <deque>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,7 +105,8 @@ private:
     void OnWindowOpen(const nlohmann::json& params);
     void OnFrameTargetAttached(const nlohmann::json& params);
     void OnFrameTargetDetached(const nlohmann::json& params);
-    eng::Task<nlohmann::json> SendOn(const std::string& sessionId, const std::string& method, nlohmann::json params);
+    eng::Task<nlohmann::json> SendOn(const std::string& sessionId, const std::string& method,
+                                     nlohmann::json params);
     static eng::Task<void> RunInFrames(Self self, std::string script);
 
     std::shared_ptr<cdp::Browser> _browser;

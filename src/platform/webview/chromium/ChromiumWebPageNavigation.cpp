@@ -22,11 +22,13 @@ void CollectFrameIds(const nlohmann::json& tree, std::vector<std::string>& ids) 
 }  // namespace
 
 std::vector<std::pair<std::string, nlohmann::json>> ChromiumWebPage::NavigationCommands() {
-    nlohmann::json documents = {{"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}};
+    nlohmann::json documents = {
+        {"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}};
     return {{"Fetch.enable", {{"patterns", nlohmann::json::array({documents})}}},
             // Frames of other sites run in their own targets; attaching them lets scripts and popup
             // offers reach them.
-            {"Target.setAutoAttach", {{"autoAttach", true}, {"waitForDebuggerOnStart", false}, {"flatten", true}}}};
+            {"Target.setAutoAttach",
+             {{"autoAttach", true}, {"waitForDebuggerOnStart", false}, {"flatten", true}}}};
 }
 
 void ChromiumWebPage::SubscribeToNavigationEvents() {
@@ -73,7 +75,8 @@ NavigationDecision ChromiumWebPage::Decide(const NavigationRequest& request) con
     try {
         return _navigationFilter(request);
     } catch (const std::exception& e) {
-        eng::Log::Warning(std::string("Web page: the navigation filter failed, navigation dropped: ") + e.what());
+        eng::Log::Warning(std::string("Web page: the navigation filter failed, navigation dropped: ") +
+                          e.what());
     } catch (...) {
         eng::Log::Warning("Web page: the navigation filter failed, navigation dropped");
     }
@@ -89,12 +92,14 @@ void ChromiumWebPage::Answer(const std::string& requestId, const NavigationDecis
             SendLogged("Fetch.fulfillRequest",
                        {{"requestId", requestId},
                         {"responseCode", 302},
-                        {"responseHeaders", nlohmann::json::array({{{"name", "Location"}, {"value", decision.url}}})}});
+                        {"responseHeaders",
+                         nlohmann::json::array({{{"name", "Location"}, {"value", decision.url}}})}});
             return;
         case NavigationVerdict::Refuse:
             // A navigation answered "204 No Content" is abandoned: the page stays as it was.
-            SendLogged("Fetch.fulfillRequest",
-                       {{"requestId", requestId}, {"responseCode", 204}, {"responseHeaders", nlohmann::json::array()}});
+            SendLogged("Fetch.fulfillRequest", {{"requestId", requestId},
+                                                {"responseCode", 204},
+                                                {"responseHeaders", nlohmann::json::array()}});
             return;
     }
 }
@@ -109,7 +114,8 @@ void ChromiumWebPage::OnWindowOpen(const nlohmann::json& params) {
     }
     if (url.empty() || url == "about:blank" || IsRefusedMainFrameUrl(url)) return;
     _session.Navigate(url, [url](const cdp::CommandResult& result) {
-        if (!result.ok) eng::Log::Info("Web page: the page did not go to its popup's " + url + ": " + result.error);
+        if (!result.ok)
+            eng::Log::Info("Web page: the page did not go to its popup's " + url + ": " + result.error);
     });
 }
 
@@ -121,10 +127,11 @@ void ChromiumWebPage::OnFrameTargetAttached(const nlohmann::json& params) {
     }
     _frameSessions.push_back(sessionId);
     Self self = weak_from_this();
-    _subscriptions.push_back(_browser->GetConnection().Subscribe(
-        "Page.windowOpen", sessionId, [self](const nlohmann::json& opened) {
-            if (auto page = self.lock()) page->OnWindowOpen(opened);
-        }));
+    _subscriptions.push_back(_browser->GetConnection().Subscribe("Page.windowOpen", sessionId,
+                                                                 [self](const nlohmann::json& opened) {
+                                                                     if (auto page = self.lock())
+                                                                         page->OnWindowOpen(opened);
+                                                                 }));
     _browser->GetConnection().Send("Page.enable", nlohmann::json::object(), sessionId, nullptr);
 }
 
@@ -154,7 +161,8 @@ eng::Task<void> ChromiumWebPage::RunScriptInEveryFrame(const std::string& script
 // it; the document is shared); frames of other sites in their own sessions.
 eng::Task<void> ChromiumWebPage::RunInFrames(Self self, std::string script) {
     const std::string treeMethod = "Page.getFrameTree", worldMethod = "Page.createIsolatedWorld",
-                      evaluateMethod = "Runtime.evaluate", treeKey = "frameTree", contextKey = "executionContextId";
+                      evaluateMethod = "Runtime.evaluate", treeKey = "frameTree",
+                      contextKey = "executionContextId";
     std::vector<std::string> frameIds, frameSessions;
     std::string sessionId;
     {
@@ -180,8 +188,9 @@ eng::Task<void> ChromiumWebPage::RunInFrames(Self self, std::string script) {
             const nlohmann::json created = co_await world;
             page = self.lock();
             if (!page) co_return;
-            eng::Task<nlohmann::json> run = page->SendOn(
-                sessionId, evaluateMethod, {{"expression", script}, {"contextId", created.value(contextKey, 0)}});
+            eng::Task<nlohmann::json> run =
+                page->SendOn(sessionId, evaluateMethod,
+                             {{"expression", script}, {"contextId", created.value(contextKey, 0)}});
             page.reset();
             co_await run;
         } catch (...) {
@@ -191,7 +200,8 @@ eng::Task<void> ChromiumWebPage::RunInFrames(Self self, std::string script) {
         try {
             auto page = self.lock();
             if (!page) co_return;
-            eng::Task<nlohmann::json> run = page->SendOn(frameSession, evaluateMethod, {{"expression", script}});
+            eng::Task<nlohmann::json> run =
+                page->SendOn(frameSession, evaluateMethod, {{"expression", script}});
             page.reset();
             co_await run;
         } catch (...) {

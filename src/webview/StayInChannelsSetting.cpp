@@ -1,0 +1,11 @@
+// StayInChannelsSetting: 1 or 0 under its key; anything but 0 reads as on.
+#include "webview/StayInChannelsSetting.h"
+
+#include "platform/prefs/Prefs.h"
+
+bool StayInChannelsSetting::IsOn() { return plat::Prefs::Instance().GetInt(PrefKey, 1) != 0; }
+
+void StayInChannelsSetting::Set(bool on) {
+    plat::Prefs::Instance().SetInt(PrefKey, on ? 1 : 0);
+    plat::Prefs::Instance().Save();
+}
