@@ -91,6 +91,21 @@ std::string BootstrapUpdater::LocalRelFromSrc(std::string_view src) {
     return name.empty() ? DEFAULT_IMAGE_NAME : name;
 }
 
+std::string BootstrapUpdater::ImageBaseFor(const std::string& manifestUrl, const RemoteManifest& manifest) {
+    std::string base = UpToLastSlash(manifestUrl);
+    if (!IsHttpUrl(manifestUrl)) return base;
+    if (!manifest.imagesBaseUrl.empty())
+        base = manifest.imagesBaseUrl;
+    else if (!manifest.baseUrl.empty())
+        base = manifest.baseUrl;
+    if (!base.ends_with('/')) base += '/';
+    return base;
+}
+
+std::string BootstrapUpdater::RemoteImageUrl(const std::string& base, std::string_view src) {
+    return IsHttpUrl(src) ? std::string(src) : base + WithoutLeadingSlashes(src);
+}
+
 void BootstrapUpdater::Start() {
     if (!config) config = Resources::Load<RemoteContentConfig>(RemoteContentConfig::ASSET_NAME);
     if (!config) {
@@ -174,12 +189,7 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     if (forceFull) store.SetInt(PP_FORCE_FULL_DL, 0);
     store.Save();
 
-    std::string baseForRel = UpToLastSlash(manifestUrl);
-    if (!manifest->imagesBaseUrl.empty())
-        baseForRel = manifest->imagesBaseUrl;
-    else if (!manifest->baseUrl.empty())
-        baseForRel = manifest->baseUrl;
-    if (!baseForRel.ends_with('/')) baseForRel += '/';
+    const std::string baseForRel = ImageBaseFor(manifestUrl, *manifest);
     Routine images =
         DownloadImagesHttp(std::make_shared<const RemoteManifest>(std::move(*manifest)), baseForRel);
     co_await std::move(images);
@@ -219,7 +229,7 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTr
     plat::Prefs::Instance().Save();
 
     Routine images = DownloadImagesFtp(std::make_shared<const RemoteManifest>(std::move(*manifest)),
-                                       UpToLastSlash(manifestFtpUrl), transport);
+                                       ImageBaseFor(manifestFtpUrl, *manifest), transport);
     co_await std::move(images);
 }
 
@@ -244,7 +254,7 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
             UpdateProgress(++done, total, "OK " + FileNameOf(*localPath));
         } else {
             std::string remoteUrl =
-                IsHttpUrl(img.src) ? img.src : baseForRel + WithoutLeadingSlashes(img.src);
+                RemoteImageUrl(baseForRel, img.src);
             downloads.Add({std::move(remoteUrl), img.sha256, *localPath, MAX_IMAGE_ATTEMPTS});
         }
     }
@@ -282,7 +292,7 @@ Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string ba
             UpdateProgress(++done, total, "OK " + fileName);
             continue;
         }
-        auto request = WithTimeout(WebRequest::Get(basePath + WithoutLeadingSlashes(img.src)));
+        auto request = WithTimeout(WebRequest::Get(RemoteImageUrl(basePath, img.src)));
         Task<WebRequestResult> sent = request->SendAsync();
         co_await sent;
         std::string writeError;

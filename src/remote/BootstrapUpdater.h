@@ -61,6 +61,11 @@ public:
     static std::vector<ChannelImageMeta> CollectImages(const RemoteManifest& manifest);
     // The flat file name under LocalImages() that an image source is stored as.
     static std::string LocalRelFromSrc(std::string_view src);
+    // Where relative image sources lie: the manifest's folder; over HTTP(S) the manifest's
+    // `imagesBaseUrl`, else its `baseUrl`, when set (always ending in "/").
+    static std::string ImageBaseFor(const std::string& manifestUrl, const RemoteManifest& manifest);
+    // An absolute http(s) source unchanged, else `base` followed by the source without leading "/".
+    static std::string RemoteImageUrl(const std::string& base, std::string_view src);
 
     void Start() override;
 
