@@ -93,6 +93,31 @@ TEST(TavolinMainAppTest, StartUpReachesTheMainSceneOffline) {
     EXPECT_LT(sync, main);
 }
 
+TEST(TavolinMainAppTest, FirstStartSyncsFromTheBundledContentAsRunShDoes) {
+    testing_support::TempDir folder;
+    auto log = folder / "stderr.txt";
+    const std::filesystem::path published = std::filesystem::path(TAVOLIN_BINARY_DIR) / "content";
+    e2e::ChildProcess app({e2e::TavolinBinary(), "--headless", "--data-dir", (folder / "data").string(),
+                           "--content-server", "file://" + published.string()},
+                          {"SDL_VIDEODRIVER=dummy"}, log.string());
+    ASSERT_TRUE(app.started());
+    bool reached = e2e::WaitUntil(
+        [&] { return ReadFile(log).find("[App] Scène MainApp construite.") != std::string::npos; }, 60s);
+    app.Signal(SIGTERM);
+    ASSERT_EQ(app.WaitForExit(20s), 0) << ReadFile(log);
+    ASSERT_TRUE(reached) << ReadFile(log);
+
+    std::string output = ReadFile(log);
+    EXPECT_NE(output.find("[AppVersionChecker] Version distante: 1"), std::string::npos) << output;
+    EXPECT_NE(output.find("[i18n] Applying remote"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BootstrapUpdater] Vérification du dossier de contenu (fichier)…"),
+              std::string::npos);
+    EXPECT_NE(output.find("  10/10"), std::string::npos) << output;
+    EXPECT_EQ(ReadFile(folder / "data" / "BaseContent.json"),
+              ReadFile(published / "TavolinContent" / "BaseContent.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "data" / "Channels" / "Images" / "cocomelon.png"));
+}
+
 bool BrowserInstalled() { return !e2e::OutputOf({"which", "chromium"}).empty(); }
 
 TEST(TavolinWindowTest, TheBrowserOfAnOpenedChannelEndsWithTheApp) {

@@ -53,8 +53,8 @@ void ContentChecker::Row(std::ostream& out, bool ok, const std::string& name, si
                          const std::string& detail) {
     ++_rows;
     if (!ok) ++_faults;
-    out << (ok ? "OK    " : "KO    ") << std::left << std::setw(32) << name << std::right << std::setw(10) << bytes
-        << "  " << detail << "\n";
+    out << (ok ? "OK    " : "KO    ") << std::left << std::setw(32) << name << std::right << std::setw(10)
+        << bytes << "  " << detail << "\n";
 }
 
 bool ContentChecker::Check(std::ostream& out) {
@@ -84,12 +84,15 @@ bool ContentChecker::CheckManifest(std::ostream& out, const std::string& text) {
         return false;
     }
     try {
-        auto db = nlohmann::json::parse(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text).get<ChannelsDb>();
+        auto db =
+            nlohmann::json::parse(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text).get<ChannelsDb>();
         Row(out, true, MANIFEST_FILE, text.size(),
-            "version " + std::to_string(parsed->version) + ", " + std::to_string(db.channels.size()) + " chaînes");
+            "version " + std::to_string(parsed->version) + ", " + std::to_string(db.channels.size()) +
+                " chaînes");
         return true;
     } catch (const std::exception& failure) {
-        Row(out, false, MANIFEST_FILE, text.size(), std::string("liste de chaînes invalide : ") + failure.what());
+        Row(out, false, MANIFEST_FILE, text.size(),
+            std::string("liste de chaînes invalide : ") + failure.what());
         return false;
     }
 }
@@ -119,7 +122,8 @@ void ContentChecker::CheckImages(std::ostream& out, const std::string& text) {
         else if (!plat::ImageCodec::Decode(bytes, decoded, &decodeError))
             Row(out, false, name, size, "image illisible : " + decodeError);
         else
-            Row(out, true, name, size, std::to_string(decoded.Width()) + "×" + std::to_string(decoded.Height()));
+            Row(out, true, name, size,
+                std::to_string(decoded.Width()) + "×" + std::to_string(decoded.Height()));
     }
 }
 
@@ -127,7 +131,8 @@ void ContentChecker::CheckVersionFile(std::ostream& out) {
     Fetched fetched = Fetch(_folderUrl + "AppVersion.txt");
     if (!fetched.ok) return Row(out, false, "AppVersion.txt", 0, "lecture impossible : " + fetched.error);
     auto published = AppVersionFile::ParseRemote(AppVersionFile::StripBomAndNormalize(fetched.body));
-    if (published.version <= 0) return Row(out, false, "AppVersion.txt", fetched.body.size(), "aucun numéro de version");
+    if (published.version <= 0)
+        return Row(out, false, "AppVersion.txt", fetched.body.size(), "aucun numéro de version");
     Row(out, true, "AppVersion.txt", fetched.body.size(), "version " + std::to_string(published.version));
 }
 
@@ -136,7 +141,8 @@ void ContentChecker::CheckTranslations(std::ostream& out) {
     Fetched fetched = Fetch(_folderUrl + name);
     if (!fetched.ok) return Row(out, false, name, 0, "lecture impossible : " + fetched.error);
     auto table = nlohmann::json::parse(fetched.body, nullptr, false);
-    if (table.is_discarded() || !table.is_object() || !table.contains("entries") || !table["entries"].is_object())
+    if (table.is_discarded() || !table.is_object() || !table.contains("entries") ||
+        !table["entries"].is_object())
         return Row(out, false, name, fetched.body.size(), "il faut un objet JSON avec un objet « entries »");
     Row(out, true, name, fetched.body.size(), std::to_string(table["entries"].size()) + " textes");
 }

@@ -35,7 +35,9 @@ std::string Describe(size_t index, const Json& entry) {
     return text;
 }
 
-bool IsWebAddress(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
+bool IsWebAddress(const std::string& url) {
+    return url.starts_with("https://") || url.starts_with("http://");
+}
 
 // The channel's own faults by the catalogue's rules and a publication's needs; empty when none.
 std::string ChannelFault(const Json& entry, std::set<std::string>& ids) {
@@ -111,15 +113,16 @@ bool ContentPublisher::ReadSource(std::vector<std::string>& problems) {
         auto picturePath = plat::ResolveInsideFolder(_source / IMAGES_FOLDER, name);
         auto bytes = picturePath ? ReadText(*picturePath) : std::nullopt;
         if (!bytes) {
-            problems.push_back(listPath.string() + ", " + Describe(i, entry) + " : image introuvable : " +
-                               (_source / IMAGES_FOLDER / name).string());
+            problems.push_back(listPath.string() + ", " + Describe(i, entry) +
+                               " : image introuvable : " + (_source / IMAGES_FOLDER / name).string());
             continue;
         }
         eng::Texture2D decoded;
         std::string decodeError;
         auto view = std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
         if (!plat::ImageCodec::Decode(view, decoded, &decodeError)) {
-            problems.push_back(picturePath->string() + " : image illisible (PNG ou JPEG attendu) : " + decodeError);
+            problems.push_back(picturePath->string() +
+                               " : image illisible (PNG ou JPEG attendu) : " + decodeError);
             continue;
         }
         entry["image"]["src"] = std::string(IMAGES_FOLDER) + "/" + name;
@@ -147,14 +150,17 @@ bool ContentPublisher::ReadOptionalFiles(std::vector<std::string>& problems) {
         _versionFile = ReadText(versionPath).value_or("");
         auto published = AppVersionFile::ParseRemote(AppVersionFile::StripBomAndNormalize(_versionFile));
         if (published.version <= 0)
-            problems.push_back(versionPath.string() + " : aucun numéro de version (un entier positif) trouvé");
+            problems.push_back(versionPath.string() +
+                               " : aucun numéro de version (un entier positif) trouvé");
     }
     const fs::path translationsPath = _source / TRANSLATIONS_FILE;
     if (plat::FileExists(translationsPath)) {
         _translations = ReadText(translationsPath).value_or("");
         auto table = nlohmann::json::parse(_translations, nullptr, false);
-        if (table.is_discarded() || !table.is_object() || !table.contains("entries") || !table["entries"].is_object())
-            problems.push_back(translationsPath.string() + " : il faut un objet JSON avec un objet « entries »");
+        if (table.is_discarded() || !table.is_object() || !table.contains("entries") ||
+            !table["entries"].is_object())
+            problems.push_back(translationsPath.string() +
+                               " : il faut un objet JSON avec un objet « entries »");
     }
     return problems.size() == before;
 }
@@ -163,7 +169,8 @@ int ContentPublisher::PreviousVersion() const {
     auto text = ReadText(_target / MANIFEST_FILE);
     if (!text) return 0;
     auto previous = nlohmann::json::parse(*text, nullptr, false);
-    if (!previous.is_object() || !previous.contains("version") || !previous["version"].is_number_integer()) return 0;
+    if (!previous.is_object() || !previous.contains("version") || !previous["version"].is_number_integer())
+        return 0;
     return std::max(0, previous["version"].get<int>());
 }
 
@@ -174,7 +181,8 @@ bool ContentPublisher::WriteAll(std::string& error) const {
         if (!plat::WriteAtomic(images / picture.fileName, picture.bytes, &error, plat::FolderSync::Deferred))
             return false;
     plat::SyncFolder(images);
-    if (!_versionFile.empty() && !plat::WriteAtomic(_target / VERSION_FILE, _versionFile, &error)) return false;
+    if (!_versionFile.empty() && !plat::WriteAtomic(_target / VERSION_FILE, _versionFile, &error))
+        return false;
     if (!_translations.empty() && !plat::WriteAtomic(_target / TRANSLATIONS_FILE, _translations, &error))
         return false;
     return plat::WriteAtomic(_target / MANIFEST_FILE, _manifestText, &error);

@@ -75,10 +75,18 @@ bool ReadOptions(int argc, char** argv, Options& options) {
                 }
                 break;
             }
-            case 'q': options.quiet = true; break;
-            case 'h': options.help = true; break;
-            case ':': UsageError(std::string("l'option « ") + argv[optind - 1] + " » demande une valeur"); return false;
-            default: UsageError(std::string("option inconnue : « ") + argv[optind - 1] + " »"); return false;
+            case 'q':
+                options.quiet = true;
+                break;
+            case 'h':
+                options.help = true;
+                break;
+            case ':':
+                UsageError(std::string("l'option « ") + argv[optind - 1] + " » demande une valeur");
+                return false;
+            default:
+                UsageError(std::string("option inconnue : « ") + argv[optind - 1] + " »");
+                return false;
         }
     }
 }
