@@ -12,6 +12,8 @@ namespace eng {
 namespace {
 
 constexpr double DoubleClickSeconds = 0.3;
+// How far apart (screen pixels) two presses of a double click or a double tap may land.
+constexpr float DoubleClickSlop = 30;
 
 SceneObject* CommonAncestor(SceneObject* a, SceneObject* b) {
     if (!a || !b) return nullptr;
@@ -121,14 +123,12 @@ void PointerInputModule::ProcessPress(EventSystem& system, PointerEventData& dat
         data.pointerPressRaycast = data.pointerCurrentRaycast;
         if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != system.currentSelectedGameObject())
             system.SetSelectedGameObject(nullptr);
-        SceneObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
-            current, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+        // The handlers of the down see the count of this press.
+        SceneObject* press = ExecuteEvents::GetEventHandler<IPointerDownHandler>(current);
         if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
-        double now = Time::unscaledTime;
-        data.clickCount = press == data.pointerPress.Get() && now - data.clickTime < DoubleClickSeconds
-                              ? data.clickCount + 1
-                              : 1;
-        data.clickTime = now;
+        CountClick(data, press);
+        ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+            current, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
         data.pointerPress = press;
         data.rawPointerPress = current;
         data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(current);
@@ -137,6 +137,18 @@ void PointerInputModule::ProcessPress(EventSystem& system, PointerEventData& dat
             [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
     }
     if (released) Release(data);
+}
+
+void PointerInputModule::CountClick(PointerEventData& data, SceneObject* press) {
+    // A touch's pointer ends with its finger, and the next finger may get another id: all touches
+    // share one record, each mouse button has its own.
+    LastPress& last = _lastPresses[data.pointerId < 0 ? data.pointerId : 0];
+    const double now = Time::unscaledTime;
+    const bool again = press && press == last.target.Get() && now - last.time < DoubleClickSeconds &&
+                       (data.position - last.position).SqrMagnitude() < DoubleClickSlop * DoubleClickSlop;
+    data.clickCount = again ? last.count + 1 : 1;
+    data.clickTime = now;
+    last = {press, now, data.position, data.clickCount};
 }
 
 void PointerInputModule::Release(PointerEventData& data) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Text.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -22,7 +23,7 @@ struct PageKey {
     const char* code;
 };
 
-// The keys that edit or move rather than type; typed characters arrive as text.
+// The keys that edit or move rather than type; typed characters arrive as text and go as key presses.
 constexpr std::array<PageKey, 11> EditingKeys = {{
     {eng::KeyCode::Backspace, "Backspace", "Backspace"},
     {eng::KeyCode::Delete, "Delete", "Delete"},
@@ -47,6 +48,15 @@ MouseButton PageButton(eng::PointerButton button) {
             return MouseButton::Middle;
     }
     return MouseButton::None;
+}
+
+// The DOM code of the key that types `c` on a US layout, or empty for the others.
+std::string DomCode(char32_t c) {
+    if (c >= U'a' && c <= U'z') return "Key" + std::string(1, static_cast<char>(c - U'a' + 'A'));
+    if (c >= U'A' && c <= U'Z') return "Key" + std::string(1, static_cast<char>(c));
+    if (c >= U'0' && c <= U'9') return "Digit" + std::string(1, static_cast<char>(c));
+    if (c == U' ') return "Space";
+    return {};
 }
 
 bool IsTouch(const eng::PointerEventData& eventData) { return eventData.pointerId >= 0; }
@@ -144,8 +154,13 @@ void CanvasWebView::OnScroll(eng::PointerEventData& eventData) {
 void CanvasWebView::OnUpdateSelected(eng::BaseEventData&) {
     IWebPageInput* input = _startup.PageInput();
     if (!input) return;
-    const std::string typed = eng::Input::inputString();
-    if (!typed.empty()) input->InsertText(typed);
+    // Each typed character as a key press, so the page's key handlers see it as in a browser.
+    for (char32_t typed : eng::text::ToCodePoints(eng::Input::inputString())) {
+        const std::string key = eng::text::FromCodePoints(std::u32string(1, typed));
+        const std::string code = DomCode(typed);
+        input->DispatchKey(KeyAction::Down, key, code);
+        input->DispatchKey(KeyAction::Up, key, code);
+    }
     SendKeys(*input);
 }
 

@@ -36,10 +36,9 @@ public:
     virtual void DispatchTouch(PointerAction action, const std::vector<TouchPoint>& points) = 0;
     // Scroll deltas in CSS pixels; positive dy scrolls down.
     virtual void DispatchWheel(float x, float y, float dx, float dy) = 0;
-    // A key by its DOM key value ("Enter", "a") and code ("Enter", "KeyA").
+    // A key by its DOM key value ("Enter", "a") and code ("Enter", "KeyA"); a key value of one
+    // character types it.
     virtual void DispatchKey(KeyAction action, const std::string& key, const std::string& code) = 0;
-    // Text typed into the focused element.
-    virtual void InsertText(const std::string& text) = 0;
 };
 
 }  // namespace plat

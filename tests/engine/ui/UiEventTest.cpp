@@ -1,5 +1,5 @@
 // Event system: raycast order across canvases and groups, clicks, drags that cancel clicks,
-// mask clipping of touches.
+// mask clipping of touches, click counts of double clicks and double taps.
 #include <gtest/gtest.h>
 
 #include "UiTestScene.h"
@@ -22,6 +22,13 @@ public:
     void OnBeginDrag(PointerEventData&) override { ++begins; }
     void OnDrag(PointerEventData&) override { ++drags; }
     void OnEndDrag(PointerEventData&) override { ++ends; }
+};
+
+// The click count of each press it gets.
+class PressCounter : public Behaviour, public IPointerDownHandler {
+public:
+    std::vector<int> counts;
+    void OnPointerDown(PointerEventData& data) override { counts.push_back(data.clickCount); }
 };
 
 class UiEventTest : public ::testing::Test {
@@ -139,6 +146,40 @@ TEST_F(UiEventTest, MaskClipsTouchesToItsRectangleAndNestedMasksIntersect) {
     input.Tap({180, 150});  // inside the outer mask, outside the inner one
     input.Tap({40, 150});   // outside both
     EXPECT_EQ(innerClicks, 1);
+}
+
+TEST_F(UiEventTest, QuickPressesNearbyOnOneObjectCountUpAsADoubleClick) {
+    auto* target = ui_test::MakeImage("Target", canvas->transform(), {100, 100, 200, 200})
+                       ->gameObject()
+                       ->AddComponent<PressCounter>();
+    auto* other = ui_test::MakeImage("Other", canvas->transform(), {400, 100, 200, 200})
+                      ->gameObject()
+                      ->AddComponent<PressCounter>();
+    auto click = [&](Vector2 at) {
+        Input::FeedMousePosition(at);
+        Input::FeedMouseButton(0, true);
+        engine.RunFrames(1);
+        Input::FeedMouseButton(0, false);
+        engine.RunFrames(1);
+    };
+    // Taps: each finger is a new pointer, the count still goes up.
+    input.Tap({150, 150});
+    input.Tap({152, 149});
+    EXPECT_EQ(target->counts, (std::vector<int>{1, 2}));
+    engine.Advance(0.5);
+    input.Tap({150, 150});
+    input.Tap({250, 250});  // too far from the last
+    EXPECT_EQ(target->counts, (std::vector<int>{1, 2, 1, 1}));
+
+    // The mouse: a double click, a triple click, then a click on another object starts again.
+    engine.Advance(0.5);
+    target->counts.clear();
+    click({200, 200});
+    click({200, 200});
+    click({201, 200});
+    click({450, 150});
+    EXPECT_EQ(target->counts, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(other->counts, (std::vector<int>{1}));
 }
 
 }  // namespace

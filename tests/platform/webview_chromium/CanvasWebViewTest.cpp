@@ -1,6 +1,7 @@
 // CanvasWebView on the real Chromium in a canvas with an event system: taps, drags and typing over
-// the graphic reach the page at the right CSS points, a panel above it takes the taps instead, and
-// the page viewport follows the rectangle and the canvas scale.
+// the graphic reach the page at the right CSS points, a panel above it takes the taps instead, the
+// page viewport follows the rectangle and the canvas scale, and double clicks and typed keys reach
+// the page's handlers.
 #include <memory>
 #include <string>
 
@@ -143,6 +144,29 @@ TEST_F(CanvasWebViewTest, TypedTextAndKeysReachTheFocusedFieldOnlyWhileTheViewIs
     Input().Type("!");
     EXPECT_TRUE(ViewRunUntil("document.getElementById('f').value", "hell!"))
         << ViewRun("document.getElementById('f').value");
+}
+
+// Writes every dblclick (with its click count) and keydown the page gets into window.seen.
+constexpr const char* EventRecorder =
+    "<div style='position:absolute;inset:0'></div><script>window.seen = [];"
+    "addEventListener('dblclick', e => seen.push('dblclick' + e.detail));"
+    "addEventListener('keydown', e => seen.push(e.key));</script>";
+
+TEST_F(CanvasWebViewTest, ADoubleClickAndKeysTypedAfterATapReachThePagesHandlers) {
+    StartOn("canvas/events.html", EventRecorder);
+    const eng::Vector2 onPage = ScreenPointOf(200, 150);
+    eng::Input::FeedMousePosition(onPage);
+    for (int press = 0; press < 2; ++press) {
+        eng::Input::FeedMouseButton(0, true);
+        Engine().RunFrames(1);
+        eng::Input::FeedMouseButton(0, false);
+        Engine().RunFrames(1);
+    }
+    EXPECT_TRUE(ViewRunUntil("seen.join()", "dblclick2")) << ViewRun("seen.join()");
+
+    Input().Type("aZ 1");
+    Input().PressKey(eng::KeyCode::LeftArrow);
+    EXPECT_TRUE(ViewRunUntil("seen.join()", "dblclick2,a,Z, ,1,ArrowLeft")) << ViewRun("seen.join()");
 }
 
 }  // namespace

@@ -199,7 +199,10 @@ TEST_F(ChromiumWebPageTest, InputReachesThePage) {
     Page().DispatchMouse(plat::PointerAction::Up, 10, 10, plat::MouseButton::Left, 1);
     Page().DispatchKey(plat::KeyAction::Down, "a", "KeyA");
     Page().DispatchKey(plat::KeyAction::Up, "a", "KeyA");
-    Page().InsertText("bé");
+    for (const char* typed : {"b", "é"}) {
+        Page().DispatchKey(plat::KeyAction::Down, typed, "");
+        Page().DispatchKey(plat::KeyAction::Up, typed, "");
+    }
     Page().DispatchKey(plat::KeyAction::Down, "Backspace", "Backspace");
     Page().DispatchKey(plat::KeyAction::Up, "Backspace", "Backspace");
     EXPECT_TRUE(RunUntil([&] { return Run("document.getElementById('field').value") == "ab"; }))

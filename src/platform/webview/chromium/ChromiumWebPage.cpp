@@ -303,10 +303,6 @@ void ChromiumWebPage::DispatchKey(KeyAction action, const std::string& key, cons
     SendLogged("Input.dispatchKeyEvent", std::move(params));
 }
 
-void ChromiumWebPage::InsertText(const std::string& text) {
-    SendLogged("Input.insertText", {{"text", text}});
-}
-
 void ChromiumWebPage::SetUrl(std::string url) {
     _url = std::move(url);
     UrlChanged.Invoke(_url);

@@ -61,7 +61,6 @@ public:
     void DispatchTouch(PointerAction action, const std::vector<TouchPoint>& points) override;
     void DispatchWheel(float x, float y, float dx, float dy) override;
     void DispatchKey(KeyAction action, const std::string& key, const std::string& code) override;
-    void InsertText(const std::string& text) override;
 
     std::shared_ptr<eng::Texture2D> FrameTexture() const override { return _frame; }
     // Screencast frames decoded so far.
