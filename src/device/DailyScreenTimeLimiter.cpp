@@ -97,6 +97,7 @@ void DailyScreenTimeLimiter::LoadStoredState(int& hours, int& minutes) {
     _dailySeconds = AllowanceSeconds(hours, minutes);
     _remainingSeconds = std::max(0, Store().GetInt(PP_REMAINING_SEC, _dailySeconds));
     _lastResetYmd = Store().GetString(PP_LAST_RESET_YYYYMMDD, DeviceClock::Current().LocalDateYmd());
+    _allowanceYmd = Store().GetString(PP_ALLOWANCE_YYYYMMDD, _lastResetYmd);
 }
 
 void DailyScreenTimeLimiter::PrepareInputs(int hours, int minutes) {
@@ -203,15 +204,26 @@ void DailyScreenTimeLimiter::Tick() {
     UpdateLabel();
 }
 
-// A new local date refills the allowance (when the feature is on). A date earlier than the last refill
-// (the device's date set backwards) refills nothing and keeps the later date, so moving the date back and
-// forth cannot buy extra time.
+// A date later than the last one seen is a new day and refills the allowance (when the feature is on).
+// A date earlier than that (the device's date set backwards) refills nothing but is recorded, so the next
+// real day refills normally: a clock put right after a jump ahead locks nobody out. Coming forward again to
+// the day the remainder was handed out for is no new day, so moving the date back and forth buys nothing.
 void DailyScreenTimeLimiter::MidnightCheck() {
     std::string today = DeviceClock::Current().LocalDateYmd();
     if (today == _lastResetYmd) return;
-    if (IsYmd(_lastResetYmd) && today < _lastResetYmd) return;
+    bool forward = !IsYmd(_lastResetYmd) || today > _lastResetYmd;
+    bool newDay = forward && today != _allowanceYmd;
+    // The refill is stored before the dates: a kill between the writes then finds the day still new and
+    // refills again, where the other order would lose the day's refill.
+    if (newDay) Refill();
     _lastResetYmd = today;
+    if (newDay) _allowanceYmd = today;
+    // Both dates are stored: the remainder's day must outlive a restart once the two differ.
+    Store().SetString(PP_ALLOWANCE_YYYYMMDD, _allowanceYmd);
     Store().SetString(PP_LAST_RESET_YYYYMMDD, today);
+}
+
+void DailyScreenTimeLimiter::Refill() {
     if (_enabled) {
         _remainingSeconds = _dailySeconds;
         StoreRemaining();

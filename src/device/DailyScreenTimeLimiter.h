@@ -21,6 +21,8 @@ public:
     static constexpr const char* PP_MINUTES = "ScreenTime.Minutes";
     static constexpr const char* PP_REMAINING_SEC = "ScreenTime.RemainingSeconds";
     static constexpr const char* PP_LAST_RESET_YYYYMMDD = "ScreenTime.LastResetDate";
+    // The day today's remainder was handed out for; a date put back to it is no new day.
+    static constexpr const char* PP_ALLOWANCE_YYYYMMDD = "ScreenTime.AllowanceDate";
     static constexpr int DEFAULT_HOURS = 1;
     static constexpr int DEFAULT_MINUTES = 30;
     static constexpr bool DEFAULT_ENABLED = false;
@@ -83,6 +85,8 @@ private:
     void UpdateLabel();
     void Tick();
     void MidnightCheck();
+    // A new day's allowance, when the feature is on.
+    void Refill();
     void StoreRemaining() const;
     void ApplyLimitVisuals(bool reached);
     void ApplyEnabledVisuals();
@@ -98,7 +102,9 @@ private:
     bool _enabled = DEFAULT_ENABLED;
     int _dailySeconds = 0;
     int _remainingSeconds = 0;
+    // The local date last seen by the day check, and the day the current remainder belongs to.
     std::string _lastResetYmd;
+    std::string _allowanceYmd;
     bool _appActive = true;
     eng::ResetOnCopy<Running> _running;
 };

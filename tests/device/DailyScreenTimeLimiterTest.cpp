@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "DeviceFixture.h"
 #include "device/DailyScreenTimeLimiter.h"
@@ -181,18 +182,67 @@ TEST_F(DailyScreenTimeLimiterTest, ADayThatBeginsWhileOffRecordsTheDateWithoutRe
     EXPECT_EQ(limiter->RemainingSeconds(), 41) << "the same day does not refill once the feature is on";
 }
 
-TEST_F(DailyScreenTimeLimiterTest, ADateSetBackwardsGivesNoRefill) {
-    StoreRunning(0, 10, 5);
-    Limiter* limiter = Spawn<Limiter>();
-    world.clock->SetLocalDateYmd("20260314");
-    engine.Advance(2.0);
-    EXPECT_EQ(limiter->RemainingSeconds(), 2);
-    EXPECT_EQ(prefs().GetString(Limiter::PP_LAST_RESET_YYYYMMDD), "20260315");
+// One tick after the device's date was set to `date` (or, with an empty date, after the app was killed
+// and started again): what is left of the 10-minute allowance, and the date kept as the last one seen.
+struct DateStep {
+    std::string date;
+    int remaining;
+    std::string storedDate;
+};
 
-    world.clock->SetLocalDateYmd("20260315");
-    engine.Advance(1.0);
-    EXPECT_EQ(limiter->RemainingSeconds(), 1) << "coming back to the real date is no new day either";
+struct DateStory {
+    const char* name;
+    std::vector<DateStep> steps;
+};
+
+class LimiterDateTest : public DailyScreenTimeLimiterTest, public ::testing::WithParamInterface<DateStory> {};
+
+// Each story starts on 2026-03-15 with 100 seconds left, and the first tick leaves 99.
+TEST_P(LimiterDateTest, OnlyAForwardDateToAFreshDayRefills) {
+    StoreRunning(0, 10, 100);
+    Limiter* limiter = Spawn<Limiter>();
+    ASSERT_EQ(limiter->RemainingSeconds(), 99);
+    int step = 0;
+    for (const DateStep& s : GetParam().steps) {
+        ++step;
+        if (s.date.empty()) {
+            eng::DestroyImmediate(limiter->gameObject());
+            limiter = Spawn<Limiter>();
+        } else {
+            world.clock->SetLocalDateYmd(s.date);
+            engine.Advance(1.0);
+        }
+        EXPECT_EQ(limiter->RemainingSeconds(), s.remaining) << "step " << step << " " << s.date;
+        EXPECT_EQ(StoredRemaining(), s.remaining) << "step " << step << " " << s.date;
+        EXPECT_EQ(prefs().GetString(Limiter::PP_LAST_RESET_YYYYMMDD), s.storedDate) << "step " << step;
+    }
 }
+
+const char* const kRestart = "";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, LimiterDateTest,
+    ::testing::Values(
+        DateStory{"Forward", {{"20260316", 599, "20260316"}, {"20260317", 599, "20260317"}}},
+        DateStory{"Backward",
+                  {{"20260314", 98, "20260314"}, {"20260313", 97, "20260313"}, {"20260316", 599, "20260316"}}},
+        DateStory{"BackwardThenBackToToday", {{"20260314", 98, "20260314"}, {"20260315", 97, "20260315"}}},
+        DateStory{"JumpAheadThenCorrected",
+                  {{"20270315", 599, "20270315"},
+                   {"20260315", 598, "20260315"},
+                   {"20260316", 599, "20260316"}}},
+        DateStory{"ManyChangesInOneDay",
+                  {{"20260314", 98, "20260314"},
+                   {"20260315", 97, "20260315"},
+                   {"20260310", 96, "20260310"},
+                   {kRestart, 95, "20260310"},
+                   {"20260315", 94, "20260315"},
+                   {"20260316", 599, "20260316"},
+                   {"20260315", 598, "20260315"},
+                   {kRestart, 597, "20260315"},
+                   {"20260316", 596, "20260316"},
+                   {"20260317", 599, "20260317"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DailyScreenTimeLimiterTest, AnUnreadableStoredDateCountsAsANewDay) {
     StoreRunning(0, 10, 5);
