@@ -7,6 +7,7 @@
 #include "I18nFixture.h"
 #include "engine/core/SceneObject.h"
 #include "platform/files/Files.h"
+#include "support/KillDuringWrite.h"
 #include "support/servers/NginxServer.h"
 
 class TranslationRemoteTest : public I18nFixture {
@@ -49,6 +50,19 @@ TEST_F(TranslationRemoteTest, NewerServerTableIsCachedAndUsedOnTheNextStartWitho
     offline->SetLanguage("en", false);
     EXPECT_EQ(offline->Get("title"), "New");
     EXPECT_EQ(offline->Data()->lastUpdatedUtc, "2024-06-01T08:00:00Z");
+}
+
+TEST_F(TranslationRemoteTest, AKillWhileTheCacheIsWrittenLeavesThePreviousCacheWhole) {
+    const std::string previous = TableJson(1, "", R"({"title": {"fr": "Ancien"}})");
+    WriteCache(previous);
+    std::string longText(20000, 'x');
+    Publish(TableJson(2, "", R"({"title": {"fr": ")" + longText + R"("}})"));
+    auto end = testing_support::RunKilledPastBytes(longText.size() / 2, [this] { StartWithServer(); });
+    ASSERT_EQ(end, testing_support::WriteEnd::Killed);
+    auto cachePath = persistent / "i18n/tavolin_translate.json";
+    EXPECT_EQ(plat::ReadAllText(cachePath), previous);
+    EXPECT_TRUE(plat::FileExists(cachePath.string() + ".tmp"))
+        << "the kill came while the new cache was written";
 }
 
 TEST_F(TranslationRemoteTest, SameVersionFromTheServerWinsOnlyWithALaterParsedTimeStamp) {

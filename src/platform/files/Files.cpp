@@ -79,6 +79,34 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+namespace {
+
+// Writes the chunks to path + ".tmp" (on disk when done), keeps the previous file as path + ".bak" during
+// the swap, renames the temp file over the target and removes the backup; the rename is made durable
+// here unless the caller syncs the folder itself.
+bool WriteChunksAtomic(const std::filesystem::path& path, std::initializer_list<std::string_view> chunks,
+                       std::string* error, FolderSync folderSync = FolderSync::OnEachWrite) {
+    const auto temp = WithSuffix(path, ".tmp");
+    const auto backup = WithSuffix(path, ".bak");
+    if (!WriteChunks(temp, chunks, Durability::Synced, error)) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const bool hadPrevious = FileExists(path);
+    if (hadPrevious) KeepBackup(path, backup);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        SetError(error, "rename", temp, errno);
+        ::unlink(temp.c_str());
+        ::unlink(backup.c_str());
+        return false;
+    }
+    if (folderSync == FolderSync::OnEachWrite) SyncFolder(path.parent_path());
+    ::unlink(backup.c_str());  // also clears one left over by an interrupted earlier write
+    return true;
+}
+
+}  // namespace
+
 std::optional<Bytes> ReadAllBytes(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -118,7 +146,7 @@ bool WriteAllBytes(const std::filesystem::path& path, std::string_view bytes, st
 }
 
 bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view text, std::string* error) {
-    return WriteChunks(path, {UTF8_BOM, text}, Durability::Buffered, error);
+    return WriteChunksAtomic(path, {UTF8_BOM, text}, error);
 }
 
 bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error,
@@ -128,23 +156,7 @@ bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t
 
 bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error,
                  FolderSync folderSync) {
-    const auto temp = WithSuffix(path, ".tmp");
-    const auto backup = WithSuffix(path, ".bak");
-    if (!WriteChunks(temp, {bytes}, Durability::Synced, error)) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const bool hadPrevious = FileExists(path);
-    if (hadPrevious) KeepBackup(path, backup);
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        SetError(error, "rename", temp, errno);
-        ::unlink(temp.c_str());
-        ::unlink(backup.c_str());
-        return false;
-    }
-    if (folderSync == FolderSync::OnEachWrite) SyncFolder(path.parent_path());
-    ::unlink(backup.c_str());  // also clears one left over by an interrupted earlier write
-    return true;
+    return WriteChunksAtomic(path, {bytes}, error, folderSync);
 }
 
 bool CreateFolders(const std::filesystem::path& folder, std::string* error) {

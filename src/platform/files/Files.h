@@ -19,14 +19,11 @@ std::optional<Bytes> ReadAllBytes(const std::filesystem::path& path);
 // The file's bytes as UTF-8 text; a leading UTF-8 byte-order mark is dropped.
 std::optional<std::string> ReadAllText(const std::filesystem::path& path);
 
-// Creates or truncates the file and writes the bytes.
+// Creates or truncates the file and writes the bytes in place (for files nobody reads back after a crash;
+// everything the app keeps goes through WriteAtomic).
 bool WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                    std::string* error = nullptr);
 bool WriteAllBytes(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
-// Writes EF BB BF followed by the UTF-8 text.
-bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view text,
-                          std::string* error = nullptr);
-
 // Replaces the file so that readers see either the old or the new content, never a partial one:
 // the bytes go to path + ".tmp" (flushed to disk), the previous file is kept as path + ".bak"
 // during the swap, then the temp file is renamed over the target and the ".bak" removed.
@@ -39,6 +36,9 @@ bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std:
                  FolderSync folderSync = FolderSync::OnEachWrite);
 // Makes the renames done in the folder durable.
 void SyncFolder(const std::filesystem::path& folder);
+// Replaces the file in the same way with EF BB BF followed by the UTF-8 text.
+bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view text,
+                          std::string* error = nullptr);
 
 // Creates the folder and its missing parents; true when the folder exists afterwards.
 bool CreateFolders(const std::filesystem::path& folder, std::string* error = nullptr);

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <vector>
 
 #include "engine/ui/DrawList.h"
+#include "platform/files/Files.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/sdl/TextureCache.h"
 #include "platform/sdl/TtfFont.h"
@@ -255,14 +255,7 @@ bool SdlRenderer::SaveScreenshot(const std::string& path, std::string* error) co
     }
     std::vector<uint8_t> png;
     if (!ImageCodec::EncodePng(*frame, png, error)) return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    file.close();
-    if (!file) {
-        if (error) *error = "Cannot write " + path;
-        return false;
-    }
-    return true;
+    return WriteAtomic(path, png, error);
 }
 
 int SdlRenderer::cachedTextureCount() const { return _impl->textures->size(); }

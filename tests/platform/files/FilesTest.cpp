@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/files/Files.h"
+#include "support/KillDuringWrite.h"
 #include "support/TempDir.h"
 
 using testing_support::TempDir;
+using testing_support::WriteEnd;
 
 namespace {
 
@@ -102,6 +105,33 @@ TEST(FilesAtomic, OtherHardLinkKeepsThePreviousContent) {
     ASSERT_TRUE(plat::WriteAtomic(path, std::string_view("new")));
     EXPECT_EQ(plat::ReadAllText(dir / "reader-view"), "old");
     EXPECT_EQ(plat::ReadAllText(path), "new");
+}
+
+// A process killed half-way through a replacement: the atomic writers leave the previous file whole (the
+// half-written copy is only the temp file); a plain in-place write is the damage they prevent.
+TEST(FilesAtomic, AKillHalfWayLeavesThePreviousFileWhole) {
+    const std::string previous = "previous content, complete";
+    const std::string next(4096, 'n');
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> write;
+        bool keepsPrevious;
+    };
+    for (const Case& c :
+         {Case{"WriteAtomic", [&](auto& p) { plat::WriteAtomic(p, next); }, true},
+          Case{"WriteTextUtf8WithBom", [&](auto& p) { plat::WriteTextUtf8WithBom(p, next); }, true},
+          Case{"WriteAllBytes", [&](auto& p) { plat::WriteAllBytes(p, next); }, false}}) {
+        TempDir dir;
+        auto path = dir.Write("kept.json", previous);
+        ASSERT_EQ(testing_support::RunKilledPastBytes(next.size() / 2, [&] { c.write(path); }),
+                  WriteEnd::Killed)
+            << c.name;
+        EXPECT_EQ(plat::ReadAllText(path) == previous, c.keepsPrevious) << c.name;
+        if (c.keepsPrevious) {
+            ASSERT_TRUE(plat::WriteAtomic(path, std::string_view("after")));
+            EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"kept.json"}) << "leftovers cleared";
+        }
+    }
 }
 
 TEST(FilesTimes, LastWriteTimeSetAndReadBackInUtc) {
