@@ -40,6 +40,30 @@ void PinDoorControllerTMP::Awake() {
     WarnOnDotCountMismatch();
     CaptureShakeRest();
     RefreshDots();
+    _guard.Load();
+    FollowLock();
+}
+
+void PinDoorControllerTMP::Update() { FollowLock(); }
+
+// A check under way keeps the keys off and shows its own outcome; its end follows the lock again.
+void PinDoorControllerTMP::FollowLock() {
+    if (_checking) return;
+    const int secondsLeft = static_cast<int>(std::ceil(_guard.SecondsLeft()));
+    if (secondsLeft == _lockSecondsShown) return;
+    const bool lockEnded = secondsLeft == 0;
+    _lockSecondsShown = secondsLeft;
+    if (lockEnded) {
+        ShowFeedback("");
+        SetKeypadInteractable(true);
+        return;
+    }
+    SetKeypadInteractable(false);
+    ShowFeedback(Format(lockedMessageFormat, secondsLeft / 60, secondsLeft % 60));
+}
+
+void PinDoorControllerTMP::ShowFeedback(const std::string& text) {
+    if (feedbackText) feedbackText->set_text(text);
 }
 
 // Deactivating the door's object stops its routines: a check cut short that way must not leave the
@@ -78,6 +102,7 @@ void PinDoorControllerTMP::LoadStoredPin() {
 
 void PinDoorControllerTMP::SetCorrectPin(const std::string& newPin) {
     correctPin = newPin;
+    _usingBuiltInPin = false;
     if (pinLength > 0) return;
     const int digits =
         PinHash::IsHashedForm(newPin) ? PinHash::DigitCount(newPin) : static_cast<int>(newPin.size());
@@ -85,7 +110,8 @@ void PinDoorControllerTMP::SetCorrectPin(const std::string& newPin) {
 }
 
 void PinDoorControllerTMP::OnDigitPressed(int digit) {
-    if (_checking || static_cast<int>(_entered.size()) >= pinLength) return;
+    if (_checking || _guard.IsLocked() || static_cast<int>(_entered.size()) >= pinLength) return;
+    if (_entered.empty()) ShowFeedback("");
     _entered.push_back(static_cast<char>('0' + std::clamp(digit, 0, 9)));
     RefreshDots();
     onPinChanged.Invoke();
@@ -112,6 +138,7 @@ void PinDoorControllerTMP::OnClear() {
 void PinDoorControllerTMP::OpenPinPanel() {
     SetShown(pinPanel, true);
     ResetEntry(true);
+    if (!_guard.IsLocked()) ShowFeedback("");
 }
 
 void PinDoorControllerTMP::ClosePinPanel() { SetShown(pinPanel, false); }
@@ -144,13 +171,21 @@ Routine PinDoorControllerTMP::CheckRoutine() {
     SetKeypadInteractable(false);
     Task<bool> check = MatchesPinAsync(correctPin, _entered);
     const bool correct = co_await check;
+    // Counted at once, so that leaving the app during the shake does not forget the wrong PIN.
+    if (correct) {
+        _guard.RecordRightPin();
+    } else {
+        _guard.RecordWrongPin();
+    }
     Routine outcome = correct ? OnCorrectPin() : OnWrongPin();
     co_await std::move(outcome);
 }
 
 void PinDoorControllerTMP::EndCheck() {
-    SetKeypadInteractable(true);
     _checking = false;
+    _lockSecondsShown = 0;
+    SetKeypadInteractable(true);
+    FollowLock();
 }
 
 Routine PinDoorControllerTMP::OnCorrectPin() {
@@ -166,6 +201,7 @@ Routine PinDoorControllerTMP::OnCorrectPin() {
 
 Routine PinDoorControllerTMP::OnWrongPin() {
     onPinFailure.Invoke();
+    ShowFeedback(wrongPinMessage);
     if (ShouldShake()) {
         Routine shake = Shake(shakeDuration, shakeMagnitude, shakeJitters);
         co_await std::move(shake);

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "parent/PinGuessGuard.h"
 
 class PinDoorControllerTMP : public eng::Behaviour {
 public:
@@ -42,6 +43,11 @@ public:
     int shakeJitters = 10;
     bool loadPinFromPrefs = true;
     std::string prefsKey = "PinDoor.PIN";
+    // Tells the parent what happened: a wrong PIN, and while guessing is locked the time to wait.
+    eng::Ref<eng::Text> feedbackText;
+    std::string wrongPinMessage = "Code incorrect";
+    // {0}: minutes, {1}: seconds.
+    std::string lockedMessageFormat = "Réessaie dans {0}:{1:00}";
 
     // One of success or failure per check; changed after every change of the entry made by a key.
     eng::SceneEvent<> onPinSuccess;
@@ -51,6 +57,10 @@ public:
     // Digits typed so far.
     const std::string& entered() const { return _entered; }
     bool IsChecking() const { return _checking; }
+    // Too many wrong PINs in a row: the keys are off until the lock ends.
+    bool IsLocked() const { return _guard.IsLocked(); }
+    // No PIN was stored or set for this run: the door expects the built-in one.
+    bool IsUsingBuiltInPin() const { return _usingBuiltInPin; }
 
     void OnDigitPressed(int digit);
     void OnBackspace();
@@ -61,6 +71,7 @@ public:
     void SetCorrectPin(const std::string& newPin);
 
     void Awake() override;
+    void Update() override;
     void OnDisable() override;
 
 private:
@@ -77,10 +88,17 @@ private:
     // The keys come back and the next entry can be checked.
     void EndCheck();
     bool ShouldShake() const;
+    void ShowFeedback(const std::string& text);
+    // Keys and message follow the guessing lock: off with the time left while it runs.
+    void FollowLock();
     eng::Routine Shake(float duration, float magnitude, int jitters);
 
     std::string _entered;
     eng::Vector2 _origAnchoredPos;
     bool _origPosCaptured = false;
     bool _checking = false;
+    bool _usingBuiltInPin = true;
+    PinGuessGuard _guard;
+    // The whole seconds left that the message shows; 0 while no lock is shown.
+    int _lockSecondsShown = 0;
 };
