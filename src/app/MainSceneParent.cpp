@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "parent/DefaultPinPrompt.h"
 #include "parent/PanelAutoDisableOnParentOrPin.h"
 #include "parent/PanelAutoEnableInParentMode.h"
 #include "parent/ParentAdminGate.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr float KEY_SIZE = 130;
 constexpr float KEY_GAP = 22;
 constexpr int PIN_CANVAS_ORDER = 30;
+// Above the settings, so that it stays while the parent changes the PIN.
+constexpr int PROMPT_CANVAS_ORDER = 28;
 
 Button* Key(Transform* pad, const std::string& label, int column, int row, Color color) {
     Button* key = ui::LabelledButton(("Key" + label).c_str(), pad, label, color, ui::palette::Ink, 56, true);
@@ -53,7 +56,7 @@ void BuildKeypad(PinDoorControllerTMP& door, Transform* card) {
 
 void BuildDots(PinDoorControllerTMP& door, Transform* card) {
     SceneObject* row = ui::Child("Dots", card);
-    ui::Place(row, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -150}, {4 * 90 - 20, 70});
+    ui::Place(row, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -135}, {4 * 90 - 20, 70});
     for (int index = 0; index < door.pinLength; ++index) {
         Image* slot = ui::Panel("Dot", row->transform(), {0.93f, 0.91f, 0.87f, 1});
         ui::Place(slot->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {index * 90.0f, 0}, {70, 70});
@@ -78,6 +81,9 @@ PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
     door->pinPanel = canvas;
     door->shakeTarget = card->rectTransform();
     BuildDots(*door, card->transform());
+    SceneObject* feedback = ui::Child("FeedbackArea", card->transform());
+    ui::Place(feedback, {0, 1}, {1, 1}, {0.5f, 1}, {0, -208}, {-40, 52});
+    door->feedbackText = ui::Label("Feedback", feedback->transform(), "", 34, ui::palette::Berry);
     BuildKeypad(*door, card->transform());
     Button* cancel =
         ui::LabelledButton("Cancel", card->transform(), "Annuler", ui::palette::SoftInk, Color::white, 36);
@@ -134,6 +140,38 @@ void BuildParentBar(MainSceneParts& parts, ParentAdminGate& gate, SceneObject& s
     visibility->panelToEnable = bar;
 }
 
+// A card over a veil after the door opened with the built-in PIN: choose one's own now, or later.
+void BuildDefaultPinPrompt(PinDoorControllerTMP& door, SceneObject& settings) {
+    SceneObject* canvas = ui::ScreenCanvas("DefaultPinPromptCanvas", PROMPT_CANVAS_ORDER);
+    SceneObject* promptRoot = ui::Child("DefaultPinPrompt", canvas->transform());
+    ui::Fill(promptRoot);
+    Image* veil = ui::Panel("Veil", promptRoot->transform(), ui::palette::Veil, false);
+    ui::Fill(veil->gameObject());
+    veil->raycastTarget = true;
+    Image* card = ui::Panel("Card", promptRoot->transform(), ui::palette::Background);
+    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 420});
+    SceneObject* title = ui::Child("TitleArea", card->transform());
+    ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 70});
+    ui::Label("Title", title->transform(), "Choisis ton code parent", 48, ui::palette::Ink);
+    SceneObject* text = ui::Child("MessageArea", card->transform());
+    ui::Place(text, {0, 1}, {1, 1}, {0.5f, 1}, {0, -130}, {-80, 110});
+    ui::Label("Message", text->transform(),
+              "Le code par défaut est le même partout : un enfant peut le trouver.", 30,
+              ui::palette::SoftInk);
+    Button* change = ui::LabelledButton("ChangeDefaultPin", card->transform(), "Choisir mon code",
+                                        ui::palette::Leaf, Color::white, 32);
+    ui::Place(change->gameObject(), {0.5f, 0}, {0.5f, 0}, {1, 0}, {-20, 50}, {340, 90});
+    Button* later = ui::LabelledButton("PinLater", card->transform(), "Plus tard", ui::palette::SoftInk,
+                                       Color::white, 32);
+    ui::Place(later->gameObject(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 50}, {340, 90});
+    auto* prompt = canvas->AddComponent<DefaultPinPrompt>();
+    prompt->pinDoor = &door;
+    prompt->prompt = promptRoot;
+    prompt->changeButton = change;
+    prompt->laterButton = later;
+    prompt->pinChangeScreen = &settings;
+}
+
 }  // namespace
 
 void BuildParentEntry(MainSceneParts& parts) {
@@ -142,4 +180,5 @@ void BuildParentEntry(MainSceneParts& parts) {
     parts.pinDoor = door;
     parts.settingsCanvas = BuildParentSettingsPanel(parts, *door, entries);
     BuildParentBar(parts, *door->GetComponent<ParentAdminGate>(), *parts.settingsCanvas);
+    BuildDefaultPinPrompt(*door, *parts.settingsCanvas);
 }

@@ -44,10 +44,13 @@ void PinGuessGuard::Load() {
     _failedTries = std::max(0, Store().GetInt(PP_FAILED_TRIES, 0));
     const int lockSeconds = std::clamp(Store().GetInt(PP_LOCK_SECONDS, 0), 0, MAX_LOCK_SECONDS);
     const std::int64_t left = ParseSeconds(Store().GetString(PP_LOCK_END_UTC)) - WallNow();
-    _lockEnd = eng::Time::realtimeSinceStartup() + static_cast<double>(std::clamp<std::int64_t>(left, 0, lockSeconds));
+    _lockEnd = eng::Time::realtimeSinceStartup() +
+               static_cast<double>(std::clamp<std::int64_t>(left, 0, lockSeconds));
 }
 
-double PinGuessGuard::SecondsLeft() const { return std::max(0.0, _lockEnd - eng::Time::realtimeSinceStartup()); }
+double PinGuessGuard::SecondsLeft() const {
+    return std::max(0.0, _lockEnd - eng::Time::realtimeSinceStartup());
+}
 
 void PinGuessGuard::RecordWrongPin() {
     ++_failedTries;

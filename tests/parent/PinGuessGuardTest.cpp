@@ -129,10 +129,10 @@ TEST_F(PinGuessGuardRestartTest, TheLockAndTheCountOutliveTheApp) {
         std::int64_t wallClockMove;  // between the two runs
         const char* message;
     };
-    for (const Case& c : {Case{"ten seconds later", 10, "Réessaie dans 0:20"},
-                          Case{"clock set back an hour", -3600, "Réessaie dans 0:30"},
-                          Case{"clock set back a second", -1, "Réessaie dans 0:30"},
-                          Case{"after the lock's end", 31, ""}}) {
+    for (const Case& c :
+         {Case{"ten seconds later", 10, "Réessaie dans 0:20"},
+          Case{"clock set back an hour", -3600, "Réessaie dans 0:30"},
+          Case{"clock set back a second", -1, "Réessaie dans 0:30"}, Case{"after the lock's end", 31, ""}}) {
         plat::Prefs::Instance().DeleteAll();
         CreateDoorWithFeedback();
         TypeWrong(5);

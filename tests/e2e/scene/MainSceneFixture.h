@@ -94,9 +94,14 @@ protected:
         ASSERT_TRUE(Shown("PinDoorCanvas"));
         for (char digit : pin) TapNamed(std::string("Key") + digit);
     }
+    // With the built-in PIN; the prompt to choose one's own is put off.
     bool EnterParentMode() {
         TypePin("5870");
-        return engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); });
+        if (!engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); }))
+            return false;
+        engine.RunFrames(1);
+        if (Shown("DefaultPinPrompt")) TapNamed("PinLater");
+        return !Shown("DefaultPinPrompt");
     }
     void Save(const std::string& file) {
         engine.RunFrames(2);

@@ -19,6 +19,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "parent/ParentAdminModeService.h"
+#include "parent/PinDoorChangePinUI.h"
 #include "parent/PinDoorControllerTMP.h"
 #include "platform/files/DataFolders.h"
 #include "platform/prefs/Prefs.h"
@@ -56,6 +57,27 @@ TEST_F(MainSceneTest, TheDefaultPinOpensParentMode) {
 
     TapNamed("LeaveParentMode");
     EXPECT_FALSE(ParentAdminModeService::Instance()->IsParentAdmin());
+}
+
+TEST_F(MainSceneTest, TheBuiltInPinAsksForTheParentsOwnUntilOneIsChosen) {
+    TypePin("5870");
+    ASSERT_TRUE(engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); }));
+    engine.RunFrames(2);
+    ASSERT_TRUE(Shown("DefaultPinPrompt"));
+    Save("app_default_pin_prompt.png");
+    TapNamed("ChangeDefaultPin");
+    EXPECT_FALSE(Shown("DefaultPinPrompt"));
+    ASSERT_TRUE(Shown("ParentSettingsCanvas"));
+    auto* change = FindObjectOfType<PinDoorChangePinUI>();
+    for (int digit : {2, 4, 6, 8}) change->AppendDigit(digit);
+    TapNamed("Validate");
+    TapNamed("Close");
+    TapNamed("LeaveParentMode");
+
+    TypePin("2468");
+    ASSERT_TRUE(engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); }));
+    engine.RunFrames(2);
+    EXPECT_FALSE(Shown("DefaultPinPrompt")) << "the parent's own PIN asks nothing";
 }
 
 TEST_F(MainSceneTest, AWrongPinKeepsChildMode) {
@@ -162,6 +184,7 @@ TEST_F(MainSceneLastSecondsTest, TheSpentAllowanceReplacesTheListByTheLimitScree
     for (char digit : std::string("5870")) TapNamed(std::string("Key") + digit);
     ASSERT_TRUE(engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); }));
     engine.RunFrames(2);
+    TapNamed("PinLater");
     TapNamed("LimitSettings");
     ASSERT_TRUE(Shown("ParentSettingsCanvas"));
     TapNamed("Reset");
