@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "parent/ParentAdminSettingsPanel.h"
+#include "masking/ParentAdminSettingsPanel.h"
 #include "parent/PinDoorBypassSimpleUI.h"
 #include "parent/PinDoorChangePinUI.h"
 #include "parent/PinDoorControllerTMP.h"

@@ -4,14 +4,12 @@
 
 #include "engine/core/Text.h"
 #include "masking/MaskRuleUrl.h"
-#include "masking/VideoServiceHosts.h"
+#include "webview/VideoServiceHosts.h"
 
 using namespace eng;
 
 bool DailymotionMaskRule::CanHandle(const std::string& url) {
-    auto host = MaskRuleUrl::LowerHost(url);
-    return host && (text::Contains(*host, VideoServiceHosts::DAILYMOTION_MAIN) ||
-                    *host == VideoServiceHosts::DAILYMOTION_SHORT_LINK);
+    return MaskRuleUrl::ServiceOf(url) == VideoService::Dailymotion;
 }
 
 MaskPreset DailymotionMaskRule::GetPreset(const std::string& url, float /*aspectRatio*/) {

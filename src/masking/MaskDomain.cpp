@@ -6,7 +6,7 @@
 
 #include "engine/core/Text.h"
 #include "masking/MaskRuleUrl.h"
-#include "masking/VideoServiceHosts.h"
+#include "webview/VideoServiceHosts.h"
 
 namespace MaskDomain {
 

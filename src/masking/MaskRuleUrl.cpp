@@ -13,4 +13,10 @@ std::optional<std::string> LowerHost(const std::string& url) {
     return eng::text::ToLowerInvariant(uri->Host());
 }
 
+VideoService ServiceOf(const std::string& url) {
+    if (url.empty()) return VideoService::Other;
+    auto uri = plat::Uri::Parse(url);
+    return uri ? ::ServiceOf(*uri) : VideoService::Other;
+}
+
 }  // namespace MaskRuleUrl

@@ -16,15 +16,17 @@ void ToggleGlobalMaskBinding::Awake() {
 
 void ToggleGlobalMaskBinding::OnEnable() {
     SetToggleSilently(StoredEnabled());
-    if (Toggle* bound = toggle.Get()) {
-        bound->onValueChanged.RemoveListener(this, &ToggleGlobalMaskBinding::OnToggleChanged);
-        bound->onValueChanged.AddListener(this, &ToggleGlobalMaskBinding::OnToggleChanged);
-    }
+    if (Toggle* bound = toggle.Get()) ListenToToggle(*bound);
     SubscribeToSwitch();
     StartRoutine(ResyncNextFrame());
 }
 
-void ToggleGlobalMaskBinding::Start() { SetToggleSilently(StoredEnabled()); }
+void ToggleGlobalMaskBinding::Start() { SetToggleSilently(ResyncValue()); }
+
+void ToggleGlobalMaskBinding::ListenToToggle(Toggle& bound) {
+    bound.onValueChanged.RemoveListener(this, &ToggleGlobalMaskBinding::OnToggleChanged);
+    bound.onValueChanged.AddListener(this, &ToggleGlobalMaskBinding::OnToggleChanged);
+}
 
 void ToggleGlobalMaskBinding::OnDisable() {
     StopAllRoutines();
@@ -63,6 +65,7 @@ void ToggleGlobalMaskBinding::SubscribeToSwitch() {
 void ToggleGlobalMaskBinding::Subscribe(GlobalMaskingSettings& settings) {
     settings.OnGlobalChanged.AddListener(this, &ToggleGlobalMaskBinding::OnGlobalChanged);
     _subscribed = true;
+    OnSubscribed(settings);
 }
 
 Routine ToggleGlobalMaskBinding::WaitForSwitch() {
@@ -79,7 +82,7 @@ Routine ToggleGlobalMaskBinding::WaitForSwitch() {
 
 Routine ToggleGlobalMaskBinding::ResyncNextFrame() {
     co_await NextFrame();
-    SetToggleSilently(StoredEnabled());
+    SetToggleSilently(ResyncValue());
 }
 
 void ToggleGlobalMaskBinding::OnToggleChanged(bool value) {

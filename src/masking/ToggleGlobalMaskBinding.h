@@ -28,11 +28,20 @@ public:
     void Start() override;
     void OnDisable() override;
 
+protected:
+    // Adds the binding's listener to the toggle (once).
+    virtual void ListenToToggle(eng::Toggle& bound);
+    // Called when the binding starts following the switch.
+    virtual void OnSubscribed(GlobalMaskingSettings& /*settings*/) {}
+    // The value the toggle is set to at Start and on the frame after an enable: the stored switch.
+    virtual bool ResyncValue() const { return StoredEnabled(); }
+    // Sets the toggle without raising its change event and without disturbing its group.
+    void SetToggleSilently(bool on);
+    bool IsSubscribed() const { return _subscribed; }
+
 private:
     // The stored switch, on when nothing is stored.
     static bool StoredEnabled();
-    // Sets the toggle without raising its change event and without disturbing its group.
-    void SetToggleSilently(bool on);
     void UpdateSubcaption(bool on);
     void SubscribeToSwitch();
     void Subscribe(GlobalMaskingSettings& settings);

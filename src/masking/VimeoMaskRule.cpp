@@ -3,13 +3,12 @@
 
 #include "engine/core/Text.h"
 #include "masking/MaskRuleUrl.h"
-#include "masking/VideoServiceHosts.h"
+#include "webview/VideoServiceHosts.h"
 
 using namespace eng;
 
 bool VimeoMaskRule::CanHandle(const std::string& url) {
-    auto host = MaskRuleUrl::LowerHost(url);
-    return host && text::Contains(*host, VideoServiceHosts::VIMEO_MAIN);
+    return MaskRuleUrl::ServiceOf(url) == VideoService::Vimeo;
 }
 
 MaskPreset VimeoMaskRule::GetPreset(const std::string& url, float /*aspectRatio*/) {

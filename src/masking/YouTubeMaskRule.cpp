@@ -4,25 +4,12 @@
 
 #include "engine/core/Text.h"
 #include "masking/MaskRuleUrl.h"
-#include "masking/VideoServiceHosts.h"
+#include "webview/VideoServiceHosts.h"
 
 using namespace eng;
 
-namespace {
-
-// The domain itself or any of its subdomains.
-bool IsDomainOrSubdomain(const std::string& host, std::string_view domain) {
-    return host == domain || text::EndsWith(host, "." + std::string(domain));
-}
-
-}  // namespace
-
 bool YouTubeMaskRule::CanHandle(const std::string& url) {
-    auto host = MaskRuleUrl::LowerHost(url);
-    if (!host) return false;
-    return *host == VideoServiceHosts::YOUTUBE_SHORT_LINK ||
-           IsDomainOrSubdomain(*host, VideoServiceHosts::YOUTUBE_MAIN) ||
-           IsDomainOrSubdomain(*host, VideoServiceHosts::YOUTUBE_NOCOOKIE_DOMAIN);
+    return MaskRuleUrl::ServiceOf(url) == VideoService::YouTube;
 }
 
 MaskPreset YouTubeMaskRule::GetPreset(const std::string& url, float aspectRatio) {

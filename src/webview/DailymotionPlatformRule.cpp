@@ -4,20 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "masking/VideoServiceHosts.h"
 #include "platform/uri/Uri.h"
 #include "webview/RuleUrlText.h"
+#include "webview/VideoServiceHosts.h"
 
 using namespace eng;
-
-namespace {
-
-bool IsDailymotionHost(const std::string& lowerHost) {
-    return text::Contains(lowerHost, VideoServiceHosts::DAILYMOTION_MAIN) ||
-           lowerHost == VideoServiceHosts::DAILYMOTION_SHORT_LINK;
-}
-
-}  // namespace
 
 std::unique_ptr<PlatformRuleBase> DailymotionPlatformRule::Clone() const {
     return std::make_unique<DailymotionPlatformRule>(*this);
@@ -26,7 +17,7 @@ std::unique_ptr<PlatformRuleBase> DailymotionPlatformRule::Clone() const {
 bool DailymotionPlatformRule::CanHandle(const std::string& url) {
     if (!enable || url.empty()) return false;
     auto uri = plat::Uri::Parse(url);
-    return uri && IsDailymotionHost(text::ToLowerInvariant(uri->Host()));
+    return uri && ServiceOf(*uri) == VideoService::Dailymotion;
 }
 
 std::optional<std::string> DailymotionPlatformRule::TryRewriteUrl(const std::string& url,

@@ -8,9 +8,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "masking/VideoServiceHosts.h"
 #include "platform/uri/Uri.h"
 #include "webview/RuleUrlText.h"
+#include "webview/VideoServiceHosts.h"
 
 using namespace eng;
 
@@ -37,7 +37,7 @@ std::unique_ptr<PlatformRuleBase> VimeoPlatformRule::Clone() const {
 bool VimeoPlatformRule::CanHandle(const std::string& url) {
     if (!enable || url.empty()) return false;
     auto uri = plat::Uri::Parse(url);
-    return uri && text::Contains(text::ToLowerInvariant(uri->Host()), VideoServiceHosts::VIMEO_MAIN);
+    return uri && ServiceOf(*uri) == VideoService::Vimeo;
 }
 
 std::optional<std::string> VimeoPlatformRule::TryRewriteUrl(const std::string& url,

@@ -28,7 +28,8 @@ std::unique_ptr<PlatformRuleBase> YouTubePlatformRule::Clone() const {
 bool YouTubePlatformRule::CanHandle(const std::string& url) {
     if (!enable || url.empty()) return false;
     auto uri = plat::Uri::Parse(url);
-    if (!uri) return false;
+    if (!uri || ServiceOf(*uri) != VideoService::YouTube) return false;
+    // Pages only: the embed (no-cookie) domain is the rewrite's target, never its source.
     for (std::string_view host : _hosts) {
         if (text::EqualsIgnoreCase(uri->Host(), host)) return true;
     }

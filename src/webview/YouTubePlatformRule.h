@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "masking/VideoServiceHosts.h"
+#include "webview/VideoServiceHosts.h"
 #include "webview/PlatformRuleBase.h"
 
 class YouTubePlatformRule : public PlatformRuleBase {

@@ -2,12 +2,12 @@
 // replaced, both directions of the binding, the 2-second wait for the settings, listener lifetimes.
 #include "engine/core/SceneObject.h"
 #include "masking/GlobalMaskingSettings.h"
-#include "parent/ParentAdminSettingsPanel.h"
-#include "parent/ParentTestSupport.h"
+#include "masking/MaskingTestSupport.h"
+#include "masking/ParentAdminSettingsPanel.h"
 
 using namespace eng;
 
-class ParentAdminSettingsPanelTest : public ParentTest {
+class ParentAdminSettingsPanelTest : public MaskingTest {
 protected:
     ParentAdminSettingsPanelTest() {
         toggle = SceneObject::Create("MaskingToggle")->AddComponent<Toggle>();
@@ -24,14 +24,6 @@ protected:
         created->subcaption = caption;
         object->SetActive(true);
         return created;
-    }
-    static GlobalMaskingSettings* CreateSettings(bool defaultEnabled = true) {
-        SceneObject* object = SceneObject::Create("GlobalMasking");
-        object->SetActive(false);
-        auto* settings = object->AddComponent<GlobalMaskingSettings>();
-        settings->defaultEnabled = defaultEnabled;
-        object->SetActive(true);
-        return settings;
     }
     static int Stored() { return prefs().GetInt(GlobalMaskingSettings::PrefKey, -1); }
     static size_t SettingsListeners() { return GlobalMaskingSettings::I()->OnGlobalChanged.ListenerCount(); }
@@ -55,7 +47,7 @@ TEST_F(ParentAdminSettingsPanelTest, ShowsTheStoredValueAndFollowsTheSettingsOnc
     EXPECT_TRUE(wired.empty()) << "set without the toggle's event";
 
     engine.RunFrames(3);
-    GlobalMaskingSettings* settings = CreateSettings();
+    GlobalMaskingSettings* settings = CreateSwitch();
     engine.RunFrames(1);
     EXPECT_EQ(SettingsListeners(), 1u);
 
@@ -72,7 +64,7 @@ TEST_F(ParentAdminSettingsPanelTest, ShowsTheStoredValueAndFollowsTheSettingsOnc
 }
 
 TEST_F(ParentAdminSettingsPanelTest, SettingsPresentAtEnableGiveTheirOwnValueAtOnce) {
-    GlobalMaskingSettings* settings = CreateSettings(false);
+    GlobalMaskingSettings* settings = CreateSwitch(false);
     CreatePanel();
     ExpectShown(false);
     EXPECT_EQ(SettingsListeners(), 1u);
@@ -90,7 +82,7 @@ TEST_F(ParentAdminSettingsPanelTest, SettingsMissingForMoreThanTwoSecondsTheTogg
     EXPECT_EQ(Stored(), 0);
     ExpectShown(false);
 
-    GlobalMaskingSettings* late = CreateSettings();
+    GlobalMaskingSettings* late = CreateSwitch();
     engine.RunFrames(2);
     EXPECT_EQ(SettingsListeners(), 0u) << "the panel gave up waiting";
     late->SetEnabled(true);
@@ -98,7 +90,7 @@ TEST_F(ParentAdminSettingsPanelTest, SettingsMissingForMoreThanTwoSecondsTheTogg
 }
 
 TEST_F(ParentAdminSettingsPanelTest, ListenersAreHeldWhileEnabledAndRemovedOnDestroy) {
-    CreateSettings();
+    CreateSwitch();
     ParentAdminSettingsPanel* panel = CreatePanel();
     panel->set_enabled(false);
     EXPECT_EQ(SettingsListeners(), 0u);
@@ -116,7 +108,7 @@ TEST_F(ParentAdminSettingsPanelTest, APanelDisabledWhileWaitingDoesNotStartListe
     ParentAdminSettingsPanel* panel = CreatePanel();
     engine.RunFrames(2);
     panel->set_enabled(false);
-    CreateSettings();
+    CreateSwitch();
     engine.RunFrames(3);
     EXPECT_EQ(SettingsListeners(), 0u);
 }

@@ -1,9 +1,13 @@
-// VideoServiceHosts: the host names of YouTube, Vimeo and Dailymotion, shared by the URL rules of the
-// web view and the mask rules, so that both recognise the same addresses.
+// VideoServiceHosts: the host names of YouTube, Vimeo and Dailymotion and ServiceOf, which names the
+// service of an address; the web view's URL rules and the mask rules both recognise addresses by it.
 #pragma once
 
 #include <array>
 #include <string_view>
+
+namespace plat {
+class Uri;
+}
 
 namespace VideoServiceHosts {
 
@@ -30,3 +34,10 @@ inline constexpr std::string_view DAILYMOTION_SHORT_LINK = "dai.ly";
 inline constexpr std::string_view DAILYMOTION_WWW = "www.dailymotion.com";
 
 }  // namespace VideoServiceHosts
+
+enum class VideoService { Other, YouTube, Vimeo, Dailymotion };
+
+// The service by the address's host, letter case ignored: YouTube for youtu.be and the main and
+// privacy-enhanced domains with their subdomains; Vimeo and Dailymotion for hosts containing their
+// main domain, and Dailymotion also for its short-link host.
+VideoService ServiceOf(const plat::Uri& uri);

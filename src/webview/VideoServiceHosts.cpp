@@ -1,0 +1,30 @@
+// VideoServiceHosts: which service a host belongs to.
+#include "webview/VideoServiceHosts.h"
+
+#include <string>
+
+#include "engine/core/Text.h"
+#include "platform/uri/Uri.h"
+
+using namespace eng;
+
+namespace {
+
+// The domain itself or any of its subdomains.
+bool IsDomainOrSubdomain(const std::string& host, std::string_view domain) {
+    return host == domain || text::EndsWith(host, "." + std::string(domain));
+}
+
+}  // namespace
+
+VideoService ServiceOf(const plat::Uri& uri) {
+    using namespace VideoServiceHosts;
+    std::string host = text::ToLowerInvariant(uri.Host());
+    if (host == YOUTUBE_SHORT_LINK || IsDomainOrSubdomain(host, YOUTUBE_MAIN) ||
+        IsDomainOrSubdomain(host, YOUTUBE_NOCOOKIE_DOMAIN))
+        return VideoService::YouTube;
+    if (text::Contains(host, VIMEO_MAIN)) return VideoService::Vimeo;
+    if (text::Contains(host, DAILYMOTION_MAIN) || host == DAILYMOTION_SHORT_LINK)
+        return VideoService::Dailymotion;
+    return VideoService::Other;
+}
