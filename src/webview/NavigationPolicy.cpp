@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Text.h"
-#include "masking/VideoServiceHosts.h"
+#include "webview/VideoServiceHosts.h"
 #include "platform/uri/Uri.h"
 #include "platform/webview/NavigationUrls.h"
 
