@@ -7,6 +7,7 @@
 #include "catalogue/ChannelImageLoader.h"
 #include "catalogue/ChannelsDbFiles.h"
 #include "catalogue/ChannelsDbRepair.h"
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -18,8 +19,6 @@
 #include "platform/prefs/Prefs.h"
 
 namespace {
-
-eng::Ref<ChannelsManager> liveInstance;
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
@@ -33,7 +32,7 @@ struct ChannelsManager::SeedSource {
     std::string seeded;
 };
 
-ChannelsManager* ChannelsManager::Instance() { return liveInstance.Get(); }
+ChannelsManager* ChannelsManager::Instance() { return eng::KeptInstance<ChannelsManager>::Get(); }
 
 std::filesystem::path ChannelsManager::BaseJsonPath() const {
     return plat::DataFolders::Persistent() / baseJsonFileName;
@@ -74,14 +73,7 @@ eng::Routine ChannelsManager::LoadImageTexture(std::shared_ptr<ChannelItem> item
 
 std::string ChannelsManager::Sha1(std::string_view text) { return plat::Sha1Hex(text); }
 
-void ChannelsManager::Awake() {
-    if (Instance() && Instance() != this) {
-        eng::Destroy(gameObject());
-        return;
-    }
-    liveInstance = this;
-    eng::SceneManager::KeepAcrossScenes(gameObject());
-}
+void ChannelsManager::Awake() { eng::KeptInstance<ChannelsManager>::Claim(this); }
 
 void ChannelsManager::Start() {
     if (Instance() == this) StartRoutine(InitRoutine());
@@ -94,7 +86,7 @@ void ChannelsManager::OnApplicationPause(bool paused) {
 void ChannelsManager::OnDestroy() {
     if (Instance() != this) return;
     SaveOnLeaving("quit");
-    liveInstance = nullptr;
+    eng::KeptInstance<ChannelsManager>::Release(this);
 }
 
 ChannelCatalogue& ChannelsManager::Catalogue() {

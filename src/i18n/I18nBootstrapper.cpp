@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/core/SceneManager.h"
+#include "engine/core/ScopedFlag.h"
 #include "engine/core/Time.h"
-#include "i18n/RunningMark.h"
 
 namespace Velmora::I18n {
 
@@ -55,7 +55,7 @@ eng::Routine I18nBootstrapper::Run() {
 }
 
 eng::Routine I18nBootstrapper::DisplayLoop() {
-    RunningMark mark(_throttleActive);
+    eng::ScopedFlag running(_throttleActive);
     while (true) {
         double since = eng::Time::time - _lastShownTime;
         if (since < minStageDisplaySeconds) co_await eng::Seconds(minStageDisplaySeconds - since);

@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "engine/core/Format.h"
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ScopedFlag.h"
 #include "engine/core/Text.h"
 #include "i18n/JsonUtilityWrapper.h"
-#include "i18n/RunningMark.h"
 #include "i18n/UtcTimestamp.h"
 #include "platform/files/DataFolders.h"
 #include "platform/files/Files.h"
@@ -21,8 +22,6 @@
 namespace Velmora::I18n {
 
 namespace {
-
-eng::Ref<TranslationManager> liveInstance;
 
 constexpr std::size_t PREVIEW_BYTES = 120;
 
@@ -46,7 +45,7 @@ std::string FileUrl(const std::filesystem::path& path) {
 
 }  // namespace
 
-TranslationManager* TranslationManager::Instance() { return liveInstance.Get(); }
+TranslationManager* TranslationManager::Instance() { return eng::KeptInstance<TranslationManager>::Get(); }
 
 std::vector<std::string> TranslationManager::SupportedLanguages() const {
     if (_data && _data->supported) return *_data->supported;
@@ -98,7 +97,7 @@ eng::Routine TranslationManager::InitializeRoutine() {
         co_await eng::Until([this] { return !_isInitializing || _isReady; });
         co_return;
     }
-    RunningMark mark(_isInitializing);
+    eng::ScopedFlag running(_isInitializing);
     Report(0.06f, "Preparing…");
     Report(0.12f, "Loading fallback…");
     auto fallback = std::make_shared<Table>();
@@ -214,18 +213,11 @@ const TranslationManager::Table& TranslationManager::ChooseBest(const Table& fal
 }
 
 void TranslationManager::Awake() {
-    if (Instance() && Instance() != this) {
-        eng::Destroy(gameObject());
-        return;
-    }
-    liveInstance = this;
-    eng::SceneManager::KeepAcrossScenes(gameObject());
+    if (!eng::KeptInstance<TranslationManager>::Claim(this)) return;
     if (loadAtAwake && !_initRoutine) _initRoutine = StartRoutine(InitializeRoutine());
 }
 
-void TranslationManager::OnDestroy() {
-    if (Instance() == this) liveInstance = nullptr;
-}
+void TranslationManager::OnDestroy() { eng::KeptInstance<TranslationManager>::Release(this); }
 
 void TranslationManager::Report(float progress, const std::string& stage) {
     float clamped = std::clamp(progress, 0.0f, 1.0f);

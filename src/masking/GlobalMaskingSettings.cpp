@@ -3,6 +3,7 @@
 #include "masking/GlobalMaskingSettings.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/KeptInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -10,26 +11,14 @@
 
 using namespace eng;
 
-eng::Ref<GlobalMaskingSettings>& GlobalMaskingSettings::Instance() {
-    static eng::Ref<GlobalMaskingSettings> instance;
-    return instance;
-}
-
-GlobalMaskingSettings* GlobalMaskingSettings::I() { return Instance().Get(); }
+GlobalMaskingSettings* GlobalMaskingSettings::I() { return KeptInstance<GlobalMaskingSettings>::Get(); }
 
 void GlobalMaskingSettings::Awake() {
-    if (I() && I() != this) {
-        Destroy(gameObject());
-        return;
-    }
-    Instance() = this;
-    SceneManager::KeepAcrossScenes(gameObject());
+    if (!KeptInstance<GlobalMaskingSettings>::Claim(this)) return;
     _enabled = ReadEnabledFromPrefs(defaultEnabled);
 }
 
-void GlobalMaskingSettings::OnDestroy() {
-    if (I() == this) Instance() = nullptr;
-}
+void GlobalMaskingSettings::OnDestroy() { KeptInstance<GlobalMaskingSettings>::Release(this); }
 
 void GlobalMaskingSettings::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

@@ -30,7 +30,6 @@ public:
     void OnDestroy() override;
 
 private:
-    static eng::Ref<GlobalMaskingSettings>& Instance();
     // Sets Enabled and raises OnGlobalChanged when the value differs.
     void ApplyChange(bool enabled);
 

@@ -7,6 +7,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/ScopedFlag.h"
 #include "engine/core/Time.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/CanvasGroup.h"
@@ -36,18 +37,6 @@ CanvasGroup* GroupOf(const SceneObject* panel) {
 void SetShown(SceneObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
-
-// Clears a flag when the scope ends, also when an exception leaves it.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : _flag(flag) { _flag = true; }
-    ~FlagGuard() { _flag = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& _flag;
-};
 
 }  // namespace
 
@@ -189,7 +178,7 @@ void Controller::ReapplyLastKnown() {
 
 void Controller::ApplyDomainState(const std::string& url) {
     if (_run.isApplyingState) return;
-    FlagGuard guard(_run.isApplyingState);
+    ScopedFlag applying(_run.isApplyingState);
     ApplyDomainStateUnguarded(url);
 }
 

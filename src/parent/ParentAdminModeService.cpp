@@ -2,6 +2,7 @@
 // shows or hides the frame and the add overlay, and raises OnModeChanged.
 #include "parent/ParentAdminModeService.h"
 
+#include "engine/core/KeptInstance.h"
 #include "engine/core/SceneManager.h"
 #include "parent/AdminOutlineFrameGenerator.h"
 
@@ -15,27 +16,17 @@ void SetShown(const Ref<SceneObject>& object, bool shown) {
 
 }  // namespace
 
-Ref<ParentAdminModeService>& ParentAdminModeService::InstanceRef() {
-    static Ref<ParentAdminModeService> instance;
-    return instance;
+ParentAdminModeService* ParentAdminModeService::Instance() {
+    return KeptInstance<ParentAdminModeService>::Get();
 }
 
-ParentAdminModeService* ParentAdminModeService::Instance() { return InstanceRef().Get(); }
-
 void ParentAdminModeService::Awake() {
-    if (Instance() && Instance() != this) {
-        Destroy(gameObject());
-        return;
-    }
-    InstanceRef() = this;
-    SceneManager::KeepAcrossScenes(gameObject());
+    if (!KeptInstance<ParentAdminModeService>::Claim(this)) return;
     if (!adminOutlineFrame) CreateOutlineFrame();
     Apply(false);
 }
 
-void ParentAdminModeService::OnDestroy() {
-    if (Instance() == this) InstanceRef() = nullptr;
-}
+void ParentAdminModeService::OnDestroy() { KeptInstance<ParentAdminModeService>::Release(this); }
 
 // The frame is made inactive so that it first initialises, with these settings, when it is shown.
 // It is kept across scenes like the service: a frame left in the first scene would be lost with it.

@@ -35,7 +35,6 @@ public:
     void OnDestroy() override;
 
 private:
-    static eng::Ref<ParentAdminModeService>& InstanceRef();
     void CreateOutlineFrame();
     void Apply(bool enable);
 
