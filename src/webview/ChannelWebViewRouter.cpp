@@ -404,7 +404,7 @@ void ChannelWebViewRouter::BroadcastUrl(const std::string& url) {
 
 void ChannelWebViewRouter::StartPolling() {
     _run.polling = true;
-    PollLoopAsync(++_run.pollGeneration);
+    StartTask(PollLoopAsync(++_run.pollGeneration));
 }
 
 bool ChannelWebViewRouter::ShouldPoll(std::uint64_t generation) const {

@@ -325,7 +325,7 @@ Task<bool> ChannelWebViewRouter::WaitForLoadCompleteAsync(int timeoutMs) {
     } catch (...) {
         co_return true;
     }
-    LoadWatchdogAsync(wait, timeoutMs);
+    StartTask(LoadWatchdogAsync(wait, timeoutMs));
     Task<bool> finished = wait->result.GetTask();
     co_return co_await finished;
 }

@@ -25,7 +25,7 @@ std::string WebViewHomeButton::NormalizeHomeUrl(const std::string& url) {
     return "https://" + trimmed;
 }
 
-void WebViewHomeButton::Start() { StartAsync(); }
+void WebViewHomeButton::Start() { StartTask(StartAsync()); }
 
 void WebViewHomeButton::OnDisable() { _run.polling = false; }
 
@@ -42,7 +42,7 @@ Task<void> WebViewHomeButton::StartAsync() {
         co_await refresh;
         if (self && pollNavigationState) {
             _run.polling = true;
-            PollLoopAsync();
+            StartTask(PollLoopAsync());
         }
     } catch (...) {
         if (self) Log::Error("[WebViewHomeButton] " + DescribeException(std::current_exception()));
@@ -64,11 +64,11 @@ void WebViewHomeButton::WireButtons() {
         });
     if (backButton)
         backButton->onClick.AddListener([self] {
-            if (self) self->GoBackSmartAsync();
+            if (self) self->StartTask(self->GoBackSmartAsync());
         });
     if (forwardButton)
         forwardButton->onClick.AddListener([self] {
-            if (self) self->GoForwardIfPossibleAsync();
+            if (self) self->StartTask(self->GoForwardIfPossibleAsync());
         });
     if (reloadButton)
         reloadButton->onClick.AddListener([self] {
@@ -90,7 +90,7 @@ Task<void> WebViewHomeButton::PollLoopAsync() {
 void WebViewHomeButton::NavigateHome() {
     if (!_run.webView) return;
     _run.webView->LoadUrl(NormalizeHomeUrl(homeUrl));
-    RefreshButtonsAsync();
+    StartTask(RefreshButtonsAsync());
 }
 
 Task<void> WebViewHomeButton::GoBackSmartAsync() {
