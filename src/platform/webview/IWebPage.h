@@ -74,6 +74,12 @@ public:
     eng::Event<const std::string&> UrlChanged;
     // The text of each console message.
     eng::Event<const std::string&> ConsoleMessageLogged;
+    // A main-frame load that did not reach its page (no connection, refused, unknown host...): the
+    // address it was going to. The page then shows the browser's own error page.
+    eng::Event<const std::string&> LoadFailed;
+    // The first frame drawn of each new main-frame document, once it has painted something (or has
+    // loaded): from then on the view shows that page rather than the one before it.
+    eng::Event<> FirstFrameShown;
 };
 
 }  // namespace plat

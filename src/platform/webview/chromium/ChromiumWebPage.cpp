@@ -121,6 +121,7 @@ eng::Task<void> ChromiumWebPage::Initialize() {
     std::vector<std::pair<std::string, nlohmann::json>> commands = {
         {"Page.enable", nlohmann::json::object()},
         {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
+        {"Page.setLifecycleEventsEnabled", {{"enabled", true}}},
         {"Runtime.enable", nlohmann::json::object()}};
     for (auto& command : NavigationCommands()) commands.push_back(std::move(command));
     commands.emplace_back("Page.startScreencast", ScreencastParameters());
@@ -152,6 +153,7 @@ void ChromiumWebPage::SubscribeToEvents() {
     Subscribe("Page.navigatedWithinDocument", &ChromiumWebPage::OnNavigatedWithinDocument);
     Subscribe("Page.frameStartedLoading", &ChromiumWebPage::OnFrameStartedLoading);
     Subscribe("Page.frameStoppedLoading", &ChromiumWebPage::OnFrameStoppedLoading);
+    Subscribe("Page.lifecycleEvent", &ChromiumWebPage::OnLifecycleEvent);
     Subscribe("Runtime.consoleAPICalled", &ChromiumWebPage::OnConsoleApiCalled);
     Subscribe("Page.screencastFrame", &ChromiumWebPage::OnScreencastFrame);
     SubscribeToNavigationEvents();
@@ -259,8 +261,7 @@ void ChromiumWebPage::SetViewportSize(int cssWidth, int cssHeight, float scale) 
                {{"width", cssWidth}, {"height", cssHeight}, {"deviceScaleFactor", scale}, {"mobile", false}});
     // A still page may send no frame after a resize; restarting the screencast always sends one, so
     // the texture takes the new size.
-    SendLogged("Page.stopScreencast", nlohmann::json::object());
-    SendLogged("Page.startScreencast", ScreencastParameters());
+    RestartScreencast();
 }
 
 void ChromiumWebPage::DispatchMouse(PointerAction action, float x, float y, MouseButton button,
@@ -311,7 +312,30 @@ void ChromiumWebPage::SetUrl(std::string url) {
 void ChromiumWebPage::OnFrameNavigated(const nlohmann::json& params) {
     const auto& frame = params["frame"];
     if (frame.contains("parentId")) return;
+    _firstFrame = FirstFrameWatch::AwaitingPaint;
     SetUrl(frame.value("url", "") + frame.value("urlFragment", ""));
+    // A load that failed commits the browser's error page, which names the address it could not reach.
+    const std::string unreachable = frame.value("unreachableUrl", "");
+    if (!unreachable.empty()) LoadFailed.Invoke(unreachable);
+}
+
+void ChromiumWebPage::OnLifecycleEvent(const nlohmann::json& params) {
+    if (params.value("frameId", "") == _session.TargetId() &&
+        params.value("name", "") == "firstContentfulPaint")
+        AwaitFirstFrame();
+}
+
+// The new document has painted (or loaded without painting): the next frame shows it. The frame of
+// that paint may already have come, so the screencast is restarted, which always sends a fresh one.
+void ChromiumWebPage::AwaitFirstFrame() {
+    if (_firstFrame != FirstFrameWatch::AwaitingPaint) return;
+    _firstFrame = FirstFrameWatch::AwaitingFrame;
+    RestartScreencast();
+}
+
+void ChromiumWebPage::RestartScreencast() {
+    SendLogged("Page.stopScreencast", nlohmann::json::object());
+    SendLogged("Page.startScreencast", ScreencastParameters());
 }
 
 void ChromiumWebPage::OnNavigatedWithinDocument(const nlohmann::json& params) {
@@ -326,6 +350,7 @@ void ChromiumWebPage::OnFrameStartedLoading(const nlohmann::json& params) {
 
 void ChromiumWebPage::OnFrameStoppedLoading(const nlohmann::json& params) {
     if (params.value("frameId", "") != _session.TargetId()) return;
+    AwaitFirstFrame();
     // The title is read before the load is announced, so a listener of progress 1 sees the new one.
     Self self = weak_from_this();
     _session.Evaluate("document.title", [self](const cdp::CommandResult& result) {
@@ -355,6 +380,9 @@ void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
         return;
     }
     ++_frameCount;
+    if (_firstFrame != FirstFrameWatch::AwaitingFrame) return;
+    _firstFrame = FirstFrameWatch::Shown;
+    FirstFrameShown.Invoke();
 }
 
 void ChromiumWebPage::OnClosed(const std::string& reason) {

@@ -87,6 +87,9 @@ private:
     void OnNavigatedWithinDocument(const nlohmann::json& params);
     void OnFrameStartedLoading(const nlohmann::json& params);
     void OnFrameStoppedLoading(const nlohmann::json& params);
+    void OnLifecycleEvent(const nlohmann::json& params);
+    void AwaitFirstFrame();
+    void RestartScreencast();
     void OnConsoleApiCalled(const nlohmann::json& params);
     void OnScreencastFrame(const nlohmann::json& params);
     void OnClosed(const std::string& reason);
@@ -124,6 +127,9 @@ private:
     std::set<std::string> _appRequests;
     // The sessions of the page's frames that run in other processes (other sites).
     std::vector<std::string> _frameSessions;
+    // Where the current document is on its way to its first frame (FirstFrameShown).
+    enum class FirstFrameWatch { AwaitingPaint, AwaitingFrame, Shown };
+    FirstFrameWatch _firstFrame = FirstFrameWatch::Shown;
 };
 
 }  // namespace plat

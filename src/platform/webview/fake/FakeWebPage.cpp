@@ -125,6 +125,14 @@ void FakeWebPage::SimulateLoad(const std::string& url) {
     LoadProgressChanged.Invoke(1.0f);
 }
 
+void FakeWebPage::SimulateLoadFailure(const std::string& url) {
+    _url = ERROR_PAGE_URL;
+    LoadProgressChanged.Invoke(0.0f);
+    UrlChanged.Invoke(_url);
+    LoadFailed.Invoke(url);
+    LoadProgressChanged.Invoke(1.0f);
+}
+
 void FakeWebPage::SimulateUrlChange(const std::string& url) {
     _url = url;
     UrlChanged.Invoke(url);

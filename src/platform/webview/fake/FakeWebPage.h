@@ -38,6 +38,9 @@ public:
         bool operator==(const Load&) const = default;
     };
 
+    // The address of the browser's own error page.
+    static constexpr const char* ERROR_PAGE_URL = "chrome-error://chromewebdata/";
+
     using ScriptHandler = std::function<std::string(const std::string& script)>;
 
     // --- IWebPage ---------------------------------------------------------------------------
@@ -103,6 +106,10 @@ public:
     void SimulateLoad(const std::string& url);
     // An address change without a load (redirect, in-page navigation): sets the URL, raises the change.
     void SimulateUrlChange(const std::string& url);
+    // A load of `url` that failed as the browser reports it: the error page becomes current
+    // (ERROR_PAGE_URL), then progress 0, its URL change, the failure and progress 1 are raised.
+    void SimulateLoadFailure(const std::string& url);
+    void SimulateFirstFrame() { FirstFrameShown.Invoke(); }
     void SimulateProgress(float progress) { LoadProgressChanged.Invoke(progress); }
     void SimulateConsole(const std::string& message) { ConsoleMessageLogged.Invoke(message); }
     // A main-frame navigation asking the filter before it loads; Allow when there is no filter.

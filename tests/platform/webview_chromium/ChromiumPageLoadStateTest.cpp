@@ -1,0 +1,47 @@
+// What the Chromium page handle tells about a load beyond its progress: a load that cannot reach its
+// address, and the first frame that shows a new document.
+#include "WebPageTestSupport.h"
+#include "support/servers/RefusingPort.h"
+
+namespace {
+
+using namespace chromium_test;
+
+std::string ColouredPage(const std::string& colour) {
+    return "<!doctype html><body style='margin:0;background:" + colour + "'><p>page</p></body>";
+}
+
+using ChromiumPageLoadStateTest = WebPageTest;
+
+TEST_F(ChromiumPageLoadStateTest, ARefusedLoadReportsItsAddressOnceAndAGoodLoadNone) {
+    testing_support::RefusingPort refusing;
+    std::vector<std::string> failures;
+    Page().LoadFailed.AddListener([&failures](const std::string& url) { failures.push_back(url); });
+
+    LoadAndWait(refusing.Url("/video"));
+    EXPECT_EQ(failures, std::vector<std::string>{refusing.Url("/video")});
+    EXPECT_EQ(Page().Url().rfind("chrome-error://", 0), 0u) << Page().Url();
+
+    failures.clear();
+    LoadAndWait(ServePage("state/good.html", ColouredPage("white")));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(ChromiumPageLoadStateTest, TheFirstFrameOfANewDocumentShowsThatDocument) {
+    Page().SetViewportSize(320, 240, 1);
+    auto frame = Page().FrameTexture();
+    std::vector<eng::Rgba8> atFirstFrame;
+    Page().FirstFrameShown.AddListener([&] { atFirstFrame.push_back(frame->GetPixel(160, 120)); });
+
+    LoadAndWait(ServePage("state/red.html", ColouredPage("rgb(220,30,30)")));
+    ASSERT_TRUE(RunUntil([&] { return atFirstFrame.size() == 1; }));
+    LoadAndWait(ServePage("state/blue.html", ColouredPage("rgb(30,30,220)")));
+    ASSERT_TRUE(RunUntil([&] { return atFirstFrame.size() == 2; }));
+    EXPECT_GT(atFirstFrame[0].r, 180);
+    EXPECT_GT(atFirstFrame[1].b, 180) << "the first frame after the navigation still showed the old page";
+    EXPECT_LT(atFirstFrame[1].r, 80);
+    Engine().RunFrames(10);
+    EXPECT_EQ(atFirstFrame.size(), 2u) << "raised once per document";
+}
+
+}  // namespace
