@@ -315,7 +315,30 @@ void ChannelWebViewRouter::HookWebEventsOnce() {
         });
     } catch (...) {
     }
+    HookPageShowingEvents(page);
     _run.webEventsHooked = true;
+}
+
+void ChannelWebViewRouter::HookPageShowingEvents(plat::IWebPage& page) {
+    Ref<ChannelWebViewRouter> self(this);
+    try {
+        page.LoadFailed.AddListener([self](const std::string& url) {
+            if (self) self->OnPageLoadFailed(url);
+        });
+        page.FirstFrameShown.AddListener([self] {
+            if (self) self->OnPageShown.Invoke();
+        });
+    } catch (...) {
+    }
+}
+
+void ChannelWebViewRouter::OnPageLoadFailed(const std::string& url) {
+    // The blank and home pages of a reset are nobody's channel.
+    if (_run.isResetting) return;
+    Log::Warning("[Router] Page non chargée : " + url);
+    SetLoading(false);
+    const std::string failed = url;
+    OnLoadFailed.Invoke(failed);
 }
 
 void ChannelWebViewRouter::OnPageProgress(float progress) {

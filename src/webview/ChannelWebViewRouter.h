@@ -75,6 +75,10 @@ public:
     eng::Event<bool> OnLoadingChanged;
     eng::Event<const std::string&> OnUrlChanged;
     eng::Event<const std::string&> OnTitleChanged;
+    // A page load that did not reach its address (the address), outside a reset.
+    eng::Event<const std::string&> OnLoadFailed;
+    // The first frame of a newly loaded page is on screen.
+    eng::Event<> OnPageShown;
 
     // --- Panel and state ------------------------------------------------------------------------
     // Freezes or unfreezes the page: the panel's canvas group stops or resumes taking touches.
@@ -163,6 +167,8 @@ private:
     void OnPageProgress(float progress);
     void OnPageConsoleMessage(const std::string& message);
     void OnPageUrlChanged(const std::string& url);
+    void HookPageShowingEvents(plat::IWebPage& page);
+    void OnPageLoadFailed(const std::string& url);
     eng::Task<void> ReloadAsync();
     void LoadBlankPage();
     void HideObjects();

@@ -42,8 +42,14 @@ std::string NormalizeUrl(const std::string& url) {
     return "https://" + trimmed;
 }
 
+// The browser's own pages (its error page, blank and settings pages, documents made by scripts): they
+// are no address of a channel, so they are never rewritten, reloaded or given to the masks.
 bool IsIgnoredPageUrl(const std::string& url) {
-    return text::StartsWith(url, "data:", true) || text::EqualsIgnoreCase(url, "about:blank");
+    for (const char* scheme :
+         {"data:", "about:", "chrome:", "chrome-error:", "chrome-extension:", "chrome-search:",
+          "chrome-untrusted:", "devtools:", "view-source:", "blob:", "javascript:"})
+        if (text::StartsWith(url, scheme, true)) return true;
+    return false;
 }
 
 // Removes every leading and trailing double quote.

@@ -122,11 +122,14 @@ TEST_F(RouterNavigationTest, AYouTubeChannelOpensAsThePlayerAndNavigationAwayIsS
     EXPECT_TRUE(engine.log().Contains("[Router] Redirect (rules) → " + embed));
 }
 
-TEST_F(RouterNavigationTest, BlankAndDataPagesAreNeitherRewrittenNorGivenToTheMasks) {
+TEST_F(RouterNavigationTest, BlankDataAndBrowserPagesAreNeitherRewrittenNorGivenToTheMasks) {
     BuildShown([](ChannelWebViewRouter& r) {
         r.platformRules = {std::make_shared<RecordingRule>("Any", ":", "https://x/")};
     });
-    for (const std::string url : {"about:blank", "ABOUT:BLANK", "data:text/html,hi", ""}) {
+    for (const std::string url :
+         {"about:blank", "ABOUT:BLANK", "about:srcdoc", "data:text/html,hi", "",
+          "chrome-error://chromewebdata/", "chrome://settings/", "devtools://devtools/bundled/inspector.html",
+          "view-source:https://a.example/", "blob:https://a.example/0d1e", "javascript:void(0)"}) {
         urlEvents.clear();
         page->SimulateUrlChange(url);
         EXPECT_TRUE(masks->urls.empty()) << url;
