@@ -15,6 +15,7 @@ class CanvasWebView;
 class ChannelListView;
 class WebViewMaskPanelsController;
 class ChannelWebViewRouter;
+class WebViewLoadingCover;
 class ParentAdminModeService;
 class PinDoorControllerTMP;
 
@@ -31,7 +32,8 @@ struct MainSceneParts {
     ChannelWebViewRouter* router = nullptr;
     plat::CanvasWebView* webView = nullptr;
     WebViewMaskPanelsController* masks = nullptr;
-    eng::SceneObject* formCanvas = nullptr;  // the channel form's canvas (parent mode)
+    WebViewLoadingCover* loadingCover = nullptr;  // over the page until a tapped channel shows
+    eng::SceneObject* formCanvas = nullptr;       // the channel form's canvas (parent mode)
     eng::SceneObject* pickerOverlay = nullptr;
     PinDoorControllerTMP* pinDoor = nullptr;
     eng::SceneObject* settingsCanvas = nullptr;   // the parent settings, opened from the parent bar
@@ -47,7 +49,9 @@ void BuildMainCanvas(MainSceneParts& parts);
 void BuildChannelList(MainSceneParts& parts);
 // The web view canvas: the page, its chrome, the router with its rules, the mask panels.
 void BuildWebPanel(MainSceneParts& parts);
-// The bridge from a tapped channel to the router.
+// Over the page: the loading cover of a tapped channel and the panel of a page that failed.
+void BuildWebPageStates(MainSceneParts& parts, eng::Transform* page);
+// The bridge from a tapped channel to the router (and to the loading cover).
 void WireChannelOpening(MainSceneParts& parts);
 // The parent entry: the discreet button, the PIN door, the gate and the parent settings.
 void BuildParentEntry(MainSceneParts& parts);

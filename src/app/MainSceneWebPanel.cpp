@@ -141,6 +141,7 @@ void BuildWebPanel(MainSceneParts& parts) {
     };
     BuildToolbar(*parts.router, screen->transform());
     BuildMasks(parts, page->transform());
+    BuildWebPageStates(parts, page->transform());
     parts.router->_maskController = parts.masks;
     parts.webCanvas->SetActive(false);
 }

@@ -1,10 +1,13 @@
-// The web panel of the main scene as a child and a parent meet it: after the parent's picker and
-// mask set-up the child's page still takes taps and closes.
+// The web panel of the main scene as a child and a parent meet it: the loading cover of a tapped
+// channel, the calm panel of a page that failed (retry, back to the channels), and after the
+// parent's picker and mask set-up the child's page still takes taps and closes.
 #include <gtest/gtest.h>
 
 #include "MainSceneFixture.h"
 #include "browse/ChannelListItem.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
 #include "webview/ChannelWebViewRouter.h"
 
 using scene_tests::MainSceneTest;
@@ -29,12 +32,20 @@ protected:
     ChannelListItem* FirstRow() {
         return FindObjectOfType<ChannelListView>()->VisibleItems().begin()->second.Get();
     }
-    void OpenFirstChannel() {
+    // Taps the first channel and runs until its page is asked for.
+    void TapFirstChannel() {
         page->ClearRecords();
         input.TapObject(FirstRow()->mainButton->gameObject());
         ASSERT_TRUE(engine.RunUntilReal([this] { return !page->LoadedUrls().empty(); }));
+    }
+    void OpenFirstChannel() {
+        TapFirstChannel();
         page->SimulateLoad(page->LoadedUrls().back());
+        page->SimulateFirstFrame();
         engine.RunFrames(3);
+    }
+    Rgba8 PixelAtMiddleOf(const std::string& name, Vector2 offset = {}) {
+        return PixelAt(testing_support::UiInput::CenterOf(Named(name)) + offset);
     }
 };
 
@@ -81,6 +92,66 @@ TEST_F(WebPanelSceneTest, TheCloseButtonWorksWhileThePageIsFrozen) {
     ASSERT_TRUE(TapReaches("CloseButton"));
     TapNamed("CloseButton");
     EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
+}
+
+TEST_F(WebPanelSceneTest, ATappedChannelShowsItsPictureAndNameUntilThePagesFirstFrame) {
+    const std::string name = FirstRow()->Data()->name;
+    TapFirstChannel();
+    ASSERT_TRUE(Shown("LoadingCover"));
+    EXPECT_EQ(Named("ChannelName")->GetComponentInChildren<Text>()->text(), name);
+    auto* picture = Named("Picture")->GetComponent<RawImage>();
+    ASSERT_TRUE(engine.RunUntilReal([picture] { return picture->texture() != nullptr; }));
+    // The page has started but shows nothing yet: the cover stays, not a white box.
+    page->SimulateProgress(0);
+    page->SimulateUrlChange(page->LoadedUrls().back());
+    engine.RunFrames(3);
+    EXPECT_TRUE(Shown("LoadingCover"));
+    const Rgba8 behindName = PixelAtMiddleOf("ChannelName", {300, 0});
+    EXPECT_GT(behindName.r, 230);
+    EXPECT_LT(behindName.b, 240) << "the app's warm background, not the page's white";
+    Save("app_web_loading.png");
+
+    page->SimulateFirstFrame();
+    engine.RunFrames(2);
+    EXPECT_FALSE(Shown("LoadingCover"));
+}
+
+TEST_F(WebPanelSceneTest, APageThatEndsWithoutAFrameStillTakesTheCoverAway) {
+    TapFirstChannel();
+    page->SimulateLoad(page->LoadedUrls().back());
+    engine.RunFrames(2);
+    EXPECT_FALSE(Shown("LoadingCover"));
+}
+
+TEST_F(WebPanelSceneTest, AFailedPageShowsTheCalmPanelWhoseButtonsRetryAndGoBack) {
+    TapFirstChannel();
+    const std::string address = page->LoadedUrls().back();
+    page->SimulateLoadFailure(address);
+    engine.Advance(2);
+    EXPECT_FALSE(Shown("LoadingCover"));
+    ASSERT_TRUE(Shown("LoadFailedPanel"));
+    EXPECT_TRUE(TapReaches("RetryButton"));
+    EXPECT_FALSE(Shown("Loading")) << "the loading line ends";
+    EXPECT_EQ(page->LoadedUrls(), std::vector<std::string>{address}) << "the error page is not reloaded";
+    const Rgba8 retry = PixelAtMiddleOf("RetryButton", {0, 50});
+    EXPECT_LT(retry.r, 140);
+    EXPECT_GT(retry.g, 150);
+    Save("app_web_failed.png");
+
+    TapNamed("RetryButton");
+    ASSERT_TRUE(engine.RunUntilReal([this] { return page->LoadedUrls().size() == 2; }));
+    EXPECT_EQ(page->LoadedUrls().back(), address);
+    EXPECT_FALSE(Shown("LoadFailedPanel"));
+    page->SimulateLoadFailure(address);
+    engine.RunFrames(2);
+    ASSERT_TRUE(Shown("LoadFailedPanel"));
+
+    TapNamed("BackToChannels");
+    EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
+    EXPECT_TRUE(Shown("ChannelList"));
+    // The next channel opens without the old panel.
+    OpenFirstChannel();
+    EXPECT_FALSE(Shown("LoadFailedPanel"));
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// MainSceneWebStates: what lies over the page while it is not showing yet or could not be shown —
+// the loading cover (the channel's picture and name, a spinner) and the calm failure panel.
+#include <cmath>
+
+#include "app/MainScene.h"
+#include "app/UiKit.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/RoundedSprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "webview/ChannelWebViewRouter.h"
+#include "webview/WebViewLoadFailurePanel.h"
+#include "webview/WebViewLoadingCover.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int SPINNER_DOTS = 8;
+constexpr float SPINNER_RADIUS = 46;
+constexpr float SPINNER_DOT_SIZE = 22;
+
+// Dots on a ring, fading along it: turned slowly, they read as a calm "wait a little".
+RectTransform* Spinner(Transform* parent) {
+    SceneObject* ring = ui::Child("Spinner", parent);
+    RectTransform* rect = ui::Place(ring, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300},
+                                    {2 * SPINNER_RADIUS, 2 * SPINNER_RADIUS});
+    for (int i = 0; i < SPINNER_DOTS; ++i) {
+        const float angle = 2 * float(M_PI) * i / SPINNER_DOTS;
+        Color color = ui::palette::Sky;
+        color.a = 1.0f - 0.8f * i / SPINNER_DOTS;
+        Image* dot = ui::Panel("Dot", ring->transform(), color, false);
+        dot->set_sprite(RoundedSprite(SPINNER_DOT_SIZE / 2));
+        dot->set_type(Image::Type::Sliced);
+        ui::Place(dot->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                  {SPINNER_RADIUS * std::cos(angle), SPINNER_RADIUS * std::sin(angle)},
+                  {SPINNER_DOT_SIZE, SPINNER_DOT_SIZE});
+    }
+    return rect;
+}
+
+WebViewLoadingCover* BuildLoadingCover(MainSceneParts& parts, Transform* page) {
+    Image* cover = ui::Panel("LoadingCover", page, ui::palette::Background, false);
+    ui::Fill(cover->gameObject());
+    cover->raycastTarget = true;
+    Image* frame = ui::Panel("PictureFrame", cover->transform(), ui::palette::FieldBack);
+    ui::Place(frame->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {620, 349});
+    auto* picture = ui::Child("Picture", frame->transform())->AddComponent<RawImage>();
+    ui::Fill(picture->gameObject(), 10);
+    picture->raycastTarget = false;
+    SceneObject* name = ui::Child("ChannelName", cover->transform());
+    ui::Place(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -160}, {1400, 90});
+
+    // On the router's object, which is awake before the web view's canvas comes up.
+    auto* loading = parts.router->gameObject()->AddComponent<WebViewLoadingCover>();
+    loading->router = parts.router;
+    loading->coverRoot = cover->gameObject();
+    loading->thumbnail = picture;
+    loading->nameText = ui::Label("Text", name->transform(), "", 56, ui::palette::Ink);
+    loading->spinner = Spinner(cover->transform());
+    cover->gameObject()->SetActive(false);
+    return loading;
+}
+
+void BuildFailurePanel(MainSceneParts& parts, Transform* page) {
+    Image* panel = ui::Panel("LoadFailedPanel", page, ui::palette::Background, false);
+    ui::Fill(panel->gameObject());
+    panel->raycastTarget = true;
+    SceneObject* title = ui::Child("Title", panel->transform());
+    ui::Place(title, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {1600, 110});
+    ui::Label("Text", title->transform(), "Oups, cette vidéo ne veut pas s'ouvrir.", 64, ui::palette::Ink);
+    SceneObject* hint = ui::Child("Hint", panel->transform());
+    ui::Place(hint, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {1600, 70});
+    ui::Label("Text", hint->transform(), "Vérifie la connexion.", 44, ui::palette::SoftInk);
+
+    Button* retry = ui::LabelledButton("RetryButton", panel->transform(), "Réessayer", ui::palette::Leaf,
+                                       Color::white, 56, true);
+    ui::Place(retry->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -110}, {520, 150});
+    Button* back = ui::LabelledButton("BackToChannels", panel->transform(), "Retour aux chaînes",
+                                      ui::palette::Sky, Color::white, 40);
+    ui::Place(back->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -290}, {520, 100});
+
+    // On the page, which shows exactly while the web view does.
+    auto* failure = page->gameObject()->AddComponent<WebViewLoadFailurePanel>();
+    failure->router = parts.router;
+    failure->panelRoot = panel->gameObject();
+    failure->retryButton = retry;
+    failure->closeButton = back;
+    panel->gameObject()->SetActive(false);
+}
+
+}  // namespace
+
+void BuildWebPageStates(MainSceneParts& parts, Transform* page) {
+    parts.loadingCover = BuildLoadingCover(parts, page);
+    BuildFailurePanel(parts, page);
+}

@@ -1,0 +1,42 @@
+// WebViewLoadFailurePanel: the app's own calm panel over a page that could not be loaded, instead of
+// the browser's error page: a retry of the same address and the way back to the channels.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/ResetOnCopy.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "webview/ChannelWebViewRouter.h"
+
+// Lives on an object that is active while the web view shows; `panelRoot` is shown over the page
+// when the router tells of a failed load, and hidden when a new load starts or the web view goes.
+class WebViewLoadFailurePanel : public eng::Behaviour {
+public:
+    eng::Ref<ChannelWebViewRouter> router;
+    eng::Ref<eng::SceneObject> panelRoot;
+    // Opens the address that failed again.
+    eng::Ref<eng::Button> retryButton;
+    // Closes the web view, back to the channels.
+    eng::Ref<eng::Button> closeButton;
+
+    bool IsShown() const { return panelRoot && panelRoot->activeSelf(); }
+    // The address whose load failed last.
+    const std::string& FailedUrl() const { return _run.failedUrl; }
+
+    void Retry();
+    void Close();
+
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    struct RunState {
+        std::string failedUrl;
+    };
+    void Show(const std::string& url);
+    void Hide();
+
+    eng::ResetOnCopy<RunState> _run;
+};

@@ -1,0 +1,70 @@
+// WebViewLoadingCover: shown for a tapped channel, its picture loaded through the catalogue; gone at
+// the page's first frame, a failure or the end of the load.
+#include "webview/WebViewLoadingCover.h"
+
+#include "catalogue/ChannelsManager.h"
+#include "engine/core/Time.h"
+
+using namespace eng;
+
+void WebViewLoadingCover::Awake() {
+    Hide();
+    if (!router) return;
+    Ref<WebViewLoadingCover> self(this);
+    router->OnPageShown.AddListener([self] {
+        if (self) self->Hide();
+    });
+    router->OnLoadFailed.AddListener([self](const std::string&) {
+        if (self) self->Hide();
+    });
+    router->OnLoadingChanged.AddListener([self](bool loading) {
+        if (self) self->OnLoadingChanged(loading);
+    });
+}
+
+void WebViewLoadingCover::ShowFor(std::shared_ptr<const ChannelItem> item) {
+    if (!item) return;
+    ++_run.showing;
+    _run.sawLoading = false;
+    if (nameText) nameText->set_text(item->name);
+    ShowPicture(item);
+    if (coverRoot) coverRoot->SetActive(true);
+}
+
+void WebViewLoadingCover::ShowPicture(std::shared_ptr<const ChannelItem> item) {
+    if (!thumbnail) return;
+    thumbnail->set_texture(nullptr);
+    thumbnail->set_color(Color::clear);
+    ChannelsManager* catalogue = ChannelsManager::Instance();
+    if (!catalogue || !isActiveAndEnabled()) return;
+    Ref<WebViewLoadingCover> self(this);
+    const std::uint64_t showing = _run.showing;
+    StartRoutine(catalogue->LoadImageTexture(std::make_shared<ChannelItem>(*item),
+                                             [self, showing](std::shared_ptr<Texture2D> texture) {
+                                                 if (!self || !texture || self->_run.showing != showing)
+                                                     return;
+                                                 if (!self->thumbnail) return;
+                                                 self->thumbnail->set_texture(std::move(texture));
+                                                 self->thumbnail->set_color(Color::white);
+                                             }));
+}
+
+void WebViewLoadingCover::OnLoadingChanged(bool loading) {
+    if (loading) {
+        _run.sawLoading = IsShown();
+    } else if (_run.sawLoading) {
+        Hide();
+    }
+}
+
+void WebViewLoadingCover::Hide() {
+    _run.sawLoading = false;
+    if (coverRoot) coverRoot->SetActive(false);
+}
+
+void WebViewLoadingCover::Update() {
+    if (!spinner || !IsShown()) return;
+    Vector3 angles = spinner->localEulerAngles();
+    angles.z -= spinnerDegreesPerSecond * Time::deltaTime;
+    spinner->set_localEulerAngles(angles);
+}
