@@ -1,5 +1,6 @@
 // AppShell: folders, scene registration and the paced frame loop.
 #include "app/AppShell.h"
+#include "app/ListTransferCommand.h"
 
 #include <chrono>
 #include <csignal>
@@ -89,6 +90,7 @@ void AppShell::ConfigureServices() {
 
 int AppShell::Run() {
     if (!ConfigureFolders()) return 1;
+    if (WantsListTransfer(_options)) return RunListTransfer(_options);
     if (!OpenDisplay()) return 1;
     eng::MainThread::BindToCurrentThread();
     ConfigureServices();

@@ -31,6 +31,8 @@ std::string CommandLine::Usage() {
            "  --scene NOM          scène de départ\n"
            "  --browser CHEMIN     navigateur de la vue web (chromium par défaut)\n"
            "  --content-server URL serveur de contenu (dossier parent de /TavolinContent/)\n"
+           "  --export FICHIER     écrire mes chaînes (liste, cœurs, masques, images) dans FICHIER\n"
+           "  --import FICHIER     ajouter les chaînes de FICHIER à ma liste\n"
            "  --verbose            journal détaillé\n"
            "  --help               cette aide\n";
 }
@@ -56,7 +58,8 @@ std::optional<CommandLineOptions> CommandLine::Parse(const std::vector<std::stri
         } else if (argument == "--help" || argument == "-h") {
             options.showHelp = true;
         } else if (argument == "--data-dir" || argument == "--assets" || argument == "--screenshot" ||
-                   argument == "--scene" || argument == "--browser" || argument == "--content-server") {
+                   argument == "--scene" || argument == "--browser" || argument == "--content-server" ||
+                   argument == "--export" || argument == "--import") {
             const std::string* text = value();
             if (!text) return std::nullopt;
             if (argument == "--data-dir") options.dataDir = *text;
@@ -65,6 +68,8 @@ std::optional<CommandLineOptions> CommandLine::Parse(const std::vector<std::stri
             if (argument == "--scene") options.sceneName = *text;
             if (argument == "--browser") options.browserPath = *text;
             if (argument == "--content-server") options.contentServerUrl = *text;
+            if (argument == "--export") options.exportFile = *text;
+            if (argument == "--import") options.importFile = *text;
         } else if (argument == "--frames") {
             const std::string* text = value();
             if (!text) return std::nullopt;
@@ -83,6 +88,10 @@ std::optional<CommandLineOptions> CommandLine::Parse(const std::vector<std::stri
             error = "option inconnue : " + argument;
             return std::nullopt;
         }
+    }
+    if (!options.exportFile.empty() && !options.importFile.empty()) {
+        error = "--export et --import ne vont pas ensemble";
+        return std::nullopt;
     }
     return options;
 }

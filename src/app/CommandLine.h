@@ -19,6 +19,9 @@ struct CommandLineOptions {
     std::string browserPath;       // the browser the web view starts; empty: the default search
     std::string contentServerUrl;  // the maker's content server; empty: the built-in address
     bool showHelp = false;
+    // Write the parent's list to this file, or merge the list of this file, then exit.
+    std::string exportFile;
+    std::string importFile;
 };
 
 class CommandLine {

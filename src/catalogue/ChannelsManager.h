@@ -26,8 +26,11 @@ public:
     eng::Event<> OnDatabaseReady;
     eng::Event<> OnUserPrefsChanged;
 
-    std::string baseJsonFileName = "BaseContent.json";
-    std::string userJsonFileName = "channels_user.json";
+    static constexpr const char* DEFAULT_BASE_JSON = "BaseContent.json";
+    static constexpr const char* DEFAULT_USER_JSON = "channels_user.json";
+
+    std::string baseJsonFileName = DEFAULT_BASE_JSON;
+    std::string userJsonFileName = DEFAULT_USER_JSON;
     std::string persistentImagesCacheFolder = "Channels/ImagesCache";
     bool logVerbose = true;
     bool createEmptyUserIfMissing = true;

@@ -25,6 +25,10 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(options->verbose);
     EXPECT_EQ(options->browserPath, "/opt/chromium/chrome");
     EXPECT_EQ(options->contentServerUrl, "https://content.example");
+    auto transfer = CommandLine::Parse({"--data-dir", "/tmp/d", "--export", "mes-chaines.json"}, error);
+    ASSERT_TRUE(transfer) << error;
+    EXPECT_EQ(transfer->exportFile, "mes-chaines.json");
+    EXPECT_EQ(CommandLine::Parse({"--import", "b.json"}, error)->importFile, "b.json");
 }
 
 TEST(CommandLine, DefaultsToLandscapeWindowRunningUntilQuit) {
@@ -50,7 +54,9 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
                                            {{"--size", "0x600"}, "0x600"},
                                            {{"--data-dir"}, "--data-dir"},
                                            {{"--browser"}, "--browser"},
-                                           {{"--content-server"}, "--content-server"}}) {
+                                           {{"--content-server"}, "--content-server"},
+                                           {{"--import"}, "--import"},
+                                           {{"--export", "a.json", "--import", "b.json"}, "ne vont pas ensemble"}}) {
         std::string error;
         EXPECT_FALSE(CommandLine::Parse(c.arguments, error)) << c.errorPart;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;

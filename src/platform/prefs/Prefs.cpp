@@ -75,6 +75,10 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
 
 bool Prefs::HasKey(std::string_view key) const { return _database->Read(key).has_value(); }
 
+std::vector<std::string> Prefs::KeysStartingWith(std::string_view prefix) const {
+    return _database->KeysStartingWith(prefix);
+}
+
 bool Prefs::DeleteKey(std::string_view key) { return _database->Delete(key); }
 
 bool Prefs::DeleteAll() { return _database->DeleteAll(); }

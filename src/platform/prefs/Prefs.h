@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -42,6 +43,8 @@ public:
     bool SetString(std::string_view key, std::string_view value);
 
     bool HasKey(std::string_view key) const;
+    // The stored keys that begin with `prefix`, in byte order.
+    std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
     // Writes are already durable; this folds the write-ahead log into the main file.

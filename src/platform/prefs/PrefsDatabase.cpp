@@ -250,6 +250,21 @@ std::optional<PrefsValue> PrefsDatabase::Read(std::string_view key) const {
     }
 }
 
+std::vector<std::string> PrefsDatabase::KeysStartingWith(std::string_view prefix) const {
+    std::lock_guard lock(_mutex);
+    Statement statement(_connection,
+                        "SELECT key FROM prefs WHERE substr(key, 1, length(?1)) = ?1 ORDER BY key");
+    statement.Bind(1, prefix);
+    std::vector<std::string> keys;
+    int code;
+    while ((code = statement.Step()) == SQLITE_ROW) {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0));
+        keys.emplace_back(text, static_cast<size_t>(sqlite3_column_bytes(statement.Get(), 0)));
+    }
+    if (code != SQLITE_DONE) LogFailure("la lecture", prefix, _connection);
+    return keys;
+}
+
 bool PrefsDatabase::Write(std::string_view key, const PrefsValue& value) {
     std::lock_guard lock(_mutex);
     Statement statement(_connection, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -27,6 +28,7 @@ public:
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
 
     std::optional<PrefsValue> Read(std::string_view key) const;
+    std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
     bool Write(std::string_view key, const PrefsValue& value);
     bool Delete(std::string_view key);
     bool DeleteAll();

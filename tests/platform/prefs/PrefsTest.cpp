@@ -88,6 +88,16 @@ TEST_P(PrefsOnBackend, KeysAreExactAndNeverInterpreted) {
     EXPECT_FALSE(_prefs->HasKey("UIMasks.%"));
 }
 
+TEST_P(PrefsOnBackend, KeysStartingWithAPrefixMatchItLiterallyAndInOrder) {
+    for (const char* key : {"UIMasks.youtube.com.Top", "UIMasks.GlobalEnabled", "UIMasksX", "uimasks.a.Top",
+                            "UIMask", "UIMasks%.b", "Tavolin.Language"})
+        ASSERT_TRUE(_prefs->SetInt(key, 1));
+    EXPECT_EQ(_prefs->KeysStartingWith("UIMasks."),
+              (std::vector<std::string>{"UIMasks.GlobalEnabled", "UIMasks.youtube.com.Top"}));
+    EXPECT_EQ(_prefs->KeysStartingWith("UIMasks%"), std::vector<std::string>{"UIMasks%.b"});
+    EXPECT_TRUE(_prefs->KeysStartingWith("Nothing.").empty());
+}
+
 TEST_P(PrefsOnBackend, DeleteKeyRemovesOnlyThatKey) {
     ASSERT_TRUE(_prefs->SetInt("PinDoor.Bypass", 1));
     ASSERT_TRUE(_prefs->SetString("PinDoor.PIN", "hash"));

@@ -1,0 +1,353 @@
+// ChannelListTransfer: gathering and writing the export, reading and checking an import, the merge and
+// its writes.
+#include "catalogue/ChannelListTransfer.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <set>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/ChannelsDbFiles.h"
+#include "catalogue/ChannelsDbRepair.h"
+#include "catalogue/ChannelsManager.h"
+#include "engine/core/Text.h"
+#include "platform/crypto/Base64.h"
+#include "platform/files/DataFolders.h"
+#include "platform/files/Files.h"
+#include "platform/files/PathInFolder.h"
+#include "platform/prefs/Prefs.h"
+
+namespace text = eng::text;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr const char* LOCAL_SCHEME = "local://";
+constexpr const char* MASK_SIDES[] = {"Top", "Bottom", "Left", "Right"};
+const std::string GLOBAL_MASK_KEY = "UIMasks.GlobalEnabled";
+
+std::filesystem::path Persistent() { return plat::DataFolders::Persistent(); }
+std::filesystem::path UserJsonPath() { return Persistent() / ChannelsManager::DEFAULT_USER_JSON; }
+
+// The base list the app composes with: the persistent copy, else the one shipped with the app.
+ChannelsDb ReadBaseDb() {
+    auto persistent = Persistent() / ChannelsManager::DEFAULT_BASE_JSON;
+    if (plat::FileExists(persistent)) return ChannelsDbFiles::ReadDb(persistent, "base", false);
+    return ChannelsDbFiles::ReadDb(plat::DataFolders::ReadOnly() / ChannelsManager::DEFAULT_BASE_JSON, "base",
+                                   false);
+}
+
+bool IsWebAddress(const std::string& address) {
+    return text::StartsWith(address, "http://", true) || text::StartsWith(address, "https://", true);
+}
+
+// The picture's name in the persistent folder when the source names one there (local:// or relative).
+std::optional<std::string> PictureName(const std::string& src) {
+    if (src.empty() || IsWebAddress(src) || text::StartsWith(src, "file://", true)) return std::nullopt;
+    std::string name =
+        text::StartsWith(src, LOCAL_SCHEME, true) ? src.substr(std::string(LOCAL_SCHEME).size()) : src;
+    name =
+        ChannelsDbRepair::NormalizeLocalCasing(LOCAL_SCHEME + name).substr(std::string(LOCAL_SCHEME).size());
+    // Only plain names below the pictures folder: no climbing out of it and back, no other separators.
+    const std::string folder = ChannelListTransfer::PICTURES_FOLDER;
+    if (!text::StartsWith(name, folder) || name.find("..") != std::string::npos ||
+        name.find('\\') != std::string::npos ||
+        !plat::ResolveInsideFolder(Persistent() / folder, name.substr(folder.size())))
+        return std::nullopt;
+    return name;
+}
+
+bool IsMaskSide(const std::string& side) {
+    for (const char* known : MASK_SIDES)
+        if (side == known) return true;
+    return false;
+}
+
+ChannelListTransfer::MaskSettings GatherMasks() {
+    ChannelListTransfer::MaskSettings masks;
+    plat::Prefs& prefs = plat::Prefs::Instance();
+    for (const std::string& key : prefs.KeysStartingWith(ChannelListTransfer::MASK_PREFIX)) {
+        if (key == GLOBAL_MASK_KEY) continue;
+        std::string rest = key.substr(std::string(ChannelListTransfer::MASK_PREFIX).size());
+        size_t dot = rest.rfind('.');
+        if (dot == std::string::npos || !IsMaskSide(rest.substr(dot + 1))) continue;
+        masks[rest.substr(0, dot)][rest.substr(dot + 1)] = prefs.GetInt(key) == 1 ? 1 : 0;
+    }
+    return masks;
+}
+
+std::vector<ChannelListTransfer::Picture> GatherPictures(const ChannelsDb& userDb) {
+    std::vector<ChannelListTransfer::Picture> pictures;
+    std::set<std::string> taken;
+    for (const auto& item : userDb.channels) {
+        auto name = PictureName(item->image.src);
+        if (!name || !taken.insert(*name).second) continue;
+        auto bytes = plat::ReadAllBytes(*plat::ResolveInsideFolder(Persistent(), *name));
+        if (bytes && bytes->size() <= ChannelListTransfer::MAX_PICTURE_BYTES)
+            pictures.push_back({*name, std::move(*bytes)});
+    }
+    return pictures;
+}
+
+// How a refused entry is named in the error: its identifier, else its name, else its place.
+std::string EntryLabel(const Json& entry, size_t index) {
+    for (const char* field : {"id", "name"}) {
+        auto found = entry.is_object() ? entry.find(field) : entry.end();
+        if (found != entry.end() && found->is_string() && !text::IsBlank(found->get<std::string>()))
+            return "Chaîne « " + found->get<std::string>() + " »";
+    }
+    return "Chaîne n°" + std::to_string(index + 1);
+}
+
+// The catalogue's rules for one channel; the reason it breaks one, or nothing.
+std::optional<std::string> ChannelProblem(const ChannelItem& item) {
+    if (text::IsBlank(item.id)) return "identifiant manquant";
+    if (text::IsBlank(item.name)) return "nom manquant";
+    if (!IsWebAddress(item.url)) return "adresse web invalide";
+    if (item.userPref < ChannelsDbRepair::MIN_USER_PREF || item.userPref > ChannelsDbRepair::MAX_USER_PREF)
+        return "préférence hors limites";
+    const std::string& src = item.image.src;
+    if (!src.empty() && !IsWebAddress(src) && !PictureName(src)) return "image refusée (" + src + ")";
+    return std::nullopt;
+}
+
+bool ParseChannels(const Json& root, ChannelsDb& db, std::string& error) {
+    auto channels = root.find("channels");
+    if (channels == root.end() || !channels->is_array()) {
+        error = "Fichier refusé : la liste des chaînes manque";
+        return false;
+    }
+    std::set<std::string> ids;
+    for (size_t i = 0; i < channels->size(); ++i) {
+        const Json& entry = (*channels)[i];
+        auto item = std::make_shared<ChannelItem>();
+        try {
+            if (!entry.is_object()) throw std::invalid_argument("ce n'est pas un objet");
+            from_json(entry, *item);
+        } catch (const std::exception& failure) {
+            error = EntryLabel(entry, i) + " : type incorrect (" + failure.what() + ")";
+            return false;
+        }
+        std::optional<std::string> problem = ChannelProblem(*item);
+        if (!problem && !ids.insert(text::ToLowerInvariant(item->id)).second)
+            problem = "identifiant en double";
+        if (problem) {
+            error = EntryLabel(entry, i) + " : " + *problem;
+            return false;
+        }
+        db.channels.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool IsDomainName(const std::string& domain) {
+    if (domain.empty() || domain.size() > 253 || domain.front() == '.' ||
+        domain.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : domain)
+        if (!(std::isalnum(c) || c == '.' || c == '-')) return false;
+    return true;
+}
+
+bool AllSidesValid(const Json& sides) {
+    for (const auto& [side, value] : sides.items())
+        if (!IsMaskSide(side) || !value.is_number_integer() || (value != 0 && value != 1)) return false;
+    return true;
+}
+
+bool ParseMasks(const Json& root, ChannelListTransfer::MaskSettings& masks, std::string& error) {
+    auto found = root.find("masks");
+    if (found == root.end()) return true;
+    if (!found->is_object()) {
+        error = "Fichier refusé : les masques sont illisibles";
+        return false;
+    }
+    for (const auto& [domain, sides] : found->items()) {
+        if (!IsDomainName(domain) || !sides.is_object() || !AllSidesValid(sides)) {
+            error = "Masque « " + domain + " » : refusé";
+            return false;
+        }
+        for (const auto& [side, value] : sides.items()) masks[domain][side] = value.get<int>();
+    }
+    return true;
+}
+
+bool ParsePictures(const Json& root, std::vector<ChannelListTransfer::Picture>& pictures,
+                   std::string& error) {
+    auto found = root.find("pictures");
+    if (found == root.end()) return true;
+    if (!found->is_array()) {
+        error = "Fichier refusé : les images sont illisibles";
+        return false;
+    }
+    for (size_t i = 0; i < found->size(); ++i) {
+        const Json& entry = (*found)[i];
+        auto name = entry.is_object() ? entry.find("name") : entry.end();
+        auto data = entry.is_object() ? entry.find("data") : entry.end();
+        if (name == entry.end() || !name->is_string() || data == entry.end() || !data->is_string()) {
+            error = "Image n°" + std::to_string(i + 1) + " : illisible";
+            return false;
+        }
+        const std::string label = "Image « " + name->get<std::string>() + " »";
+        if (PictureName(name->get<std::string>()) != name->get<std::string>()) {
+            error = label + " : nom de fichier refusé";
+            return false;
+        }
+        const std::string& base64 = data->get_ref<const std::string&>();
+        if (base64.size() / 4 * 3 > ChannelListTransfer::MAX_PICTURE_BYTES) {
+            error = label + " : trop grande";
+            return false;
+        }
+        auto bytes = plat::Base64Decode(base64);
+        if (!bytes) {
+            error = label + " : données illisibles";
+            return false;
+        }
+        pictures.push_back({name->get<std::string>(), std::move(*bytes)});
+    }
+    return true;
+}
+
+std::set<std::string> LowerIds(const ChannelsDb& db) {
+    std::set<std::string> ids;
+    for (const auto& item : db.channels) ids.insert(text::ToLowerInvariant(item->id));
+    return ids;
+}
+
+}  // namespace
+
+std::filesystem::path ChannelListTransfer::DefaultFile() {
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path folder = documents && *documents ? documents : home && *home ? home : ".";
+    return folder / DEFAULT_FILE_NAME;
+}
+
+ChannelListTransfer::Content ChannelListTransfer::Gather() {
+    Content content;
+    content.userDb = ChannelsDbFiles::ReadDb(UserJsonPath(), "user", false);
+    content.masks = GatherMasks();
+    content.pictures = GatherPictures(content.userDb);
+    return content;
+}
+
+std::string ChannelListTransfer::ToJsonText(const Content& content) {
+    nlohmann::ordered_json root;
+    root["format"] = FORMAT;
+    root["version"] = VERSION;
+    nlohmann::ordered_json user;
+    to_json(user, content.userDb);
+    root["channels"] = user["channels"];
+    root["masks"] = content.masks;
+    root["pictures"] = nlohmann::ordered_json::array();
+    for (const Picture& picture : content.pictures)
+        root["pictures"].push_back({{"name", picture.name}, {"data", plat::Base64Encode(picture.bytes)}});
+    return root.dump(2);
+}
+
+bool ChannelListTransfer::Export(const std::filesystem::path& file, std::string& error) {
+    std::string reason;
+    if (!plat::CreateFolders(file.parent_path().empty() ? "." : file.parent_path(), &reason) ||
+        !plat::WriteAtomic(file, ToJsonText(Gather()), &reason)) {
+        error = "Export impossible : " + reason;
+        return false;
+    }
+    return true;
+}
+
+std::optional<ChannelListTransfer::Content> ChannelListTransfer::Read(const std::filesystem::path& file,
+                                                                      std::string& error) {
+    std::error_code code;
+    auto size = std::filesystem::file_size(file, code);
+    if (code) {
+        error = "Fichier introuvable : " + file.string();
+        return std::nullopt;
+    }
+    if (size > MAX_FILE_BYTES) {
+        error = "Fichier refusé : trop grand";
+        return std::nullopt;
+    }
+    auto text = plat::ReadAllText(file);
+    if (!text) {
+        error = "Fichier illisible : " + file.string();
+        return std::nullopt;
+    }
+    return Parse(*text, error);
+}
+
+std::optional<ChannelListTransfer::Content> ChannelListTransfer::Parse(const std::string& text,
+                                                                       std::string& error) {
+    Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "Fichier illisible : ce n'est pas un export complet";
+        return std::nullopt;
+    }
+    auto format = root.find("format");
+    auto version = root.find("version");
+    if (format == root.end() || *format != FORMAT || version == root.end() || !version->is_number_integer()) {
+        error = "Ce fichier n'est pas un export de chaînes Tavolin";
+        return std::nullopt;
+    }
+    if (*version != VERSION) {
+        error = "Version d'export non prise en charge : " + version->dump();
+        return std::nullopt;
+    }
+    Content content;
+    if (!ParseChannels(root, content.userDb, error) || !ParseMasks(root, content.masks, error) ||
+        !ParsePictures(root, content.pictures, error))
+        return std::nullopt;
+    return content;
+}
+
+std::optional<ChannelListTransfer::ImportPlan> ChannelListTransfer::PlanImport(
+    const std::filesystem::path& file, std::string& error) {
+    std::optional<Content> content = Read(file, error);
+    if (!content) return std::nullopt;
+    ImportPlan plan;
+    ChannelsDb current = ChannelsDbFiles::ReadDb(UserJsonPath(), "user", false);
+    std::set<std::string> known = LowerIds(current);
+    known.merge(LowerIds(ReadBaseDb()));
+    const std::set<std::string> importedIds = LowerIds(content->userDb);
+    plan.mergedUserDb.version = current.version;
+    for (const auto& item : current.channels)
+        if (!importedIds.contains(text::ToLowerInvariant(item->id)))
+            plan.mergedUserDb.channels.push_back(item);
+    for (const auto& item : content->userDb.channels) {
+        (known.contains(text::ToLowerInvariant(item->id)) ? plan.replaced : plan.added) += 1;
+        plan.mergedUserDb.channels.push_back(item);
+    }
+    plan.imported = std::move(*content);
+    return plan;
+}
+
+bool ChannelListTransfer::Apply(const ImportPlan& plan, std::string& error) {
+    std::string reason;
+    for (const Picture& picture : plan.imported.pictures) {
+        auto path = *plat::ResolveInsideFolder(Persistent(), picture.name);
+        if (!plat::CreateFolders(path.parent_path(), &reason) ||
+            !plat::WriteAtomic(path, picture.bytes, &reason)) {
+            error = "Import impossible : " + reason;
+            return false;
+        }
+    }
+    ChannelsDb merged = plan.mergedUserDb;
+    if (!ChannelsDbFiles::SaveDb(merged, UserJsonPath(), false)) {
+        error = "Import impossible : la liste n'a pas pu être enregistrée";
+        return false;
+    }
+    plat::Prefs& prefs = plat::Prefs::Instance();
+    for (const auto& [domain, sides] : plan.imported.masks)
+        for (const auto& [side, value] : sides)
+            prefs.SetInt(std::string(MASK_PREFIX) + domain + "." + side, value);
+    return true;
+}
+
+std::string ChannelListTransfer::Summary(const ImportPlan& plan) {
+    auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n > 1 ? many : one);
+    };
+    return count(plan.added, "chaîne ajoutée", "chaînes ajoutées") + ", " +
+           count(plan.replaced, "remplacée", "remplacées");
+}

@@ -1,0 +1,66 @@
+// ChannelListTransfer: the parent's list carried to another device in one JSON file — the user list (own
+// channels, hidden base channels, hearts), the covered sides per site, and the pictures the parent
+// captured, in base64. Reading checks every entry by the catalogue's rules before anything is changed;
+// the PIN and the other settings never go into the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/ChannelsDb.h"
+
+class ChannelListTransfer {
+public:
+    static constexpr const char* FORMAT = "tavolin-channels";
+    static constexpr int VERSION = 1;
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
+    static constexpr std::size_t MAX_PICTURE_BYTES = 8u << 20;
+    static constexpr const char* MASK_PREFIX = "UIMasks.";
+    static constexpr const char* PICTURES_FOLDER = "Channels/Images/";
+    static constexpr const char* DEFAULT_FILE_NAME = "tavolin-chaines.json";
+
+    struct Picture {
+        std::string name;  // relative to the persistent data folder, under PICTURES_FOLDER
+        std::vector<std::uint8_t> bytes;
+    };
+    // "Top", "Bottom", "Left", "Right" -> 1 covered, 0 not, per site.
+    using MaskSettings = std::map<std::string, std::map<std::string, int>>;
+
+    struct Content {
+        ChannelsDb userDb;
+        MaskSettings masks;
+        std::vector<Picture> pictures;
+    };
+
+    // An import checked and ready: the merged user list and what it does to the parent's list.
+    struct ImportPlan {
+        Content imported;
+        ChannelsDb mergedUserDb;
+        int added = 0;     // identifiers not in the list yet
+        int replaced = 0;  // identifiers already in the list (base or user, letter case ignored)
+    };
+
+    // Where the export goes when the parent picks nothing: $XDG_DOCUMENTS_DIR, else the home folder.
+    static std::filesystem::path DefaultFile();
+
+    // The list of the persistent data folder; pictures that cannot be read are left out.
+    static Content Gather();
+    static std::string ToJsonText(const Content& content);
+    // Gathers and writes the file atomically; false with a French `error`.
+    static bool Export(const std::filesystem::path& file, std::string& error);
+
+    // Reads and checks a file; nothing with a French `error` naming the refused entry.
+    static std::optional<Content> Read(const std::filesystem::path& file, std::string& error);
+    static std::optional<Content> Parse(const std::string& text, std::string& error);
+    // Reads the file and merges it with the current list, changing nothing yet.
+    static std::optional<ImportPlan> PlanImport(const std::filesystem::path& file, std::string& error);
+    // Writes the pictures, the merged user list and the covered sides.
+    static bool Apply(const ImportPlan& plan, std::string& error);
+    // "3 chaînes ajoutées, 1 remplacée".
+    static std::string Summary(const ImportPlan& plan);
+};
