@@ -29,30 +29,43 @@ Button* SectionButton(Transform* section, const char* name, const std::string& l
     return button;
 }
 
-Text* BigDigits(const char* name, Transform* parent, float x, float width) {
-    SceneObject* area = ui::Child(name, parent);
-    ui::Place(area, {0, 1}, {0, 1}, {0, 1}, {x, -180}, {width, 100});
-    return ui::Label("Digits", area->transform(), "", 80, ui::palette::Ink);
+// A label in `section`, its area measured from the section's top left (y downwards).
+Text* SectionText(const char* name, Transform* section, Rect area, const std::string& text, float size,
+                  Color color, TextAnchor alignment) {
+    SceneObject* object = ui::Child(name, section);
+    ui::Place(object, {0, 1}, {0, 1}, {0, 1}, {area.x, -area.y}, area.Size());
+    return ui::Label("Text", object->transform(), text, size, color, alignment);
 }
 
-// Hours and minutes of the allowance, the three switches and the remaining time.
+// A two-digit field for the allowance with its unit after it; returns the field.
+InputField* AllowanceField(Transform* section, const char* name, const char* unit, float x) {
+    InputField* field = ui::Field(name, section, "0", InputField::ContentType::IntegerNumber);
+    ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, 0}, {120, 70});
+    field->characterLimit = 2;
+    SectionText("Unit", section, {x + 132, 0, 70, 70}, unit, 30, ui::palette::SoftInk,
+                TextAnchor::MiddleLeft);
+    return field;
+}
+
+// Hours and minutes of the allowance, the switches and the remaining time as "HH : MM".
 void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section) {
-    InputField* hours = ui::Field("Hours", section, "h", InputField::ContentType::IntegerNumber);
-    ui::Place(hours->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {140, 70});
-    InputField* minutes = ui::Field("Minutes", section, "min", InputField::ContentType::IntegerNumber);
-    ui::Place(minutes->gameObject(), {0, 1}, {0, 1}, {0, 1}, {160, 0}, {140, 70});
-    hours->characterLimit = 2;
-    minutes->characterLimit = 2;
-    limiter.hoursInput = hours;
-    limiter.minutesInput = minutes;
+    limiter.hoursInput = AllowanceField(section, "Hours", "h", 0);
+    limiter.minutesInput = AllowanceField(section, "Minutes", "min", 200);
     limiter.enableButton = SectionButton(section, "Enable", "Activer", ui::palette::Leaf, {0, -90}, 180);
     limiter.disableButton =
         SectionButton(section, "Disable", "Désactiver", ui::palette::Berry, {0, -90}, 180);
     limiter.resetButton =
         SectionButton(section, "Reset", "Remettre à zéro", ui::palette::Sky, {200, -90}, 300);
-    limiter.txtHours = BigDigits("RemainingHours", section, 60, 140);
-    limiter.txtColon = BigDigits("RemainingColon", section, 200, 40);
-    limiter.txtMinutes = BigDigits("RemainingMinutes", section, 240, 140);
+    SectionText("RemainingCaption", section, {0, 176, 560, 40}, "Temps restant aujourd’hui", 26,
+                ui::palette::SoftInk, TextAnchor::MiddleLeft);
+    // The colon sits between the digits whatever their width.
+    constexpr float top = 216;
+    limiter.txtHours = SectionText("RemainingHours", section, {0, top, 130, 100}, "", 80, ui::palette::Ink,
+                                   TextAnchor::MiddleRight);
+    limiter.txtColon = SectionText("RemainingColon", section, {130, top, 60, 100}, ":", 80, ui::palette::Ink,
+                                   TextAnchor::MiddleCenter);
+    limiter.txtMinutes = SectionText("RemainingMinutes", section, {190, top, 130, 100}, "", 80,
+                                     ui::palette::Ink, TextAnchor::MiddleLeft);
 }
 
 Button* CornerButton(Transform* canvas, const char* name, const std::string& label, float fromRight) {

@@ -53,17 +53,8 @@ Button* FormButton(Transform* card, const char* name, const std::string& label, 
 }
 
 Toggle* EnabledToggle(Transform* card) {
-    Image* box = ui::Panel("Enabled", card, {0.90f, 0.88f, 0.84f, 1});
-    ui::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {780, -480}, {64, 64});
-    box->raycastTarget = true;
-    Image* check = ui::Panel("Check", box->transform(), ui::palette::Leaf);
-    ui::Fill(check->gameObject(), 8);
-    SceneObject* caption = ui::Child("Caption", box->transform());
-    ui::Place(caption, {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {20, 0}, {400, 64});
-    ui::Label("Text", caption->transform(), "Visible pour l’enfant", 30, ui::palette::Ink,
-              TextAnchor::MiddleLeft);
-    auto* toggle = box->gameObject()->AddComponent<Toggle>();
-    toggle->graphic = check;
+    Toggle* toggle = ui::Switch("Enabled", card, "Visible pour l’enfant", 500);
+    ui::Place(toggle->gameObject(), {0, 1}, {0, 1}, {0, 1}, {700, -480}, {112, 60});
     return toggle;
 }
 

@@ -37,21 +37,13 @@ Transform* Section(Transform* card, const char* title, float x, float y, float h
     return content->transform();
 }
 
-// A toggle box with a label on its right, `y` below the top of `section`; the label is translated
-// under `key` when one is given.
+// A switch with a label on its right, `y` below the top of `section`; the label is translated under
+// `key` when one is given.
 Toggle* LabelledToggle(Transform* section, const std::string& label, float y = 0, const char* key = nullptr) {
-    Image* box = ui::Panel("Toggle", section, {0.90f, 0.88f, 0.84f, 1});
-    ui::Place(box->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, -y}, {64, 64});
-    box->raycastTarget = true;
-    Image* check = ui::Panel("Check", box->transform(), ui::palette::Leaf);
-    ui::Fill(check->gameObject(), 8);
-    auto* toggle = box->gameObject()->AddComponent<Toggle>();
-    toggle->graphic = check;
-    SceneObject* text = ui::Child("LabelArea", section);
-    ui::Place(text, {0, 1}, {1, 1}, {0, 1}, {84, -y}, {-84, 64});
-    Text* caption =
-        ui::Label("Label", text->transform(), label, 30, ui::palette::Ink, TextAnchor::MiddleLeft);
-    if (key) ui::Localized(caption, key);
+    Toggle* toggle = ui::Switch("Toggle", section, label, 440);
+    RectTransform* rect = ui::RectOf(toggle->gameObject());
+    rect->set_anchoredPosition({0, -y});
+    if (key) ui::Localized(toggle->GetComponentInChildren<Text>(true), key);
     return toggle;
 }
 

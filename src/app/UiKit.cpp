@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/ToggleSwitch.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RoundedSprite.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "i18n/LocalizedText.h"
 #include "widgets/BounceButton.h"
 
@@ -128,6 +130,32 @@ InputField* Field(const char* name, Transform* parent, const std::string& placeh
     field->placeholder = hint;
     field->set_contentType(contentType);
     return field;
+}
+
+Toggle* Switch(const char* name, Transform* parent, const std::string& label, float labelWidth) {
+    constexpr Vector2 trackSize{112, 60};
+    constexpr float knobSize = 48;
+    Image* track = Panel(name, parent, palette::FieldBack);
+    track->set_sprite(eng::RoundedSprite(trackSize.y / 2));
+    track->raycastTarget = true;
+    Place(track->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, trackSize);
+    Image* knob = Panel("Knob", track->transform(), palette::Card);
+    knob->set_sprite(eng::RoundedSprite(knobSize / 2));
+    Place(knob->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {knobSize, knobSize});
+    SceneObject* caption = Child("Caption", track->transform());
+    Place(caption, {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {20, 0}, {labelWidth, trackSize.y});
+    // A long label shrinks rather than losing its end.
+    Label("Text", caption->transform(), label, 30, palette::Ink, TextAnchor::MiddleLeft)
+        ->SetBestFit(true, 20, 30);
+    auto* toggle = track->gameObject()->AddComponent<Toggle>();
+    auto* look = track->gameObject()->AddComponent<ToggleSwitch>();
+    look->toggle = toggle;
+    look->track = track;
+    look->knob = knob->rectTransform();
+    look->onColor = palette::Leaf;
+    look->offColor = {0.80f, 0.78f, 0.76f, 1};
+    look->knobTravel = (trackSize.x - knobSize) / 2 - 6;
+    return toggle;
 }
 
 Slider* ProgressSlider(const char* name, Transform* parent, Color track, Color fill) {

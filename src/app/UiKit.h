@@ -17,6 +17,7 @@ class SceneObject;
 class Slider;
 class RichText;
 class Text;
+class Toggle;
 class Transform;
 }  // namespace eng
 
@@ -66,6 +67,9 @@ eng::Button* LabelledButton(const char* name, eng::Transform* parent, const std:
 // A white rounded input field with a grey placeholder, of the given content type.
 eng::InputField* Field(const char* name, eng::Transform* parent, const std::string& placeholder,
                        eng::InputField::ContentType contentType);
+// An on/off switch (track and knob, see ToggleSwitch) at the top left of `parent`, with a label
+// `labelWidth` wide on its right.
+eng::Toggle* Switch(const char* name, eng::Transform* parent, const std::string& label, float labelWidth);
 // A horizontal slider (track, fill, no handle) that only shows a value.
 eng::Slider* ProgressSlider(const char* name, eng::Transform* parent, eng::Color track, eng::Color fill);
 

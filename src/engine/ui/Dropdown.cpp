@@ -140,6 +140,7 @@ SceneObject* Dropdown::CreateBlocker() {
 
 void Dropdown::Pick(int index) {
     Hide();
+    onItemPicked.Invoke(index);
     set_value(index);
 }
 

@@ -44,6 +44,8 @@ public:
     std::vector<OptionData> options;
     // Raised once per pick that changes the value.
     SceneEvent<int> onValueChanged;
+    // Raised at every pick, also of the option already chosen, before onValueChanged.
+    SceneEvent<int> onItemPicked;
     // Sorting order of the open list's canvas; the blocker sits one below.
     int listSortingOrder = 30000;
 

@@ -66,7 +66,10 @@ void PlaceLine(const TextSettings& s, const Line& line, float left, float top, f
                TextLayoutResult& out) {
     float x = left;
     for (size_t i = 0; i < line.size(); ++i) {
-        float advance = Advance(s, *line[i], i ? line[i - 1] : nullptr);
+        // Kerning moves the character itself (a "Te" pair closes up); its box keeps its advance.
+        const float size = line[i]->size * s.sizeScale;
+        if (i) x += s.font->Kerning(line[i - 1]->codePoint, line[i]->codePoint, size);
+        const float advance = s.font->Advance(line[i]->codePoint, size);
         Rect box(x, top - height, advance, height);
         out.characterBoxes.push_back(box);
         if (!IsSpace(line[i]->codePoint)) {

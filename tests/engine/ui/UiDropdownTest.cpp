@@ -83,6 +83,8 @@ TEST_F(UiControlsDropdown, ATapOutsideOrOnTheCurrentItemClosesWithoutAChange) {
         const char* what;
         bool onCurrentItem;
     };
+    std::vector<int> picked;
+    dropdown->onItemPicked.AddListener([&picked](int index) { picked.push_back(index); });
     for (Case c : {Case{"outside", false}, Case{"current item", true}}) {
         Open();
         input.Tap(c.onCurrentItem ? UiInput::CenterOf(Item(0)) : Vector2{700, 100});
@@ -92,6 +94,7 @@ TEST_F(UiControlsDropdown, ATapOutsideOrOnTheCurrentItemClosesWithoutAChange) {
         EXPECT_EQ(dropdown->value(), 0) << c.what;
         EXPECT_TRUE(journal.empty()) << c.what;
     }
+    EXPECT_EQ(picked, (std::vector<int>{0})) << "the current item is still a pick";
 }
 
 TEST_F(UiControlsDropdown, ValueIsClampedToTheOptionsAndSilentSettingRaisesNothing) {
