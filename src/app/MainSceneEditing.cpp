@@ -10,7 +10,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -54,8 +56,50 @@ Button* FormButton(Transform* card, const char* name, const std::string& label, 
 
 Toggle* EnabledToggle(Transform* card) {
     Toggle* toggle = ui::Switch("Enabled", card, "Visible pour l’enfant", 500);
-    ui::Place(toggle->gameObject(), {0, 1}, {0, 1}, {0, 1}, {700, -480}, {112, 60});
+    ui::Place(toggle->gameObject(), {0, 1}, {0, 1}, {0, 1}, {780, -500}, {112, 60});
     return toggle;
+}
+
+// A "▾" button at the right end of the category cell; its list shows one row per existing category.
+Dropdown* CategoryPicker(Transform* cell) {
+    Image* box = ui::Panel("CategoryPicker", cell, ui::palette::Sky);
+    box->raycastTarget = true;
+    ui::Place(box->gameObject(), {1, 0}, {1, 0}, {1, 0}, {0, 0}, {62, 62});
+    ui::Label("Arrow", box->transform(), "▾", 40, Color::white);
+    auto* dropdown = box->gameObject()->AddComponent<Dropdown>();
+
+    // Under the button, right-aligned with it; the rows are the only thing drawn.
+    SceneObject* blueprint = ui::Child("Template", box->transform());
+    ui::Place(blueprint, {1, 0}, {1, 0}, {1, 1}, {0, -8}, {440, 64});
+    Image* row = ui::Panel("Item", blueprint->transform(), ui::palette::Card);
+    row->raycastTarget = true;
+    ui::Place(row->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 64});
+    auto* item = row->gameObject()->AddComponent<DropdownItem>();
+    item->toggle = row->gameObject()->AddComponent<Toggle>();
+    Image* mark = ui::Panel("Check", row->transform(), ui::palette::Leaf);
+    ui::Place(mark->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {16, 16});
+    item->toggle->graphic = mark;
+    SceneObject* labelArea = ui::Child("LabelArea", row->transform());
+    ui::Place(labelArea, {0, 0}, {1, 1}, {0, 0.5f}, {48, 0}, {-60, 0});
+    item->text = ui::Label("Label", labelArea->transform(), "", 30, ui::palette::Ink, TextAnchor::MiddleLeft);
+    blueprint->SetActive(false);
+    dropdown->listTemplate = ui::RectOf(blueprint);
+    return dropdown;
+}
+
+// The thumbnail the channel is saved with, under its caption in the left column.
+RawImage* ThumbnailPreview(Transform* card) {
+    SceneObject* caption = ui::Child("ThumbnailCaption", card);
+    ui::Place(caption, {0, 1}, {0, 1}, {0, 1}, {60, -474}, {COLUMN_WIDTH, 36});
+    ui::Label("Text", caption->transform(), "Image de la chaîne", 28, ui::palette::SoftInk,
+              TextAnchor::MiddleLeft);
+    Image* frame = ui::Panel("Thumbnail", card, ui::palette::FieldBack);
+    ui::Place(frame->gameObject(), {0, 1}, {0, 1}, {0, 1}, {60, -512}, {236, 138});
+    SceneObject* picture = ui::Child("Picture", frame->transform());
+    ui::Fill(picture, 6);
+    auto* preview = picture->AddComponent<RawImage>();
+    preview->raycastTarget = false;
+    return preview;
 }
 
 void BuildFormControls(ChannelFormView& form, Transform* card) {
@@ -63,15 +107,19 @@ void BuildFormControls(ChannelFormView& form, Transform* card) {
     form.idField = FormField(card, "Id", "Identifiant", 1, 0);
     form.urlField = FormField(card, "Url", "Adresse de la page", 0, 1);
     form.categoryField = FormField(card, "Category", "Catégorie", 1, 1);
+    // Room on the field's right for the list of existing categories.
+    ui::Place(form.categoryField->gameObject(), {0, 0}, {1, 0}, {0, 0}, {0, 0}, {-74, 62});
+    form.categoryDropdown = CategoryPicker(form.categoryField->transform()->parent());
+    form.thumbnailPreview = ThumbnailPreview(card);
     form.tagsCsvField = FormField(card, "Tags", "Mots-clés (séparés par des virgules)", 0, 2);
     form.languagesCsvField = FormField(card, "Languages", "Langues (fr, en…)", 1, 2);
     form.enabledToggle = EnabledToggle(card);
     form.browseChannelButton =
-        FormButton(card, "Browse", "Chercher sur le web", ui::palette::Sky, {60, 200}, 420);
+        FormButton(card, "Browse", "Chercher sur le web", ui::palette::Sky, {60, 160}, 420);
     form.captureImageChannelButton =
-        FormButton(card, "Capture", "Capturer l’image", ui::palette::Sun, {500, 200}, 380);
+        FormButton(card, "Capture", "Capturer l’image", ui::palette::Sun, {500, 160}, 380);
     form.editMaskedZonesButton =
-        FormButton(card, "EditMasks", "Zones masquées", ui::palette::Dusk, {900, 200}, 380);
+        FormButton(card, "EditMasks", "Zones masquées", ui::palette::Dusk, {900, 160}, 380);
     form.quitButton = FormButton(card, "Quit", "Annuler", ui::palette::SoftInk, {60, 60}, 300);
     form.saveAndQuitButton = FormButton(card, "Save", "Enregistrer", ui::palette::Leaf, {1140, 60}, 360);
 }

@@ -2,6 +2,7 @@
 // entries and returns.
 #include "editing/ChannelFormView.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "catalogue/ChannelsDbUtils.h"
@@ -86,6 +87,10 @@ void ChannelFormView::BindButtons() {
     if (urlField) {
         auto onUrlChanged = [this](const std::string&) { UpdateButtonsState(); };
         urlField->onValueChanged.AddListener(onUrlChanged);
+    }
+    if (categoryDropdown) {
+        categoryDropdown->onItemPicked.RemoveListener(this, &ChannelFormView::OnCategoryPicked);
+        categoryDropdown->onItemPicked.AddListener(this, &ChannelFormView::OnCategoryPicked);
     }
 }
 
@@ -194,6 +199,7 @@ std::shared_ptr<ChannelItem> ChannelFormView::NewChannel() const {
 }
 
 void ChannelFormView::NewEmpty() {
+    _saved = false;
     _editing = NewChannel();
     _editingOriginalId.reset();
     _pickedImageLocalSrc = _editing->image.src;
@@ -206,6 +212,7 @@ void ChannelFormView::Edit(std::shared_ptr<ChannelItem> existing) {
         NewEmpty();
         return;
     }
+    _saved = false;
     _editing = std::move(existing);
     _editingOriginalId = _editing->id;
     _pickedImageLocalSrc = _editing->image.src.empty() ? defaultImageLocalSrc : _editing->image.src;
@@ -222,7 +229,54 @@ void ChannelFormView::FillFromItem(const std::shared_ptr<ChannelItem>& item) {
     ShowText(tagsCsvField, text::Join(shown.tags, ","));
     ShowText(languagesCsvField, text::Join(shown.lang, ","));
     if (enabledToggle) enabledToggle->SetIsOnWithoutNotify(shown.enabled);
+    RefreshCategoryChoices();
+    ShowThumbnail();
     UpdateButtonsState();
+}
+
+std::vector<std::string> ChannelFormView::ExistingCategories() const {
+    std::vector<std::string> categories;
+    ChannelsManager* catalogue = ChannelsManager::Instance();
+    if (!catalogue) return categories;
+    for (const auto& channel : catalogue->GetAll(false)) {
+        std::string category = text::Trim(channel->category);
+        if (category.empty()) continue;
+        bool known = std::any_of(categories.begin(), categories.end(),
+                                 [&](const std::string& c) { return text::EqualsIgnoreCase(c, category); });
+        if (!known) categories.push_back(std::move(category));
+    }
+    std::sort(categories.begin(), categories.end(), [](const std::string& a, const std::string& b) {
+        return text::CompareOrdinalIgnoreCase(a, b) < 0;
+    });
+    return categories;
+}
+
+void ChannelFormView::RefreshCategoryChoices() {
+    if (!categoryDropdown) return;
+    categoryDropdown->ClearOptions();
+    categoryDropdown->AddOptions(ExistingCategories());
+}
+
+void ChannelFormView::OnCategoryPicked(int index) {
+    if (!categoryDropdown || !categoryField) return;
+    if (index < 0 || index >= static_cast<int>(categoryDropdown->options.size())) return;
+    categoryField->set_text(categoryDropdown->options[index].text);
+}
+
+void ChannelFormView::ShowThumbnail() {
+    ChannelsManager* catalogue = ChannelsManager::Instance();
+    if (!thumbnailPreview || !catalogue || !isActiveAndEnabled()) return;
+    auto shown = std::make_shared<ChannelItem>();
+    shown->image.src = _pickedImageLocalSrc.empty() ? defaultImageLocalSrc : _pickedImageLocalSrc;
+    Ref<ChannelFormView> self(this);
+    const std::string requested = shown->image.src;
+    StartRoutine(catalogue->LoadImageTexture(shown, [self, requested](std::shared_ptr<Texture2D> texture) {
+        // A later choice may have replaced this one meanwhile.
+        if (!self || !self->thumbnailPreview || self->_pickedImageLocalSrc != requested) return;
+        // Without a picture the preview would be a blank patch.
+        self->thumbnailPreview->set_enabled(texture != nullptr);
+        self->thumbnailPreview->set_texture(std::move(texture));
+    }));
 }
 
 // --- Reading and saving ---------------------------------------------------------------------------
@@ -246,15 +300,26 @@ std::string ChannelFormView::MakeUniqueId(const std::string& baseId) const {
     if (text::IsBlank(base)) base = nameField ? ChannelsDbUtils::Slugify(nameField->text()) : "channel";
     ChannelsManager* catalogue = ChannelsManager::Instance();
     if (!catalogue) return base;
+    // The catalogue merges identifiers whatever their letter case: "zoo" would replace "Zoo".
+    auto isOwn = [&](const std::string& candidate) {
+        return _editingOriginalId && text::EqualsIgnoreCase(candidate, *_editingOriginalId);
+    };
+    const ChannelList channels = catalogue->GetAll(false);
     auto isTaken = [&](const std::string& candidate) {
-        return catalogue->GetById(candidate) && candidate != _editingOriginalId;
+        return !isOwn(candidate) && std::any_of(channels.begin(), channels.end(), [&](const auto& channel) {
+            return text::EqualsIgnoreCase(channel->id, candidate);
+        });
     };
     std::string candidate = base;
     for (int n = 2; isTaken(candidate); ++n) candidate = base + "-" + std::to_string(n);
-    return candidate;
+    // The channel keeps its own identifier as it was written.
+    return isOwn(candidate) ? *_editingOriginalId : candidate;
 }
 
 void ChannelFormView::SaveAndQuit() {
+    // A second tap before the list is back would store the channel again under "-2".
+    if (_saved) return;
+    _saved = true;
     if (!_editing) _editing = NewChannel();
     ReadFormInto(*_editing);
     if (ChannelsManager* catalogue = ChannelsManager::Instance()) {
@@ -396,4 +461,5 @@ void ChannelFormView::SetUrlFromPicker(const std::string& url) {
 
 void ChannelFormView::SetImageFromPicker(const std::string& localSrcOrDefault) {
     _pickedImageLocalSrc = localSrcOrDefault.empty() ? defaultImageLocalSrc : localSrcOrDefault;
+    ShowThumbnail();
 }

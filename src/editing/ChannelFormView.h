@@ -1,5 +1,7 @@
-// ChannelFormView: the parent's add/edit form for one channel. It fills and reads the fields, makes
-// the identifier unique, saves into the user channel list, and enters and leaves the web picker.
+// ChannelFormView: the parent's add/edit form for one channel. It fills and reads the fields, offers
+// the existing categories to pick, shows the chosen thumbnail, makes the identifier unique (letter
+// case aside, as the catalogue merges them), saves once per opening into the user channel list, and
+// enters and leaves the web picker.
 #pragma once
 
 #include <memory>
@@ -18,7 +20,9 @@
 #include "engine/core/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Toggle.h"
 #include "masking/WebViewMaskPanelsController.h"
 #include "webview/ChannelWebViewRouter.h"
@@ -44,6 +48,10 @@ public:
     eng::Ref<eng::InputField> tagsCsvField;
     eng::Ref<eng::InputField> languagesCsvField;
     eng::Ref<eng::Toggle> enabledToggle;
+    // The catalogue's categories; a pick writes one into categoryField, which also takes a new one.
+    eng::Ref<eng::Dropdown> categoryDropdown;
+    // Shows the thumbnail the channel will be saved with.
+    eng::Ref<eng::RawImage> thumbnailPreview;
     // Refreshed and scrolled to the saved channel after a save.
     eng::Ref<ChannelListView> listView;
     eng::Ref<eng::Button> saveAndQuitButton;
@@ -71,6 +79,7 @@ public:
     void NewEmpty() override;
     // The form works on `existing` itself and writes into it when saving.
     void Edit(std::shared_ptr<ChannelItem> existing) override;
+    // Saves once: a second call before the form is opened again does nothing.
     void SaveAndQuit();
     void QuitWithoutSaving();
 
@@ -90,6 +99,8 @@ public:
     void UpdateButtonsState();
     // `baseId` (or the name's slug when blank) with "-2", "-3"… added until no other channel has it.
     std::string MakeUniqueId(const std::string& baseId) const;
+    // The categories of the catalogue's channels, each once whatever its letter case, sorted.
+    std::vector<std::string> ExistingCategories() const;
 
     // The channel being edited (null before the first opening) and its chosen thumbnail.
     const std::shared_ptr<ChannelItem>& Editing() const { return _editing; }
@@ -105,6 +116,9 @@ private:
     void FillFromItem(const std::shared_ptr<ChannelItem>& item);
     void ReadFormInto(ChannelItem& item) const;
     bool HasUrl() const;
+    void RefreshCategoryChoices();
+    void OnCategoryPicked(int index);
+    void ShowThumbnail();
     std::string TrimmedUrlField() const;
     static bool IsGlobalMaskingOn();
     static bool IsParentMode();
@@ -126,6 +140,8 @@ private:
     // The identifier the channel had when Edit opened it; none for a new channel.
     std::optional<std::string> _editingOriginalId;
     std::string _pickedImageLocalSrc;
+    // Set by a save, cleared by the next opening.
+    bool _saved = false;
     ActiveStateOverrides _savedActive_FormEnabled;
     ActiveStateOverrides _savedActive_WebPicker;
 };

@@ -1,11 +1,14 @@
 // The channel form: new and edited channels saved with their fields, the identifier rules, the
-// refusals with their toasts, the button states, the picker entries and the switched object lists.
+// refusals with their toasts, the button states, the picker entries and the switched object lists,
+// one save per opening, the category choices and the thumbnail preview.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "EditingFixture.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
+#include "engine/ui/RectTransform.h"
 #include "masking/GlobalMaskingSettings.h"
 #include "masking/WebViewMaskPanelsController.h"
 #include "parent/ParentAdminModeService.h"
@@ -114,6 +117,90 @@ TEST_F(ChannelFormViewTest,
     EXPECT_EQ(catalogue->GetById("mix")->url, "https://mix.example/");
     EXPECT_FALSE(catalogue->IsUserChannel("mix"));
     EXPECT_TRUE(listCanvas->activeSelf());
+}
+
+TEST_F(ChannelFormViewTest, ASecondSaveBeforeTheFormOpensAgainStoresNothing) {
+    StartCatalogue({{"zoo", "Zoo"}});
+    BuildScreens();
+    form->NewEmpty();
+    Type(nameField, "Ferme");
+    form->SaveAndQuit();
+    form->SaveAndQuit();
+    EXPECT_TRUE(catalogue->GetById("ferme"));
+    EXPECT_FALSE(catalogue->GetById("ferme-2")) << "the second tap stored it again";
+    EXPECT_EQ(catalogue->GetAll(false).size(), 2u);
+    EXPECT_EQ(Toasts().size(), 1u);
+
+    // Opened again, the form saves again.
+    form->Edit(catalogue->GetById("ferme"));
+    Type(nameField, "Ferme des bois");
+    form->SaveAndQuit();
+    EXPECT_EQ(catalogue->GetById("ferme")->name, "Ferme des bois");
+}
+
+TEST_F(ChannelFormViewTest, AnIdentifierDifferingOnlyByLetterCaseIsTakenLikeTheSameOne) {
+    StartCatalogue({{"Zoo", "Zoo"}, {"mix-2", "Mix 2"}});
+    BuildScreens();
+    struct Case {
+        const char* typedId;
+        const char* expectedId;
+    };
+    for (Case c : {Case{"zoo", "zoo-2"}, Case{"ZOO", "ZOO-3"}, Case{"MIX", "MIX"}, Case{"Mix", "Mix-3"}}) {
+        SCOPED_TRACE(c.typedId);
+        form->NewEmpty();
+        Type(nameField, "Nouveau");
+        Type(idField, c.typedId);
+        form->SaveAndQuit();
+        EXPECT_TRUE(catalogue->GetById(c.expectedId));
+    }
+    ASSERT_TRUE(catalogue->GetById("Zoo"));
+    EXPECT_EQ(catalogue->GetById("Zoo")->name, "Zoo") << "the base channel was replaced";
+
+    // A channel keeps its identifier, as it was written, when it is typed in another case.
+    form->Edit(catalogue->GetById("Zoo"));
+    Type(idField, "zoo");
+    Type(nameField, "Zoo des bois");
+    form->SaveAndQuit();
+    EXPECT_EQ(catalogue->GetById("Zoo")->name, "Zoo des bois");
+    EXPECT_EQ(catalogue->GetAll(false).size(), 6u);
+}
+
+TEST_F(ChannelFormViewTest, TheCategoryListOffersEachExistingCategoryOnceAndAPickFillsTheField) {
+    StartCatalogue({{"zoo", "Zoo"}, {"mix", "Mix"}, {"farm", "Farm"}, {"blank", "Blank"}});
+    catalogue->GetById("zoo")->category = "Animaux";
+    catalogue->GetById("mix")->category = " animaux ";
+    catalogue->GetById("farm")->category = "Chansons";
+    Dropdown* picker = nullptr;
+    BuildScreens([&picker](ChannelFormView& view) {
+        picker = SceneObject::CreateWith<RectTransform>("CategoryPicker")->AddComponent<Dropdown>();
+        view.categoryDropdown = picker;
+    });
+    form->NewEmpty();
+    ASSERT_EQ(picker->options.size(), 2u);
+    EXPECT_EQ(picker->options[0].text, "Animaux");
+    EXPECT_EQ(picker->options[1].text, "Chansons");
+
+    picker->onItemPicked.Invoke(1);
+    EXPECT_EQ(categoryField->text(), "Chansons");
+    Type(categoryField, "Chansonnettes");
+    picker->onItemPicked.Invoke(1);
+    EXPECT_EQ(categoryField->text(), "Chansons") << "the same pick again writes it again";
+}
+
+TEST_F(ChannelFormViewTest, TheThumbnailPreviewShowsTheChosenPicture) {
+    StartCatalogue({{"zoo", "Zoo"}});
+    RawImage* preview = nullptr;
+    BuildScreens([&preview](ChannelFormView& view) {
+        preview = SceneObject::CreateWith<RectTransform>("Preview")->AddComponent<RawImage>();
+        view.thumbnailPreview = preview;
+    });
+    const std::vector<uint8_t> png = PngOf(12, 6, {200, 30, 30, 255});
+    persistent.Write("Channels/Images/UserCaptures/cap.png", std::string(png.begin(), png.end()));
+    form->NewEmpty();
+    form->SetImageFromPicker("local://Channels/Images/UserCaptures/cap.png");
+    ASSERT_TRUE(engine.RunUntilReal([&] { return preview->texture() != nullptr; }));
+    EXPECT_EQ(preview->texture()->Width(), 12);
+    EXPECT_EQ(preview->texture()->GetPixel(3, 3).r, 200);
 }
 
 TEST_F(ChannelFormViewTest, ASaveWithoutNameOrIdentifierAddsNothingYetConfirms) {
