@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "parent/PanelAutoEnableInParentMode.h"
 #include "parent/PinDoorControllerTMP.h"
+#include "webview/HideWebViewOnEnable.h"
 
 using namespace eng;
 
@@ -109,8 +110,10 @@ SceneObject* BuildLimitReachedScreen(MainSceneParts& parts) {
 void BuildScreenTime(MainSceneParts& parts) {
     auto* limiter = SceneObject::Create("DailyScreenTimeLimiter")->AddComponent<DailyScreenTimeLimiter>();
     BuildScreenTimeSettings(*limiter, parts.screenTimeSection);
-    limiter->activateOnLimitReached = {BuildLimitReachedScreen(parts)};
-    // The limit screen lies over the web view too; only the list is switched off.
+    SceneObject* limitScreen = BuildLimitReachedScreen(parts);
+    // Showing the limit screen closes an open channel page, silenced as its close button does.
+    limitScreen->AddComponent<HideWebViewOnEnable>()->router = parts.router;
+    limiter->activateOnLimitReached = {limitScreen};
     limiter->deactivateOnLimitReached = {parts.list->gameObject()};
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/MainScene.h"
 #include "browse/ChannelListView.h"
+#include "device/DailyScreenTimeLimiter.h"
 #include "device/DeviceClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -128,6 +129,21 @@ protected:
     std::unique_ptr<plat::SdlDisplay> display;
     testing_support::EngineHarness engine;
     testing_support::UiInput input{engine, WIDTH, HEIGHT};
+};
+
+// Today's allowance almost spent when the app starts.
+class MainSceneLastSecondsTest : public MainSceneTest {
+protected:
+    void PrepareStore() override {
+        auto today = std::make_shared<ManualDeviceClock>();
+        DeviceClock::SetCurrent(today);
+        plat::Prefs& store = plat::Prefs::Instance();
+        store.SetInt(DailyScreenTimeLimiter::PP_ENABLED, 1);
+        store.SetInt(DailyScreenTimeLimiter::PP_HOURS, 0);
+        store.SetInt(DailyScreenTimeLimiter::PP_MINUTES, 30);
+        store.SetInt(DailyScreenTimeLimiter::PP_REMAINING_SEC, 3);
+        store.SetString(DailyScreenTimeLimiter::PP_LAST_RESET_YYYYMMDD, today->LocalDateYmd());
+    }
 };
 
 }  // namespace scene_tests

@@ -33,6 +33,7 @@
 
 using namespace eng;
 
+using scene_tests::MainSceneLastSecondsTest;
 using scene_tests::MainSceneTest;
 
 namespace {
@@ -155,21 +156,6 @@ TEST_F(MainSceneTest, TheFormsMaskButtonStartsTheMaskSetUpOverTheChannelsPage) {
     TapNamed("ExitEdit");
     EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("MaskToggles"); }));
 }
-
-// Today's allowance almost spent when the app starts.
-class MainSceneLastSecondsTest : public MainSceneTest {
-protected:
-    void PrepareStore() override {
-        auto today = std::make_shared<ManualDeviceClock>();
-        DeviceClock::SetCurrent(today);
-        plat::Prefs& store = plat::Prefs::Instance();
-        store.SetInt(DailyScreenTimeLimiter::PP_ENABLED, 1);
-        store.SetInt(DailyScreenTimeLimiter::PP_HOURS, 0);
-        store.SetInt(DailyScreenTimeLimiter::PP_MINUTES, 30);
-        store.SetInt(DailyScreenTimeLimiter::PP_REMAINING_SEC, 3);
-        store.SetString(DailyScreenTimeLimiter::PP_LAST_RESET_YYYYMMDD, today->LocalDateYmd());
-    }
-};
 
 TEST_F(MainSceneLastSecondsTest, TheSpentAllowanceReplacesTheListByTheLimitScreen) {
     EXPECT_TRUE(Shown("ChannelList"));

@@ -154,4 +154,29 @@ TEST_F(WebPanelSceneTest, AFailedPageShowsTheCalmPanelWhoseButtonsRetryAndGoBack
     EXPECT_FALSE(Shown("LoadFailedPanel"));
 }
 
+using scene_tests::MainSceneLastSecondsTest;
+
+TEST_F(MainSceneLastSecondsTest, TheAllowanceSpentWhileAPagePlaysSilencesAndClosesIt) {
+    ChannelListItem* first = FindObjectOfType<ChannelListView>()->VisibleItems().begin()->second.Get();
+    input.TapObject(first->mainButton->gameObject());
+    ASSERT_TRUE(engine.RunUntilReal([this] { return !page->LoadedUrls().empty(); }));
+    page->SimulateLoad(page->LoadedUrls().back());
+    page->SimulateFirstFrame();
+    ASSERT_TRUE(Shown("WebViewCanvas"));
+    page->ClearRecords();
+
+    engine.Advance(4);
+    ASSERT_TRUE(Shown("LimitReachedCanvas"));
+    ASSERT_FALSE(page->ScriptsRun().empty()) << "the page was not silenced";
+    EXPECT_NE(page->ScriptsRun().front().find("m.pause();m.src=''"), std::string::npos)
+        << page->ScriptsRun().front();
+    ASSERT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
+    EXPECT_TRUE(engine.log().Contains("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off)."));
+    // The limit screen alone is on screen: its night blue where the page was.
+    const Rgba8 middle = PixelAt({scene_tests::WIDTH / 2.0f, scene_tests::HEIGHT / 2.0f - 150});
+    EXPECT_LT(middle.r, 90);
+    EXPECT_GT(middle.b, 90);
+    Save("app_limit_over_page.png");
+}
+
 }  // namespace
