@@ -1,7 +1,7 @@
 // What the Chromium page handle tells about a load beyond its progress: a load that cannot reach its
 // address, and the first frame that shows a new document.
 #include "WebPageTestSupport.h"
-#include "support/servers/RefusingPort.h"
+#include "support/servers/LoopbackPort.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ std::string ColouredPage(const std::string& colour) {
 using ChromiumPageLoadStateTest = WebPageTest;
 
 TEST_F(ChromiumPageLoadStateTest, ARefusedLoadReportsItsAddressOnceAndAGoodLoadNone) {
-    testing_support::RefusingPort refusing;
+    testing_support::LoopbackPort refusing(testing_support::LoopbackPort::Kind::Refusing);
     std::vector<std::string> failures;
     Page().LoadFailed.AddListener([&failures](const std::string& url) { failures.push_back(url); });
 

@@ -1,0 +1,191 @@
+// The real tavolin binary in a window of its own X server with the real browser, one channel in its
+// list whose page is on loopback: the loading cover while the page does not answer, the calm failure
+// panel when the address refuses the connection, and the limit screen closing an open page.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "AppFiles.h"
+#include "ChildProcess.h"
+#include "WindowCapture.h"
+#include "XvfbDisplay.h"
+#include "platform/prefs/Prefs.h"
+#include "support/TempDir.h"
+#include "support/servers/LoopbackPort.h"
+
+using namespace std::chrono_literals;
+using e2e::ReadFile;
+using testing_support::LoopbackPort;
+
+namespace {
+
+constexpr const char* CHANNEL_NAME = "Chaîne de test";
+// Where the one channel's thumbnail is in a 1280x720 window.
+constexpr int THUMBNAIL_X = 200, THUMBNAIL_Y = 330;
+
+bool Near(eng::Rgba8 pixel, int r, int g, int b, int tolerance = 24) {
+    return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
+           std::abs(pixel.b - b) <= tolerance;
+}
+
+std::string Describe(eng::Rgba8 pixel) {
+    return std::to_string(pixel.r) + "," + std::to_string(pixel.g) + "," + std::to_string(pixel.b);
+}
+
+// Colourful: unlike the warm background, the white cards and the grey texts.
+bool Colourful(eng::Rgba8 pixel) {
+    return std::max({pixel.r, pixel.g, pixel.b}) - std::min({pixel.r, pixel.g, pixel.b}) > 60;
+}
+
+bool BrowserInstalled() { return !e2e::OutputOf({"which", "chromium"}).empty(); }
+
+class WebViewWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::XvfbInstalled() || !BrowserInstalled()) GTEST_SKIP() << "Xvfb or chromium is not installed";
+        ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+    }
+
+    // The shipped read-only data with a base list of one channel at `url`.
+    void PrepareAssets(const std::string& url) {
+        std::filesystem::copy(std::string(TAVOLIN_SOURCE_DIR) + "/assets", assets,
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(assets / "BaseContent.json", std::ios::trunc)
+            << R"({"version": 1, "lastUpdatedUtc": "2026-12-01T00:00:00Z", "channels": [{"id": "test",
+               "name": ")"
+            << CHANNEL_NAME << R"(", "url": ")" << url << R"(", "image": {"src":
+               "local://Channels/Images/pbs_kids.png", "aspect": "16:9"}, "category": "Dessins animés",
+               "enabled": true, "userPref": 1}]})";
+    }
+
+    void StartApp() {
+        app = std::make_unique<e2e::ChildProcess>(
+            std::vector<std::string>{e2e::TavolinBinary(), "--scene", "MainApp", "--data-dir", data.string(),
+                                     "--assets", assets.string()},
+            display.Environment(), log.string());
+        ASSERT_TRUE(app->started());
+        window = display.WaitForWindow("Tavolin", 20s);
+        ASSERT_FALSE(window.empty()) << ReadFile(log);
+    }
+
+    // Taps the channel until the router opens it (taps before the list is up are lost).
+    void OpenTheChannel() {
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                display.Click(window, THUMBNAIL_X, THUMBNAIL_Y);
+                return e2e::WaitUntil([&] { return LogHas("[Router] OpenUrlAsync requested"); }, 1s);
+            },
+            40s))
+            << ReadFile(log);
+    }
+
+    bool LogHas(const std::string& text) const { return ReadFile(log).find(text) != std::string::npos; }
+
+    // Captures the window until `condition` holds on it (or the deadline passes); keeps the last
+    // capture in `shot` and writes it to the build tree under `name` for a look.
+    bool WaitForScreen(const std::function<bool(const eng::Texture2D&)>& condition, const std::string& name,
+                       std::chrono::milliseconds timeout = 30s) {
+        bool seen = e2e::WaitUntil(
+            [&] { return e2e::CaptureWindow(display, window, shot) && condition(shot); }, timeout);
+        e2e::SavePng(shot, std::string(TAVOLIN_BINARY_DIR) + "/" + name);
+        return seen;
+    }
+
+    void StopApp() {
+        app->Signal(SIGTERM);
+        EXPECT_EQ(app->WaitForExit(30s), 0) << ReadFile(log);
+    }
+
+    e2e::XvfbDisplay display;
+    testing_support::TempDir folder;
+    std::filesystem::path assets = folder / "assets";
+    std::filesystem::path data = folder / "data";
+    std::filesystem::path log = folder / "stderr.txt";
+    std::unique_ptr<e2e::ChildProcess> app;
+    std::string window;
+    eng::Texture2D shot;
+};
+
+TEST_F(WebViewWindowTest, APageThatDoesNotAnswerShowsTheChannelWhileItLoads) {
+    LoopbackPort silent(LoopbackPort::Kind::Silent);
+    PrepareAssets(silent.Url("/video"));
+    StartApp();
+    OpenTheChannel();
+    // The cover: the warm background where the page goes, the channel's picture and the spinner's dots.
+    auto cover = [](const eng::Texture2D& image) {
+        return Near(image.GetPixel(200, 400), 252, 245, 230) && Colourful(image.GetPixel(500, 300)) &&
+               Near(image.GetPixel(640, 160), 252, 245, 230);
+    };
+    ASSERT_TRUE(WaitForScreen(cover, "window_web_loading.png"))
+        << Describe(shot.GetPixel(200, 400)) << " " << Describe(shot.GetPixel(500, 300)) << "\n"
+        << ReadFile(log);
+    int spinnerInk = 0;
+    for (int y = 560; y < 640; ++y)
+        for (int x = 600; x < 680; ++x)
+            if (Colourful(shot.GetPixel(x, y))) ++spinnerInk;
+    EXPECT_GT(spinnerInk, 100) << "no spinner under the name";
+    if (e2e::OcrInstalled()) {
+        std::string text = e2e::ReadText(std::string(TAVOLIN_BINARY_DIR) + "/window_web_loading.png");
+        EXPECT_NE(text.find("Chaîne de test"), std::string::npos) << text;
+    }
+    StopApp();
+}
+
+TEST_F(WebViewWindowTest, AnAddressThatRefusesShowsTheCalmPanelAndNoReloads) {
+    LoopbackPort refusing(LoopbackPort::Kind::Refusing);
+    PrepareAssets(refusing.Url("/video"));
+    StartApp();
+    OpenTheChannel();
+    // The big green retry button, over the warm background.
+    auto panel = [](const eng::Texture2D& image) {
+        return Near(image.GetPixel(640, 440), 102, 184, 115) && Near(image.GetPixel(200, 400), 252, 245, 230);
+    };
+    ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png")) << Describe(shot.GetPixel(640, 440)) << "\n"
+                                                               << ReadFile(log);
+    if (e2e::OcrInstalled()) {
+        std::string text = e2e::ReadText(std::string(TAVOLIN_BINARY_DIR) + "/window_web_failed.png");
+        EXPECT_NE(text.find("Oups"), std::string::npos) << text;
+        EXPECT_NE(text.find("Réessayer"), std::string::npos) << text;
+    }
+    StopApp();
+    const std::string output = ReadFile(log);
+    EXPECT_EQ(output.find("https://chrome-error"), std::string::npos)
+        << "the error page was loaded as a channel";
+    EXPECT_NE(output.find("[Router] Page non chargée : " + refusing.Url("/video")), std::string::npos)
+        << output;
+}
+
+TEST_F(WebViewWindowTest, TheSpentAllowanceClosesTheOpenPageUnderTheLimitScreen) {
+    LoopbackPort silent(LoopbackPort::Kind::Silent);
+    PrepareAssets(silent.Url("/video"));
+    {
+        std::filesystem::create_directories(data);
+        auto prefs = plat::Prefs::OpenFile(data / plat::Prefs::FILE_NAME);
+        char today[16];
+        std::time_t now = std::time(nullptr);
+        std::strftime(today, sizeof today, "%Y%m%d", std::localtime(&now));
+        prefs->SetInt("ScreenTime.Enabled", 1);
+        prefs->SetInt("ScreenTime.Hours", 0);
+        prefs->SetInt("ScreenTime.Minutes", 30);
+        // Time enough to start and open the channel; the count runs while the page shows.
+        prefs->SetInt("ScreenTime.RemainingSeconds", 20);
+        prefs->SetString("ScreenTime.LastResetDate", today);
+        prefs->Save();
+    }
+    StartApp();
+    OpenTheChannel();
+    ASSERT_FALSE(LogHas("Panel hidden")) << "the allowance ran out before the channel opened";
+    // The limit screen's night blue over the whole window, once the page has been closed behind it.
+    auto limit = [](const eng::Texture2D& image) {
+        return Near(image.GetPixel(200, 400), 59, 69, 115) && Near(image.GetPixel(640, 600), 59, 69, 115);
+    };
+    ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s)) << Describe(shot.GetPixel(200, 400));
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return LogHas("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off)."); }, 10s))
+        << ReadFile(log);
+    StopApp();
+}
+
+}  // namespace
