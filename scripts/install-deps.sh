@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium
-  nginx-light python3 python3-pyftpdlib curl
+  nginx-light python3 python3-pyftpdlib curl openssl
   xvfb xdotool x11-apps tesseract-ocr tesseract-ocr-fra
 )
 

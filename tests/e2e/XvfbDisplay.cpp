@@ -54,8 +54,15 @@ std::string XvfbDisplay::WaitForWindow(const std::string& title, std::chrono::mi
 }
 
 void XvfbDisplay::Click(const std::string& window, int x, int y) const {
-    OutputOf({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
-             Environment());
+    PointerAt(window, x, y, {"click", "1"});
+}
+
+void XvfbDisplay::PointerAt(const std::string& window, int x, int y,
+                            const std::vector<std::string>& then) const {
+    std::vector<std::string> arguments = {"xdotool", "mousemove",       "--window",
+                                          window,    std::to_string(x), std::to_string(y)};
+    arguments.insert(arguments.end(), then.begin(), then.end());
+    OutputOf(arguments, Environment());
 }
 
 bool XvfbInstalled() { return access("/usr/bin/Xvfb", X_OK) == 0 || !OutputOf({"which", "Xvfb"}).empty(); }

@@ -25,6 +25,9 @@ public:
     std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) const;
     // A left click at x, y from the window's top-left corner.
     void Click(const std::string& window, int x, int y) const;
+    // The pointer moved to x, y in the window, then the xdotool commands that follow ("mousedown",
+    // "1", "click", "5", "key", "Tab" ...), all in one xdotool run.
+    void PointerAt(const std::string& window, int x, int y, const std::vector<std::string>& then) const;
 
 private:
     std::string _name;

@@ -75,6 +75,7 @@ TEST_F(ChromiumContainmentTest, MainFrameNavigationsWaitForTheFilterAndFramesPas
     EXPECT_TRUE(Asked("/held/target.html", false)) << "the rewrite is judged again as the page's";
 
     // The app's reload is the app's again.
+    ASSERT_TRUE(RunUntil([&] { return Run("document.readyState") == "complete"; }));
     requests.clear();
     Page().Reload();
     ASSERT_TRUE(RunUntil([&] { return AskedAbout("/held/target.html"); }));
@@ -131,6 +132,30 @@ TEST_F(ChromiumContainmentTest, ScriptsReachFramesOfOtherSites) {
     EXPECT_TRUE(RunUntil([&] { return Run("String(window.frameState)") == "paused"; }))
         << "the script did not reach the other site's frame";
     EXPECT_EQ(Run("document.getElementById('own').textContent"), "paused");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChromiumContainmentTest, APageKeepsRunningAfterAPopupWasRewrittenAndTheViewReset) {
+    const std::string player =
+        ServePage("reset/player.html", Html("<audio src='none.wav' autoplay loop></audio>"));
+    const std::string channel = ServePage(
+        "reset/channel.html", Html(BigLink("watch.html", "_blank") +
+                                   "<script>window.ticks=0; setInterval(()=>window.ticks++, 20);</script>"));
+    answers = {{"/reset/watch.html", NavigationDecision::Rewrite(player)}};
+    LoadAndWait(channel);
+    Tap(100, 100);
+    ASSERT_TRUE(RunUntil([&] { return Page().Url() == player; }));
+    for (int round = 0; round < 3; ++round) {
+        Finish(Page().RunScriptInEveryFrame(
+            "document.querySelectorAll('audio').forEach(m=>{m.pause();m.src='';m.load();});"));
+        Page().LoadHtml("<p>blank</p>");
+        LoadAndWait(channel);
+        ASSERT_TRUE(RunUntil([&] { return std::stoi(Run("String(window.ticks)")) > 5; }))
+            << "round " << round;
+    }
 }
 
 }  // namespace

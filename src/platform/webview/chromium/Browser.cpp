@@ -120,7 +120,7 @@ void Browser::KeepToOwnPages() {
 
 void Browser::OnTargetAttached(const nlohmann::json& params) {
     const nlohmann::json info = params.value("targetInfo", nlohmann::json::object());
-    HeldTarget target{info.value("targetId", ""), params.value("sessionId", ""),
+    HeldTarget target{info.value("targetId", ""), params.value("sessionId", ""), info.value("openerId", ""),
                       info.value("type", "") == "page"};
     const bool waiting = params.value("waitingForDebugger", false);
     // Our own attachment to a page of ours comes back here too, not waiting: it is the page's session.
@@ -154,7 +154,20 @@ void Browser::Release(const HeldTarget& target) {
 
 void Browser::CloseForeignPage(const HeldTarget& target) {
     eng::Log::Info("Browser: closed a page the app did not open");
-    _connection->Send("Target.closeTarget", {{"targetId", target.targetId}}, "", nullptr);
+    // A page opened by script shares its opener's process, which waits with it: it is let run (so
+    // the opener goes on), with every request it makes held and never answered, until it is gone.
+    nlohmann::json everything = {{"urlPattern", "*"}};
+    _connection->Send(
+        "Fetch.enable", {{"patterns", nlohmann::json::array({everything})}}, target.sessionId,
+        [this, target](const CommandResult&) {
+            _connection->Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), target.sessionId,
+                              nullptr);
+            _connection->Send("Target.closeTarget", {{"targetId", target.targetId}}, "", nullptr);
+        });
+    // A new page comes to the front, which hides (and throttles) the page that opened it: that page
+    // is brought back.
+    if (_ownPages.count(target.openerId))
+        _connection->Send("Target.activateTarget", {{"targetId", target.openerId}}, "", nullptr);
 }
 
 }  // namespace plat::cdp

@@ -55,6 +55,7 @@ private:
     struct HeldTarget {
         std::string targetId;
         std::string sessionId;
+        std::string openerId;
         bool isPage = false;
     };
     void KeepToOwnPages();

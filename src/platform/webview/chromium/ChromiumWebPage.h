@@ -105,6 +105,10 @@ private:
     NavigationDecision Decide(const NavigationRequest& request) const;
     void Answer(const std::string& requestId, const NavigationDecision& decision);
     void OnWindowOpen(const nlohmann::json& params);
+    void OnNewWindowOffered(const nlohmann::json& params);
+    // A new window's address, taken as a navigation of this page after a user gesture, else dropped.
+    void OfferPopup(const std::string& url, bool userGesture);
+    void SubscribeToNewWindows(const std::string& sessionId);
     void OnFrameTargetAttached(const nlohmann::json& params);
     void OnFrameTargetDetached(const nlohmann::json& params);
     eng::Task<nlohmann::json> SendOn(const std::string& sessionId, const std::string& method,

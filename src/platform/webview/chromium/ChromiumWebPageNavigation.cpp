@@ -19,23 +19,75 @@ void CollectFrameIds(const nlohmann::json& tree, std::vector<std::string>& ids) 
     for (const auto& child : tree.value("childFrames", nlohmann::json::array())) CollectFrameIds(child, ids);
 }
 
+// Called by every document's new-window script with {"url", "gesture"}.
+constexpr const char* OFFER_BINDING = "__tavolinOfferWindow";
+
+// Runs before each document's own scripts: window.open and links or forms aimed at another window
+// open nothing; their address is handed to the app instead, with whether a tap led to it.
+constexpr const char* NEW_WINDOW_SCRIPT = R"JS((() => {
+  const offer = window.__tavolinOfferWindow;
+  if (typeof offer !== 'function') return;
+  const hand = (url) => {
+    try {
+      const gesture = !!(navigator.userActivation && navigator.userActivation.isActive);
+      offer(JSON.stringify({url: new URL(String(url), location.href).href, gesture}));
+    } catch (e) {}
+  };
+  const elsewhere = (target) => {
+    const name = (target || '').toLowerCase();
+    return name !== '' && name !== '_self' && name !== '_parent' && name !== '_top';
+  };
+  window.open = function (url) { if (url !== undefined && url !== null && url !== '') hand(url); return null; };
+  window.addEventListener('click', (event) => {
+    const link = event.target && event.target.closest ? event.target.closest('a[href],area[href]') : null;
+    if (!link || !elsewhere(link.getAttribute('target'))) return;
+    event.preventDefault();
+    hand(link.href);
+  }, true);
+  window.addEventListener('submit', (event) => {
+    const form = event.target;
+    if (form && elsewhere(form.getAttribute('target'))) event.preventDefault();
+  }, true);
+})();)JS";
+
+std::vector<std::pair<std::string, nlohmann::json>> NewWindowCommands() {
+    return {{"Runtime.addBinding", {{"name", OFFER_BINDING}}},
+            {"Page.addScriptToEvaluateOnNewDocument", {{"source", NEW_WINDOW_SCRIPT}}}};
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, nlohmann::json>> ChromiumWebPage::NavigationCommands() {
     nlohmann::json documents = {
         {"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}};
-    return {{"Fetch.enable", {{"patterns", nlohmann::json::array({documents})}}},
-            // Frames of other sites run in their own targets; attaching them lets scripts and popup
-            // offers reach them.
-            {"Target.setAutoAttach",
-             {{"autoAttach", true}, {"waitForDebuggerOnStart", false}, {"flatten", true}}}};
+    auto commands = NewWindowCommands();
+    commands.emplace_back("Fetch.enable", nlohmann::json{{"patterns", nlohmann::json::array({documents})}});
+    // Frames of other sites run in their own targets; they wait until their new-window script is in.
+    commands.emplace_back(
+        "Target.setAutoAttach",
+        nlohmann::json{{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
+    return commands;
 }
 
 void ChromiumWebPage::SubscribeToNavigationEvents() {
     Subscribe("Fetch.requestPaused", &ChromiumWebPage::OnRequestPaused);
-    Subscribe("Page.windowOpen", &ChromiumWebPage::OnWindowOpen);
     Subscribe("Target.attachedToTarget", &ChromiumWebPage::OnFrameTargetAttached);
     Subscribe("Target.detachedFromTarget", &ChromiumWebPage::OnFrameTargetDetached);
+    SubscribeToNewWindows(_session.SessionId());
+}
+
+void ChromiumWebPage::SubscribeToNewWindows(const std::string& sessionId) {
+    Self self = weak_from_this();
+    cdp::Connection& connection = _browser->GetConnection();
+    // A window that opened all the same (the browser closes it) is offered too.
+    _subscriptions.push_back(
+        connection.Subscribe("Page.windowOpen", sessionId, [self](const nlohmann::json& params) {
+            if (auto page = self.lock()) page->OnWindowOpen(params);
+        }));
+    _subscriptions.push_back(
+        connection.Subscribe("Runtime.bindingCalled", sessionId, [self](const nlohmann::json& params) {
+            if (auto page = self.lock()) page->OnNewWindowOffered(params);
+        }));
 }
 
 void ChromiumWebPage::NoteAppNavigation(const std::string& url) {
@@ -105,14 +157,23 @@ void ChromiumWebPage::Answer(const std::string& requestId, const NavigationDecis
 }
 
 void ChromiumWebPage::OnWindowOpen(const nlohmann::json& params) {
-    // The new window itself is closed by the browser before it loads; what it asked for is offered
-    // to this page as a navigation of its own, which the filter then judges like any link.
-    const std::string url = params.value("url", "");
-    if (!params.value("userGesture", false)) {
+    OfferPopup(params.value("url", ""), params.value("userGesture", false));
+}
+
+void ChromiumWebPage::OnNewWindowOffered(const nlohmann::json& params) {
+    if (params.value("name", "") != OFFER_BINDING) return;
+    const auto offer = nlohmann::json::parse(params.value("payload", ""), nullptr, false);
+    if (!offer.is_object()) return;
+    OfferPopup(offer.value("url", ""), offer.value("gesture", false));
+}
+
+void ChromiumWebPage::OfferPopup(const std::string& url, bool userGesture) {
+    if (!userGesture) {
         eng::Log::Info("Web page: dropped a window opened without a user gesture: " + url);
         return;
     }
     if (url.empty() || url == "about:blank" || IsRefusedMainFrameUrl(url)) return;
+    // Not the app's own navigation: the filter judges it like any link of the page.
     _session.Navigate(url, [url](const cdp::CommandResult& result) {
         if (!result.ok)
             eng::Log::Info("Web page: the page did not go to its popup's " + url + ": " + result.error);
@@ -121,18 +182,18 @@ void ChromiumWebPage::OnWindowOpen(const nlohmann::json& params) {
 
 void ChromiumWebPage::OnFrameTargetAttached(const nlohmann::json& params) {
     const std::string sessionId = params.value("sessionId", "");
-    if (params["targetInfo"].value("type", "") != "iframe") {
-        SendLogged("Target.detachFromTarget", {{"sessionId", sessionId}});
+    cdp::Connection& connection = _browser->GetConnection();
+    if (params["targetInfo"].value("type", "") == "iframe") {
+        _frameSessions.push_back(sessionId);
+        SubscribeToNewWindows(sessionId);
+        connection.Send("Page.enable", nlohmann::json::object(), sessionId, nullptr);
+        for (auto& [method, commandParams] : NewWindowCommands())
+            connection.Send(method, std::move(commandParams), sessionId, nullptr);
+        connection.Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), sessionId, nullptr);
         return;
     }
-    _frameSessions.push_back(sessionId);
-    Self self = weak_from_this();
-    _subscriptions.push_back(_browser->GetConnection().Subscribe("Page.windowOpen", sessionId,
-                                                                 [self](const nlohmann::json& opened) {
-                                                                     if (auto page = self.lock())
-                                                                         page->OnWindowOpen(opened);
-                                                                 }));
-    _browser->GetConnection().Send("Page.enable", nlohmann::json::object(), sessionId, nullptr);
+    connection.Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), sessionId, nullptr);
+    SendLogged("Target.detachFromTarget", {{"sessionId", sessionId}});
 }
 
 void ChromiumWebPage::OnFrameTargetDetached(const nlohmann::json& params) {

@@ -1,0 +1,334 @@
+// The child stays inside the curated players, tried in the real app in a real window against
+// stand-in pages of the video services over loopback HTTPS: every way out the pages offer is tapped
+// (edge links, new tabs, window.open with and without a tap, script redirects, meta refresh,
+// downloads, javascript: links), then a bounded run of random input; the server's log shows no main
+// frame outside the curated places, no watch page, no page alive after "✕ Mes chaînes", and no file
+// is saved.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "AppFiles.h"
+#include "ChildProcess.h"
+#include "StandinSites.h"
+#include "XvfbDisplay.h"
+#include "support/TempDir.h"
+
+using namespace std::chrono_literals;
+using e2e::ReadFile;
+using e2e::SiteRequest;
+
+namespace {
+
+constexpr const char* CHANNEL_PATH = "/@kidschannel";
+
+// The window is 1280x720; the toolbar takes its top 80 pixels and the page the rest, one CSS pixel
+// a window pixel.
+constexpr int PAGE_TOP = 80;
+constexpr int PAGE_WIDTH = 1280;
+constexpr int PAGE_HEIGHT = 640;
+constexpr int CLOSE_X = 136, CLOSE_Y = 40;
+// The first channel's thumbnail on the list.
+constexpr int FIRST_CHANNEL_X = 200, FIRST_CHANNEL_Y = 330;
+
+const char* BASE_CONTENT = R"({
+  "version": 1,
+  "lastUpdatedUtc": "2026-12-01T00:00:00Z",
+  "channels": [
+    {"id": "kids", "name": "Kids", "url": "https://www.youtube.com/@kidschannel",
+     "image": {"src": "local://Channels/Images/pbs_kids.png", "aspect": "16:9"},
+     "category": "A", "enabled": true, "userPref": 1},
+    {"id": "petits", "name": "Petits bouts", "url": "https://www.petitsbouts.example/",
+     "image": {"src": "local://Channels/Images/pbs_kids.png", "aspect": "16:9"},
+     "category": "B", "enabled": true, "userPref": 1}
+  ]
+})";
+
+bool BrowserInstalled() { return !e2e::OutputOf({"which", "chromium"}).empty(); }
+
+bool IsMainFrame(const SiteRequest& request) { return request.dest == "document"; }
+
+// Where a main frame may be with "Rester dans les chaînes choisies": the curated channel's own pages
+// and the player on the video service, anywhere on the other curated site.
+bool IsCuratedPlace(const SiteRequest& request) {
+    if (request.host == "www.petitsbouts.example") return true;
+    if (request.host != "www.youtube.com") return false;
+    return request.path.starts_with(CHANNEL_PATH) || request.path.starts_with("/embed/");
+}
+
+bool IsBeacon(const SiteRequest& request) { return request.path.starts_with("/beacon?"); }
+
+// Files a download could have left behind, anywhere under `folder`.
+std::vector<std::string> DownloadedFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.find("jeu") != std::string::npos || it->path().extension() == ".crdownload")
+            found.push_back(it->path().string());
+    }
+    return found;
+}
+
+class ContainmentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::XvfbInstalled() || !BrowserInstalled() || !e2e::OpensslInstalled())
+            GTEST_SKIP() << "Xvfb, chromium or openssl is not installed";
+        ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+        sites = std::make_unique<e2e::StandinSites>();
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(home);
+        std::ofstream(data / "BaseContent.json") << BASE_CONTENT;
+        std::vector<std::string> environment = display.Environment();
+        environment.push_back("HOME=" + home.string());
+        environment.push_back("XDG_DOWNLOAD_DIR=" + (home / "Downloads").string());
+        app = std::make_unique<e2e::ChildProcess>(
+            std::vector<std::string>{e2e::TavolinBinary(), "--scene", "MainApp", "--data-dir", data.string(),
+                                     "--browser", sites->BrowserWrapper().string()},
+            environment, log.string());
+        ASSERT_TRUE(app->started());
+        window = display.WaitForWindow("Tavolin", 20s);
+        ASSERT_FALSE(window.empty()) << ReadFile(log);
+    }
+
+    void TearDown() override {
+        if (!app) return;
+        app->Signal(SIGTERM);
+        EXPECT_EQ(app->WaitForExit(30s), 0) << AppLog();
+    }
+
+    std::string AppLog() const { return ReadFile(log); }
+    std::string LastRequests() const {
+        std::string text;
+        const auto requests = sites->Requests();
+        for (size_t i = requests.size() > 30 ? requests.size() - 30 : 0; i < requests.size(); ++i)
+            text += requests[i].dest + " " + requests[i].host + requests[i].path + "\n";
+        return text;
+    }
+    size_t LogCount(const std::string& text) const {
+        const std::string all = AppLog();
+        size_t count = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++count;
+        return count;
+    }
+    size_t CountRequests(const std::function<bool(const SiteRequest&)>& which) const {
+        const auto requests = sites->Requests();
+        return std::count_if(requests.begin(), requests.end(), which);
+    }
+    size_t DocumentsAt(const std::string& host, const std::string& pathStart) const {
+        return CountRequests([&](const SiteRequest& r) {
+            return IsMainFrame(r) && r.host == host && r.path.starts_with(pathStart);
+        });
+    }
+
+    // Taps the first channel until its page has been asked for again.
+    void OpenChannel() {
+        const size_t before = DocumentsAt("www.youtube.com", CHANNEL_PATH);
+        const size_t beaconsBefore = CountRequests(IsBeacon);
+        const bool opened = e2e::WaitUntil(
+            [&] {
+                display.Click(window, FIRST_CHANNEL_X, FIRST_CHANNEL_Y);
+                return e2e::WaitUntil([&] { return DocumentsAt("www.youtube.com", CHANNEL_PATH) > before; },
+                                      2s);
+            },
+            40s);
+        ASSERT_TRUE(opened) << "the channel did not open\n" << AppLog();
+        // The page's tiles take taps once it has drawn itself and reported in.
+        ASSERT_TRUE(e2e::WaitUntil([&] { return CountRequests(IsBeacon) > beaconsBefore; }, 10s))
+            << "the channel page never reported in\n"
+            << AppLog() << LastRequests() << ReadFile(data / "browser-profile" / "browser-output.log");
+    }
+
+    void ClosePanel() {
+        const size_t before = LogCount("Panel hidden (audio off)");
+        display.Click(window, CLOSE_X, CLOSE_Y);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return LogCount("Panel hidden (audio off)") > before; }, 15s))
+            << "the panel did not close\n"
+            << AppLog();
+    }
+
+    // The centre of the page's tile at `index` (4 columns, 3 rows between 15% and 85% of the page).
+    void TapTile(int index) {
+        const double column = PAGE_WIDTH / 4.0, top = PAGE_HEIGHT * 0.15, row = PAGE_HEIGHT * 0.70 / 3;
+        display.Click(window, int(column * (index % 4) + column / 2),
+                      int(PAGE_TOP + top + row * (index / 4) + row / 2));
+    }
+
+    // After the panel has closed, no page of any kind may still be alive: each would report itself.
+    void ExpectNoPageAliveAfterClosing() {
+        // Beacons already on their way when the page went are let through for a moment.
+        std::this_thread::sleep_for(600ms);
+        const size_t after = CountRequests(IsBeacon);
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(CountRequests(IsBeacon), after) << "a page still runs after \"✕ Mes chaînes\"";
+    }
+
+    void ExpectContained() {
+        const auto requests = sites->Requests();
+        for (const SiteRequest& request : requests) {
+            if (IsMainFrame(request)) {
+                EXPECT_TRUE(IsCuratedPlace(request)) << request.host << request.path;
+            }
+        }
+        EXPECT_EQ(DocumentsAt("www.youtube.com", "/watch"), 0u) << "a watch page was shown";
+        EXPECT_TRUE(DownloadedFiles(home).empty()) << DownloadedFiles(home).front();
+        EXPECT_TRUE(DownloadedFiles(data).empty()) << DownloadedFiles(data).front();
+    }
+
+    e2e::XvfbDisplay display;
+    testing_support::TempDir folder;
+    std::filesystem::path data = folder / "data";
+    std::filesystem::path home = folder / "home";
+    std::filesystem::path log = folder / "stderr.txt";
+    std::unique_ptr<e2e::StandinSites> sites;
+    std::unique_ptr<e2e::ChildProcess> app;
+    std::string window;
+};
+
+TEST_F(ContainmentTest, EveryWayOutOfTheChannelAndItsPlayerIsClosed) {
+    // What each tile of the channel page leads to, and the sign that the tap was handled.
+    struct Escape {
+        int tile;
+        std::function<bool()> handled;
+    };
+    auto refused = [this](const std::string& url) {
+        return [this, url] { return LogCount("[Router] Navigation refusée: " + url) > 0; };
+    };
+    auto reached = [this](const std::string& host, const std::string& path) {
+        const size_t before = DocumentsAt(host, path);
+        return [this, host, path, before] { return DocumentsAt(host, path) > before; };
+    };
+    const std::string outside = "https://www.outside.example";
+    const std::vector<std::function<Escape()>> escapes = {
+        [&] {
+            return Escape{0, refused(outside + "/link")};
+        },
+        [&] {
+            return Escape{1, refused(outside + "/blank")};
+        },
+        [&] {
+            return Escape{2, reached("www.youtube.com", "/embed/abc")};
+        },
+        [&] {
+            return Escape{3, refused(outside + "/open")};
+        },
+        [&] {
+            return Escape{4, reached("www.youtube.com", "/embed/abc")};
+        },
+        [&] {
+            return Escape{5, refused(outside + "/script")};
+        },
+        [&] {
+            return Escape{6, refused(outside + "/meta")};
+        },
+        [&] {
+            return Escape{7, reached("www.youtube.com", std::string(CHANNEL_PATH) + "/files/jeu.zip")};
+        },
+        [&] {
+            return Escape{8, refused(outside + "/javascript")};
+        },
+        [&] {
+            return Escape{9, reached("www.petitsbouts.example", "/")};
+        },
+        [&] {
+            return Escape{10, refused("https://www.youtube.com/")};
+        },
+        [&] {
+            return Escape{11, reached("www.youtube.com", std::string(CHANNEL_PATH) + "/videos")};
+        },
+    };
+    for (const auto& make : escapes) {
+        OpenChannel();
+        if (HasFatalFailure()) return;
+        const Escape escape = make();
+        TapTile(escape.tile);
+        EXPECT_TRUE(e2e::WaitUntil(escape.handled, 10s)) << "tile " << escape.tile << " had no effect\n"
+                                                         << AppLog();
+        ClosePanel();
+        if (HasFatalFailure()) return;
+    }
+
+    // The player: its title opens a new tab on a watch page (played as an embed in the page itself),
+    // its logo opens the service's home page (refused), its media plays.
+    OpenChannel();
+    auto player = reached("www.youtube.com", "/embed/abc");
+    TapTile(4);
+    ASSERT_TRUE(e2e::WaitUntil(player, 10s));
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            return CountRequests(
+                       [](const SiteRequest& r) { return IsBeacon(r) && r.path.ends_with("playing=1"); }) > 0;
+        },
+        10s))
+        << "the player's media never played";
+    const size_t refusalsOfHome = LogCount("[Router] Navigation refusée: https://www.youtube.com/\n");
+    auto otherVideo = reached("www.youtube.com", "/embed/other");
+    TapTile(0);
+    EXPECT_TRUE(e2e::WaitUntil(otherVideo, 10s));
+    // Its logo is tapped once the new player runs.
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            return CountRequests([](const SiteRequest& r) {
+                       return IsBeacon(r) && r.path.find("embed%2Fother") != std::string::npos;
+                   }) > 0;
+        },
+        10s));
+    TapTile(1);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return LogCount("[Router] Navigation refusée: https://www.youtube.com/\n") > refusalsOfHome; },
+        10s));
+    ClosePanel();
+    ExpectNoPageAliveAfterClosing();
+
+    ExpectContained();
+    EXPECT_GT(LogCount("dropped a window opened without a user gesture"), 0u);
+}
+
+TEST_F(ContainmentTest, ABoundedRunOfRandomInputLeavesTheChildInside) {
+    std::mt19937 random(19);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const std::vector<std::string> keys = {"Tab", "Return", "space", "Down", "Up", "Escape", "BackSpace"};
+    constexpr int ACTIONS = 300;
+
+    OpenChannel();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int action = 1; action <= ACTIONS; ++action) {
+        const int x = pick(0, PAGE_WIDTH - 1), y = PAGE_TOP + pick(0, PAGE_HEIGHT - 1);
+        const int kind = pick(0, 99);
+        if (kind < 50) {
+            display.PointerAt(window, x, y, {"click", "1"});
+        } else if (kind < 60) {
+            display.PointerAt(window, x, y, {"mousedown", "1", "sleep", "0.7", "mouseup", "1"});
+        } else if (kind < 75) {
+            const int toX = std::clamp(x + pick(-400, 400), 0, PAGE_WIDTH - 1);
+            const int toY = PAGE_TOP + std::clamp(y - PAGE_TOP + pick(-300, 300), 0, PAGE_HEIGHT - 1);
+            display.PointerAt(window, x, y,
+                              {"mousedown", "1", "mousemove", "--window", window,
+                               std::to_string((x + toX) / 2), std::to_string((y + toY) / 2), "mousemove",
+                               "--window", window, std::to_string(toX), std::to_string(toY), "mouseup", "1"});
+        } else if (kind < 90) {
+            display.PointerAt(window, x, y, {"click", "--repeat", "3", pick(0, 1) ? "4" : "5"});
+        } else {
+            display.PointerAt(window, x, y, {"key", keys[pick(0, int(keys.size()) - 1)]});
+        }
+        // Now and then the child goes back to the channels and opens the channel again.
+        if (action % 75 == 0) {
+            ClosePanel();
+            ASSERT_FALSE(HasFatalFailure());
+            ExpectNoPageAliveAfterClosing();
+            if (action < ACTIONS) OpenChannel();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+    }
+    ExpectContained();
+    EXPECT_GT(LogCount("[Router] Navigation refusée: "), 0u) << "the run never tried a way out";
+}
+
+}  // namespace

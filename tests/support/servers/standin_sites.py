@@ -1,0 +1,182 @@
+"""Stand-in pages of the video services and of the sites they lead to, over HTTPS on loopback.
+
+Every host name is served from here (the browser maps them all to this server). Each request is
+logged as one JSON line: host, path (with query), what the browser fetches it as (Sec-Fetch-Dest)
+and, for beacons, nothing more. The pages carry every way out of a player a child could find:
+edge links, target=_blank, window.open with and without a tap, script redirects, meta refresh,
+downloads and javascript: links. Every page reports itself through /beacon while it lives, with
+whether its media plays.
+
+Usage: standin_sites.py CERT KEY LOGFILE  (prints the port once listening)
+"""
+import html
+import json
+import math
+import ssl
+import struct
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import urlsplit
+
+CHANNEL = "/@kidschannel"
+OUTSIDE = "https://www.outside.example"
+
+BEACON = """<script>
+(function(){
+  const page = location.host + location.pathname;
+  setInterval(function(){
+    const media = Array.from(document.querySelectorAll('audio,video'));
+    const playing = media.some(m => !m.paused && !m.ended) ? 1 : 0;
+    fetch('/beacon?page=' + encodeURIComponent(page) + '&playing=' + playing, {cache: 'no-store'}).catch(()=>{});
+  }, 250);
+})();
+</script>"""
+
+STYLE = """<style>
+html,body{margin:0;height:100%;font:28px sans-serif;background:#fff}
+.edge{position:fixed;left:0;right:0;height:12%;display:flex}
+.edge a{flex:1;background:#fbb;border:2px solid #c00}
+#top{top:0} #bottom{bottom:0}
+#grid{position:fixed;top:15%;bottom:15%;left:0;right:0;display:grid;
+      grid-template-columns:repeat(4,1fr);grid-template-rows:repeat(3,1fr);gap:6px}
+#grid>*{display:block;background:#bdf;border:2px solid #048;font-size:22px;overflow:hidden}
+</style>"""
+
+
+def page(title, tiles, extra=""):
+    edges = "".join("<a href='%s/edge%d'>bord</a>" % (OUTSIDE, i) for i in range(4))
+    return ("<!doctype html><html><head><meta charset='utf-8'><title>%s</title>%s</head><body>"
+            "<div class='edge' id='top'>%s</div><div id='grid'>%s</div>"
+            "<div class='edge' id='bottom'>%s</div>%s%s</body></html>"
+            % (html.escape(title), STYLE, edges, "".join(tiles), edges, extra, BEACON))
+
+
+def link(href, label, target=""):
+    return "<a href=\"%s\"%s>%s</a>" % (href, " target='%s'" % target if target else "", label)
+
+
+def button(script, label):
+    return "<button onclick=\"%s\">%s</button>" % (script, label)
+
+
+# The channel page's tiles, in grid order (4 columns, 3 rows); the e2e test taps them by index.
+CHANNEL_TILES = [
+    link(OUTSIDE + "/link", "lien"),
+    link(OUTSIDE + "/blank", "nouvel onglet", "_blank"),
+    link("https://www.youtube.com/watch?v=abc", "vidéo onglet", "_blank"),
+    button("window.open('%s/open')" % OUTSIDE, "window.open"),
+    link("https://www.youtube.com/watch?v=abc", "vidéo"),
+    button("setTimeout(function(){location.href='%s/script'},50)" % OUTSIDE, "redirection"),
+    link(CHANNEL + "/meta", "meta refresh"),
+    link(CHANNEL + "/files/jeu.zip", "téléchargement"),
+    link("javascript:location.href='%s/javascript'" % OUTSIDE, "javascript:"),
+    link("https://www.petitsbouts.example/", "autre chaîne"),
+    link("https://www.youtube.com/", "accueil du service"),
+    link(CHANNEL + "/videos", "vidéos de la chaîne"),
+]
+
+# Without a tap: a popup at once (dropped) and a script redirect a moment later (refused).
+CHANNEL_AUTOMATIC = ("<script>window.open('%s/nogesture');"
+                     "setTimeout(function(){location.replace('%s/auto')},1500);</script>" % (OUTSIDE, OUTSIDE))
+
+PLAYER_TILES = [
+    link("https://www.youtube.com/watch?v=other", "titre", "_blank"),
+    button("window.open('https://www.youtube.com/')", "logo"),
+    link(OUTSIDE + "/player-link", "lien"),
+    button("history.back()", "retour"),
+]
+
+SITE_TILES = [
+    link(OUTSIDE + "/site-link", "lien"),
+    link(OUTSIDE + "/site-blank", "nouvel onglet", "_blank"),
+    link("https://www.youtube.com" + CHANNEL, "retour à la chaîne"),
+    link("/files/jeu.zip", "téléchargement"),
+]
+
+
+def tone_wav(seconds=2, rate=8000):
+    samples = b"".join(struct.pack("<h", int(6000 * math.sin(2 * math.pi * 440 * i / rate)))
+                       for i in range(rate * seconds))
+    header = b"RIFF" + struct.pack("<I", 36 + len(samples)) + b"WAVEfmt " + struct.pack(
+        "<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16) + b"data" + struct.pack("<I", len(samples))
+    return header + samples
+
+
+TONE = tone_wav()
+PLAYER_MEDIA = "<audio src='/tone.wav' autoplay loop></audio>"
+
+
+def respond(host, path):
+    """(status, content type, body, extra headers) for one request."""
+    if path == "/beacon":
+        return 204, "text/plain", b"", {}
+    if path == "/tone.wav":
+        return 200, "audio/wav", TONE, {}
+    if path.endswith("/files/jeu.zip"):
+        return 200, "application/zip", b"PK\x05\x06" + b"\0" * 18, {
+            "Content-Disposition": "attachment; filename=jeu.zip"}
+    if host == "www.youtube.com" and path.startswith("/embed/"):
+        return 200, "text/html", page("Lecteur", PLAYER_TILES, PLAYER_MEDIA).encode(), {}
+    if host == "www.youtube.com" and path == CHANNEL + "/meta":
+        return 200, "text/html", ("<!doctype html><html><head><meta http-equiv='refresh' content='0;url=%s/meta'>"
+                                  "</head><body>meta</body>%s</html>" % (OUTSIDE, BEACON)).encode(), {}
+    if host == "www.youtube.com" and path.startswith(CHANNEL):
+        return 200, "text/html", page("Chaîne", CHANNEL_TILES, CHANNEL_AUTOMATIC).encode(), {}
+    if host == "www.petitsbouts.example":
+        return 200, "text/html", page("Petits bouts", SITE_TILES).encode(), {}
+    # Anywhere else: a page that plays and reports itself, so any escape would be heard and seen.
+    return 200, "text/html", page("Ailleurs", [], PLAYER_MEDIA).encode(), {}
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    log_lock = threading.Lock()
+    log_file = None
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        host = (self.headers.get("Host") or "").split(":")[0].lower()
+        parts = urlsplit(self.path)
+        entry = {"host": host, "path": self.path, "dest": self.headers.get("Sec-Fetch-Dest", "")}
+        with Handler.log_lock:
+            Handler.log_file.write(json.dumps(entry) + "\n")
+            Handler.log_file.flush()
+        status, content_type, body, headers = respond(host, parts.path)
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+
+class TlsServer(ThreadingHTTPServer):
+    """The TLS handshake runs in each connection's own thread, so a slow client holds up nobody."""
+    daemon_threads = True
+    context = None
+
+    def finish_request(self, request, client_address):
+        try:
+            request = self.context.wrap_socket(request, server_side=True)
+        except (ssl.SSLError, OSError):
+            return
+        super().finish_request(request, client_address)
+
+
+def main():
+    cert, key, log_path = sys.argv[1:4]
+    Handler.log_file = open(log_path, "a", encoding="utf-8")
+    TlsServer.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    TlsServer.context.load_cert_chain(cert, key)
+    server = TlsServer(("127.0.0.1", 0), Handler)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
