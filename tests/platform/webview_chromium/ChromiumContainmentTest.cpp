@@ -85,12 +85,13 @@ TEST_F(ChromiumContainmentTest, MainFrameNavigationsWaitForTheFilterAndFramesPas
 TEST_F(ChromiumContainmentTest, APopupAfterATapBecomesANavigationOfThePageAndOneWithoutIsDropped) {
     const std::string dest = ServePage("popup/dest.html", Html("dest"));
     ServePage("popup/nogesture.html", Html("never"));
+    // The window opened by the page's own script runs before the tap; a timer soon after a tap
+    // would still count as tapped, as in any browser.
     const std::string start =
         ServePage("popup/start.html",
-                  Html(BigLink("dest.html", "_blank") +
-                       "<script>window.open('nogesture.html'); setTimeout(()=>window.open('nogesture.html'),"
-                       "200); document.title='ready';</script>"));
+                  Html(BigLink("dest.html", "_blank") + "<script>window.open('nogesture.html');</script>"));
     LoadAndWait(start);
+    ASSERT_TRUE(RunUntil([&] { return Engine().log().ContainsSubstring("without a user gesture"); }));
     Tap(100, 100);
     ASSERT_TRUE(RunUntil([&] { return Page().Url() == dest; }))
         << "the popup's address did not reach the page";
@@ -153,7 +154,7 @@ TEST_F(ChromiumContainmentTest, APageKeepsRunningAfterAPopupWasRewrittenAndTheVi
             "document.querySelectorAll('audio').forEach(m=>{m.pause();m.src='';m.load();});"));
         Page().LoadHtml("<p>blank</p>");
         LoadAndWait(channel);
-        ASSERT_TRUE(RunUntil([&] { return std::stoi(Run("String(window.ticks)")) > 5; }))
+        ASSERT_TRUE(RunUntil([&] { return Run("String((window.ticks || 0) > 5)") == "true"; }))
             << "round " << round;
     }
 }
