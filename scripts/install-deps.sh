@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the app and the tests need, skipping those already present.
+# Extra package names given as arguments are installed too (scripts/fuzz.sh adds clang this way).
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +14,7 @@ PACKAGES=(
   nginx-light python3 python3-pyftpdlib curl openssl
   xvfb xdotool x11-apps tesseract-ocr tesseract-ocr-fra
 )
+PACKAGES+=("$@")
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
