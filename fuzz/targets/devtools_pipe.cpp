@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         plat::cdp::Connection connection(toBrowser[1], fromBrowser[0]);
         for (int& count : completions)
-            connection.Send("Runtime.evaluate", nullptr, "", [&count](const plat::cdp::CommandResult&) { ++count; });
+            connection.Send("Runtime.evaluate", nullptr, "",
+                            [&count](const plat::cdp::CommandResult&) { ++count; });
         // Written whole, then end of file: the connection reads everything, then closes.
         std::size_t written = 0;
         while (written < size) {

@@ -1,9 +1,9 @@
 // Fuzz target: texts from outside as the UI handles them: UTF-8 helpers, composite formats and
 // rich-text labels (tags, sizes, colours).
+#include "engine/core/Text.h"
 #include "FuzzInput.h"
 #include "engine/core/Format.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Text.h"
 #include "engine/ui/RichText.h"
 
 namespace {

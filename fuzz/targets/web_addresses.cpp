@@ -24,8 +24,9 @@ void RewriteRules(const std::string& url) {
     YouTubePlatformRule youTube;
     VimeoPlatformRule vimeo;
     DailymotionPlatformRule dailymotion;
-    for (PlatformRuleBase* rule : {static_cast<PlatformRuleBase*>(&youTube), static_cast<PlatformRuleBase*>(&vimeo),
-                                   static_cast<PlatformRuleBase*>(&dailymotion)}) {
+    for (PlatformRuleBase* rule :
+         {static_cast<PlatformRuleBase*>(&youTube), static_cast<PlatformRuleBase*>(&vimeo),
+          static_cast<PlatformRuleBase*>(&dailymotion)}) {
         if (!rule->CanHandle(url)) continue;
         rule->TryRewriteUrl(url, true);
         rule->TryRewriteUrl(url, false);
