@@ -79,6 +79,7 @@ ChannelsDb ChannelsDbFiles::ReadDb(const std::filesystem::path& path, const std:
 
 ChannelsDb ChannelsDbFiles::ParseDb(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
                                     const std::string& label, bool verbose) {
+    if (!WithinSizeLimit(bytes.size(), path, label)) return {};
     std::string text = SanitizeJson(DecodeUtf8NoBom(bytes));
     if (eng::text::IsBlank(text) || !LooksLikeJsonObject(text)) {
         if (verbose) eng::Log::Warning("[Channels] " + label + " DB empty/invalid: " + path.string());
@@ -125,4 +126,12 @@ std::string ChannelsDbFiles::ToJsonText(const ChannelsDb& db) {
 std::shared_ptr<ChannelItem> ChannelsDbFiles::DeepClone(const ChannelItem& item) {
     // The record holds only values (strings, lists, pairs), so its copy is as deep as a JSON round trip.
     return std::make_shared<ChannelItem>(item);
+}
+
+bool ChannelsDbFiles::WithinSizeLimit(std::size_t bytes, const std::filesystem::path& path,
+                                      const std::string& label) {
+    if (bytes <= MAX_LIST_BYTES) return true;
+    eng::Log::Error("[Channels] " + label + " DB too big, not read: " + path.string() + " (" +
+                    std::to_string(bytes) + " bytes, limit " + std::to_string(MAX_LIST_BYTES) + ")");
+    return false;
 }

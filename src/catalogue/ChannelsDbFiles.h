@@ -11,6 +11,9 @@
 
 class ChannelsDbFiles {
 public:
+    // The largest channel list parsed (base or user); a larger one gives an empty list and an error line.
+    static constexpr std::size_t MAX_LIST_BYTES = 16 * 1024 * 1024;
+
     // True when the file exists and is longer than 2 bytes; any error gives false.
     static bool FileLooksNonEmpty(const std::filesystem::path& path);
     // The bytes as UTF-8 text without a leading byte-order mark (skipped only when the data is longer
@@ -25,7 +28,7 @@ public:
     // Reads a list file; a missing, unreadable, empty, non-object or unparsable file gives an empty
     // list, with its log line. `label` is "base" or "user".
     static ChannelsDb ReadDb(const std::filesystem::path& path, const std::string& label, bool verbose);
-    // Decodes, cleans and parses the bytes of a list file read from `path`.
+    // Decodes, cleans and parses the bytes of a list file read from `path` (at most MAX_LIST_BYTES).
     static ChannelsDb ParseDb(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
                               const std::string& label, bool verbose);
 
@@ -37,4 +40,9 @@ public:
 
     // A copy sharing nothing with the item.
     static std::shared_ptr<ChannelItem> DeepClone(const ChannelItem& item);
+
+private:
+    // False, with an error line, for a list over MAX_LIST_BYTES.
+    static bool WithinSizeLimit(std::size_t bytes, const std::filesystem::path& path,
+                                const std::string& label);
 };

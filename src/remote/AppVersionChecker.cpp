@@ -153,12 +153,22 @@ Routine AppVersionChecker::RequestText(std::string url, double deadline, std::op
     request->SetDeadline(deadline);
     Task<plat::WebRequestResult> sent = request->SendAsync();
     co_await sent;
-    if (request->Result() == plat::WebRequestResult::Success) {
+    if (request->Result() == plat::WebRequestResult::Success &&
+        !WithinSizeLimit(url, request->Data().size())) {
+        done.reset();
+    } else if (request->Result() == plat::WebRequestResult::Success) {
         done = AppVersionFile::StripBomAndNormalize(request->Text());
     } else {
         LogError("Lecture impossible: " + url + " (" + request->Error() + ")");
         done.reset();
     }
+}
+
+bool AppVersionChecker::WithinSizeLimit(const std::string& url, std::size_t bytes) const {
+    if (bytes <= AppVersionFile::MAX_FILE_BYTES) return true;
+    LogError("Fichier de version trop gros, ignoré: " + url + " (" + std::to_string(bytes) +
+             " octets, au plus " + std::to_string(AppVersionFile::MAX_FILE_BYTES) + ")");
+    return false;
 }
 
 void AppVersionChecker::ParseRemote(const std::string& content) {

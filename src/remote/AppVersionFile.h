@@ -19,6 +19,9 @@ struct PublishedVersion {
 
 class AppVersionFile {
 public:
+    // The largest version file read (installed or published); a larger one is refused unread.
+    static constexpr std::size_t MAX_FILE_BYTES = 64 * 1024;
+
     // Removes every U+FEFF and U+200B and turns CR LF and lone CR into LF.
     static std::string StripBomAndNormalize(std::string_view s);
     // Trimmed lines that are neither empty nor comments ("#...").

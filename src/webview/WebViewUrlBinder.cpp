@@ -94,7 +94,7 @@ void WebViewUrlBinder::PushNowToWebView() {
     if (!urlField || !_run.webView) return;
     const std::string& typed = urlField->text();
     std::string url = navigateFromField && normalizeUrlOnPush ? NormalizeUrl(typed) : typed;
-    if (!text::IsBlank(url)) _run.webView->LoadUrl(url);
+    if (IsLoadable(url)) _run.webView->LoadUrl(url);
 }
 
 void WebViewUrlBinder::OnPageUrlChanged(const std::string& url) {
@@ -118,7 +118,7 @@ Routine WebViewUrlBinder::NavigateAfterQuietTime(std::string value) {
     }
     if (!_run.webView) co_return;
     std::string url = normalizeUrlOnPush ? NormalizeUrl(value) : value;
-    if (!text::IsBlank(url) && url != PageUrl()) _run.webView->LoadUrl(url);
+    if (url != PageUrl() && IsLoadable(url)) _run.webView->LoadUrl(url);
 }
 
 void WebViewUrlBinder::WriteFieldSilently(const std::string& text) {
@@ -128,3 +128,11 @@ void WebViewUrlBinder::WriteFieldSilently(const std::string& text) {
 }
 
 std::string WebViewUrlBinder::PageUrl() const { return _run.webView ? _run.webView->Url() : std::string(); }
+
+bool WebViewUrlBinder::IsLoadable(const std::string& url) {
+    if (text::IsBlank(url)) return false;
+    if (url.size() <= MAX_TYPED_URL_BYTES) return true;
+    Log::Warning("[WebViewUrlBinder] Adresse trop longue, non chargée (" + std::to_string(url.size()) +
+                 " octets, au plus " + std::to_string(MAX_TYPED_URL_BYTES) + ").");
+    return false;
+}

@@ -15,6 +15,9 @@
 
 class WebViewUrlBinder : public eng::Behaviour {
 public:
+    // The longest typed address loaded, in bytes; a longer one is not loaded (and is logged).
+    static constexpr std::size_t MAX_TYPED_URL_BYTES = 8192;
+
     eng::Ref<plat::CanvasWebView> webView2D;
     eng::Ref<eng::InputField> urlField;
     // Typing in the field navigates.
@@ -28,7 +31,7 @@ public:
 
     // Writes the page URL into the field without navigating.
     void PullNowFromWebView();
-    // Loads the field's text (normalised when both switches ask for it) unless it is blank.
+    // Loads the field's text (normalised when both switches ask for it) unless it is blank or too long.
     void PushNowToWebView();
 
     // Blank gives ""; a scheme keeps the text as it is; a dotted host gets "https://"; any other text
@@ -57,6 +60,8 @@ private:
     eng::Routine NavigateAfterQuietTime(std::string value);
     void WriteFieldSilently(const std::string& text);
     std::string PageUrl() const;
+    // Whether a typed address is to be loaded: not blank and within MAX_TYPED_URL_BYTES (logged when over).
+    static bool IsLoadable(const std::string& url);
 
     eng::ResetOnCopy<RunState> _run;
 };

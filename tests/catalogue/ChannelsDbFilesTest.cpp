@@ -91,6 +91,20 @@ TEST_F(ChannelsDbFilesTest, BlankOrNonObjectTextIsReportedAsEmptyOrInvalid) {
     }
 }
 
+TEST_F(ChannelsDbFilesTest, AListOverSixteenMebibytesIsNotReadAndSaysSo) {
+    const std::string head = R"({"channels": [{"id": "a"}], "pad": ")";
+    for (std::size_t size : {ChannelsDbFiles::MAX_LIST_BYTES, ChannelsDbFiles::MAX_LIST_BYTES + 1}) {
+        SCOPED_TRACE(size);
+        log.Clear();
+        const auto channels = Read(head + std::string(size - head.size() - 2, 'x') + "\"}").channels;
+        const bool refused = size > ChannelsDbFiles::MAX_LIST_BYTES;
+        EXPECT_EQ(channels.size(), refused ? 0u : 1u);
+        EXPECT_EQ(log.Contains("[Channels] user DB too big, not read: " + (dir / "list.json").string() +
+                               " (16777217 bytes, limit 16777216)"),
+                  refused);
+    }
+}
+
 TEST_F(ChannelsDbFilesTest, InvisibleAndControlCharactersAreDroppedBeforeParsing) {
     // A BOM in the middle, zero-width spaces and marks inside keys, stray control characters; the
     // zero-width non-joiner (U+200C) inside a value is kept, as are tabs and line breaks.

@@ -20,6 +20,7 @@
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/SimulatedAndroidSystem.h"
 #include "remote/AppVersionChecker.h"
+#include "remote/AppVersionFile.h"
 #include "support/UiInput.h"
 #include "support/servers/NginxServer.h"
 #include "support/servers/ServerProcess.h"
@@ -283,6 +284,24 @@ TEST_F(AppVersionCheckerTest, PublishedLinesTensOfThousandsOfCharactersLongAreRe
         engine.log().Clear();
         EXPECT_EQ(StartCheck(3)->RemoteVersion(), c.remoteVersion);
         EXPECT_TRUE(engine.log().Contains("[AppVersionChecker] Decision: REMOTE > LOCAL → ShowUpdatePanel"));
+    }
+}
+
+TEST_F(AppVersionCheckerTest, PublishedFileOverSixtyFourKibibytesIsRefusedAndStartUpGoesOn) {
+    const std::string url = http->Url("TavolinContent/AppVersion.txt");
+    const std::string head = "9\n#";
+    for (std::size_t size : {AppVersionFile::MAX_FILE_BYTES, AppVersionFile::MAX_FILE_BYTES + 1}) {
+        SCOPED_TRACE(size);
+        http->WriteFile("TavolinContent/AppVersion.txt", head + std::string(size - head.size(), 'x'));
+        engine.log().Clear();
+        StartCheck(3);
+        const bool refused = size > AppVersionFile::MAX_FILE_BYTES;
+        EXPECT_EQ(engine.log().Contains("[AppVersionChecker] Decision: REMOTE > LOCAL → ShowUpdatePanel"),
+                  !refused);
+        EXPECT_EQ(engine.log().Contains("[AppVersionChecker] Fichier de version trop gros, ignoré: " + url +
+                                        " (65537 octets, au plus 65536)"),
+                  refused);
+        EXPECT_EQ(ActiveSceneName() == "Next", refused);
     }
 }
 

@@ -165,6 +165,24 @@ TEST_F(PageControlsFixture, TypedHostIsNormalisedAndTheShownPageIsNotReloaded) {
     EXPECT_EQ(page->LoadedUrls(), (std::vector<std::string>{"https://other.example/x"}));
 }
 
+TEST_F(PageControlsFixture, TypedAddressOverTheLimitIsNotLoaded) {
+    auto& binder = BuildBinder();
+    const std::string start = "https://a.example/";
+    const std::string longest =
+        start + std::string(WebViewUrlBinder::MAX_TYPED_URL_BYTES - start.size(), 'p');
+    field->set_text(longest.substr(std::string("https://").size()));
+    engine.Advance(1);
+    EXPECT_EQ(page->LoadedUrls(), std::vector<std::string>{longest});
+
+    field->set_text(longest + "q");
+    engine.Advance(1);
+    binder.PushNowToWebView();
+    EXPECT_EQ(page->LoadedUrls().size(), 1u);
+    EXPECT_EQ(engine.log().Count(eng::LogLevel::Warning), 2u);
+    EXPECT_TRUE(engine.log().Contains(
+        "[WebViewUrlBinder] Adresse trop longue, non chargée (8193 octets, au plus 8192)."));
+}
+
 TEST_F(PageControlsFixture, WithoutNavigateFromFieldTypingDoesNothingButPushLoads) {
     auto& binder = BuildBinder([](WebViewUrlBinder& b) { b.navigateFromField = false; });
     field->set_text("example.org");
