@@ -366,11 +366,21 @@ void BootstrapUpdater::RememberUnfinishedImages(int done, int total) {
 }
 
 std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes& data) {
+    if (!ManifestWithinSizeLimit(data.size())) return std::nullopt;
     std::string error;
     auto manifest = RemoteManifest::Parse(
         std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error);
     if (!manifest) Log("Manifest JSON invalide: " + error);
     return manifest;
+}
+
+bool BootstrapUpdater::ManifestWithinSizeLimit(std::size_t bytes) {
+    if (bytes <= RemoteManifest::MAX_BYTES) return true;
+    const std::string line =
+        Format("Manifest trop gros, ignoré ({0} octets, au plus {1}).", bytes, RemoteManifest::MAX_BYTES);
+    eng::Log::Warning("[BootstrapUpdater] " + line);
+    SetStatus(line);
+    return false;
 }
 
 bool BootstrapUpdater::WriteManifestFile(const plat::Bytes& data) {

@@ -108,6 +108,8 @@ private:
     // A request with the sync's time-out.
     std::unique_ptr<plat::WebRequest> WithTimeout(std::unique_ptr<plat::WebRequest> request) const;
     std::optional<RemoteManifest> ParseManifest(const plat::Bytes& data);
+    // False, with a warning and the status line, for a manifest over RemoteManifest::MAX_BYTES.
+    bool ManifestWithinSizeLimit(std::size_t bytes);
     // Writes the manifest's bytes; false (logged) when the file cannot be written.
     bool WriteManifestFile(const plat::Bytes& data);
     void StoreManifestKeys(const plat::Bytes& data, const RemoteManifest& manifest);

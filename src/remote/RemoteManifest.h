@@ -39,6 +39,9 @@ struct RemoteChannelEntry {
 
 // Every field is optional; a null channel entry is kept as an empty optional.
 struct RemoteManifest {
+    // The largest manifest the sync reads; a larger one is refused unparsed.
+    static constexpr std::size_t MAX_BYTES = 16 * 1024 * 1024;
+
     std::int32_t schema = 0;
     std::int32_t version = 0;
     std::string lastUpdatedUtc;

@@ -252,6 +252,8 @@ TEST_F(BootstrapUpdaterTest, FailuresEndTheSyncWithTheirStatusAndTheMainSceneSti
         "http://127.0.0.1:" + std::to_string(testing_support::PickFreeLoopbackPort()) + "/x.json";
     http->WriteFile("TavolinContent/list.json", "[1, 2]");
     http->WriteFile("TavolinContent/broken.json", "{\"version\": ");
+    http->WriteFile("TavolinContent/huge.json",
+                    "{\"pad\": \"" + std::string(RemoteManifest::MAX_BYTES - 10, 'x') + "\"}");
     struct Case {
         std::string url, statusStart;
     };
@@ -261,6 +263,8 @@ TEST_F(BootstrapUpdaterTest, FailuresEndTheSyncWithTheirStatusAndTheMainSceneSti
         {"gopher://example.org/BaseContent.json", "URL non supportée. Utilise http(s) ou ftp."},
         {http->Url("TavolinContent/list.json"), "Manifest JSON invalide: Manifest parse null"},
         {http->Url("TavolinContent/broken.json"), "Manifest JSON invalide: "},
+        {http->Url("TavolinContent/huge.json"),
+         "Manifest trop gros, ignoré (16777217 octets, au plus 16777216)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

@@ -1,6 +1,7 @@
 // ImageCodec: picks the PNG or JPEG codec from the bytes and fills textures.
 #include "platform/image/ImageCodec.h"
 
+#include "platform/image/ImageLimits.h"
 #include "platform/image/JpegFormat.h"
 #include "platform/image/PngFormat.h"
 
@@ -20,6 +21,11 @@ ImageFormat ImageCodec::DetectFormat(std::span<const uint8_t> bytes) {
 }
 
 bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture, std::string* error) {
+    if (bytes.size() > MAX_IMAGE_BYTES) {
+        SetError(error, "image too big (" + std::to_string(bytes.size()) + " bytes, limit " +
+                            std::to_string(MAX_IMAGE_BYTES) + ")");
+        return false;
+    }
     int width = 0;
     int height = 0;
     std::vector<eng::Rgba8> pixels;

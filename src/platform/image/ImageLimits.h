@@ -5,6 +5,8 @@
 
 namespace plat {
 
+// The largest encoded image decoded (one thumbnail or downloaded picture), in bytes.
+inline constexpr uint64_t MAX_IMAGE_BYTES = 16ull * 1024 * 1024;
 inline constexpr uint64_t MAX_IMAGE_PIXELS = 64ull * 1024 * 1024;
 inline constexpr uint32_t MAX_IMAGE_SIDE = 32768;
 

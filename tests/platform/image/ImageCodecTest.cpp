@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/image/ImageCodec.h"
+#include "platform/image/ImageLimits.h"
 
 using eng::Rgba8;
 using eng::Texture2D;
@@ -156,6 +157,18 @@ TEST(ImageCodec, BadBytesFailWithAReasonAndLeaveTheTextureAlone) {
         EXPECT_EQ(texture.Width(), 2);
         EXPECT_EQ(texture.GetPixel(0, 0), (Rgba8{1, 2, 3, 4}));
     }
+}
+
+TEST(ImageCodec, EncodedImagesOverSixteenMebibytesAreRefusedUnread) {
+    std::vector<uint8_t> padded = RGB_PNG;
+    padded.resize(plat::MAX_IMAGE_BYTES);  // bytes after the end chunk are not read
+    Texture2D texture;
+    std::string error;
+    EXPECT_TRUE(ImageCodec::Decode(padded, texture, &error)) << error;
+    EXPECT_EQ(texture.Width(), 3);
+    padded.push_back(0);
+    EXPECT_FALSE(ImageCodec::Decode(padded, texture, &error));
+    EXPECT_EQ(error, "image too big (16777217 bytes, limit 16777216)");
 }
 
 TEST(ImageCodec, EmptyTextureCannotBeEncoded) {
