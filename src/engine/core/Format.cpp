@@ -188,6 +188,8 @@ std::optional<StandardFormat> ParseStandardFormat(std::string_view format) {
     StandardFormat standard{static_cast<char>(std::toupper(static_cast<unsigned char>(format[0]))),
                             std::nullopt};
     if (format.size() > 1) {
+        // Digits only: from_chars would also take a sign, and a negative precision means nothing.
+        if (!std::isdigit(static_cast<unsigned char>(format[1]))) return std::nullopt;
         int precision = 0;
         auto parsed = std::from_chars(format.data() + 1, format.data() + format.size(), precision);
         if (parsed.ec != std::errc() || parsed.ptr != format.data() + format.size()) return std::nullopt;

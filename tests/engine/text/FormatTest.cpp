@@ -83,8 +83,9 @@ TEST(Format, BracesEscape) {
 
 TEST(Format, TryFormatRefusesBadPatternsAndKeepsTheTextUnfilled) {
     const FormatArg two[] = {1, "b"};
-    const char* bad[] = {"{2}",  "{0} {1} {2}", "{",     "x}",      "{0",        "{a}",   "{-1}",
-                         "{ 0}", "{0,}",        "{0:00", "{0:abc}", "{0:0.0.0}", "{0,x}", "{0{1}}"};
+    const char* bad[] = {"{2}",   "{0} {1} {2}", "{",       "x}",     "{0",      "{a}",
+                         "{-1}",  "{ 0}",        "{0,}",    "{0:00",  "{0:abc}", "{0:0.0.0}",
+                         "{0,x}", "{0{1}}",      "{0:N-5}", "{0:D-1}"};
     for (const char* pattern : bad) {
         std::string result = "stale";
         EXPECT_FALSE(eng::TryFormat(pattern, two, result)) << pattern;
