@@ -2,14 +2,37 @@
 // ignored.
 #include "remote/RemoteManifest.h"
 
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 namespace {
 
+// A number field must be a whole number its type can hold: the library would cast a fraction or an
+// out-of-range value (1e300 into 64 bits is undefined), so those fail the parse like a wrong type.
+template <std::integral T>
+void CheckWholeNumberFits(const nlohmann::json& value, const char* key) {
+    if (!value.is_number()) return;  // the library's own type error follows
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
+                      : value.is_number_integer()
+                          ? value.get<std::int64_t>() >= std::int64_t(std::numeric_limits<T>::min()) &&
+                                value.get<std::int64_t>() <= std::int64_t(std::numeric_limits<T>::max())
+                          : false;
+    if (!fits)
+        throw std::out_of_range(std::string("manifest field \"") + key +
+                                "\" is not a whole number in range: " + value.dump());
+}
+
 template <class T>
 void ReadField(const nlohmann::json& json, const char* key, T& field) {
     auto found = json.find(key);
-    if (found != json.end() && !found->is_null()) found->get_to(field);
+    if (found == json.end() || found->is_null()) return;
+    if constexpr (std::integral<T> && !std::same_as<T, bool>) CheckWholeNumberFits<T>(*found, key);
+    found->get_to(field);
 }
 
 }  // namespace

@@ -252,6 +252,10 @@ TEST_F(BootstrapUpdaterTest, FailuresEndTheSyncWithTheirStatusAndTheMainSceneSti
         "http://127.0.0.1:" + std::to_string(testing_support::PickFreeLoopbackPort()) + "/x.json";
     http->WriteFile("TavolinContent/list.json", "[1, 2]");
     http->WriteFile("TavolinContent/broken.json", "{\"version\": ");
+    http->WriteFile("TavolinContent/fraction.json", R"({"version": 2.5})");
+    http->WriteFile("TavolinContent/far.json",
+                    R"({"channels": [{"image": {"src": "a.png", "bytes": 2e108}}]})");
+    http->WriteFile("TavolinContent/wide.json", R"({"schema": 4294967296})");
     http->WriteFile("TavolinContent/huge.json",
                     "{\"pad\": \"" + std::string(RemoteManifest::MAX_BYTES - 10, 'x') + "\"}");
     struct Case {
@@ -263,6 +267,12 @@ TEST_F(BootstrapUpdaterTest, FailuresEndTheSyncWithTheirStatusAndTheMainSceneSti
         {"gopher://example.org/BaseContent.json", "URL non supportée. Utilise http(s) ou ftp."},
         {http->Url("TavolinContent/list.json"), "Manifest JSON invalide: Manifest parse null"},
         {http->Url("TavolinContent/broken.json"), "Manifest JSON invalide: "},
+        {http->Url("TavolinContent/fraction.json"),
+         "Manifest JSON invalide: manifest field \"version\" is not a whole number in range: 2.5"},
+        {http->Url("TavolinContent/far.json"),
+         "Manifest JSON invalide: manifest field \"bytes\" is not a whole number in range: 2e+108"},
+        {http->Url("TavolinContent/wide.json"),
+         "Manifest JSON invalide: manifest field \"schema\" is not a whole number in range: 4294967296"},
         {http->Url("TavolinContent/huge.json"),
          "Manifest trop gros, ignoré (16777217 octets, au plus 16777216)."},
     };
