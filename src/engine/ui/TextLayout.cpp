@@ -73,7 +73,10 @@ void PlaceLine(const TextSettings& s, const Line& line, float left, float top, f
         Rect box(x, top - height, advance, height);
         out.characterBoxes.push_back(box);
         if (!IsSpace(line[i]->codePoint)) {
-            PlacedGlyph glyph{*line[i], box};
+            // A glyph's box is as tall as its own size's line, standing on the line's bottom: in a
+            // line that mixes sizes, the small glyphs keep their size instead of filling the line.
+            const float ownHeight = s.font->LineHeight(size) * s.lineSpacing;
+            PlacedGlyph glyph{*line[i], Rect(x, top - height, advance, std::min(ownHeight, height))};
             glyph.style.size *= s.sizeScale;
             out.glyphs.push_back(glyph);
         }

@@ -1,7 +1,8 @@
 // TextLayout: measures and places styled code points in a rectangle with a Font — line breaks at
 // '\n', word wrapping (long words break anywhere), truncation of the lines after the first that do
 // not fit, alignment.
-// Each glyph gets the box of its advance times its line height; spaces get no box.
+// Each glyph gets the box of its advance times the line height of its own size, standing on the bottom
+// of its line; spaces get no box.
 #pragma once
 
 #include <vector>

@@ -245,4 +245,24 @@ TEST_F(UiControlsTest, AnOversizedSizeTagIsClampedAndTheLabelBesideItStillDraws)
     EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u);
 }
 
+TEST_F(UiControlsTest, GlyphsOfALineThatMixesSizesKeepTheirOwnSizeOnTheLinesBottom) {
+    auto* label = ui_test::MakeRect("Mixed", canvas->transform(), {0, 0, 500, 100})->AddComponent<RichText>();
+    label->set_fontSize(10);
+    label->set_text("a<size=30>b</size>c");
+    engine.RunFrames(1);
+    const auto& vertices = label->mesh().vertices();
+    ASSERT_EQ(vertices.size(), 12u);
+    auto span = [&](size_t quad, bool top) {
+        float value = vertices[quad * 4].position.y;
+        for (size_t i = quad * 4; i < quad * 4 + 4; ++i)
+            value = top ? std::max(value, vertices[i].position.y) : std::min(value, vertices[i].position.y);
+        return value;
+    };
+    auto height = [&](size_t quad) { return span(quad, true) - span(quad, false); };
+    EXPECT_FLOAT_EQ(height(1), 3 * height(0)) << "the large glyph";
+    EXPECT_FLOAT_EQ(height(2), height(0)) << "the glyph after the tag is back to the label's size";
+    EXPECT_FLOAT_EQ(span(0, false), span(1, false));
+    EXPECT_FLOAT_EQ(span(2, false), span(1, false));
+}
+
 }  // namespace
