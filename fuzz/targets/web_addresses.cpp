@@ -58,12 +58,15 @@ void StoreMaskSides(const std::string& url) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::QuietLog();
+    // The store round trip costs far more than the parsing: only the first lines get it.
+    constexpr std::size_t STORED_LINES = 4;
+    std::size_t line = 0;
     for (const std::string& url : fuzz::Lines(fuzz::AsText(data, size))) {
         WebViewUrlBinder::NormalizeUrl(url);
         RewriteRules(url);
         MaskRules(url);
         MaskRuleUrl::LowerHost(url);
-        StoreMaskSides(url);
+        if (line++ < STORED_LINES) StoreMaskSides(url);
         if (auto uri = plat::Uri::Parse(url)) plat::Uri::ParseQuery(uri->Query());
         plat::Uri::UnescapeDataString(plat::Uri::EscapeDataString(url));
         const std::string name = WebViewScreenshotter::BuildScreenshotBaseName(url);
