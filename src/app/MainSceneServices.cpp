@@ -1,5 +1,6 @@
 // MainSceneServices: the services that live once and survive scene changes (a copy made by a later
 // visit of the scene destroys itself).
+#include "app/BrowserLanguageBinding.h"
 #include "app/MainScene.h"
 #include "catalogue/ChannelsManager.h"
 #include "device/ForceLandscape.h"
@@ -36,4 +37,5 @@ void BuildMainServices(MainSceneParts& parts) {
     parts.parentMode = SceneObject::Create("ParentAdminModeService")->AddComponent<ParentAdminModeService>();
     BuildToasts();
     SceneObject::Create("ForceLandscape")->AddComponent<ForceLandscape>();
+    SceneObject::Create("BrowserLanguageBinding")->AddComponent<BrowserLanguageBinding>();
 }

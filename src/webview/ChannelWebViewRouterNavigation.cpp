@@ -131,6 +131,8 @@ Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) {
         BroadcastUrl(finalUrl);
     } else {
         Log::Warning("[Router] WebView non prête et fallback externe désactivé.");
+        // Nothing will load: whoever waits for the page hears that it failed.
+        OnLoadFailed.Invoke(finalUrl);
     }
 }
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "engine/core/Text.h"
-#include "webview/VideoServiceHosts.h"
 #include "platform/uri/Uri.h"
 #include "platform/webview/NavigationUrls.h"
+#include "webview/VideoServiceHosts.h"
 
 using plat::NavigationDecision;
 namespace hosts = VideoServiceHosts;

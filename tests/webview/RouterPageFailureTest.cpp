@@ -50,6 +50,17 @@ TEST_F(RouterPageFailureTest, AFailureDuringTheResetIsNotTold) {
     EXPECT_TRUE(failures.empty());
 }
 
+TEST_F(RouterPageFailureTest, AnOpeningWithoutAPageIsToldAsAFailure) {
+    // The web view's start-up fails: there is no page to load anything in.
+    HoldPages();
+    BuildWithFailureLog();
+    auto opening = router->OpenUrlAsync(CHANNEL);
+    ASSERT_TRUE(engine.RunUntil([&] { return !heldPages.empty(); }));
+    heldPages.front().TrySetError("the browser did not start");
+    Finish(opening);
+    EXPECT_EQ(failures, std::vector<std::string>{CHANNEL});
+}
+
 TEST_F(RouterPageFailureTest, ThePagesFirstFrameIsPassedOn) {
     BuildWithFailureLog();
     OpenAndFinish(CHANNEL);

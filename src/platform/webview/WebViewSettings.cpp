@@ -9,6 +9,7 @@ namespace {
 struct Values {
     bool autoplay = false;
     std::string browserExecutable;
+    std::string language;
 };
 
 Values& Current() {
@@ -25,5 +26,8 @@ void WebViewSettings::SetBrowserExecutable(std::string executable) {
     Current().browserExecutable = std::move(executable);
 }
 const std::string& WebViewSettings::BrowserExecutable() { return Current().browserExecutable; }
+
+void WebViewSettings::SetLanguage(std::string language) { Current().language = std::move(language); }
+const std::string& WebViewSettings::Language() { return Current().language; }
 
 }  // namespace plat

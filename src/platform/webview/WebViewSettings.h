@@ -17,6 +17,12 @@ public:
     // backend's default ($TAVOLIN_BROWSER, then chromium on PATH).
     static void SetBrowserExecutable(std::string executable);
     static const std::string& BrowserExecutable();
+
+    // The app's language ("fr"), for the browser's own texts and the Accept-Language the sites see;
+    // empty: the browser's default. Like autoplay, a browser already running keeps its language
+    // until its next start.
+    static void SetLanguage(std::string language);
+    static const std::string& Language();
 };
 
 }  // namespace plat

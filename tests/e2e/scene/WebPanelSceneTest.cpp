@@ -8,6 +8,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "i18n/TranslationManager.h"
+#include "platform/webview/WebViewSettings.h"
 #include "webview/ChannelWebViewRouter.h"
 
 using scene_tests::MainSceneTest;
@@ -152,6 +154,12 @@ TEST_F(WebPanelSceneTest, AFailedPageShowsTheCalmPanelWhoseButtonsRetryAndGoBack
     // The next channel opens without the old panel.
     OpenFirstChannel();
     EXPECT_FALSE(Shown("LoadFailedPanel"));
+}
+
+TEST_F(WebPanelSceneTest, TheBrowserIsToldTheAppsLanguage) {
+    EXPECT_EQ(plat::WebViewSettings::Language(), "fr");
+    Velmora::I18n::TranslationManager::Instance()->SetLanguage("en", true);
+    EXPECT_EQ(plat::WebViewSettings::Language(), "en");
 }
 
 using scene_tests::MainSceneLastSecondsTest;

@@ -14,6 +14,7 @@
 #include "platform/android/SimulatedAndroidSystem.h"
 #include "platform/device/Device.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using plat::Device;
@@ -21,21 +22,7 @@ using plat::SystemLanguage;
 
 namespace {
 
-// Sets an environment variable for one test and puts the old value back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = std::make_unique<std::string>(old);
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { _old ? setenv(_name.c_str(), _old->c_str(), 1) : unsetenv(_name.c_str()); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string _name;
-    std::unique_ptr<std::string> _old;
-};
+using testing_support::ScopedEnv;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/webview/chromium/BrowserProcess.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -14,24 +15,7 @@ namespace {
 using plat::cdp::BrowserOptions;
 using plat::cdp::BrowserProcess;
 
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
+using testing_support::ScopedEnv;
 
 bool Has(const std::vector<std::string>& arguments, const std::string& argument) {
     return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
@@ -42,17 +26,17 @@ TEST(BrowserProcessTest, FindsTheRequestedTheConfiguredOrThePathsChromium) {
     auto fakeBrowser = folder.Write("bin/my-browser", "#!/bin/sh\n");
     std::filesystem::permissions(fakeBrowser, std::filesystem::perms::owner_all);
     auto notExecutable = folder.Write("bin/plain-file", "");
-    ScopedEnvironment path("PATH", (folder.Path() / "bin").string() + ":/usr/bin");
+    ScopedEnv path("PATH", (folder.Path() / "bin").string() + ":/usr/bin");
 
     EXPECT_EQ(BrowserProcess::FindExecutable(fakeBrowser.string()), fakeBrowser.string());
     EXPECT_EQ(BrowserProcess::FindExecutable("my-browser"), fakeBrowser.string());
     EXPECT_EQ(BrowserProcess::FindExecutable(notExecutable.string()), "");
     EXPECT_EQ(BrowserProcess::FindExecutable("no-such-browser"), "");
     {
-        ScopedEnvironment configured("TAVOLIN_BROWSER", "my-browser");
+        ScopedEnv configured("TAVOLIN_BROWSER", "my-browser");
         EXPECT_EQ(BrowserProcess::FindExecutable(""), fakeBrowser.string());
     }
-    ScopedEnvironment unset("TAVOLIN_BROWSER", "");
+    ScopedEnv unset("TAVOLIN_BROWSER", "");
     EXPECT_EQ(BrowserProcess::FindExecutable(""), "/usr/bin/chromium");
 }
 
@@ -71,6 +55,20 @@ TEST(BrowserProcessTest, TheSandboxIsOffOnlyForRootAndAutoplayOnlyWhenAsked) {
 
     options.autoplay = true;
     EXPECT_TRUE(Has(BrowserProcess::Arguments(options), "--autoplay-policy=no-user-gesture-required"));
+}
+
+TEST(BrowserProcessTest, TheBrowserSpeaksTheAppsLanguageWhenOneIsGiven) {
+    BrowserOptions options;
+    options.profileFolder = "/data/browser";
+    auto plain = BrowserProcess::Arguments(options);
+    EXPECT_FALSE(std::any_of(plain.begin(), plain.end(), [](const std::string& a) {
+        return a.rfind("--lang", 0) == 0 || a.rfind("--accept-lang", 0) == 0;
+    }));
+    options.language = "fr";
+    auto french = BrowserProcess::Arguments(options);
+    EXPECT_TRUE(Has(french, "--lang=fr"));
+    EXPECT_TRUE(Has(french, "--accept-lang=fr"));
+    EXPECT_EQ(french.back(), "about:blank");
 }
 
 TEST(BrowserProcessTest, StartFailsWithAReasonWhenNoBrowserIsFound) {

@@ -1,6 +1,7 @@
 // What the Chromium page handle tells about a load beyond its progress: a load that cannot reach its
-// address, and the first frame that shows a new document.
+// address, the first frame that shows a new document; and the language its pages see.
 #include "WebPageTestSupport.h"
+#include "platform/webview/WebViewSettings.h"
 #include "support/servers/LoopbackPort.h"
 
 namespace {
@@ -42,6 +43,25 @@ TEST_F(ChromiumPageLoadStateTest, TheFirstFrameOfANewDocumentShowsThatDocument) 
     EXPECT_LT(atFirstFrame[1].r, 80);
     Engine().RunFrames(10);
     EXPECT_EQ(atFirstFrame.size(), 2u) << "raised once per document";
+}
+
+// A browser started with the app's language.
+class ChromiumPageLanguageTest : public WebPageTest {
+protected:
+    static void SetUpTestSuite() {
+        WebPageTest::SetUpTestSuite();
+        plat::WebViewSettings::SetLanguage("fr");
+    }
+    static void TearDownTestSuite() {
+        WebPageTest::TearDownTestSuite();
+        plat::WebViewSettings::SetLanguage("");
+    }
+};
+
+TEST_F(ChromiumPageLanguageTest, PagesSeeTheAppsLanguage) {
+    LoadAndWait(ServePage("language/page.html", ColouredPage("white")));
+    EXPECT_EQ(Run("navigator.language"), "fr");
+    EXPECT_EQ(Run("navigator.languages.join(',')"), "fr");
 }
 
 }  // namespace

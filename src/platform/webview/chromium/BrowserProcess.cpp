@@ -114,6 +114,10 @@ std::vector<std::string> BrowserProcess::Arguments(const BrowserOptions& options
         "--user-data-dir=" + options.profileFolder.string(),
     };
     if (options.autoplay) arguments.push_back("--autoplay-policy=no-user-gesture-required");
+    if (!options.language.empty()) {
+        arguments.push_back("--lang=" + options.language);
+        arguments.push_back("--accept-lang=" + options.language);
+    }
     // Chromium's sandbox cannot run as root; everywhere else it stays on.
     if (geteuid() == 0) arguments.push_back("--no-sandbox");
     arguments.push_back("about:blank");

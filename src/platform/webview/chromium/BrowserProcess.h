@@ -16,6 +16,9 @@ struct BrowserOptions {
     std::filesystem::path profileFolder;
     // Lets media play without a user gesture.
     bool autoplay = false;
+    // The language of the browser's own texts and of the Accept-Language the sites see ("fr",
+    // "pt-BR"); empty: the browser's default.
+    std::string language;
 };
 
 // The app's ends of the debugging pipe: commands are written to commandFd, replies read from eventFd.

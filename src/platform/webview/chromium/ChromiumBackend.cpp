@@ -36,6 +36,7 @@ bool ChromiumBackend::EnsureBrowser(std::string& error) {
     options.executable = WebViewSettings::BrowserExecutable();
     options.profileFolder = DataFolders::Persistent() / "browser-profile";
     options.autoplay = WebViewSettings::Autoplay();
+    options.language = WebViewSettings::Language();
     // A fresh object per start: pages of a dead browser keep the old one (closed) alive.
     auto browser = std::make_shared<cdp::Browser>();
     if (!browser->Start(options, error)) return false;

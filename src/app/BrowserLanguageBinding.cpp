@@ -1,0 +1,27 @@
+// BrowserLanguageBinding: the translation service's language into the web view settings, at start
+// and at every change.
+#include "app/BrowserLanguageBinding.h"
+
+#include "i18n/TranslationManager.h"
+#include "platform/webview/WebViewSettings.h"
+
+using Velmora::I18n::TranslationManager;
+
+void BrowserLanguageBinding::Start() {
+    Apply();
+    TranslationManager* translations = TranslationManager::Instance();
+    if (!translations) return;
+    eng::Ref<BrowserLanguageBinding> self(this);
+    translations->OnLanguageChanged.AddListener([self](const std::string&) {
+        if (self) self->Apply();
+    });
+    translations->OnTranslationsReady.AddListener([self] {
+        if (self) self->Apply();
+    });
+}
+
+void BrowserLanguageBinding::Apply() {
+    TranslationManager* translations = TranslationManager::Instance();
+    const std::string current = translations ? translations->CurrentLanguage() : std::string();
+    plat::WebViewSettings::SetLanguage(current.empty() ? defaultLanguage : current);
+}
