@@ -7,6 +7,7 @@
 #include "parent/PinDoorChangePinUI.h"
 #include "parent/PinDoorTestSupport.h"
 #include "parent/PinHash.h"
+#include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
 using namespace eng;
@@ -167,5 +168,21 @@ TEST_F(PinDoorChangePinUITest, ANewPinOpensTheDoorAfterARestartAndIsNotReadableI
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(successes.size(), 1u);
     EXPECT_FALSE(engine.log().ContainsSubstring("3141"));
+    plat::Prefs::SetInstance(std::move(memory));
+}
+
+TEST_F(PinDoorChangePinUITest, AStoreHoldingAnotherPrefsTableIsSetAsideAndANewPinIsKept) {
+    testing_support::TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    ASSERT_TRUE(testing_support::WriteSqliteFile(file, "CREATE TABLE prefs (name TEXT, setting)"));
+    auto memory = plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
+    EXPECT_TRUE(engine.log().ContainsSubstring(
+        "(table prefs de forme inattendue : name TEXT, setting) : mis de côté"));
+    CreatePanel();
+    field->set_text("3141");
+    panel->Apply();
+
+    plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));  // the app starts again
+    EXPECT_TRUE(PinHash::Matches(prefs().GetString("PinDoor.PIN"), "3141"));
     plat::Prefs::SetInstance(std::move(memory));
 }

@@ -3,11 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <sqlite3.h>
-
 #include "platform/files/Files.h"
 #include "platform/prefs/Prefs.h"
 #include "support/LogCapture.h"
+#include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
 using plat::Prefs;
@@ -125,12 +124,8 @@ std::string RealStoreWithOverwrittenPages() {
 // A sound SQLite file made by these statements, as another program would leave it.
 std::string SqliteFileMadeBy(const std::string& statements) {
     TempDir source;
-    auto file = source / "source.sqlite3";
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    EXPECT_EQ(sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statements;
-    sqlite3_close(db);
-    return plat::ReadAllText(file).value_or("");
+    testing_support::WriteSqliteFile(source / "source.sqlite3", statements);
+    return plat::ReadAllText(source / "source.sqlite3").value_or("");
 }
 
 }  // namespace
