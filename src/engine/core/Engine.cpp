@@ -1,6 +1,7 @@
 // Engine: the frame loop and its stage hooks.
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -50,6 +51,7 @@ void Engine::RemoveHook(int id) {
 
 void Engine::RunFrame() {
     World& world = World::Get();
+    _nextFrameRequested = false;
     Time::BeginFrame();
     RunHooks(FrameStage::Input);
     FrameServices::RunAll();
@@ -63,6 +65,14 @@ void Engine::RunFrame() {
     RunHooks(FrameStage::Draw);
     RoutineScheduler::Instance().ResumeEndOfFrame();
     world.RunDeferredDestroys();
+}
+
+double Engine::SecondsUntilNextWork() {
+    if (_nextFrameRequested || SceneManager::HasPendingLoads() || World::Get().HasPendingStarts() ||
+        MainThread::HasQueuedWork() || FrameServices::AnyBusy())
+        return 0;
+    return std::min(RoutineScheduler::Instance().SecondsUntilNextResume(),
+                    MainThread::SecondsUntilNextTimer());
 }
 
 void Engine::BroadcastApplicationFocus(bool hasFocus) { World::Get().BroadcastApplicationFocus(hasFocus); }
@@ -80,6 +90,7 @@ void Engine::Reset() {
     Hooks().clear();
     Time::Reset();
     _quitRequested = false;
+    _nextFrameRequested = false;
 }
 
 }  // namespace eng

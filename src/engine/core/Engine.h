@@ -18,6 +18,14 @@ public:
 
     static void RunFrame();
 
+    // Asks for the next frame without waiting (something is moving); cleared as each frame starts.
+    static void RequestNextFrame() { _nextFrameRequested = true; }
+    // How long a loop owner may wait for input before the next frame has work: 0 when a frame is
+    // asked for, a scene is loading, behaviours wait to start, routines wait for a frame, work is
+    // queued or a frame service is busy; else the time to the next timed routine or timer
+    // (infinity when none). Update methods are not scheduled: the owner caps the wait.
+    static double SecondsUntilNextWork();
+
     static void BroadcastApplicationFocus(bool hasFocus);
     static void BroadcastApplicationPause(bool paused);
 
@@ -30,6 +38,7 @@ public:
 
 private:
     static inline bool _quitRequested = false;
+    static inline bool _nextFrameRequested = false;
 };
 
 }  // namespace eng

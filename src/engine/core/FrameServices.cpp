@@ -33,4 +33,8 @@ void FrameServices::RunAll() {
     }
 }
 
+bool FrameServices::AnyBusy() {
+    return std::any_of(Services().begin(), Services().end(), [](FrameService* s) { return s->IsBusy(); });
+}
+
 }  // namespace eng

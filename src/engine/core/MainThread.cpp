@@ -2,7 +2,9 @@
 #include "engine/core/MainThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,6 +26,8 @@ struct Queue {
     std::vector<Timer> timers;
     std::thread::id mainThread = std::this_thread::get_id();
 };
+
+std::atomic<void (*)()> wakeHandler{nullptr};
 
 Queue& TheQueue() {
     static Queue queue;
@@ -53,8 +57,11 @@ void MoveDueTimers(Queue& queue) {
 
 void MainThread::Post(std::function<void()> work) {
     auto& queue = TheQueue();
-    std::lock_guard lock(queue.mutex);
-    queue.work.push_back(std::move(work));
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.work.push_back(std::move(work));
+    }
+    Wake();
 }
 
 void MainThread::PostAfter(double realSeconds, std::function<void()> work) {
@@ -91,6 +98,28 @@ size_t MainThread::PendingCount() {
     auto& queue = TheQueue();
     std::lock_guard lock(queue.mutex);
     return queue.work.size() + queue.timers.size();
+}
+
+bool MainThread::HasQueuedWork() {
+    auto& queue = TheQueue();
+    std::lock_guard lock(queue.mutex);
+    return !queue.work.empty();
+}
+
+double MainThread::SecondsUntilNextTimer() {
+    auto& queue = TheQueue();
+    double soonest = std::numeric_limits<double>::infinity();
+    {
+        std::lock_guard lock(queue.mutex);
+        for (const Timer& timer : queue.timers) soonest = std::min(soonest, timer.due);
+    }
+    return std::max(soonest - Time::realtimeSinceStartup(), 0.0);
+}
+
+void MainThread::SetWakeHandler(void (*wake)()) { wakeHandler.store(wake); }
+
+void MainThread::Wake() {
+    if (auto* wake = wakeHandler.load()) wake();
 }
 
 void MainThread::Clear() {

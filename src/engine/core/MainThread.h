@@ -18,6 +18,15 @@ public:
     // Declares the calling thread the main one (the frame loop does it at start-up).
     static void BindToCurrentThread();
     static size_t PendingCount();
+    // Work queued to run at the next frame (timers not counted).
+    static bool HasQueuedWork();
+    // Real seconds until the earliest timer is due (infinity when there is none).
+    static double SecondsUntilNextTimer();
+    // Called (from any thread) whenever work is posted, so a loop waiting for events wakes up.
+    // A plain function: it is read from other threads.
+    static void SetWakeHandler(void (*wake)());
+    // Wakes a waiting loop without queuing work (a thread that received data for the next frame).
+    static void Wake();
     static void Clear();
 };
 

@@ -2,6 +2,7 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Errors.h"
@@ -136,6 +137,31 @@ void RoutineScheduler::ResumeEndOfFrame() {
         Resume(record);
     }
     Compact();
+}
+
+double RoutineScheduler::SecondsUntilNextResume() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& record : _records) {
+        if (record->done) continue;
+        const auto& promise = record->handle.promise();
+        switch (promise.wait) {
+            case RoutineWait::None:
+            case RoutineWait::NextFrame:
+            case RoutineWait::EndOfFrame:
+                return 0;
+            case RoutineWait::GameTime:
+                if (Time::timeScale > 0)
+                    soonest = std::min(soonest, (promise.waitUntilTime - Time::time) / Time::timeScale);
+                break;
+            case RoutineWait::RealTime:
+                soonest = std::min(soonest, promise.waitUntilTime - Time::realtimeSinceStartup());
+                break;
+            case RoutineWait::Condition:
+            case RoutineWait::Child:
+                break;
+        }
+    }
+    return std::max(soonest, 0.0);
 }
 
 void RoutineScheduler::Compact() {

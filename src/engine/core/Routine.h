@@ -99,6 +99,10 @@ public:
     // Resumes routines waiting for the end of the frame (after drawing).
     void ResumeEndOfFrame();
     size_t RunningCount() const { return _records.size(); }
+    // How long the loop may wait before a routine is due: 0 when one waits for the next frame or
+    // the end of a frame; a wait for a condition has no time of its own (the loop's idle rate checks
+    // it); infinity when nothing is timed.
+    double SecondsUntilNextResume() const;
     void Clear();
 
 private:

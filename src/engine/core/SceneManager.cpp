@@ -195,6 +195,8 @@ void SceneManager::KeepAcrossScenes(SceneObject* object) {
     root->SetSceneRecursive(&keptAlive);
 }
 
+bool SceneManager::HasPendingLoads() { return !Registry().pending.empty(); }
+
 void SceneManager::ProcessPendingLoads() {
     auto pending = std::move(Registry().pending);
     Registry().pending.clear();

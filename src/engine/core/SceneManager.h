@@ -62,6 +62,7 @@ public:
 
     // Frame-loop point: runs the loads asked for since the last one.
     static void ProcessPendingLoads();
+    static bool HasPendingLoads();
     // Destroys every scene, every object and the registry (tests).
     static void Reset();
 };

@@ -58,6 +58,9 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
+    // Moves on every change of any transform's placement, parent or sibling order (redraw checks).
+    static uint64_t LastChangeStamp() { return _lastStamp; }
+
 protected:
     // Called when the placement changes (a RectTransform recomputes its rectangle).
     virtual void OnPlacementChanged() {}

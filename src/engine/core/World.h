@@ -28,6 +28,7 @@ public:
     void EndDeferredActivation() { --_deferActivation; }
 
     void RunStarts();
+    bool HasPendingStarts() const { return !_pendingStarts.empty(); }
     void RunUpdates();
     void RunLateUpdates();
     void RunDeferredDestroys();

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RedrawTracker.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
@@ -53,8 +54,12 @@ void Canvas::OnEnable() {
     UiSystem::EnsureInstalled();
     UiSystem::RegisterCanvas(this);
     FitToScreen();
+    SetDirty();
 }
 
-void Canvas::OnDisable() { UiSystem::UnregisterCanvas(this); }
+void Canvas::OnDisable() {
+    UiSystem::UnregisterCanvas(this);
+    RedrawTracker::MarkChanged();
+}
 
 }  // namespace eng

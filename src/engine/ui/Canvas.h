@@ -37,11 +37,17 @@ public:
     // Sizes a root screen-space canvas to the screen at the current scale factor.
     void FitToScreen();
 
+    // Something drawn in this canvas changed since the last frame was drawn (graphics mark it).
+    void SetDirty() { _dirty = true; }
+    bool isDirty() const { return _dirty; }
+    void ClearDirty() { _dirty = false; }
+
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     float _scaleFactor = 1;
+    bool _dirty = true;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RedrawTracker.h"
 
 namespace eng {
 
@@ -17,6 +18,10 @@ GroupState CanvasGroup::ApplyGroupsOf(const Transform* transform, GroupState sta
         if (group->enabled()) state = group->Apply(state);
     return state;
 }
+
+void CanvasGroup::OnEnable() { RedrawTracker::WatchGroup(this); }
+
+void CanvasGroup::OnDisable() { RedrawTracker::UnwatchGroup(this); }
 
 GroupState CanvasGroup::EffectiveAt(const Transform* transform) {
     std::vector<const Transform*> chain;

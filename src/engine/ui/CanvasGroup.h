@@ -27,6 +27,10 @@ public:
     static GroupState EffectiveAt(const Transform* transform);
     // Folds the enabled groups of one object into `state`.
     static GroupState ApplyGroupsOf(const Transform* transform, GroupState state);
+
+    // While enabled, alpha changes are watched by the redraw tracker.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace eng

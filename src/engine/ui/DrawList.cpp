@@ -1,13 +1,36 @@
 // DrawList: turning the ordered graphics into draw commands.
 #include "engine/ui/DrawList.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace eng {
+
+Rect DrawBounds(const DrawCommand& command) {
+    if (command.vertices.empty()) return {};
+    float xMin = command.vertices[0].position.x, xMax = xMin;
+    float yMin = command.vertices[0].position.y, yMax = yMin;
+    for (const UIVertex& v : command.vertices) {
+        xMin = std::min(xMin, v.position.x);
+        xMax = std::max(xMax, v.position.x);
+        yMin = std::min(yMin, v.position.y);
+        yMax = std::max(yMax, v.position.y);
+    }
+    // A pixel of margin for rounding at the edges; glyphs may overhang their cells (accents,
+    // descenders, italics) by up to about half a line.
+    float pad = 1;
+    if (!command.glyphs.empty() && command.vertices.size() >= 3)
+        pad += std::abs(command.vertices[1].position.y - command.vertices[0].position.y) / 2;
+    Rect bounds = Rect::MinMaxRect(xMin - pad, yMin - pad, xMax + pad, yMax + pad);
+    return command.clipped ? RectMask::Intersect(bounds, command.clipRect) : bounds;
+}
 
 std::vector<DrawCommand> BuildDrawList() {
     std::vector<DrawCommand> commands;
@@ -26,6 +49,7 @@ std::vector<DrawCommand> BuildDrawList() {
         command.glyphs = mesh.glyphs();
         if (auto* text = dynamic_cast<const Text*>(graphic)) command.font = text->font();
         command.texture = graphic->mainTexture();
+        if (command.texture) command.textureVersion = command.texture->Version();
         command.color = color;
         command.clipped = entry.clipped;
         command.clipRect = entry.clipRect;

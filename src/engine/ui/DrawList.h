@@ -23,12 +23,17 @@ struct DrawCommand {
     std::vector<char32_t> glyphs;  // text: one code point per quad
     std::shared_ptr<const Font> font;
     std::shared_ptr<Texture2D> texture;
+    uint64_t textureVersion = 0;  // the texture's version when the list was built
     Color color = Color::white;
     bool clipped = false;
     Rect clipRect;
     int sortingOrder = 0;
     bool worldSpace = false;
 };
+
+// The screen pixels a command may touch: its vertices' bounds (text padded for glyphs reaching
+// out of their cells) inside its clip rectangle.
+Rect DrawBounds(const DrawCommand& command);
 
 // Walks the enabled canvases in sorting order; graphics with an empty mesh or no visible alpha are left out.
 std::vector<DrawCommand> BuildDrawList();

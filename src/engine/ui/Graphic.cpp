@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RedrawTracker.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
@@ -30,6 +31,23 @@ void Graphic::SetVerticesDirty() {
     UiSystem::MarkForRebuild(this);
 }
 
+void Graphic::SetTint(Color value) {
+    if (value == _tint) return;
+    _tint = value;
+    SetMaterialDirty();
+}
+
+void Graphic::SetMaterialDirty() {
+    if (isActiveAndEnabled()) MarkCanvasDirty();
+}
+
+void Graphic::MarkCanvasDirty() const {
+    if (Canvas* drawnIn = canvas())
+        drawnIn->SetDirty();
+    else
+        RedrawTracker::MarkChanged();
+}
+
 void Graphic::Rebuild() {
     _queued = false;
     if (!_verticesDirty) return;
@@ -37,6 +55,7 @@ void Graphic::Rebuild() {
     _mesh.Clear();
     if (rectTransform()) OnPopulateMesh(_mesh);
     ++_rebuildCount;
+    MarkCanvasDirty();
 }
 
 void Graphic::OnEnable() {
@@ -44,6 +63,8 @@ void Graphic::OnEnable() {
     _queued = false;
     SetVerticesDirty();
 }
+
+void Graphic::OnDisable() { MarkCanvasDirty(); }
 
 void Graphic::OnPopulateMesh(MeshBuilder& builder) {
     builder.AddQuad(rectTransform()->rect(), Color32(_color), {0, 0, 1, 1});

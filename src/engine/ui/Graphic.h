@@ -23,13 +23,18 @@ public:
     void set_color(Color value);
     // A multiplier applied at draw time (colour transitions, fades) that does not rebuild the mesh.
     Color tint() const { return _tint; }
-    void SetTint(Color value) { _tint = value; }
+    void SetTint(Color value);
 
     RectTransform* rectTransform() const;
     // The nearest active canvas at or above this object.
     Canvas* canvas() const;
 
+    // Every change to what a graphic draws goes through one of these marks, so the frame is drawn
+    // again (once). The mesh: rebuilt at the Layout stage, then its canvas is redrawn.
     void SetVerticesDirty();
+    // What the mesh is drawn with (tint, texture, the texture's pixels, a caret's blink phase):
+    // the canvas is redrawn without rebuilding the mesh.
+    void SetMaterialDirty();
     // Mesh and layout; layout is recomputed every frame, so this marks the mesh.
     void SetAllDirty() { SetVerticesDirty(); }
     bool IsVerticesDirty() const { return _verticesDirty; }
@@ -46,6 +51,7 @@ public:
     virtual bool IsRaycastLocationValid(Vector2 /*worldPoint*/) const { return true; }
 
     void OnEnable() override;
+    void OnDisable() override;
     void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
 
 protected:
@@ -53,6 +59,8 @@ protected:
     virtual void OnPopulateMesh(MeshBuilder& builder);
 
 private:
+    void MarkCanvasDirty() const;
+
     Color _color = Color::white;
     Color _tint = Color::white;
     MeshBuilder _mesh;

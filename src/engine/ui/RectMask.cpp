@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RedrawTracker.h"
 
 namespace eng {
 
@@ -11,6 +12,10 @@ Rect RectMask::ClipRect() const {
     auto* rect = dynamic_cast<RectTransform*>(transform());
     return rect ? rect->WorldRect() : Rect{};
 }
+
+void RectMask::OnEnable() { RedrawTracker::MarkChanged(); }
+
+void RectMask::OnDisable() { RedrawTracker::MarkChanged(); }
 
 Rect RectMask::Intersect(const Rect& a, const Rect& b) {
     float xMin = std::max(a.XMin(), b.XMin());

@@ -13,6 +13,10 @@ public:
     Rect ClipRect() const;
     // The overlap of two clip rectangles (empty when they do not meet).
     static Rect Intersect(const Rect& a, const Rect& b);
+
+    // Turning the mask on or off changes what its subtree shows.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RedrawTracker.h"
 
 namespace eng {
 namespace {
@@ -35,6 +36,7 @@ void UiSystem::EnsureInstalled() {
     // The hook owns the token; Engine::Reset drops both, and the next call installs afresh.
     auto token = std::make_shared<int>(0);
     s.hookToken = token;
+    RedrawTracker::Reset();
     Engine::AddHook(FrameStage::Layout, [token] { RunLayoutStage(); });
 }
 

@@ -8,18 +8,22 @@
 #include "engine/input/Clipboard.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/FrameRenderer.h"
+#include "engine/ui/RedrawTracker.h"
 #include "platform/device/Device.h"
 #include "platform/sdl/TtfFont.h"
 
 namespace plat {
 
-struct SdlDisplay::Impl {
+struct SdlDisplay::Impl final : eng::FrameRenderer {
     DisplayOptions options;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<SdlRenderer> offscreen;
     std::shared_ptr<TtfFont> font;
     std::vector<int> hooks;
     int frames = 0;
+    int presentedWidth = 0;
+    int presentedHeight = 0;
 
     SdlRenderer& Renderer() { return window ? window->renderer() : *offscreen; }
 
@@ -34,10 +38,31 @@ struct SdlDisplay::Impl {
         Renderer().SetFallbackFont(font);
     }
 
-    void Draw() {
+    void Draw() { DrawFrame(eng::BuildDrawList(), std::nullopt); }
+
+    void DrawFrame(const std::vector<eng::DrawCommand>& commands,
+                   const std::optional<eng::Rect>& damage) override {
         SdlRenderer& renderer = Renderer();
-        renderer.Clear(options.background);
-        renderer.Draw(eng::BuildDrawList());
+        if (damage)
+            renderer.ClearRect(*damage, options.background);
+        else
+            renderer.Clear(options.background);
+        renderer.Draw(commands, damage);
+    }
+
+    void Present() override {
+        SdlRenderer& renderer = Renderer();
+        renderer.Present();
+        presentedWidth = renderer.width();
+        presentedHeight = renderer.height();
+        ++frames;
+    }
+
+    // A software target keeps its pixels between frames unless its size changed (a new surface).
+    bool KeepsPresentedFrame() const override {
+        SdlRenderer& renderer = const_cast<Impl*>(this)->Renderer();
+        return renderer.isSoftware() && renderer.width() == presentedWidth &&
+               renderer.height() == presentedHeight;
     }
 };
 
@@ -76,11 +101,8 @@ void SdlDisplay::InstallHooks() {
         _impl->hooks.push_back(eng::Engine::AddHook(eng::FrameStage::Input,
                                                     [impl = _impl.get()] { impl->window->PumpEvents(); }));
     }
-    _impl->hooks.push_back(eng::Engine::AddHook(eng::FrameStage::Draw, [impl = _impl.get()] {
-        impl->Draw();
-        impl->Renderer().Present();
-        ++impl->frames;
-    }));
+    _impl->hooks.push_back(eng::Engine::AddHook(
+        eng::FrameStage::Draw, [impl = _impl.get()] { eng::RedrawTracker::DrawIfDirty(*impl); }));
 }
 
 void SdlDisplay::DrawFrame() { _impl->Draw(); }

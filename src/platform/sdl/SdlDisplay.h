@@ -29,7 +29,8 @@ public:
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
     // Adds the event pump (window only) and the frame drawing to the engine's frame stages, and
-    // gives the UI the system clipboard.
+    // gives the UI the system clipboard; a frame is drawn and presented only when something it
+    // shows changed.
     void InstallHooks();
     // Clears and draws the current draw list, without presenting it.
     void DrawFrame();
@@ -39,6 +40,7 @@ public:
     SdlRenderer& renderer();
     // Null when headless.
     SdlWindow* window();
+    // Frames drawn and presented by the frame hook.
     int framesDrawn() const;
 
 private:

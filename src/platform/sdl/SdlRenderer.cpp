@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ui/DrawList.h"
+#include "engine/ui/RectMask.h"
 #include "platform/files/Files.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/sdl/TextureCache.h"
@@ -205,6 +206,16 @@ void SdlRenderer::Clear(eng::Color color) {
     SDL_SetRenderDrawBlendMode(_impl->renderer.get(), SDL_BLENDMODE_BLEND);
 }
 
+void SdlRenderer::ClearRect(const eng::Rect& rect, eng::Color color) {
+    SDL_Rect area = _impl->ToSdlRect(rect, _impl->Height());
+    SDL_RenderSetClipRect(_impl->renderer.get(), nullptr);
+    SDL_SetRenderDrawColor(_impl->renderer.get(), ToByte(color.r), ToByte(color.g), ToByte(color.b),
+                           ToByte(color.a));
+    SDL_SetRenderDrawBlendMode(_impl->renderer.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(_impl->renderer.get(), &area);
+    SDL_SetRenderDrawBlendMode(_impl->renderer.get(), SDL_BLENDMODE_BLEND);
+}
+
 void SdlRenderer::Draw(const MeshDraw& mesh) {
     int height = _impl->Height();
     SDL_Renderer* renderer = _impl->renderer.get();
@@ -222,11 +233,19 @@ void SdlRenderer::Draw(const MeshDraw& mesh) {
     }
 }
 
-void SdlRenderer::Draw(const std::vector<eng::DrawCommand>& commands) {
+void SdlRenderer::Draw(const std::vector<eng::DrawCommand>& commands,
+                       const std::optional<eng::Rect>& within) {
     for (const eng::DrawCommand& command : commands) {
         if (command.worldSpace) continue;
-        Draw(MeshDraw{command.vertices, command.indices, command.glyphs, command.texture, command.font.get(),
-                      command.color, command.clipped, command.clipRect});
+        MeshDraw draw{command.vertices,   command.indices, command.glyphs,  command.texture,
+                      command.font.get(), command.color,   command.clipped, command.clipRect};
+        if (within) {
+            eng::Rect bounds = eng::DrawBounds(command);
+            if (!bounds.Overlaps(*within)) continue;
+            draw.clipRect = command.clipped ? eng::RectMask::Intersect(command.clipRect, *within) : *within;
+            draw.clipped = true;
+        }
+        Draw(draw);
     }
 }
 

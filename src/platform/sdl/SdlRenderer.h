@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,9 +61,12 @@ public:
     void SetFallbackFont(std::shared_ptr<const TtfFont> font);
 
     void Clear(eng::Color color);
+    // Sets the pixels of a y-up screen rectangle to `color` (no blending).
+    void ClearRect(const eng::Rect& rect, eng::Color color);
     void Draw(const MeshDraw& mesh);
     // The UI draw list in order; world-space commands are left out (there is no camera to place them).
-    void Draw(const std::vector<eng::DrawCommand>& commands);
+    // With `within`, only pixels inside that y-up rectangle are touched and commands outside it skipped.
+    void Draw(const std::vector<eng::DrawCommand>& commands, const std::optional<eng::Rect>& within = {});
     // Shows the frame on a window; frees GPU copies of textures nobody holds any more.
     void Present();
 
