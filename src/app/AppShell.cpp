@@ -2,6 +2,7 @@
 #include "app/AppShell.h"
 #include "app/ListTransferCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -23,6 +24,8 @@
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// With nothing scheduled the loop still runs a frame this often, for behaviours that poll in Update.
+constexpr double kIdleFrameSeconds = 0.1;
 
 // Headless runs have no event pump to turn SIGTERM or SIGINT into a quit: the loop reads this flag.
 volatile std::sig_atomic_t stopRequested = 0;
@@ -117,9 +120,17 @@ void AppShell::RunFrames() {
         eng::Engine::RunFrame();
         if (eng::Engine::IsQuitRequested() || plat::Device::IsQuitRequested() || stopRequested) break;
         if (_options.headless) continue;
-        // Windowed: pace to the display rate rather than spinning.
+        // Windowed: pace to the display rate while something moves; when nothing is due, sleep until
+        // input or the next scheduled work.
         nextFrame +=
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-        std::this_thread::sleep_until(nextFrame);
+        double idle = std::min(eng::Engine::SecondsUntilNextWork(), kIdleFrameSeconds);
+        if (idle <= 0) {
+            std::this_thread::sleep_until(nextFrame);
+            continue;
+        }
+        double untilFrame = std::chrono::duration<double>(nextFrame - Clock::now()).count();
+        _display->WaitForInput(std::max(idle, untilFrame));
+        nextFrame = std::max(nextFrame, Clock::now());
     }
 }

@@ -27,6 +27,8 @@ public:
     void OnFrame() override;
     // How long one frame may wait on the sockets at most; zero moves the transfers once per frame.
     void SetFrameSlice(std::chrono::milliseconds slice);
+    // Transfers in flight are moved on every frame, so the loop does not sleep meanwhile.
+    bool IsBusy() const override { return InFlightCount() > 0; }
     // Pumps, waiting on the transfers' sockets between steps, until the request is done or the time
     // is up (then false). For tests, tools and callers that must block.
     bool RunUntilDone(const WebRequest& request, std::chrono::milliseconds timeout);

@@ -1,6 +1,8 @@
 // SdlDisplay: the window or off-screen target, its frame hooks and the default font.
 #include "platform/sdl/SdlDisplay.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -103,6 +105,13 @@ void SdlDisplay::InstallHooks() {
     }
     _impl->hooks.push_back(eng::Engine::AddHook(
         eng::FrameStage::Draw, [impl = _impl.get()] { eng::RedrawTracker::DrawIfDirty(*impl); }));
+}
+
+void SdlDisplay::WaitForInput(double seconds) {
+    if (_impl->window)
+        _impl->window->WaitForEvent(seconds);
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 void SdlDisplay::DrawFrame() { _impl->Draw(); }

@@ -32,6 +32,8 @@ public:
     // gives the UI the system clipboard; a frame is drawn and presented only when something it
     // shows changed.
     void InstallHooks();
+    // Sleeps until input arrives (window) or `seconds` pass.
+    void WaitForInput(double seconds);
     // Clears and draws the current draw list, without presenting it.
     void DrawFrame();
     // Draws the current state and writes it as a PNG.

@@ -3,12 +3,26 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
+#include "engine/core/MainThread.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/RedrawTracker.h"
 
 namespace plat {
 namespace {
+
+// An event of our own that only wakes the loop when work is posted from another thread.
+Uint32 wakeEventType = static_cast<Uint32>(-1);
+
+void PushWakeEvent() {
+    SDL_Event wake{};
+    wake.type = wakeEventType;
+    SDL_PushEvent(&wake);
+}
 
 eng::KeyCode ToEngineKey(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z)
@@ -74,6 +88,7 @@ struct SdlWindow::Impl {
     bool minimised = false;
 
     ~Impl() {
+        eng::MainThread::SetWakeHandler(nullptr);
         renderer.reset();
         if (window) SDL_DestroyWindow(window);
         SDL_StopTextInput();
@@ -119,6 +134,10 @@ struct SdlWindow::Impl {
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 UpdateScreen();
+                eng::RedrawTracker::MarkAll();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                eng::RedrawTracker::MarkAll();
                 break;
             default:
                 break;
@@ -219,12 +238,19 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     if (!impl->renderer) return nullptr;
     SDL_StartTextInput();
     impl->UpdateScreen();
+    if (wakeEventType == static_cast<Uint32>(-1)) wakeEventType = SDL_RegisterEvents(1);
+    if (wakeEventType != static_cast<Uint32>(-1)) eng::MainThread::SetWakeHandler(PushWakeEvent);
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 
 void SdlWindow::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) _impl->Handle(event);
+}
+
+void SdlWindow::WaitForEvent(double seconds) {
+    int milliseconds = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 3600.0) * 1000));
+    SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 SdlRenderer& SdlWindow::renderer() { return *_impl->renderer; }

@@ -37,6 +37,9 @@ public:
 
     // Handles every pending event; the engine sees them at its next input stage.
     void PumpEvents();
+    // Sleeps until an event arrives, work is posted to the main thread or `seconds` pass; the event
+    // stays queued for PumpEvents.
+    void WaitForEvent(double seconds);
     SdlRenderer& renderer();
     void SetSafeAreaInsets(SafeAreaInsets insets);
 

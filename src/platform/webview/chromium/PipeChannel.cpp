@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "engine/core/MainThread.h"
+
 namespace plat::cdp {
 namespace {
 
@@ -162,6 +164,8 @@ void PipeChannel::SplitMessages() {
         for (auto& message : complete) _inbound.push_back(std::move(message));
     }
     _inboxReady.notify_all();
+    // The frame loop may be asleep waiting for input: the messages are for its next frame.
+    eng::MainThread::Wake();
 }
 
 // Writes queued messages until the pipe is full; false once the channel has closed.
