@@ -1,6 +1,8 @@
 // World: object ownership and the per-frame behaviour lists.
 #include "engine/core/World.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -47,6 +49,12 @@ void World::RunStarts() {
         if (behaviour && behaviour->isActiveAndEnabled()) behaviour->RunStartIfNeeded();
     }
     std::erase_if(_pendingStarts, [](const Ref<Behaviour>& ref) { return !ref || ref->IsStarted(); });
+}
+
+bool World::HasPendingStarts() const {
+    return std::any_of(_pendingStarts.begin(), _pendingStarts.end(), [](const Ref<Behaviour>& ref) {
+        return ref && ref->isActiveAndEnabled() && !ref->IsStarted();
+    });
 }
 
 template <class Call>

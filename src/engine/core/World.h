@@ -28,7 +28,8 @@ public:
     void EndDeferredActivation() { --_deferActivation; }
 
     void RunStarts();
-    bool HasPendingStarts() const { return !_pendingStarts.empty(); }
+    // A behaviour that is enabled and active waits for its Start.
+    bool HasPendingStarts() const;
     void RunUpdates();
     void RunLateUpdates();
     void RunDeferredDestroys();
