@@ -1,63 +1,123 @@
-// Drawing the UI gallery headless at 1280 x 720: one frame drawn from the draw list, a whole
-// engine frame (layout included), and engine frames while the 200-row list scrolls.
+// Drawing at 1280 x 720 headless, in software: the UI gallery and the main screen, each drawn whole
+// through the fast paths and through triangles only (the ratio of the pair is the fast paths' gain),
+// and engine frames of the main screen as they happen — idle (nothing drawn), a scroll step of the
+// channel list, and a caret-sized blink drawn inside its damage rectangle.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "app/MainScene.h"
 #include "app/UiGalleryScene.h"
+#include "browse/ChannelListView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RedrawTracker.h"
 #include "engine/ui/ScrollView.h"
+#include "platform/files/DataFolders.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/webview/WebPageFactory.h"
+#include "platform/webview/fake/FakeWebPage.h"
+#include "support/TempDir.h"
 
 using namespace eng;
 
 namespace {
 
-// A headless display with the gallery loaded and one frame run, so meshes and glyphs are built.
-std::unique_ptr<plat::SdlDisplay> OpenGallery() {
+std::unique_ptr<plat::SdlDisplay> OpenDisplay() {
     Engine::Reset();
     Time::SetClock(std::make_shared<ManualClock>());
     Screen::Reset();
     plat::DisplayOptions options;
     options.headless = true;
     auto display = plat::SdlDisplay::Create(options);
+    if (display) display->InstallHooks();
+    return display;
+}
+
+// A headless display with the gallery loaded and one frame run, so meshes and glyphs are built.
+std::unique_ptr<plat::SdlDisplay> OpenGallery() {
+    auto display = OpenDisplay();
     if (!display) return nullptr;
-    display->InstallHooks();
     SceneManager::RegisterScene("UiGallery", BuildUiGalleryScene);
     SceneManager::LoadSceneNow("UiGallery");
     Engine::RunFrame();
     return display;
 }
 
-void CloseGallery(std::unique_ptr<plat::SdlDisplay> display) {
+// The main screen with the bundled channels listed; web pages are fakes.
+struct MainScreen {
+    testing_support::TempDir persistent;
+    std::unique_ptr<plat::SdlDisplay> display;
+
+    bool Open() {
+        display = OpenDisplay();
+        if (!display) return false;
+        plat::WebPageFactory::SetCreator([] {
+            return Task<std::shared_ptr<plat::IWebPage>>::FromResult(std::make_shared<plat::FakeWebPage>());
+        });
+        plat::DataFolders::SetPersistentOverride(persistent.Path());
+        plat::DataFolders::SetReadOnlyOverride(std::string(TAVOLIN_SOURCE_DIR) + "/assets");
+        plat::Prefs::SetInstance(plat::Prefs::InMemory());
+        SceneManager::RegisterScene("MainApp", BuildMainScene);
+        SceneManager::LoadSceneNow("MainApp");
+        for (int frame = 0; frame < 600; ++frame) {
+            Engine::RunFrame();
+            auto* list = FindObjectOfType<ChannelListView>();
+            if (list && !list->VisibleItems().empty()) break;
+        }
+        for (int frame = 0; frame < 10; ++frame) Engine::RunFrame();
+        return FindObjectOfType<ChannelListView>() != nullptr;
+    }
+
+    ~MainScreen() {
+        Engine::Reset();
+        display.reset();
+        plat::WebPageFactory::ResetCreator();
+        plat::Prefs::SetInstance(nullptr);
+        plat::DataFolders::ClearOverrides();
+    }
+};
+
+void DrawWhole(benchmark::State& state, plat::SdlDisplay& display, bool fastPaths) {
+    display.renderer().SetFastPaths(fastPaths);
+    for (auto _ : state) display.DrawFrame();
+    display.renderer().SetFastPaths(true);
+}
+
+void BM_GalleryDrawnWhole(benchmark::State& state) {
+    auto display = OpenGallery();
+    if (!display) return state.SkipWithError("no display");
+    DrawWhole(state, *display, state.range(0) != 0);
     Engine::Reset();
-    display.reset();
 }
+BENCHMARK(BM_GalleryDrawnWhole)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-void BM_DrawGalleryFrame(benchmark::State& state) {
-    auto display = OpenGallery();
-    if (!display) return state.SkipWithError("no display");
-    for (auto _ : state) display->DrawFrame();
-    CloseGallery(std::move(display));
+void BM_MainScreenDrawnWhole(benchmark::State& state) {
+    MainScreen screen;
+    if (!screen.Open()) return state.SkipWithError("no main screen");
+    DrawWhole(state, *screen.display, state.range(0) != 0);
 }
-BENCHMARK(BM_DrawGalleryFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainScreenDrawnWhole)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-void BM_GalleryEngineFrame(benchmark::State& state) {
-    auto display = OpenGallery();
-    if (!display) return state.SkipWithError("no display");
+void BM_MainScreenIdleFrame(benchmark::State& state) {
+    MainScreen screen;
+    if (!screen.Open()) return state.SkipWithError("no main screen");
+    int drawnBefore = RedrawTracker::framesDrawn();
     for (auto _ : state) Engine::RunFrame();
-    CloseGallery(std::move(display));
+    state.counters["drawn"] = RedrawTracker::framesDrawn() - drawnBefore;
 }
-BENCHMARK(BM_GalleryEngineFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainScreenIdleFrame)->Unit(benchmark::kMillisecond);
 
-void BM_GalleryFrameWhileScrolling(benchmark::State& state) {
-    auto display = OpenGallery();
-    if (!display) return state.SkipWithError("no display");
-    auto* scroll = FindObjectOfType<ScrollView>();
-    if (!scroll) return state.SkipWithError("the gallery has no scroll list");
+void BM_MainScreenScrollFrame(benchmark::State& state) {
+    MainScreen screen;
+    if (!screen.Open()) return state.SkipWithError("no main screen");
+    ScrollView* scroll = FindObjectOfType<ChannelListView>()->scrollRect.Get();
+    if (!scroll) return state.SkipWithError("the channel list has no scroll view");
     int frame = 0;
     for (auto _ : state) {
         // Sweeps the list from top to bottom and back over 240 frames.
@@ -65,9 +125,30 @@ void BM_GalleryFrameWhileScrolling(benchmark::State& state) {
             0.5f + 0.5f * std::cos(static_cast<float>(frame++) * 3.14159265f / 120));
         Engine::RunFrame();
     }
-    CloseGallery(std::move(display));
 }
-BENCHMARK(BM_GalleryFrameWhileScrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainScreenScrollFrame)->Unit(benchmark::kMillisecond);
+
+void BM_MainScreenCaretFrame(benchmark::State& state) {
+    MainScreen screen;
+    if (!screen.Open()) return state.SkipWithError("no main screen");
+    // A 2 x 24 caret over the channel list, blinking on every frame.
+    auto* list = FindObjectOfType<ChannelListView>();
+    SceneObject* object = SceneObject::CreateWith<RectTransform>("Caret", list->transform());
+    auto* rect = static_cast<RectTransform*>(object->transform());
+    rect->SetPlacement({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, Vector2::zero, {2, 24});
+    auto* caret = object->AddComponent<Image>();
+    caret->set_color(Color::black);
+    for (int frame = 0; frame < 3; ++frame) Engine::RunFrame();
+    bool shown = true;
+    for (auto _ : state) {
+        shown = !shown;
+        caret->SetTint({1, 1, 1, shown ? 1.0f : 0.0f});
+        Engine::RunFrame();
+    }
+    std::optional<Rect> damage = RedrawTracker::lastDamage();
+    state.counters["damage_px"] = damage ? damage->width * damage->height : -1;
+}
+BENCHMARK(BM_MainScreenCaretFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,11 +1,15 @@
-// The developer gallery: its controls work when tapped, the drop-down among them.
+// The developer gallery: its controls work when tapped, the drop-down among them; the software
+// renderer's fast paths draw it as triangles would.
 #include <gtest/gtest.h>
 
 #include "app/UiGalleryScene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "support/EngineHarness.h"
+#include "support/FrameCompare.h"
 #include "support/UiInput.h"
 
 using namespace eng;
@@ -32,6 +36,29 @@ TEST(UiGallery, TheButtonCountsClicksAndTheDropDownPicksAColour) {
     EXPECT_EQ(dropdown->value(), 2);
     EXPECT_EQ(dropdown->captionText->text(), "Blue");
     EXPECT_TRUE(engine.log().Contains("UiGallery: colour 2 picked"));
+}
+
+TEST(UiGallery, FastPathsDrawItLikeTriangles) {
+    testing_support::EngineHarness engine;
+    plat::DisplayOptions options;
+    options.headless = true;
+    std::string error;
+    auto display = plat::SdlDisplay::Create(options, &error);
+    if (!display) GTEST_SKIP() << "no off-screen display: " << error;
+    engine.LoadScene("UiGallery", BuildUiGalleryScene);
+    engine.RunFrames(2);
+    plat::SdlRenderer& renderer = display->renderer();
+    display->DrawFrame();
+    auto fast = renderer.Capture();
+    renderer.SetFastPaths(false);
+    display->DrawFrame();
+    auto triangles = renderer.Capture();
+    ASSERT_TRUE(fast && triangles);
+    // Edges may land half a pixel apart; colours, pictures and glyphs must be the same.
+    auto difference = testing_support::CompareFrames(*fast, *triangles, 24, 1);
+    ASSERT_TRUE(difference.sameSize);
+    EXPECT_LT(difference.farShare, 0.0005);
+    Engine::Reset();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/ui/DrawList.h"
@@ -31,6 +32,33 @@ SDL_Color Tinted(eng::Color32 color, eng::Color tint) {
             ToByte(color.b / 255.0f * tint.b), ToByte(color.a / 255.0f * tint.a)};
 }
 
+// An axis-aligned quad of one colour, as MeshBuilder::AddQuad lays it out.
+struct FlatQuad {
+    eng::Rect position;  // screen pixels, y up
+    eng::Rect uv;        // y up; a negative width or height is a mirrored picture
+    eng::Color32 color;
+};
+
+// The quad made by the six indices at `first` (two triangles a b c, c d a over four vertices
+// bottom-left, top-left, top-right, bottom-right), when it is axis-aligned and of one colour.
+std::optional<FlatQuad> FlatQuadAt(const MeshDraw& mesh, size_t first) {
+    const uint32_t* i = mesh.indices.data() + first;
+    uint32_t a = i[0];
+    if (i[1] != a + 1 || i[2] != a + 2 || i[3] != a + 2 || i[4] != a + 3 || i[5] != a) return std::nullopt;
+    if (a + 3 >= mesh.vertices.size()) return std::nullopt;
+    const eng::UIVertex* v = mesh.vertices.data() + a;
+    bool axisAligned = v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x &&
+                       v[0].position.y == v[3].position.y && v[1].position.y == v[2].position.y &&
+                       v[0].uv.x == v[1].uv.x && v[2].uv.x == v[3].uv.x && v[0].uv.y == v[3].uv.y &&
+                       v[1].uv.y == v[2].uv.y;
+    bool oneColour = v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color;
+    if (!axisAligned || !oneColour) return std::nullopt;
+    if (v[0].position.x > v[2].position.x || v[0].position.y > v[1].position.y) return std::nullopt;
+    return FlatQuad{eng::Rect::MinMaxRect(v[0].position.x, v[0].position.y, v[2].position.x, v[1].position.y),
+                    eng::Rect(v[0].uv.x, v[0].uv.y, v[2].uv.x - v[0].uv.x, v[1].uv.y - v[0].uv.y),
+                    v[0].color};
+}
+
 void SetError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
 }
@@ -43,6 +71,7 @@ struct SdlRenderer::Impl {
     std::unique_ptr<TextureCache> textures;
     std::shared_ptr<const TtfFont> fallbackFont;
     bool software = false;
+    bool fastPaths = false;
     std::vector<SDL_Vertex> scratch;
 
     void Adopt(SDL_Renderer* created) {
@@ -52,6 +81,9 @@ struct SdlRenderer::Impl {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(created, &info);
         software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // A GPU fills triangles for free; only the software filler gains from rectangles and blits.
+        fastPaths = software;
+        textures->SetSmoothScaling(!software);
     }
 
     int Height() const {
@@ -82,13 +114,75 @@ struct SdlRenderer::Impl {
     }
 
     void DrawPlainMesh(const MeshDraw& mesh, int height) {
+        SDL_Texture* texture = textures->Get(mesh.texture);
+        if (!fastPaths) return DrawMeshTriangles(mesh, 0, mesh.indices.size(), texture, height);
+        // Runs of triangles go out together; an axis-aligned quad in between is a fill or a blit.
+        size_t runStart = 0;
+        for (size_t first = 0; first + 6 <= mesh.indices.size(); first += 6) {
+            std::optional<FlatQuad> quad = FlatQuadAt(mesh, first);
+            if (!quad) continue;
+            DrawMeshTriangles(mesh, runStart, first, texture, height);
+            DrawFlatQuad(*quad, texture, mesh.tint, height);
+            runStart = first + 6;
+        }
+        DrawMeshTriangles(mesh, runStart, mesh.indices.size(), texture, height);
+    }
+
+    void DrawMeshTriangles(const MeshDraw& mesh, size_t begin, size_t end, SDL_Texture* texture, int height) {
+        if (begin >= end) return;
         scratch.clear();
         for (const eng::UIVertex& v : mesh.vertices) scratch.push_back(ToSdl(v, mesh.tint, height));
         std::vector<int> indices;
-        indices.reserve(mesh.indices.size());
-        for (uint32_t index : mesh.indices)
-            if (index < mesh.vertices.size()) indices.push_back(static_cast<int>(index));
-        DrawTriangles(textures->Get(mesh.texture), indices);
+        indices.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            if (mesh.indices[i] < mesh.vertices.size()) indices.push_back(static_cast<int>(mesh.indices[i]));
+        DrawTriangles(texture, indices);
+    }
+
+    // The triangle filler fills the pixels whose centres lie inside a shape; a quad drawn as a
+    // rectangle covers the same pixels: from the first centre at or after its left (top) edge up to
+    // the last before its right (bottom) edge.
+    static int CoveredEdge(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
+
+    SDL_Rect CoveredPixels(const eng::Rect& rect, int height) const {
+        int left = CoveredEdge(rect.XMin()), right = CoveredEdge(rect.XMax());
+        int top = CoveredEdge(static_cast<float>(height) - rect.YMax());
+        int bottom = CoveredEdge(static_cast<float>(height) - rect.YMin());
+        return {left, top, right - left, bottom - top};
+    }
+
+    void DrawFlatQuad(const FlatQuad& quad, SDL_Texture* texture, eng::Color tint, int height) {
+        SDL_Rect target = CoveredPixels(quad.position, height);
+        if (target.w <= 0 || target.h <= 0) return;
+        SDL_Color color = Tinted(quad.color, tint);
+        if (!texture) {
+            SDL_SetRenderDrawColor(renderer.get(), color.r, color.g, color.b, color.a);
+            SDL_RenderFillRect(renderer.get(), &target);
+            return;
+        }
+        Blit(texture, quad.uv, target, color);
+    }
+
+    // `uv` is y-up and may be mirrored (a negative width or height flips the picture).
+    void Blit(SDL_Texture* texture, const eng::Rect& uv, const SDL_Rect& target, SDL_Color color) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        float u0 = std::min(uv.XMin(), uv.XMax()), u1 = std::max(uv.XMin(), uv.XMax());
+        float v0 = std::min(uv.YMin(), uv.YMax()), v1 = std::max(uv.YMin(), uv.YMax());
+        int left = static_cast<int>(std::lround(u0 * static_cast<float>(w)));
+        int right = static_cast<int>(std::lround(u1 * static_cast<float>(w)));
+        int top = static_cast<int>(std::lround((1 - v1) * static_cast<float>(h)));
+        int bottom = static_cast<int>(std::lround((1 - v0) * static_cast<float>(h)));
+        SDL_Rect source{left, top, right - left, bottom - top};
+        if (source.w <= 0 || source.h <= 0) return;
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        int flip = (uv.width < 0 ? SDL_FLIP_HORIZONTAL : 0) | (uv.height < 0 ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0)
+            SDL_RenderCopy(renderer.get(), texture, &source, &target);
+        else
+            SDL_RenderCopyEx(renderer.get(), texture, &source, &target, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
     }
 
     // Each glyph cell becomes the quad of its bitmap in the atlas; consecutive glyphs from the same
@@ -104,6 +198,13 @@ struct SdlRenderer::Impl {
                                                    topRight.position.x, topRight.position.y);
             TtfFont::PlacedGlyph placed = font.Place(mesh.glyphs[quad], cell);
             if (placed.position.width <= 0 || placed.position.height <= 0) continue;
+            if (fastPaths) {
+                SDL_Rect target = CoveredPixels(placed.position, height);
+                SDL_Texture* atlas = textures->Get(*placed.atlas);
+                if (atlas && target.w > 0 && target.h > 0)
+                    Blit(atlas, placed.uv, target, Tinted(bottomLeft.color, mesh.tint));
+                continue;
+            }
             if (batchAtlas && batchAtlas != placed.atlas) FlushQuads(*batchAtlas);
             batchAtlas = placed.atlas;
             AppendQuad(placed.position, placed.uv, bottomLeft.color, mesh.tint, height);
@@ -185,13 +286,18 @@ bool SdlRenderer::ResizeOffscreen(int width, int height) {
     auto replacement = CreateOffscreen(width, height);
     if (!replacement) return false;
     auto fallback = std::move(_impl->fallbackFont);
+    bool fast = _impl->fastPaths;
     _impl->textures.reset();
     _impl = std::move(replacement->_impl);
     _impl->fallbackFont = std::move(fallback);
+    _impl->fastPaths = fast;
     return true;
 }
 
 bool SdlRenderer::isSoftware() const { return _impl->software; }
+
+void SdlRenderer::SetFastPaths(bool enabled) { _impl->fastPaths = enabled; }
+bool SdlRenderer::fastPaths() const { return _impl->fastPaths; }
 
 void SdlRenderer::SetFallbackFont(std::shared_ptr<const TtfFont> font) {
     _impl->fallbackFont = std::move(font);

@@ -1,4 +1,5 @@
-// SdlRenderer: draws UI meshes with SDL_RenderGeometry — vertex colours times a tint, textures
+// SdlRenderer: draws UI meshes — rectangle fills and blits for flat quads on a software target,
+// SDL_RenderGeometry for the rest — vertex colours times a tint, textures
 // uploaded from eng::Texture2D when their version moves, text quads from a TtfFont's glyph atlas,
 // clip rectangles and alpha blending. The same drawing code runs on a window's renderer or on a
 // software renderer over an off-screen surface (headless); the frame can be read back as a texture.
@@ -56,6 +57,11 @@ public:
     // Off-screen only: a new surface of that size (its content cleared).
     bool ResizeOffscreen(int width, int height);
     bool isSoftware() const;
+    // On by default on a software renderer: axis-aligned quads of one colour (panels, pictures,
+    // nine-slice parts, glyphs) go out as rectangle fills and blits instead of triangles. Off
+    // draws everything as triangles (comparisons, benchmarks).
+    void SetFastPaths(bool enabled);
+    bool fastPaths() const;
 
     // The font text is drawn with when a mesh's font is not a TtfFont (null: such text is skipped).
     void SetFallbackFont(std::shared_ptr<const TtfFont> font);

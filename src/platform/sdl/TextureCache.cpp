@@ -30,7 +30,7 @@ bool TextureCache::Refresh(Entry& entry, const eng::Texture2D& texture) {
                                       texture.Width(), texture.Height());
         if (!entry.gpu) return false;
         SDL_SetTextureBlendMode(entry.gpu, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(entry.gpu, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(entry.gpu, _smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         entry.width = texture.Width();
         entry.height = texture.Height();
     }

@@ -22,6 +22,9 @@ public:
 
     // The up-to-date GPU copy; null for an empty texture or when SDL refuses it.
     SDL_Texture* Get(const std::shared_ptr<eng::Texture2D>& texture);
+    // Linear filtering when a copy is drawn scaled (the default), else nearest pixel (the software
+    // triangle filler samples that way, so its blits match it).
+    void SetSmoothScaling(bool smooth) { _smooth = smooth; }
     // Frees the copies of textures that no longer exist.
     void DropReleased();
     void Clear();
@@ -42,6 +45,7 @@ private:
     SDL_Renderer* _renderer;
     std::unordered_map<const eng::Texture2D*, Entry> _entries;
     int _uploads = 0;
+    bool _smooth = true;
 };
 
 }  // namespace plat

@@ -24,9 +24,11 @@
 #include "platform/files/DataFolders.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/webview/WebPageFactory.h"
 #include "platform/webview/fake/FakeWebPage.h"
 #include "support/EngineHarness.h"
+#include "support/FrameCompare.h"
 #include "support/TempDir.h"
 #include "support/UiInput.h"
 #include "webview/ChannelWebViewRouter.h"
@@ -37,6 +39,25 @@ using scene_tests::MainSceneLastSecondsTest;
 using scene_tests::MainSceneTest;
 
 namespace {
+
+// The current screen drawn through the software renderer's rectangle and blit paths and through
+// triangles only: the two must look the same.
+void ExpectFastPathsDrawLikeTriangles(plat::SdlDisplay& display, const std::string& screen) {
+    SCOPED_TRACE(screen);
+    plat::SdlRenderer& renderer = display.renderer();
+    ASSERT_TRUE(renderer.fastPaths());
+    display.DrawFrame();
+    auto fast = renderer.Capture();
+    renderer.SetFastPaths(false);
+    display.DrawFrame();
+    auto triangles = renderer.Capture();
+    renderer.SetFastPaths(true);
+    ASSERT_TRUE(fast && triangles);
+    // Edges may land half a pixel apart; colours, pictures and glyphs must be the same.
+    auto difference = testing_support::CompareFrames(*fast, *triangles, 24, 1);
+    ASSERT_TRUE(difference.sameSize);
+    EXPECT_LT(difference.farShare, 0.0005);
+}
 
 TEST_F(MainSceneTest, ShowsTheBundledChannelsInChildMode) {
     EXPECT_EQ(FindObjectOfType<ChannelsManager>()->GetAll(false).size(), 10u);
@@ -104,6 +125,15 @@ TEST_F(MainSceneTest, ParentSettingsStartAndCancelTheQuitCountdown) {
     engine.Advance(1.5);
     EXPECT_FALSE(Shown("QuitCountdownCanvas"));
     EXPECT_FALSE(Engine::IsQuitRequested());
+}
+
+TEST_F(MainSceneTest, FastPathsDrawTheMainScreenAndTheSettingsLikeTriangles) {
+    ExpectFastPathsDrawLikeTriangles(*display, "main screen");
+    ASSERT_TRUE(EnterParentMode());
+    TapNamed("OpenSettings");
+    ASSERT_TRUE(Shown("ParentSettingsCanvas"));
+    engine.RunFrames(2);
+    ExpectFastPathsDrawLikeTriangles(*display, "parent settings");
 }
 
 TEST_F(MainSceneTest, WithThePinTurnedOffTheParentEntersWithoutTheDoor) {
