@@ -5,11 +5,13 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "AppFiles.h"
 #include "ChildProcess.h"
 #include "XvfbDisplay.h"
 #include "engine/render/Texture2D.h"
+#include "platform/image/ImageCodec.h"
 #include "support/TempDir.h"
 
 using namespace std::chrono_literals;
@@ -86,6 +88,67 @@ TEST(TavolinWindowTest, ClickOnTheGalleryButtonChangesTheLabel) {
     EXPECT_EQ(image.Width(), 1280);
     EXPECT_EQ(image.Height(), 720);
     EXPECT_TRUE(HasVisibleContent(image));
+}
+
+// Pixels of `a` and `b` inside `area` (x, y from the top-left, width, height) that differ.
+int DifferingPixels(const eng::Texture2D& a, const eng::Texture2D& b, int x0, int y0, int w, int h) {
+    int differing = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (!(a.GetPixel(x, y) == b.GetPixel(x, y))) ++differing;
+    return differing;
+}
+
+// Only what changes is drawn again in the window: after a click the label shows its new text, the
+// rest of the window is left as it was, and what the window shows is exactly a whole redraw.
+TEST(TavolinWindowTest, RedrawingOnlyTheChangeLeavesTheWindowAsAWholeRedrawWouldDrawIt) {
+    if (!e2e::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    e2e::XvfbDisplay display;
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+    testing_support::TempDir folder;
+    auto shot = folder / "window.png";
+    auto log = folder / "stderr.txt";
+    e2e::ChildProcess app({kTavolin, "--scene", "UiGallery", "--screenshot", shot.string(), "--data-dir",
+                           (folder / "data").string()},
+                          display.Environment(), log.string());
+    ASSERT_TRUE(app.started());
+    std::string window = display.WaitForWindow("Tavolin", 20s);
+    ASSERT_FALSE(window.empty()) << ReadFile(log);
+
+    // The label "Not clicked yet" spans x 330..670, y 100..170; wait until it has been drawn.
+    eng::Texture2D before;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] { return display.Grab(window, before) && HasVisibleContent(before) && before.Width() == 1280; },
+        20s));
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            display.Click(window, 170, 135);
+            return e2e::WaitUntil(
+                [&] { return ReadFile(log).find("UiGallery: Clicked") != std::string::npos; }, 500ms);
+        },
+        20s))
+        << ReadFile(log);
+    eng::Texture2D after;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            return display.Grab(window, after) && DifferingPixels(before, after, 330, 100, 340, 70) > 100;
+        },
+        20s))
+        << "the label was not drawn again";
+    // The list on the right of the gallery did not change.
+    EXPECT_EQ(DifferingPixels(before, after, 720, 100, 500, 560), 0);
+    std::vector<uint8_t> png;
+    if (plat::ImageCodec::EncodePng(after, png)) {  // for a look
+        std::ofstream(std::string(TAVOLIN_BINARY_DIR) + "/window_after_click.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+
+    app.Signal(SIGTERM);
+    ASSERT_EQ(app.WaitForExit(20s), 0) << ReadFile(log);
+    eng::Texture2D whole;
+    ASSERT_TRUE(DecodePng(shot, whole));
+    ASSERT_EQ(whole.Width(), after.Width());
+    EXPECT_EQ(DifferingPixels(whole, after, 0, 0, whole.Width(), whole.Height()), 0);
 }
 
 }  // namespace

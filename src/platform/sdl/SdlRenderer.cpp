@@ -59,6 +59,24 @@ std::optional<FlatQuad> FlatQuadAt(const MeshDraw& mesh, size_t first) {
                     v[0].color};
 }
 
+// An "accelerated" OpenGL renderer that is really a software rasteriser (Mesa's llvmpipe, softpipe
+// or swrast, as on a machine without a graphics chip or under Xvfb).
+bool RasterisesOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+    const unsigned char* text = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    if (!text) return false;
+    std::string rasteriser = reinterpret_cast<const char*>(text);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (rasteriser.find(software) != std::string::npos) return true;
+    return false;
+}
+
 void SetError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
 }
@@ -264,6 +282,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
     auto impl = std::make_unique<Impl>();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && RasterisesOnTheProcessor(renderer)) {
+        // A software OpenGL draws every pixel of every frame on the processor; SDL's own software
+        // renderer does the same work with rectangle blits and redraws only what changed.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         SetError(error, "Cannot create a renderer for the window");
