@@ -169,6 +169,13 @@ struct SdlRenderer::Impl {
         return {left, top, right - left, bottom - top};
     }
 
+    // A glyph's bitmap keeps its size and goes to the whole pixel its corner falls in, as the
+    // triangle filler puts it.
+    SDL_Rect GlyphPixels(const eng::Rect& rect, int height) const {
+        return {static_cast<int>(rect.XMin()), static_cast<int>(static_cast<float>(height) - rect.YMax()),
+                static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+    }
+
     void DrawFlatQuad(const FlatQuad& quad, SDL_Texture* texture, eng::Color tint, int height) {
         SDL_Rect target = CoveredPixels(quad.position, height);
         if (target.w <= 0 || target.h <= 0) return;
@@ -217,7 +224,7 @@ struct SdlRenderer::Impl {
             TtfFont::PlacedGlyph placed = font.Place(mesh.glyphs[quad], cell);
             if (placed.position.width <= 0 || placed.position.height <= 0) continue;
             if (fastPaths) {
-                SDL_Rect target = CoveredPixels(placed.position, height);
+                SDL_Rect target = GlyphPixels(placed.position, height);
                 SDL_Texture* atlas = textures->Get(*placed.atlas);
                 if (atlas && target.w > 0 && target.h > 0)
                     Blit(atlas, placed.uv, target, Tinted(bottomLeft.color, mesh.tint));
