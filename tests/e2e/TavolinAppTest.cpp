@@ -5,13 +5,12 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "AppFiles.h"
 #include "ChildProcess.h"
+#include "WindowCapture.h"
 #include "XvfbDisplay.h"
 #include "engine/render/Texture2D.h"
-#include "platform/image/ImageCodec.h"
 #include "support/TempDir.h"
 
 using namespace std::chrono_literals;
@@ -118,7 +117,10 @@ TEST(TavolinWindowTest, RedrawingOnlyTheChangeLeavesTheWindowAsAWholeRedrawWould
     // The label "Not clicked yet" spans x 330..670, y 100..170; wait until it has been drawn.
     eng::Texture2D before;
     ASSERT_TRUE(e2e::WaitUntil(
-        [&] { return display.Grab(window, before) && HasVisibleContent(before) && before.Width() == 1280; },
+        [&] {
+            return e2e::CaptureWindow(display, window, before) && HasVisibleContent(before) &&
+                   before.Width() == 1280;
+        },
         20s));
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
@@ -131,17 +133,14 @@ TEST(TavolinWindowTest, RedrawingOnlyTheChangeLeavesTheWindowAsAWholeRedrawWould
     eng::Texture2D after;
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
-            return display.Grab(window, after) && DifferingPixels(before, after, 330, 100, 340, 70) > 100;
+            return e2e::CaptureWindow(display, window, after) &&
+                   DifferingPixels(before, after, 330, 100, 340, 70) > 100;
         },
         20s))
         << "the label was not drawn again";
     // The list on the right of the gallery did not change.
     EXPECT_EQ(DifferingPixels(before, after, 720, 100, 500, 560), 0);
-    std::vector<uint8_t> png;
-    if (plat::ImageCodec::EncodePng(after, png)) {  // for a look
-        std::ofstream(std::string(TAVOLIN_BINARY_DIR) + "/window_after_click.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    e2e::SavePng(after, std::string(TAVOLIN_BINARY_DIR) + "/window_after_click.png");  // for a look
 
     app.Signal(SIGTERM);
     ASSERT_EQ(app.WaitForExit(20s), 0) << ReadFile(log);

@@ -65,40 +65,6 @@ void XvfbDisplay::PointerAt(const std::string& window, int x, int y,
     OutputOf(arguments, Environment());
 }
 
-namespace {
-
-uint32_t BigEndianAt(const std::string& data, size_t offset) {
-    auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(data[offset + i])); };
-    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-}
-
-// A 24- or 32-bit TrueColor ZPixmap dump as xwd writes it for an Xvfb screen of depth 24.
-bool DecodeXwd(const std::string& data, eng::Texture2D& image) {
-    if (data.size() < 100) return false;
-    uint32_t headerSize = BigEndianAt(data, 0), width = BigEndianAt(data, 16), height = BigEndianAt(data, 20);
-    uint32_t byteOrder = BigEndianAt(data, 28), bitsPerPixel = BigEndianAt(data, 44);
-    uint32_t bytesPerLine = BigEndianAt(data, 48), colours = BigEndianAt(data, 76);
-    size_t pixelsAt = headerSize + static_cast<size_t>(colours) * 12;
-    if (bitsPerPixel != 32 || data.size() < pixelsAt + static_cast<size_t>(bytesPerLine) * height)
-        return false;
-    std::vector<eng::Rgba8> pixels(static_cast<size_t>(width) * height);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const auto* p =
-                reinterpret_cast<const unsigned char*>(data.data() + pixelsAt + y * bytesPerLine + x * 4);
-            // LSBFirst: blue, green, red, pad; MSBFirst: pad, red, green, blue.
-            pixels[y * width + x] =
-                byteOrder == 0 ? eng::Rgba8{p[2], p[1], p[0], 255} : eng::Rgba8{p[1], p[2], p[3], 255};
-        }
-    return image.Assign(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
-}
-
-}  // namespace
-
-bool XvfbDisplay::Grab(const std::string& window, eng::Texture2D& image) const {
-    return DecodeXwd(OutputOf({"xwd", "-silent", "-id", window}, Environment()), image);
-}
-
 bool XvfbInstalled() { return access("/usr/bin/Xvfb", X_OK) == 0 || !OutputOf({"which", "Xvfb"}).empty(); }
 
 }  // namespace e2e

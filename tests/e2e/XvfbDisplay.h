@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "engine/render/Texture2D.h"
 
 namespace e2e {
 
@@ -29,8 +28,6 @@ public:
     // The pointer moved to x, y in the window, then the xdotool commands that follow ("mousedown",
     // "1", "click", "5", "key", "Tab" ...), all in one xdotool run.
     void PointerAt(const std::string& window, int x, int y, const std::vector<std::string>& then) const;
-    // What the window shows on the screen now (read back from the X server with xwd).
-    bool Grab(const std::string& window, eng::Texture2D& image) const;
 
 private:
     std::string _name;
