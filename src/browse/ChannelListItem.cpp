@@ -22,12 +22,14 @@ constexpr float DEFAULT_ASPECT = 16.0f / 9.0f;
 constexpr int HEART_ON_RANK = 3;
 constexpr int HEART_OFF_RANK = 1;
 
-// A whole text (white space around it allowed) read as a decimal number.
+// A whole text (white space around it allowed, an explicit '+' sign too) read as a decimal number.
 bool ParseNumber(std::string_view text, float& value) {
     std::string trimmed = text::Trim(text);
-    if (trimmed.empty()) return false;
-    const char* end = trimmed.data() + trimmed.size();
-    auto [stop, error] = std::from_chars(trimmed.data(), end, value);
+    const char* begin = trimmed.data();
+    const char* end = begin + trimmed.size();
+    if (begin != end && *begin == '+' && ++begin != end && (*begin == '+' || *begin == '-')) return false;
+    if (begin == end) return false;
+    auto [stop, error] = std::from_chars(begin, end, value);
     return error == std::errc() && stop == end;
 }
 

@@ -460,7 +460,9 @@ void ChannelListView::UpdateKidsHeader() {
 void ChannelListView::UpdateAddItem() {
     if (_addVisible && !_addItemInstance && content) {
         if (!addItemTemplate) {
-            Log::Warning("[ChannelListView] addItemTemplate non assigné : pas de tuile d'ajout.");
+            if (!_missingAddTemplateReported)
+                Log::Warning("[ChannelListView] addItemTemplate non assigné : pas de tuile d'ajout.");
+            _missingAddTemplateReported = true;
         } else {
             _addItemInstance = Instantiate(*addItemTemplate, content.Get());
             _addItemButton = _addItemInstance->GetComponentInChildren<Button>(true);

@@ -184,6 +184,8 @@ private:
     eng::Ref<eng::SceneObject> _addItemInstance;
     eng::Ref<eng::Button> _addItemButton;
     bool _addVisible = false;
+    // The missing add-tile template is reported once, not at every rebuild.
+    bool _missingAddTemplateReported = false;
     float _viewportHeight = 0;
     int _lastFirst = -1;
     int _lastLast = -1;

@@ -32,6 +32,8 @@ void LoopCarousel::Awake() {
 }
 
 void LoopCarousel::OnEnable() {
+    // The global drag follows one touch among several: the platform must track them all.
+    if (!Input::multiTouchEnabled) Input::multiTouchEnabled = true;
     ActivateItemsIfAsked();
     ClearDragState();
     LayoutItemsImmediate();

@@ -30,7 +30,8 @@ TEST(ChannelListItemAspect, ParsesRatiosAndNumbers) {
     const std::pair<const char*, float> cases[] = {
         {"4:3", 1.3333334f}, {"2", 2},           {"16:9", 1.7777778f}, {"16:0", 1.7777778f},
         {"abc", 1.7777778f}, {"-2", 1.7777778f}, {"", 1.7777778f},     {"1:2:3", 1.7777778f},
-        {"1.5", 1.5f}};
+        {"1.5", 1.5f},       {"+4:+3", 1.3333334f}, {"+2", 2},          {"+-2", 1.7777778f},
+        {"++2", 1.7777778f}, {"+", 1.7777778f}};
     for (const auto& [aspect, expected] : cases)
         EXPECT_FLOAT_EQ(ChannelListItem::ParseAspect(aspect), expected) << aspect;
 }

@@ -238,6 +238,23 @@ TEST_F(ChannelListViewTest, ParentModeListsHiddenChannelsWithAdminButtonsAndTheA
     EXPECT_FALSE(VisibleRowOf("a")->adminButtonsRoot->activeSelf());
 }
 
+TEST_F(ChannelListViewTest, AMissingAddTileTemplateIsReportedOnceAcrossRebuilds) {
+    testing_support::LogCapture logs;
+    WriteBase({Channel("a", "Abeilles", "Animaux")});
+    StartCatalogue();
+    ParentAdminModeService* mode = StartParentMode();
+    StartList([](ChannelListView& view) { view.addItemTemplate = nullptr; });
+    for (int i = 0; i < 3; ++i) {
+        mode->Enter();
+        engine.RunFrames(1);
+        mode->Exit();
+        engine.RunFrames(1);
+    }
+    const std::string warning = "[ChannelListView] addItemTemplate non assigné : pas de tuile d'ajout.";
+    const auto texts = logs.Texts(LogLevel::Warning);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), warning), 1);
+}
+
 TEST_F(ChannelListViewTest, HideUnhideAndDeleteChangeTheCatalogueAndShowTheirToasts) {
     WriteBase({Channel("base", "Baleines", "Mer")});
     WriteUser({Channel("mine", "Méduses", "Mer"), Channel("gone", "Poulpes", "Mer")});

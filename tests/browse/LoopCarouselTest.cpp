@@ -229,6 +229,12 @@ TEST_F(CarouselFixture, EnablingActivatesPanelsUnlessTurnedOff) {
     }
 }
 
+TEST_F(CarouselFixture, EnablingTurnsOnMultiTouchTracking) {
+    Input::multiTouchEnabled = false;
+    Build(2);
+    EXPECT_TRUE(Input::multiTouchEnabled);
+}
+
 TEST_F(CarouselFixture, RefreshCollectsNewChildrenAndActivatesThem) {
     Build(2);
     auto* added = SceneObject::CreateWith<RectTransform>("Added", carousel->transform());
