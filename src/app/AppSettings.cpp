@@ -15,6 +15,7 @@ std::string AppSettings::ContentUrl(const std::string& fileName) const {
 void RegisterAppSettings(const CommandLineOptions& options) {
     AppSettings settings;
     if (!options.contentServerUrl.empty()) settings.contentServerUrl = options.contentServerUrl;
+    if (options.parallelDownloads > 0) settings.maxParallelDownloads = options.parallelDownloads;
     settings.startupNetworkDeadline =
         eng::Time::realtimeSinceStartup() + settings.startupNetworkBudgetSeconds;
     RemoteContentConfig content;

@@ -15,6 +15,8 @@ struct AppSettings {
     // The version check, the translations and the content sync share this much network time in
     // all: a silent server delays start-up by at most this much.
     double startupNetworkBudgetSeconds = 4;
+    // How many images the content sync downloads at once.
+    int maxParallelDownloads = 6;
     // Engine real time at which that budget runs out, set when the settings are registered.
     double startupNetworkDeadline = 0;
 

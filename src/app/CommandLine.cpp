@@ -33,6 +33,7 @@ std::string CommandLine::Usage() {
            "  --content-server URL serveur de contenu (dossier parent de /TavolinContent/)\n"
            "  --export FICHIER     écrire mes chaînes (liste, cœurs, masques, images) dans FICHIER\n"
            "  --import FICHIER     ajouter les chaînes de FICHIER à ma liste\n"
+           "  --parallel-downloads N  images téléchargées en même temps (6 par défaut)\n"
            "  --verbose            journal détaillé\n"
            "  --help               cette aide\n";
 }
@@ -75,6 +76,13 @@ std::optional<CommandLineOptions> CommandLine::Parse(const std::vector<std::stri
             if (!text) return std::nullopt;
             if (!ParseInt(*text, options.frames) || options.frames < 1) {
                 error = "--frames attend un nombre entier positif, pas « " + *text + " »";
+                return std::nullopt;
+            }
+        } else if (argument == "--parallel-downloads") {
+            const std::string* text = value();
+            if (!text) return std::nullopt;
+            if (!ParseInt(*text, options.parallelDownloads) || options.parallelDownloads < 1) {
+                error = "--parallel-downloads attend un nombre entier positif, pas « " + *text + " »";
                 return std::nullopt;
             }
         } else if (argument == "--size") {

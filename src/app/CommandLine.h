@@ -18,6 +18,7 @@ struct CommandLineOptions {
     bool verbose = false;
     std::string browserPath;       // the browser the web view starts; empty: the default search
     std::string contentServerUrl;  // the maker's content server; empty: the built-in address
+    int parallelDownloads = 0;     // images the content sync fetches at once; 0: the setting's default
     bool showHelp = false;
     // Write the parent's list to this file, or merge the list of this file, then exit.
     std::string exportFile;

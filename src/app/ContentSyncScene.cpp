@@ -18,5 +18,6 @@ void BuildContentSyncScene(Scene&) {
     const AppSettings& settings = CurrentAppSettings();
     updater->requestTimeoutSeconds = settings.startupNetworkBudgetSeconds;
     updater->networkDeadline = settings.startupNetworkDeadline;
+    updater->maxParallelDownloads = settings.maxParallelDownloads;
     Log::Info("[App] Scène ContentSync construite.");
 }

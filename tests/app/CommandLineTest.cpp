@@ -7,11 +7,28 @@ namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    auto options = CommandLine::Parse(
-        {"--data-dir", "/tmp/d", "--assets", "/a", "--headless", "--frames", "30", "--screenshot", "out.png",
-         "--size", "800x600", "--fullscreen", "--scene", "UiGallery", "--verbose", "--browser",
-         "/opt/chromium/chrome", "--content-server", "https://content.example"},
-        error);
+    auto options = CommandLine::Parse({"--data-dir",
+                                       "/tmp/d",
+                                       "--assets",
+                                       "/a",
+                                       "--headless",
+                                       "--frames",
+                                       "30",
+                                       "--screenshot",
+                                       "out.png",
+                                       "--size",
+                                       "800x600",
+                                       "--fullscreen",
+                                       "--scene",
+                                       "UiGallery",
+                                       "--verbose",
+                                       "--browser",
+                                       "/opt/chromium/chrome",
+                                       "--content-server",
+                                       "https://content.example",
+                                       "--parallel-downloads",
+                                       "2"},
+                                      error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
     EXPECT_EQ(options->assetsDir, "/a");
@@ -25,6 +42,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(options->verbose);
     EXPECT_EQ(options->browserPath, "/opt/chromium/chrome");
     EXPECT_EQ(options->contentServerUrl, "https://content.example");
+    EXPECT_EQ(options->parallelDownloads, 2);
     auto transfer = CommandLine::Parse({"--data-dir", "/tmp/d", "--export", "mes-chaines.json"}, error);
     ASSERT_TRUE(transfer) << error;
     EXPECT_EQ(transfer->exportFile, "mes-chaines.json");
@@ -46,17 +64,19 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
         std::vector<std::string> arguments;
         std::string errorPart;
     };
-    for (const auto& c : std::vector<Case>{{{"--frobnicate"}, "--frobnicate"},
-                                           {{"--frames"}, "--frames"},
-                                           {{"--frames", "abc"}, "abc"},
-                                           {{"--frames", "0"}, "0"},
-                                           {{"--size", "800"}, "800"},
-                                           {{"--size", "0x600"}, "0x600"},
-                                           {{"--data-dir"}, "--data-dir"},
-                                           {{"--browser"}, "--browser"},
-                                           {{"--content-server"}, "--content-server"},
-                                           {{"--import"}, "--import"},
-                                           {{"--export", "a.json", "--import", "b.json"}, "ne vont pas ensemble"}}) {
+    for (const auto& c :
+         std::vector<Case>{{{"--frobnicate"}, "--frobnicate"},
+                           {{"--frames"}, "--frames"},
+                           {{"--frames", "abc"}, "abc"},
+                           {{"--frames", "0"}, "0"},
+                           {{"--size", "800"}, "800"},
+                           {{"--size", "0x600"}, "0x600"},
+                           {{"--data-dir"}, "--data-dir"},
+                           {{"--browser"}, "--browser"},
+                           {{"--content-server"}, "--content-server"},
+                           {{"--import"}, "--import"},
+                           {{"--export", "a.json", "--import", "b.json"}, "ne vont pas ensemble"},
+                           {{"--parallel-downloads", "0"}, "--parallel-downloads"}}) {
         std::string error;
         EXPECT_FALSE(CommandLine::Parse(c.arguments, error)) << c.errorPart;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
