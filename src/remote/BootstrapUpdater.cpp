@@ -15,6 +15,7 @@
 #include "platform/files/DataFolders.h"
 #include "platform/files/PathInFolder.h"
 #include "platform/net/WebRequest.h"
+#include "platform/net/WebRequestPump.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/uri/Uri.h"
 #include "remote/ImageDownloadQueue.h"
@@ -50,6 +51,19 @@ std::string WithoutLeadingSlashes(std::string_view text) {
 }
 
 std::string FileNameOf(const std::filesystem::path& path) { return path.filename().string(); }
+
+// Gives the network pump a longer slice of each frame while it lives.
+class WiderFrameSlice {
+public:
+    explicit WiderFrameSlice(int milliseconds) {
+        plat::WebRequestPump::Instance().SetFrameSlice(std::chrono::milliseconds(milliseconds));
+    }
+    ~WiderFrameSlice() {
+        plat::WebRequestPump::Instance().SetFrameSlice(plat::WebRequestPump::DEFAULT_FRAME_SLICE);
+    }
+    WiderFrameSlice(const WiderFrameSlice&) = delete;
+    WiderFrameSlice& operator=(const WiderFrameSlice&) = delete;
+};
 
 }  // namespace
 
@@ -253,13 +267,16 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
         } else if (LocalFileMatches(*localPath, img.sha256)) {
             UpdateProgress(++done, total, "OK " + FileNameOf(*localPath));
         } else {
-            std::string remoteUrl =
-                RemoteImageUrl(baseForRel, img.src);
+            std::string remoteUrl = RemoteImageUrl(baseForRel, img.src);
             downloads.Add({std::move(remoteUrl), img.sha256, *localPath, MAX_IMAGE_ATTEMPTS});
         }
     }
-    while (!downloads.IsDone()) co_await NextFrame();
-    downloads.SyncFolders();
+    {
+        // Held in the routine's frame: the slice comes back even when the routine is stopped.
+        WiderFrameSlice slice(imagePhaseFrameSliceMs);
+        while (!downloads.IsDone()) co_await NextFrame();
+    }
+    downloads.FlushWrites();
     RememberUnfinishedImages(done, total);
 }
 

@@ -45,6 +45,10 @@ public:
     double networkDeadline = 0;
     // How many images of the HTTP image phase are downloaded at once.
     int maxParallelDownloads = 6;
+    // How long each frame of the image phase lets the network move (WebRequestPump::SetFrameSlice):
+    // the start-up screen is all there is to draw, so most of the frame goes to the downloads while
+    // the bar still moves several times a second.
+    int imagePhaseFrameSliceMs = 40;
     // Writes the status lines to the debug log as well.
     bool logVerbose = true;
 

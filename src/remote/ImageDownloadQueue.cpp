@@ -65,7 +65,7 @@ ImageDownloadQueue::Outcome ImageDownloadQueue::Accept(const Item& item, const p
         return {false, true, "Hash mismatch"};
     Outcome outcome;
     outcome.success =
-        plat::WriteAtomic(item.localPath, request.Data(), &outcome.error, plat::FolderSync::Deferred);
+        plat::WriteAtomic(item.localPath, request.Data(), &outcome.error, plat::FlushMode::Batch);
     auto folder = item.localPath.parent_path();
     if (outcome.success &&
         std::find(_writtenFolders.begin(), _writtenFolders.end(), folder) == _writtenFolders.end())
@@ -73,6 +73,6 @@ ImageDownloadQueue::Outcome ImageDownloadQueue::Accept(const Item& item, const p
     return outcome;
 }
 
-void ImageDownloadQueue::SyncFolders() const {
-    for (const auto& folder : _writtenFolders) plat::SyncFolder(folder);
+void ImageDownloadQueue::FlushWrites() const {
+    for (const auto& folder : _writtenFolders) plat::FlushBatch(folder);
 }

@@ -28,8 +28,8 @@ public:
     };
     using FinishedHandler = std::function<void(const Item&, const Outcome&)>;
 
-    // Each body that passes its digest is written atomically; the folder sync is left to the caller
-    // (SyncFolders), once for the whole phase.
+    // Each body that passes its digest is written atomically; flushing to disk is left to the caller
+    // (FlushWrites), once for the whole phase.
     // `deadline`: see WebRequest::SetDeadline.
     ImageDownloadQueue(int maxParallel, double timeoutSeconds, double deadline, FinishedHandler onFinished);
     ~ImageDownloadQueue();
@@ -39,8 +39,9 @@ public:
     void Add(Item item);
     // True once every added item has finished.
     bool IsDone() const { return _finished == _items.size(); }
-    // Makes the renames of the written files durable: one fsync per folder that received a file.
-    void SyncFolders() const;
+    // Makes the written files durable: one flush per folder that received a file. Until then a crash
+    // may leave a file short; the next sync finds it by its digest and fetches it again.
+    void FlushWrites() const;
 
 private:
     struct Slot {

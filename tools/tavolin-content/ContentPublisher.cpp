@@ -178,9 +178,9 @@ bool ContentPublisher::WriteAll(std::string& error) const {
     const fs::path images = _target / IMAGES_FOLDER;
     if (!plat::CreateFolders(images, &error)) return false;
     for (const auto& picture : _pictures)
-        if (!plat::WriteAtomic(images / picture.fileName, picture.bytes, &error, plat::FolderSync::Deferred))
+        if (!plat::WriteAtomic(images / picture.fileName, picture.bytes, &error, plat::FlushMode::Batch))
             return false;
-    plat::SyncFolder(images);
+    plat::FlushBatch(images);
     if (!_versionFile.empty() && !plat::WriteAtomic(_target / VERSION_FILE, _versionFile, &error))
         return false;
     if (!_translations.empty() && !plat::WriteAtomic(_target / TRANSLATIONS_FILE, _translations, &error))

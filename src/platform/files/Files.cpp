@@ -79,16 +79,24 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+void FlushBatch(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
 namespace {
 
 // Writes the chunks to path + ".tmp" (on disk when done), keeps the previous file as path + ".bak" during
-// the swap, renames the temp file over the target and removes the backup; the rename is made durable
-// here unless the caller syncs the folder itself.
+// the swap, renames the temp file over the target and removes the backup; with FlushMode::Batch
+// nothing is flushed here (the caller's FlushBatch does it for many writes at once).
 bool WriteChunksAtomic(const std::filesystem::path& path, std::initializer_list<std::string_view> chunks,
-                       std::string* error, FolderSync folderSync = FolderSync::OnEachWrite) {
+                       std::string* error, FlushMode flush = FlushMode::EachWrite) {
     const auto temp = WithSuffix(path, ".tmp");
     const auto backup = WithSuffix(path, ".bak");
-    if (!WriteChunks(temp, chunks, Durability::Synced, error)) {
+    const auto durability = flush == FlushMode::EachWrite ? Durability::Synced : Durability::Buffered;
+    if (!WriteChunks(temp, chunks, durability, error)) {
         ::unlink(temp.c_str());
         return false;
     }
@@ -100,7 +108,7 @@ bool WriteChunksAtomic(const std::filesystem::path& path, std::initializer_list<
         ::unlink(backup.c_str());
         return false;
     }
-    if (folderSync == FolderSync::OnEachWrite) SyncFolder(path.parent_path());
+    if (flush == FlushMode::EachWrite) SyncFolder(path.parent_path());
     ::unlink(backup.c_str());  // also clears one left over by an interrupted earlier write
     return true;
 }
@@ -150,13 +158,13 @@ bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view te
 }
 
 bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error,
-                 FolderSync folderSync) {
-    return WriteAtomic(path, AsChars(bytes), error, folderSync);
+                 FlushMode flush) {
+    return WriteAtomic(path, AsChars(bytes), error, flush);
 }
 
 bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error,
-                 FolderSync folderSync) {
-    return WriteChunksAtomic(path, {bytes}, error, folderSync);
+                 FlushMode flush) {
+    return WriteChunksAtomic(path, {bytes}, error, flush);
 }
 
 bool CreateFolders(const std::filesystem::path& folder, std::string* error) {

@@ -27,15 +27,17 @@ bool WriteAllBytes(const std::filesystem::path& path, std::string_view bytes, st
 // Replaces the file so that readers see either the old or the new content, never a partial one:
 // the bytes go to path + ".tmp" (flushed to disk), the previous file is kept as path + ".bak"
 // during the swap, then the temp file is renamed over the target and the ".bak" removed.
-// With FolderSync::Deferred the rename is not yet durable on return: the caller syncs the folder
-// (SyncFolder) once after a batch of writes.
-enum class FolderSync { OnEachWrite, Deferred };
+// With FlushMode::Batch neither the bytes nor the rename are flushed to disk on return (readers still
+// never see a partial file); the caller flushes a whole batch of writes at once with FlushBatch.
+enum class FlushMode { EachWrite, Batch };
 bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                 std::string* error = nullptr, FolderSync folderSync = FolderSync::OnEachWrite);
+                 std::string* error = nullptr, FlushMode flush = FlushMode::EachWrite);
 bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
-                 FolderSync folderSync = FolderSync::OnEachWrite);
+                 FlushMode flush = FlushMode::EachWrite);
 // Makes the renames done in the folder durable.
 void SyncFolder(const std::filesystem::path& folder);
+// Makes every write of a batch under `folder` durable: one flush of its file system (syncfs).
+void FlushBatch(const std::filesystem::path& folder);
 // Replaces the file in the same way with EF BB BF followed by the UTF-8 text.
 bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view text,
                           std::string* error = nullptr);
