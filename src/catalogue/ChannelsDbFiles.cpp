@@ -15,21 +15,49 @@
 namespace {
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 
-// The three-byte UTF-8 forms of U+200B, U+200E, U+200F and U+FEFF, dropped from list files.
-constexpr std::string_view INVISIBLE_CHARACTERS[] = {"\xE2\x80\x8B", "\xE2\x80\x8E", "\xE2\x80\x8F",
-                                                     "\xEF\xBB\xBF"};
+bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-bool IsDroppedControl(char c) {
-    auto code = static_cast<unsigned char>(c);
-    return code < 0x20 && c != '\t' && c != '\n' && c != '\r';
+// The length of the UTF-8 sequence starting at `at` (shortest form, no surrogates, at most U+10FFFF),
+// or 0 when none starts there.
+size_t SequenceLength(std::span<const std::uint8_t> bytes, size_t at) {
+    const std::uint8_t lead = bytes[at];
+    size_t length = 0;
+    std::uint8_t secondLow = 0x80, secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) secondLow = 0xA0;
+        if (lead == 0xED) secondHigh = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) secondLow = 0x90;
+        if (lead == 0xF4) secondHigh = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size() || bytes[at + 1] < secondLow || bytes[at + 1] > secondHigh) return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (!IsContinuation(bytes[at + k])) return 0;
+    return length;
 }
 
-size_t InvisibleCharacterLength(std::string_view text, size_t at) {
-    for (auto invisible : INVISIBLE_CHARACTERS) {
-        if (text.substr(at, invisible.size()) == invisible) return invisible.size();
-    }
-    return 0;
+// U+200B, U+200E, U+200F and U+FEFF, dropped from list files.
+bool IsInvisible(std::span<const std::uint8_t> bytes, size_t at) {
+    if (bytes[at] == 0xE2)
+        return bytes[at + 1] == 0x80 &&
+               (bytes[at + 2] == 0x8B || bytes[at + 2] == 0x8E || bytes[at + 2] == 0x8F);
+    return bytes[at] == 0xEF && bytes[at + 1] == 0xBB && bytes[at + 2] == 0xBF;
+}
+
+// True when none of the eight bytes is a control character or above U+007F.
+bool IsPlainAscii(std::uint64_t eight) {
+    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+    constexpr std::uint64_t spaces = 0x2020202020202020ULL;
+    // A byte below 0x20 borrows when 0x20 is subtracted, setting its high bit.
+    return ((eight | (eight - spaces)) & highBits) == 0;
 }
 
 }  // namespace
@@ -41,20 +69,31 @@ bool ChannelsDbFiles::FileLooksNonEmpty(const std::filesystem::path& path) {
     return !error && size > 2;
 }
 
-std::string ChannelsDbFiles::DecodeUtf8NoBom(std::span<const std::uint8_t> bytes) {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (text.size() > 2 && text.starts_with(UTF8_BOM)) text.remove_prefix(UTF8_BOM.size());
-    return eng::text::ToValidUtf8(text);
-}
-
-std::string ChannelsDbFiles::SanitizeJson(std::string_view text) {
+std::string ChannelsDbFiles::CleanText(std::span<const std::uint8_t> bytes) {
+    const char* text = reinterpret_cast<const char*>(bytes.data());
     std::string clean;
-    clean.reserve(text.size());
-    for (size_t at = 0; at < text.size();) {
-        if (size_t skip = InvisibleCharacterLength(text, at)) {
-            at += skip;
+    clean.reserve(bytes.size());
+    size_t at = 0;
+    while (at < bytes.size()) {
+        // Runs of plain ASCII are copied eight bytes at a time.
+        size_t run = at;
+        for (std::uint64_t eight; run + 8 <= bytes.size(); run += 8) {
+            std::memcpy(&eight, text + run, 8);
+            if (!IsPlainAscii(eight)) break;
+        }
+        clean.append(text + at, run - at);
+        at = run;
+        if (at == bytes.size()) break;
+        const std::uint8_t byte = bytes[at];
+        if (byte < 0x80) {
+            if (byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r')
+                clean.push_back(static_cast<char>(byte));
+            ++at;
+        } else if (size_t length = SequenceLength(bytes, at)) {
+            if (length != 3 || !IsInvisible(bytes, at)) clean.append(text + at, length);
+            at += length;
         } else {
-            if (!IsDroppedControl(text[at])) clean.push_back(text[at]);
+            clean.append(REPLACEMENT_CHARACTER);
             ++at;
         }
     }
@@ -80,7 +119,7 @@ ChannelsDb ChannelsDbFiles::ReadDb(const std::filesystem::path& path, const std:
 ChannelsDb ChannelsDbFiles::ParseDb(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
                                     const std::string& label, bool verbose) {
     if (!WithinSizeLimit(bytes.size(), path, label)) return {};
-    std::string text = SanitizeJson(DecodeUtf8NoBom(bytes));
+    std::string text = CleanText(bytes);
     if (eng::text::IsBlank(text) || !LooksLikeJsonObject(text)) {
         if (verbose) eng::Log::Warning("[Channels] " + label + " DB empty/invalid: " + path.string());
         return {};

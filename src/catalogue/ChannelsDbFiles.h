@@ -16,12 +16,11 @@ public:
 
     // True when the file exists and is longer than 2 bytes; any error gives false.
     static bool FileLooksNonEmpty(const std::filesystem::path& path);
-    // The bytes as UTF-8 text without a leading byte-order mark (skipped only when the data is longer
-    // than 2 bytes); invalid sequences become U+FFFD.
-    static std::string DecodeUtf8NoBom(std::span<const std::uint8_t> bytes);
-    // The text without U+200B, U+200E, U+200F, U+FEFF and control characters below U+0020 other than
-    // TAB, LF and CR.
-    static std::string SanitizeJson(std::string_view text);
+    // The bytes as clean UTF-8 text for the parser, in one pass: every byte sequence that is not UTF-8
+    // becomes U+FFFD (one per byte that starts none), and U+200B, U+200E, U+200F, U+FEFF (so a
+    // leading byte-order mark too) and control characters below U+0020 other than TAB, LF and CR are
+    // dropped.
+    static std::string CleanText(std::span<const std::uint8_t> bytes);
     // True when the first character that is not white space is '{'.
     static bool LooksLikeJsonObject(std::string_view text);
 

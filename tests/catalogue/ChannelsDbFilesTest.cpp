@@ -115,18 +115,52 @@ TEST_F(ChannelsDbFilesTest, InvisibleAndControlCharactersAreDroppedBeforeParsing
     ASSERT_EQ(db.channels.size(), 1u);
     EXPECT_EQ(db.channels[0]->id, "a");
     EXPECT_EQ(db.channels[0]->name, "x\xE2\x80\x8Cy");
-    EXPECT_EQ(ChannelsDbFiles::SanitizeJson("a\tb\nc\rd\x7F"), "a\tb\nc\rd\x7F");
+    const std::string kept = "a\tb\nc\rd\x7F";
+    EXPECT_EQ(ChannelsDbFiles::CleanText(
+                  std::span(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size())),
+              kept);
 }
 
 TEST_F(ChannelsDbFilesTest, DecodingSkipsALeadingBomOnlyWhenThereIsMoreThanIt) {
     auto decode = [](const std::string& bytes) {
-        return ChannelsDbFiles::DecodeUtf8NoBom(
+        return ChannelsDbFiles::CleanText(
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     };
     EXPECT_EQ(decode(""), "");
     EXPECT_EQ(decode(BOM + "{}"), "{}");
     EXPECT_EQ(decode(BOM), "");
     EXPECT_EQ(decode("{\xFF}"), "{\xEF\xBF\xBD}");  // an invalid byte becomes U+FFFD
+}
+
+TEST_F(ChannelsDbFilesTest, CleaningKeepsUtf8ReplacesWhatIsNotAndDropsInvisibleAndControlCharacters) {
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        std::string name, bytes, clean;
+    };
+    const std::vector<Case> cases = {
+        {"two-, three- and four-byte characters", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"overlong forms",
+         "a\xC0\x80"
+         "b\xE0\x80\x80"
+         "c",
+         "a" + R + R + "b" + R + R + R + "c"},
+        {"a surrogate", "\xED\xA0\x80", R + R + R},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        {"a sequence cut short at the end", "ok\xE2\x82", "ok" + R + R},
+        {"a lone continuation byte", "\x80x", R + "x"},
+        {"a control character after a long ASCII run",
+         "0123456789abcdef\x01"
+         "ghij\x7F",
+         "0123456789abcdefghij\x7F"},
+        {"invisible characters between long runs",
+         "abcdefghij\xE2\x80\x8Bklmnopqrst\xE2\x80\x8E\xE2\x80\x8F\xEF\xBB\xBFuvwxyz\xE2\x80\x8C",
+         "abcdefghijklmnopqrstuvwxyz\xE2\x80\x8C"},
+    };
+    for (const auto& c : cases) {
+        auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(ChannelsDbFiles::CleanText(bytes), c.clean) << c.name;
+    }
 }
 
 TEST_F(ChannelsDbFilesTest, ASavedListStartsWithABomListsEveryFieldInOrderAndReadsBackUnchanged) {
