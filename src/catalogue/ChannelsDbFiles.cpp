@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue/ChannelsDbReader.h"
 #include "catalogue/ChannelsDbUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -125,7 +126,7 @@ ChannelsDb ChannelsDbFiles::ParseDb(std::span<const std::uint8_t> bytes, const s
         return {};
     }
     try {
-        auto db = nlohmann::json::parse(text).get<ChannelsDb>();
+        auto db = ChannelsDbReader::Parse(text);
         if (verbose) {
             eng::Log::Info("[Channels] OK " + label + " DB loaded from: " + path.string() +
                            " (channels=" + std::to_string(db.channels.size()) + ")");
