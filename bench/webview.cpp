@@ -1,5 +1,6 @@
 // The Chromium web view: cold start to the first frame of a local page, a warm load of a second
-// page, and screencast frames per second while a page animates.
+// page (as the app opens it and as the page starts it, each with and without its navigations held
+// for the containment policy), and screencast frames per second while a page animates.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "platform/webview/chromium/ChromiumBackend.h"
 #include "support/TempDir.h"
 #include "support/servers/NginxServer.h"
+#include "webview/NavigationPolicy.h"
 
 namespace {
 
@@ -98,6 +100,61 @@ void BM_WarmLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WarmLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The policy as the router runs it, with a few curated channels, one of them on the pages' host.
+void HoldNavigations(plat::ChromiumWebPage& page, const WebViewSetup& setup) {
+    NavigationPolicy policy;
+    policy.channelUrls = {"https://www.youtube.com/@kids", "https://vimeo.com/channels/animals",
+                          setup.server.BaseUrl()};
+    page.SetNavigationFilter([policy](const plat::NavigationRequest& request) {
+        return request.startedByApp ? plat::NavigationDecision::Allow()
+                                    : policy.Decide(request.url, request.url);
+    });
+}
+
+// Loads as the app opens them; range(0) = 1 holds each one for the filter.
+void BM_WarmLoadOpenedByTheApp(benchmark::State& state) {
+    WebViewSetup& setup = Setup();
+    auto page = NewPage();
+    if (state.range(0)) HoldNavigations(*page, setup);
+    LoadAndWait(*page, setup.first);
+    bool toSecond = true;
+    for (auto _ : state) {
+        LoadAndWait(*page, toSecond ? setup.second : setup.first);
+        toSecond = !toSecond;
+    }
+}
+BENCHMARK(BM_WarmLoadOpenedByTheApp)
+    ->ArgName("held")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Loads the page starts itself (a script sets location), judged by the policy when held.
+void BM_WarmLoadStartedByThePage(benchmark::State& state) {
+    WebViewSetup& setup = Setup();
+    auto page = NewPage();
+    if (state.range(0)) HoldNavigations(*page, setup);
+    LoadAndWait(*page, setup.first);
+    bool toSecond = true;
+    for (auto _ : state) {
+        bool loaded = false;
+        auto listener = page->LoadProgressChanged.AddListener(
+            [&](float progress) { loaded = loaded || progress == 1.0f; });
+        auto go =
+            page->ExecuteJavaScript("location.href='" + (toSecond ? setup.second : setup.first) + "'; 1");
+        RunFramesUntil([&] { return loaded && go.IsDone(); });
+        page->LoadProgressChanged.RemoveListener(listener);
+        toSecond = !toSecond;
+    }
+}
+BENCHMARK(BM_WarmLoadStartedByThePage)
+    ->ArgName("held")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_FramesWhileAnimating(benchmark::State& state) {
     WebViewSetup& setup = Setup();

@@ -62,7 +62,7 @@ public:
     virtual void* NativeHandle() const = 0;
 
     // Asked, on the main thread, for every main-frame navigation before it loads; sub-frames and
-    // resources are never asked. An empty filter lets every navigation load.
+    // resources are never asked. An empty filter lets every navigation load without holding it.
     virtual void SetNavigationFilter(NavigationFilter filter) = 0;
     // Runs a script in every frame of the page, frames of other sites included; results and
     // failures of single frames are dropped.

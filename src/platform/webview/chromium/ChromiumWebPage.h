@@ -50,8 +50,9 @@ public:
     eng::Task<std::vector<uint8_t>> CaptureScreenshot() override;
     WebPageKind Kind() const override { return WebPageKind::Chromium; }
     void* NativeHandle() const override { return nullptr; }
-    // Main-frame document requests are held (the protocol's Fetch domain) until the filter answers.
-    void SetNavigationFilter(NavigationFilter filter) override { _navigationFilter = std::move(filter); }
+    // While a filter is set, main-frame document requests are held (the protocol's Fetch domain)
+    // until it answers; without one nothing is held.
+    void SetNavigationFilter(NavigationFilter filter) override;
     eng::Task<void> RunScriptInEveryFrame(const std::string& script) override;
 
     // --- IWebPageInput ---

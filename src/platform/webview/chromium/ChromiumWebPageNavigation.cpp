@@ -58,15 +58,25 @@ std::vector<std::pair<std::string, nlohmann::json>> NewWindowCommands() {
 }  // namespace
 
 std::vector<std::pair<std::string, nlohmann::json>> ChromiumWebPage::NavigationCommands() {
-    nlohmann::json documents = {
-        {"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}};
     auto commands = NewWindowCommands();
-    commands.emplace_back("Fetch.enable", nlohmann::json{{"patterns", nlohmann::json::array({documents})}});
     // Frames of other sites run in their own targets; they wait until their new-window script is in.
     commands.emplace_back(
         "Target.setAutoAttach",
         nlohmann::json{{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}});
     return commands;
+}
+
+void ChromiumWebPage::SetNavigationFilter(NavigationFilter filter) {
+    const bool wasHolding = static_cast<bool>(_navigationFilter);
+    _navigationFilter = std::move(filter);
+    if (wasHolding == static_cast<bool>(_navigationFilter)) return;
+    if (!_navigationFilter) {
+        SendLogged("Fetch.disable", nlohmann::json::object());
+        return;
+    }
+    nlohmann::json documents = {
+        {"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}};
+    SendLogged("Fetch.enable", {{"patterns", nlohmann::json::array({documents})}});
 }
 
 void ChromiumWebPage::SubscribeToNavigationEvents() {
