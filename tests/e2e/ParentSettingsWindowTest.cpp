@@ -1,0 +1,126 @@
+// The parent settings in the real window: the "Rester dans les chaînes choisies" switch is shown,
+// read by OCR, on by default (its check drawn), and a tap turns it off, draws it off and stores it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AppFiles.h"
+#include "ChildProcess.h"
+#include "XvfbDisplay.h"
+#include "engine/render/Texture2D.h"
+#include "platform/image/ImageCodec.h"
+#include "platform/prefs/Prefs.h"
+#include "support/TempDir.h"
+
+using namespace std::chrono_literals;
+using e2e::ReadFile;
+
+namespace {
+
+// In the 1280x720 window: the quiet parent entry, and in parent mode the settings button, at the top
+// right; "Plus tard" on the prompt to choose one's own code; the switch's box in the kiosk block.
+constexpr int PARENT_ENTRY_X = 1197, PARENT_ENTRY_Y = 43;
+constexpr int SETTINGS_X = 1176, SETTINGS_Y = 43;
+constexpr int LATER_X = 766, LATER_Y = 436;
+constexpr int STAY_BOX_X = 237, STAY_BOX_Y = 404;
+
+bool TesseractInstalled() { return !e2e::OutputOf({"which", "tesseract"}).empty(); }
+
+// The check's leaf green, as opposed to the box's pale grey.
+bool IsLeafGreen(eng::Rgba8 pixel) { return pixel.g > pixel.r + 50 && pixel.g > pixel.b + 40; }
+
+// The French text tesseract reads in the PNG.
+std::string Ocr(const std::filesystem::path& png) {
+    return e2e::OutputOf({"tesseract", png.string(), "-", "-l", "fra"});
+}
+
+bool SavePng(const eng::Texture2D& image, const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    if (!plat::ImageCodec::EncodePng(image, bytes)) return false;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return true;
+}
+
+// Where the screenshots stay for a person to look at.
+std::filesystem::path ShotFolder() {
+    auto folder = std::filesystem::path(TAVOLIN_BINARY_DIR) / "e2e-shots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+int StoredStay(const std::filesystem::path& data) {
+    auto prefs = plat::Prefs::OpenFile(data / plat::Prefs::FILE_NAME);
+    return prefs ? prefs->GetInt("UserPref.StayInChannels", -1) : -2;
+}
+
+}  // namespace
+
+TEST(ParentSettingsWindowTest, TheStayInChannelsSwitchIsShownOnAndATapTurnsItOff) {
+    if (!e2e::XvfbInstalled() || !TesseractInstalled()) GTEST_SKIP() << "Xvfb or tesseract is not installed";
+    e2e::XvfbDisplay display;
+    ASSERT_TRUE(display.ready());
+    testing_support::TempDir folder;
+    const auto data = folder / "data", log = folder / "stderr.txt";
+    std::filesystem::create_directories(data);
+    e2e::ChildProcess app({e2e::TavolinBinary(), "--scene", "MainApp", "--data-dir", data.string()},
+                          display.Environment(), log.string());
+    ASSERT_TRUE(app.started());
+    const std::string window = display.WaitForWindow("Tavolin", 20s);
+    ASSERT_FALSE(window.empty()) << ReadFile(log);
+
+    // Through the PIN door with the built-in code, past the prompt to choose one's own, then the
+    // settings button, which takes the place of the parent entry.
+    const auto shot = ShotFolder() / "parent-settings-stay-on.png";
+    eng::Texture2D image;
+    auto shows = [&](const std::string& words) {
+        return e2e::WaitUntil(
+            [&] {
+                return display.Capture(window, image) && SavePng(image, shot) &&
+                       Ocr(shot).find(words) != std::string::npos;
+            },
+            10s);
+    };
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            display.Click(window, PARENT_ENTRY_X, PARENT_ENTRY_Y);
+            return shows("Espace parents");
+        },
+        40s))
+        << "no PIN door; see " << shot;
+    for (auto [x, y] : {std::pair{639, 347}, {639, 448}, {538, 448}, {639, 549}}) display.Click(window, x, y);
+    ASSERT_TRUE(shows("Plus tard")) << "no prompt for an own code; see " << shot;
+    display.Click(window, LATER_X, LATER_Y);
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            display.Click(window, SETTINGS_X, SETTINGS_Y);
+            return shows("Réglages parents");
+        },
+        30s))
+        << "the settings did not show; see " << shot << "\n"
+        << ReadFile(log);
+    const std::string text = Ocr(shot);
+    EXPECT_NE(text.find("Rester dans les"), std::string::npos) << text;
+    EXPECT_NE(text.find("choisies"), std::string::npos) << text;
+    EXPECT_TRUE(IsLeafGreen(image.GetPixel(STAY_BOX_X, STAY_BOX_Y))) << "the switch is not drawn on";
+
+    display.Click(window, STAY_BOX_X, STAY_BOX_Y);
+    ASSERT_TRUE(
+        e2e::WaitUntil([&] { return ReadFile(log).find("chaînes choisies = 0") != std::string::npos; }, 10s))
+        << ReadFile(log);
+    const auto offShot = ShotFolder() / "parent-settings-stay-off.png";
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            return display.Capture(window, image) && !IsLeafGreen(image.GetPixel(STAY_BOX_X, STAY_BOX_Y));
+        },
+        5s))
+        << "the switch is still drawn on";
+    SavePng(image, offShot);
+    EXPECT_EQ(StoredStay(data), 0);
+
+    app.Signal(SIGTERM);
+    EXPECT_EQ(app.WaitForExit(30s), 0) << ReadFile(log);
+}
