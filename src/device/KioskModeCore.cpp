@@ -62,11 +62,6 @@ void KioskModeCore::Awake() {
     if (applyButton) applyButton->onClick.AddListener(this, &KioskModeCore::ApplyAction);
 }
 
-void KioskModeCore::OnDestroy() {
-    if (kioskToggle) kioskToggle->onValueChanged.RemoveListener(this, &KioskModeCore::OnToggleChanged);
-    if (applyButton) applyButton->onClick.RemoveListener(this, &KioskModeCore::ApplyAction);
-}
-
 void KioskModeCore::OnToggleChanged(bool isOn) {
     if (_suppressToggleEvent) return;
     const char* value = isOn ? "1" : "0";

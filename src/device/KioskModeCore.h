@@ -35,7 +35,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
-    void OnDestroy() override;
 
 private:
     // Records the switch's new state; applies nothing.

@@ -10,18 +10,9 @@ void LanguageSelector::Start() {
     TranslationManager* manager = TranslationManager::Instance();
     if (!manager) return;
     if (manager->IsReady()) Populate();
-    _subscribed = manager;
-    _readyHandler = manager->OnTranslationsReady.AddListener([this] { Populate(); });
+    // These listeners, like the drop-down's, end with the selector.
+    manager->OnTranslationsReady.AddListener(this, &LanguageSelector::Populate);
     manager->OnLanguageChanged.AddListener(this, &LanguageSelector::OnLanguageChanged);
-}
-
-void LanguageSelector::OnDestroy() {
-    if (TranslationManager* manager = _subscribed.Get()) {
-        manager->OnTranslationsReady.RemoveListener(_readyHandler);
-        manager->OnLanguageChanged.RemoveListener(this, &LanguageSelector::OnLanguageChanged);
-    }
-    if (dropdown) dropdown->onValueChanged.RemoveListener(this, &LanguageSelector::OnDropdownChanged);
-    _subscribed = nullptr;
 }
 
 void LanguageSelector::Populate() {

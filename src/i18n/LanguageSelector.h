@@ -22,14 +22,10 @@ public:
     void OnDropdownChanged(int idx);
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     // The list follows a manager that becomes ready later and languages chosen elsewhere.
     void OnLanguageChanged(const std::string& language);
-
-    eng::Ref<TranslationManager> _subscribed;
-    eng::ListenerId _readyHandler = 0;
 };
 
 }  // namespace Velmora::I18n

@@ -27,20 +27,12 @@ void LocalizedText::Awake() {
     _button = GetComponent<eng::Button>();
     TranslationManager* manager = TranslationManager::Instance();
     if (!manager) return;
-    _subscribed = manager;
+    // These listeners end with the text.
     manager->OnLanguageChanged.AddListener(this, &LocalizedText::OnLanguageChanged);
     manager->OnTranslationsReady.AddListener(this, &LocalizedText::Refresh);
 }
 
 void LocalizedText::OnEnable() { Refresh(); }
-
-void LocalizedText::OnDestroy() {
-    if (TranslationManager* manager = _subscribed.Get()) {
-        manager->OnLanguageChanged.RemoveListener(this, &LocalizedText::OnLanguageChanged);
-        manager->OnTranslationsReady.RemoveListener(this, &LocalizedText::Refresh);
-    }
-    _subscribed = nullptr;
-}
 
 void LocalizedText::Refresh() {
     if (key.empty()) return;

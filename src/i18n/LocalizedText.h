@@ -26,7 +26,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     void OnLanguageChanged(const std::string& language);
@@ -37,7 +36,6 @@ private:
     eng::Ref<eng::RichText> _richText;
     eng::Ref<eng::Text> _text;
     eng::Ref<eng::Button> _button;
-    eng::Ref<TranslationManager> _subscribed;
 };
 
 }  // namespace Velmora::I18n

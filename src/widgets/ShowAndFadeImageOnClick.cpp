@@ -32,10 +32,6 @@ void ShowAndFadeImageOnClick::Awake() {
     if (_btn) _btn->onClick.AddListener(this, &ShowAndFadeImageOnClick::OnTap);
 }
 
-void ShowAndFadeImageOnClick::OnDestroy() {
-    if (_btn) _btn->onClick.RemoveListener(this, &ShowAndFadeImageOnClick::OnTap);
-}
-
 void ShowAndFadeImageOnClick::OnTap() {
     if (!targetImage || !_imgRT) return;
     if (placeBelowButton) PlaceBelowButton();

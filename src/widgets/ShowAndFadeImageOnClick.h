@@ -28,7 +28,6 @@ public:
     // Takes the button and the picture's resting state and hooks the tap; without a picture, warns
     // and disables itself.
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void OnTap();
