@@ -16,5 +16,9 @@ public:
 
     // Opens the channel in the router; nothing without a router or a channel. A failure of the
     // opening is not caught here: it fails the returned task.
+    // The opening is the bridge's own task: it ends if the bridge goes first.
     eng::Task<void> Open(std::shared_ptr<const ChannelItem> item);
+
+private:
+    eng::Task<void> OpenAsync(std::shared_ptr<const ChannelItem> item);
 };

@@ -132,7 +132,7 @@ void ChannelFormView::UpdateButtonsState() {
 void ChannelFormView::PauseRouterForForm() {
     if (!router) return;
     try {
-        IgnoreFailureAsync(router->SoftPauseMediaAsync(true, true));
+        StartTask(IgnoreFailureAsync(router->SoftPauseMediaAsync(true, true)));
         router->SetUiInteractable(false);
     } catch (...) {
         // The form shows whatever the router does.
@@ -353,16 +353,16 @@ void ChannelFormView::RestorePickerToggles() {
         _savedActive_WebPicker.Forget();
 }
 
-void ChannelFormView::OpenWebPickerOnly() { RunPickerEntryAsync(true, std::nullopt, false); }
+void ChannelFormView::OpenWebPickerOnly() { StartTask(RunPickerEntryAsync(true, std::nullopt, false)); }
 
-void ChannelFormView::OnBrowseClicked() { RunPickerEntryAsync(true, std::string(), false); }
+void ChannelFormView::OnBrowseClicked() { StartTask(RunPickerEntryAsync(true, std::string(), false)); }
 
 void ChannelFormView::OnCaptureClicked() {
     if (!HasUrl()) {
         NotificationCenter::Info("URL manquante", "Renseigne l’URL du canal avant de capturer.", 2);
         return;
     }
-    RunPickerEntryAsync(true, TrimmedUrlField(), false);
+    StartTask(RunPickerEntryAsync(true, TrimmedUrlField(), false));
 }
 
 void ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse() {
@@ -383,7 +383,7 @@ void ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse() {
                                  "Définis d’abord l’URL du canal avant de configurer les masques.", 2);
         return;
     }
-    RunPickerEntryAsync(false, TrimmedUrlField(), true);
+    StartTask(RunPickerEntryAsync(false, TrimmedUrlField(), true));
 }
 
 Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<std::string> openPage,

@@ -126,15 +126,15 @@ void ChannelWebViewRouter::WireButtons() {
     Ref<ChannelWebViewRouter> self(this);
     if (homeButton)
         homeButton->onClick.AddListener([self] {
-            if (self) self->GoHomeAsync();
+            if (self) self->StartTask(self->GoHomeAsync());
         });
     if (backButton)
         backButton->onClick.AddListener([self] {
-            if (self) self->GoBackAsync();
+            if (self) self->StartTask(self->GoBackAsync());
         });
     if (forwardButton)
         forwardButton->onClick.AddListener([self] {
-            if (self) self->GoForwardAsync();
+            if (self) self->StartTask(self->GoForwardAsync());
         });
     if (reloadButton)
         reloadButton->onClick.AddListener([self] {

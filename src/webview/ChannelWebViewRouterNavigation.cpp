@@ -107,7 +107,7 @@ Task<void> ChannelWebViewRouter::OpenChannelAsync(std::shared_ptr<const ChannelI
 }
 
 void ChannelWebViewRouter::OpenChannel(std::shared_ptr<const ChannelItem> item) {
-    if (item) OpenChannelAsync(std::move(item));
+    if (item) StartTask(OpenChannelAsync(std::move(item)));
 }
 
 Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) {
@@ -224,7 +224,7 @@ Task<void> ChannelWebViewRouter::StepHistoryAsync(HistoryStep step) {
     co_await nav;
 }
 
-void ChannelWebViewRouter::Reload() { ReloadAsync(); }
+void ChannelWebViewRouter::Reload() { StartTask(ReloadAsync()); }
 
 Task<void> ChannelWebViewRouter::ReloadAsync() {
     Ref<ChannelWebViewRouter> self(this);
@@ -253,7 +253,7 @@ Task<void> ChannelWebViewRouter::ShowPanelAsync() {
     co_await ensure;
 }
 
-void ChannelWebViewRouter::HidePanel() { ResetToHomeAndHideAsync(HIDE_SETTLE_MS); }
+void ChannelWebViewRouter::HidePanel() { StartTask(ResetToHomeAndHideAsync(HIDE_SETTLE_MS)); }
 
 Task<void> ChannelWebViewRouter::ResetToHomeAndHideAsync(int settleMs) {
     Ref<ChannelWebViewRouter> self(this);
@@ -389,4 +389,4 @@ Task<std::string> ChannelWebViewRouter::GetOrFetchCurrentUrlAsync() {
     co_return url;
 }
 
-void ChannelWebViewRouter::ForceRefreshAndNotifyUrl() { GetOrFetchCurrentUrlAsync(); }
+void ChannelWebViewRouter::ForceRefreshAndNotifyUrl() { StartTask(GetOrFetchCurrentUrlAsync()); }
