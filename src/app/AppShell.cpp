@@ -108,6 +108,8 @@ int AppShell::Run() {
     bool written = WriteScreenshot();
     eng::Engine::Reset();
     plat::ChromiumBackend::Instance().Shutdown();
+    // The shutdown fails the browser's pending requests; the work that queued is never to run.
+    eng::MainThread::Clear();
     WebViewScreenshotter::screenCapture = nullptr;
     _display.reset();
     return written ? 0 : 1;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -113,6 +114,13 @@ bool XvfbDisplay::Capture(const std::string& window, eng::Texture2D& image) cons
         }
     }
     return image.Assign(int(width), int(height), std::move(pixels));
+}
+
+std::vector<std::string> XvfbDisplay::Environment() const {
+    std::vector<std::string> environment{"DISPLAY=" + _name, "SDL_VIDEODRIVER=x11"};
+    if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
+        environment.push_back(std::string("ASAN_OPTIONS=") + sanitizer + ":detect_leaks=0");
+    return environment;
 }
 
 bool XvfbInstalled() { return access("/usr/bin/Xvfb", X_OK) == 0 || !OutputOf({"which", "Xvfb"}).empty(); }

@@ -24,7 +24,9 @@ public:
     bool ready() const { return _server != nullptr; }
     const std::string& name() const { return _name; }
     // The environment that sends SDL to this display.
-    std::vector<std::string> Environment() const { return {"DISPLAY=" + _name, "SDL_VIDEODRIVER=x11"}; }
+    // The display for a child program. Under the sanitizers the child's leak check is off: the X11
+    // client libraries leave allocations in a module they unload, which no report can name.
+    std::vector<std::string> Environment() const;
     // The id of the first window whose name contains `title`, or empty when none shows in time.
     std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) const;
     // A left click at x, y from the window's top-left corner.

@@ -67,10 +67,10 @@ int CssPixels(float length) { return std::max(1, static_cast<int>(std::lround(le
 
 void CanvasWebView::OnEnable() {
     RawImage::OnEnable();
-    _startup.Begin([this](IWebPage& page) {
+    StartTask(_startup.Begin([this](IWebPage& page) {
         OnPageReady();
         if (!initialUrl.empty()) page.LoadUrl(initialUrl);
-    });
+    }));
 }
 
 void CanvasWebView::OnPageReady() {

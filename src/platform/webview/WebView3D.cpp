@@ -7,10 +7,10 @@
 namespace plat {
 
 void WebView3D::OnEnable() {
-    _startup.Begin([this](IWebPage& page) {
+    StartTask(_startup.Begin([this](IWebPage& page) {
         ApplyViewport();
         if (!initialUrl.empty()) page.LoadUrl(initialUrl);
-    });
+    }));
 }
 
 void WebView3D::Resize(float width, float height) {

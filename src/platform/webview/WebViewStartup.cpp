@@ -19,10 +19,10 @@ WebViewStartup& WebViewStartup::operator=(const WebViewStartup&) {
     return *this;
 }
 
-void WebViewStartup::Begin(ReadyCallback onReady) {
-    if (_state->begun) return;
+eng::Task<void> WebViewStartup::Begin(ReadyCallback onReady) {
+    if (_state->begun) return eng::Task<void>::FromResult();
     _state->begun = true;
-    Run(_state, WebPageFactory::CreatePage(), std::move(onReady));
+    return Run(_state, WebPageFactory::CreatePage(), std::move(onReady));
 }
 
 eng::Task<void> WebViewStartup::Run(std::weak_ptr<State> weakState,

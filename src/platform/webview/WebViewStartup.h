@@ -22,7 +22,7 @@ public:
 
     // Asks the factory for a page, once; onReady runs on the main thread when the page is there,
     // unless the owner has reset this start-up meanwhile. A failure is logged and fails the task.
-    void Begin(ReadyCallback onReady);
+    eng::Task<void> Begin(ReadyCallback onReady);
     // Completes once the page is there; fails when it could not be made.
     eng::Task<void> WaitUntilInitialized() const { return _state->ready.GetTask(); }
     std::shared_ptr<IWebPage> Page() const { return _state->page; }
