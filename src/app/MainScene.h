@@ -17,6 +17,7 @@ class WebViewMaskPanelsController;
 class ChannelWebViewRouter;
 class WebViewLoadingCover;
 class ParentAdminModeService;
+class NotificationManager;
 class PinDoorControllerTMP;
 
 void BuildMainScene(eng::Scene& scene);
@@ -24,6 +25,7 @@ void BuildMainScene(eng::Scene& scene);
 // What one piece of the main scene hands to the next.
 struct MainSceneParts {
     ParentAdminModeService* parentMode = nullptr;
+    NotificationManager* toasts = nullptr;   // the scene's toast manager; bars with buttons join keepClearOf
     eng::SceneObject* canvas = nullptr;      // the main screen canvas
     eng::Transform* topBar = nullptr;        // the bar above the list
     eng::SceneObject* listScreen = nullptr;  // the channel list's screen

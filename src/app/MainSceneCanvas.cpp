@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "notify/NotificationManager.h"
 #include "parent/PanelAutoDisableOnParentOrPin.h"
 
 using namespace eng;
@@ -42,4 +43,5 @@ void BuildMainCanvas(MainSceneParts& parts) {
     hideHint->panelToDisable = hintArea;
     hideHint->autoReenableOnKid = true;
     parts.topBar = bar->transform();
+    parts.toasts->keepClearOf.emplace_back(ui::RectOf(bar));
 }

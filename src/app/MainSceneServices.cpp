@@ -16,12 +16,13 @@ using namespace eng;
 namespace {
 
 // Templates are given while the manager sleeps, so it wakes with them.
-void BuildToasts() {
+NotificationManager* BuildToasts() {
     SceneObject* object = SceneObject::Create("NotificationManager");
     object->SetActive(false);
     auto* manager = object->AddComponent<NotificationManager>();
     manager->templates = CreateDefaultNotificationTemplates(object->transform());
     object->SetActive(true);
+    return manager;
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ void BuildMainServices(MainSceneParts& parts) {
     translations->remoteFetchEnabled = false;
     SceneObject::Create("GlobalMaskingSettings")->AddComponent<GlobalMaskingSettings>();
     parts.parentMode = SceneObject::Create("ParentAdminModeService")->AddComponent<ParentAdminModeService>();
-    BuildToasts();
+    parts.toasts = BuildToasts();
     SceneObject::Create("ForceLandscape")->AddComponent<ForceLandscape>();
     SceneObject::Create("BrowserLanguageBinding")->AddComponent<BrowserLanguageBinding>();
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "masking/WebViewMaskPanelsController.h"
+#include "notify/NotificationManager.h"
 #include "parent/ParentAdminModeService.h"
 #include "platform/webview/CanvasWebView.h"
 #include "webview/ChannelWebViewRouter.h"
@@ -31,7 +32,7 @@ Button* ToolbarButton(const char* name, Transform* bar, const std::string& label
     return button;
 }
 
-void BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
+Image* BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
     Image* bar = ui::Panel("Toolbar", screen, ui::palette::Card, false);
     ui::Place(bar->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, TOOLBAR_HEIGHT});
     bar->raycastTarget = true;
@@ -53,6 +54,7 @@ void BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
               TextAnchor::MiddleRight);
     loading->SetActive(false);
     router.loadingIndicator = loading;
+    return bar;
 }
 
 // One mask panel along a side of the page, with its graphic.
@@ -139,7 +141,8 @@ void BuildWebPanel(MainSceneParts& parts) {
         const ParentAdminModeService* parent = ParentAdminModeService::Instance();
         return StayInChannelsSetting::IsOn() && !(parent && parent->IsParentAdmin());
     };
-    BuildToolbar(*parts.router, screen->transform());
+    Image* toolbar = BuildToolbar(*parts.router, screen->transform());
+    parts.toasts->keepClearOf.emplace_back(ui::RectOf(toolbar->gameObject()));
     BuildMasks(parts, page->transform());
     BuildWebPageStates(parts, page->transform());
     parts.router->_maskController = parts.masks;

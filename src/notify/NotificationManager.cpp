@@ -57,7 +57,8 @@ void NotificationManager::OnEnable() {
 void NotificationManager::OnDisable() { NotificationCenter::UnregisterService(this); }
 
 void NotificationManager::LateUpdate() {
-    if (OverlayMode() && (Screen::safeArea() != _laidOutSafeArea || Screen::height() != _laidOutScreenHeight))
+    if (OverlayMode() && (Screen::safeArea() != _laidOutSafeArea ||
+                          Screen::height() != _laidOutScreenHeight || TopClearance() != _laidOutTopClearance))
         ApplyStackLayout();
     PruneDestroyedToasts();
     while (!_queue.empty() && static_cast<int>(_active.size()) < maxStack) {
@@ -307,6 +308,17 @@ RectTransform* NotificationManager::CreateStackRoot(Transform* parent, const std
     return rect;
 }
 
+float NotificationManager::TopClearance() const {
+    float clearance = 0;
+    for (const auto& bar : keepClearOf) {
+        if (!bar || !bar->gameObject()->activeInHierarchy()) continue;
+        // Screen-space canvases place rectangles in screen pixels, origin bottom-left.
+        float bottom = bar->WorldRect().y;
+        clearance = std::max(clearance, static_cast<float>(Screen::height()) - bottom);
+    }
+    return clearance;
+}
+
 void NotificationManager::ApplyStackLayout() {
     if (!_stackVlg || !_stackRoot) return;
     bool top = anchor == NotifyAnchor::Top;
@@ -316,9 +328,11 @@ void NotificationManager::ApplyStackLayout() {
         Rect safe = Screen::safeArea();
         _laidOutSafeArea = safe;
         _laidOutScreenHeight = Screen::height();
-        if (top)
-            topMargin = static_cast<float>(Screen::height()) - (safe.height + safe.y) + safePadding;
-        else
+        _laidOutTopClearance = TopClearance();
+        if (top) {
+            float inset = static_cast<float>(Screen::height()) - (safe.height + safe.y);
+            topMargin = std::max(inset, _laidOutTopClearance) + safePadding;
+        } else
             bottomMargin = safe.y + safePadding;
     } else {
         (top ? topMargin : bottomMargin) = safePadding;

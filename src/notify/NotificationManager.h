@@ -33,6 +33,9 @@ public:
     NotifyAnchor anchor = NotifyAnchor::Top;
     float safePadding = 24;
     float itemSpacing = 8;
+    // The app's own bars (toolbars with buttons): a top stack on the overlay starts below the lowest
+    // of them that is shown, so a toast never lies over a button.
+    std::vector<eng::Ref<eng::RectTransform>> keepClearOf;
     int maxStack = 3;
     std::vector<NotificationTemplateEntry> templates;
 
@@ -87,6 +90,8 @@ private:
     eng::RectTransform* CreateStackRoot(eng::Transform* parent, const std::string& name);
     void ApplyStackLayout();
     bool OverlayMode() const { return useOverlayCanvas && _overlayRoot; }
+    // Pixels from the top of the screen down to the lowest bottom edge of the shown keepClearOf bars.
+    float TopClearance() const;
     // Where toasts and idle copies live: the stack container, else the manager's own object.
     eng::Transform* ToastParent() const;
 
@@ -101,4 +106,5 @@ private:
     // The screen the overlay stack was laid out for; a rotation or new insets lay it out again.
     eng::Rect _laidOutSafeArea;
     int _laidOutScreenHeight = 0;
+    float _laidOutTopClearance = 0;
 };

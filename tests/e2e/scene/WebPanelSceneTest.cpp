@@ -9,6 +9,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "i18n/TranslationManager.h"
+#include "notify/NotificationCenter.h"
+#include "notify/NotificationManager.h"
 #include "platform/webview/WebViewSettings.h"
 #include "webview/ChannelWebViewRouter.h"
 
@@ -188,3 +190,27 @@ TEST_F(MainSceneLastSecondsTest, TheAllowanceSpentWhileAPagePlaysSilencesAndClos
 }
 
 }  // namespace
+
+// A toast raised over the channel list and over an open page starts below the bar at the top, and
+// the bar's buttons look the same with the toast up.
+TEST_F(WebPanelSceneTest, ToastsLieBelowTheTopBarsAndLeaveTheirButtonsUncovered) {
+    const auto checkBelow = [this](const std::string& bar, const std::string& button) {
+        SCOPED_TRACE(bar);
+        const Rgba8 before = PixelAtMiddleOf(button);
+        NotificationCenter::Info("Chaîne enregistrée", "Une ligne de message sous le titre");
+        engine.RunFrames(3);
+        auto* manager = FindObjectOfType<NotificationManager>();
+        ASSERT_EQ(manager->ActiveToasts().size(), 1u);
+        const Rect toast =
+            static_cast<RectTransform*>(manager->ActiveToasts().front()->transform())->WorldRect();
+        const Rect barRect = static_cast<RectTransform*>(Named(bar)->transform())->WorldRect();
+        EXPECT_LE(toast.YMax(), barRect.YMin());
+        EXPECT_GT(toast.height, 0);
+        EXPECT_EQ(PixelAtMiddleOf(button), before);
+        engine.Advance(5);
+        EXPECT_TRUE(manager->ActiveToasts().empty());
+    };
+    checkBelow("TopBar", "ParentEntry");
+    OpenFirstChannel();
+    checkBelow("Toolbar", "CloseButton");
+}
