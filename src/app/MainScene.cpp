@@ -13,5 +13,6 @@ void BuildMainScene(eng::Scene&) {
     BuildParentEditing(parts);
     BuildParentEntry(parts);
     BuildDeviceControls(parts);
+    BuildListTransfer(parts);
     eng::Log::Info("[App] Scène MainApp construite.");
 }

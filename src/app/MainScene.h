@@ -61,3 +61,5 @@ void BuildParentEntry(MainSceneParts& parts);
 void BuildParentEditing(MainSceneParts& parts);
 // The screen-time limiter with its settings and limit-reached screen, the quit button and countdown.
 void BuildDeviceControls(MainSceneParts& parts);
+// The parent settings' export and import of the parent's list, with the import's confirmation.
+void BuildListTransfer(MainSceneParts& parts);

@@ -67,11 +67,7 @@ void BuildDots(PinDoorControllerTMP& door, Transform* card) {
 // The PIN door's canvas: a veil over everything and the keypad card; hidden until opened.
 PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
     SceneObject* canvas = ui::ScreenCanvas("PinDoorCanvas", PIN_CANVAS_ORDER);
-    Image* veil = ui::Panel("Veil", canvas->transform(), ui::palette::Veil, false);
-    ui::Fill(veil->gameObject());
-    veil->raycastTarget = true;
-    Image* card = ui::Panel("Card", canvas->transform(), ui::palette::Background);
-    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 1000});
+    Image* card = ui::VeiledCard(canvas->transform(), {640, 1000});
     SceneObject* title = ui::Child("TitleArea", card->transform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {0, 80});
     ui::Localized(ui::Label("Title", title->transform(), "Espace parents", 52, ui::palette::Ink),
@@ -145,11 +141,7 @@ void BuildDefaultPinPrompt(PinDoorControllerTMP& door, SceneObject& settings) {
     SceneObject* canvas = ui::ScreenCanvas("DefaultPinPromptCanvas", PROMPT_CANVAS_ORDER);
     SceneObject* promptRoot = ui::Child("DefaultPinPrompt", canvas->transform());
     ui::Fill(promptRoot);
-    Image* veil = ui::Panel("Veil", promptRoot->transform(), ui::palette::Veil, false);
-    ui::Fill(veil->gameObject());
-    veil->raycastTarget = true;
-    Image* card = ui::Panel("Card", promptRoot->transform(), ui::palette::Background);
-    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 420});
+    Image* card = ui::VeiledCard(promptRoot->transform(), {900, 420});
     SceneObject* title = ui::Child("TitleArea", card->transform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 70});
     ui::Label("Title", title->transform(), "Choisis ton code parent", 48, ui::palette::Ink);

@@ -169,4 +169,13 @@ Slider* ProgressSlider(const char* name, Transform* parent, Color track, Color f
     return slider;
 }
 
+Image* VeiledCard(Transform* parent, Vector2 size) {
+    Image* veil = Panel("Veil", parent, palette::Veil, false);
+    Fill(veil->gameObject());
+    veil->raycastTarget = true;
+    Image* card = Panel("Card", parent, palette::Background);
+    Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+    return card;
+}
+
 }  // namespace ui

@@ -73,4 +73,7 @@ eng::Toggle* Switch(const char* name, eng::Transform* parent, const std::string&
 // A horizontal slider (track, fill, no handle) that only shows a value.
 eng::Slider* ProgressSlider(const char* name, eng::Transform* parent, eng::Color track, eng::Color fill);
 
+// Under `parent`, a full-size veil that catches every tap and a centred card of `size` on it; the card.
+eng::Image* VeiledCard(eng::Transform* parent, eng::Vector2 size);
+
 }  // namespace ui
