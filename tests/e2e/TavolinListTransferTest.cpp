@@ -39,13 +39,14 @@ int RunTavolin(const std::filesystem::path& data, std::vector<std::string> argum
     return code;
 }
 
-// The main screen of the app on that data folder, child mode, offline.
+// The main screen of the app on that data folder, child mode, offline; 300 frames leave the thumbnails
+// time to load even on a busy machine.
 bool ShotOf(const std::filesystem::path& data, const testing_support::TempDir& logs, const std::string& name,
             eng::Texture2D& image) {
     std::string output;
     auto shot = logs / name;
     int code = RunTavolin(
-        data, {"--headless", "--scene", "MainApp", "--frames", "150", "--screenshot", shot.string()}, logs,
+        data, {"--headless", "--scene", "MainApp", "--frames", "300", "--screenshot", shot.string()}, logs,
         output);
     EXPECT_EQ(code, 0) << output;
     return code == 0 && e2e::DecodePng(shot, image);

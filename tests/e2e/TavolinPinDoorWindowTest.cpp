@@ -108,11 +108,11 @@ protected:
         for (int i = 0; i < 4; ++i) filled += InkIn(screen, Dot(i), DOT_FACE) > 20 ? 1 : 0;
         return filled;
     }
-    // Types the digits once the keys are usable, then waits for the dots to show them.
-    bool TypeWhenUsable(const std::string& digits, Screen& screen) {
+    // Types a whole PIN once the keys are usable, then waits for its check to turn them off.
+    bool TypePinWhenUsable(const std::string& digits, Screen& screen) {
         if (!WaitForScreen(KeyUsable, 10s, screen)) return false;
         for (char digit : digits) Press(digit - '0');
-        return true;
+        return WaitForScreen([](const Screen& s) { return DoorShown(s) && !KeyUsable(s); }, 10s, screen);
     }
     // What the message under the dots reads, trimmed.
     std::string Feedback(const Screen& screen) {
@@ -156,7 +156,7 @@ TEST_F(PinDoorWindowTest, DotsFillAWrongPinSaysSoAndFiveLockTheKeys) {
     EXPECT_EQ(Feedback(screen), "Code incorrect");
     Keep(screen, "window_pin_wrong.png");
 
-    for (int attempt = 2; attempt <= 5; ++attempt) ASSERT_TRUE(TypeWhenUsable("1111", screen)) << attempt;
+    for (int attempt = 2; attempt <= 5; ++attempt) ASSERT_TRUE(TypePinWhenUsable("1111", screen)) << attempt;
     ASSERT_TRUE(WaitForScreen([&](const auto& s) { return Feedback(s).starts_with("Réessaie dans 0:"); }, 15s,
                               screen))
         << Feedback(screen);
