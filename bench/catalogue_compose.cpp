@@ -1,12 +1,16 @@
 // Benchmark: loading, repairing and composing a catalogue of 10,000 base and 1,000 user channels
-// from real files, one preference change (save of the user list + recomposition) on it, and the
+// from real files, with the reading alone and the bare parse of the same bytes (the floor of this
+// parser) beside it; one preference change (save of the user list + recomposition) on it; and the
 // repair of a user list of 10,000 channels that all carry the same identifier (goal: under 50 ms).
 #include <benchmark/benchmark.h>
+
+#include <simdjson.h>
 
 #include "catalogue/ChannelCatalogue.h"
 #include "catalogue/ChannelsDbFiles.h"
 #include "catalogue/ChannelsDbRepair.h"
 #include "engine/core/Log.h"
+#include "platform/files/Files.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -78,6 +82,33 @@ void BM_LoadRepairCompose(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadRepairCompose)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadBothLists(benchmark::State& state) {
+    CatalogueFiles files;
+    eng::Log::SetStderrEnabled(false);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ChannelsDbFiles::ReadDb(files.base, "base", false).channels.size());
+        benchmark::DoNotOptimize(ChannelsDbFiles::ReadDb(files.user, "user", false).channels.size());
+    }
+}
+BENCHMARK(BM_ReadBothLists)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parser checking the same bytes into its tape without filling any record: the floor of the
+// reading.
+void BM_BareParseOfTheSameBytes(benchmark::State& state) {
+    CatalogueFiles files;
+    auto base = plat::ReadAllBytes(files.base), user = plat::ReadAllBytes(files.user);
+    auto padded = [](const plat::Bytes& bytes) {
+        return simdjson::padded_string(reinterpret_cast<const char*>(bytes.data()) + 3, bytes.size() - 3);
+    };
+    const simdjson::padded_string baseText = padded(*base), userText = padded(*user);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parser.parse(baseText).error());
+        benchmark::DoNotOptimize(parser.parse(userText).error());
+    }
+}
+BENCHMARK(BM_BareParseOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SetUserPrefSavesAndRecomposes(benchmark::State& state) {
     CatalogueFiles files;

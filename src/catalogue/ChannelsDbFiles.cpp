@@ -73,7 +73,7 @@ bool ChannelsDbFiles::FileLooksNonEmpty(const std::filesystem::path& path) {
 std::string ChannelsDbFiles::CleanText(std::span<const std::uint8_t> bytes) {
     const char* text = reinterpret_cast<const char*>(bytes.data());
     std::string clean;
-    clean.reserve(bytes.size());
+    clean.reserve(bytes.size() + ChannelsDbReader::PADDING);
     size_t at = 0;
     while (at < bytes.size()) {
         // Runs of plain ASCII are copied eight bytes at a time.
