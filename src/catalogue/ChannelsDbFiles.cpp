@@ -1,6 +1,7 @@
 // ChannelsDbFiles: the list files' decoding, cleaning, parsing and atomic writing.
 #include "catalogue/ChannelsDbFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -72,32 +73,46 @@ bool ChannelsDbFiles::FileLooksNonEmpty(const std::filesystem::path& path) {
 
 std::string ChannelsDbFiles::CleanText(std::span<const std::uint8_t> bytes) {
     const char* text = reinterpret_cast<const char*>(bytes.data());
-    std::string clean;
-    clean.reserve(bytes.size() + ChannelsDbReader::PADDING);
+    // Written in place through a pointer; the text only grows when U+FFFD (3 bytes) replaces a byte.
+    std::string clean(bytes.size() + ChannelsDbReader::PADDING, '\0');
+    char* out = clean.data();
+    // Keeps room for `more` bytes now and for the rest of the input after them.
+    auto roomFor = [&](size_t more, size_t at) {
+        const size_t used = static_cast<size_t>(out - clean.data());
+        const size_t needed = used + more + (bytes.size() - at - 1) + ChannelsDbReader::PADDING;
+        if (needed > clean.size()) {
+            clean.resize(std::max(needed, clean.size() * 2));
+            out = clean.data() + used;
+        }
+    };
     size_t at = 0;
     while (at < bytes.size()) {
         // Runs of plain ASCII are copied eight bytes at a time.
-        size_t run = at;
-        for (std::uint64_t eight; run + 8 <= bytes.size(); run += 8) {
-            std::memcpy(&eight, text + run, 8);
+        for (std::uint64_t eight; at + 8 <= bytes.size(); at += 8, out += 8) {
+            std::memcpy(&eight, text + at, 8);
             if (!IsPlainAscii(eight)) break;
+            std::memcpy(out, &eight, 8);
         }
-        clean.append(text + at, run - at);
-        at = run;
         if (at == bytes.size()) break;
         const std::uint8_t byte = bytes[at];
         if (byte < 0x80) {
             if (byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r')
-                clean.push_back(static_cast<char>(byte));
+                *out++ = static_cast<char>(byte);
             ++at;
         } else if (size_t length = SequenceLength(bytes, at)) {
-            if (length != 3 || !IsInvisible(bytes, at)) clean.append(text + at, length);
+            if (length != 3 || !IsInvisible(bytes, at)) {
+                std::memcpy(out, text + at, length);
+                out += length;
+            }
             at += length;
         } else {
-            clean.append(REPLACEMENT_CHARACTER);
+            roomFor(REPLACEMENT_CHARACTER.size(), at);
+            std::memcpy(out, REPLACEMENT_CHARACTER.data(), REPLACEMENT_CHARACTER.size());
+            out += REPLACEMENT_CHARACTER.size();
             ++at;
         }
     }
+    clean.resize(static_cast<size_t>(out - clean.data()));
     return clean;
 }
 

@@ -137,7 +137,7 @@ TEST_F(ChannelsDbFilesTest, CleaningKeepsUtf8ReplacesWhatIsNotAndDropsInvisibleA
     struct Case {
         std::string name, bytes, clean;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"two-, three- and four-byte characters", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
          "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"overlong forms",
@@ -157,6 +157,10 @@ TEST_F(ChannelsDbFilesTest, CleaningKeepsUtf8ReplacesWhatIsNotAndDropsInvisibleA
          "abcdefghij\xE2\x80\x8Bklmnopqrst\xE2\x80\x8E\xE2\x80\x8F\xEF\xBB\xBFuvwxyz\xE2\x80\x8C",
          "abcdefghijklmnopqrstuvwxyz\xE2\x80\x8C"},
     };
+    std::string manyReplaced;
+    for (int i = 0; i < 500; ++i) manyReplaced += R;
+    cases.push_back({"far more replacements than spare room", std::string(500, '\xFF') + "{\"a\": 1}",
+                     manyReplaced + "{\"a\": 1}"});
     for (const auto& c : cases) {
         auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
         EXPECT_EQ(ChannelsDbFiles::CleanText(bytes), c.clean) << c.name;
