@@ -30,8 +30,9 @@ void ChannelWebViewRouter::InstallNavigationFilter() {
 }
 
 plat::NavigationDecision ChannelWebViewRouter::DecidePageNavigation(const plat::NavigationRequest& request) {
-    // What the app opens itself, the reset's pages included, always loads.
-    if (request.startedByApp || _run.isResetting) return plat::NavigationDecision::Allow();
+    // What the app opens itself, the reset's pages included, always loads; what the page starts
+    // while it is being reset is judged like any other time (a timer may still fire then).
+    if (request.startedByApp) return plat::NavigationDecision::Allow();
     NavigationPolicy policy;
     policy.stayInChannels = stayInChannels && stayInChannels();
     if (policy.stayInChannels) policy.channelUrls = CuratedChannelUrls();

@@ -76,32 +76,36 @@ TEST(ParentSettingsWindowTest, TheStayInChannelsSwitchIsShownOnAndATapTurnsItOff
     // settings button, which takes the place of the parent entry.
     const auto shot = ShotFolder() / "parent-settings-stay-on.png";
     eng::Texture2D image;
-    auto shows = [&](const std::string& words) {
+    auto shows = [&](const std::string& words, std::chrono::milliseconds timeout = 20s) {
         return e2e::WaitUntil(
             [&] {
                 return display.Capture(window, image) && SavePng(image, shot) &&
                        Ocr(shot).find(words) != std::string::npos;
             },
-            10s);
+            timeout);
     };
+    // A veil darkens the screen under the PIN door, the prompt and the settings.
+    auto veiled = [&] {
+        if (!display.Capture(window, image)) return false;
+        const eng::Rgba8 corner = image.GetPixel(20, 700);
+        return corner.r < 180 && corner.g < 180 && corner.b < 180;
+    };
+    ASSERT_TRUE(shows("Apprendre", 60s)) << "no channel list; see " << shot;
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
             display.Click(window, PARENT_ENTRY_X, PARENT_ENTRY_Y);
-            return shows("Espace parents");
+            return e2e::WaitUntil(veiled, 10s);
         },
-        40s))
-        << "no PIN door; see " << shot;
+        60s))
+        << "no PIN door";
+    ASSERT_TRUE(shows("Espace parents")) << "no PIN door; see " << shot;
     for (auto [x, y] : {std::pair{639, 347}, {639, 448}, {538, 448}, {639, 549}}) display.Click(window, x, y);
     ASSERT_TRUE(shows("Plus tard")) << "no prompt for an own code; see " << shot;
     display.Click(window, LATER_X, LATER_Y);
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            display.Click(window, SETTINGS_X, SETTINGS_Y);
-            return shows("Réglages parents");
-        },
-        30s))
-        << "the settings did not show; see " << shot << "\n"
-        << ReadFile(log);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !veiled(); }, 20s)) << "the prompt stayed";
+    display.Click(window, SETTINGS_X, SETTINGS_Y);
+    ASSERT_TRUE(shows("Réglages parents")) << "the settings did not show; see " << shot << "\n"
+                                           << ReadFile(log);
     const std::string text = Ocr(shot);
     EXPECT_NE(text.find("Rester dans les"), std::string::npos) << text;
     EXPECT_NE(text.find("choisies"), std::string::npos) << text;

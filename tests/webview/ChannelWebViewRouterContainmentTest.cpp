@@ -49,10 +49,12 @@ TEST_F(RouterContainmentTest, WhatTheAppOpensAndTheResetsPagesAlwaysLoad) {
     BuildShown(true);
     EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, true), NavigationDecision::Allow());
 
+    // During the reset, its own pages load; a page's timer firing meanwhile is still refused.
     router->HidePanel();
     ASSERT_TRUE(engine.RunUntil([&] { return !page->LoadedUrls().empty(); }));
-    EXPECT_EQ(page->SimulateNavigationRequest(router->homeUrl, false), NavigationDecision::Allow());
+    EXPECT_EQ(page->SimulateNavigationRequest(router->homeUrl, true), NavigationDecision::Allow());
     EXPECT_FALSE(engine.log().ContainsSubstring("Navigation refusée"));
+    EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, false), NavigationDecision::Refuse());
 }
 
 TEST_F(RouterContainmentTest, WithTheSettingOffOnlyTheRewritesRemain) {
