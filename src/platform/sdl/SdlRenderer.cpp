@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -91,6 +92,13 @@ struct SdlRenderer::Impl {
     bool software = false;
     bool fastPaths = false;
     std::vector<SDL_Vertex> scratch;
+    struct UniformKey {
+        const eng::Texture2D* picture;
+        uint64_t version;
+        int x, y, w, h;
+        auto operator<=>(const UniformKey&) const = default;
+    };
+    std::map<UniformKey, std::optional<eng::Rgba8>> uniformParts;
 
     void Adopt(SDL_Renderer* created) {
         renderer.reset(created);
@@ -140,7 +148,7 @@ struct SdlRenderer::Impl {
             std::optional<FlatQuad> quad = FlatQuadAt(mesh, first);
             if (!quad) continue;
             DrawMeshTriangles(mesh, runStart, first, texture, height);
-            DrawFlatQuad(*quad, texture, mesh.tint, height);
+            DrawFlatQuad(*quad, mesh.texture.get(), texture, mesh.tint, height);
             runStart = first + 6;
         }
         DrawMeshTriangles(mesh, runStart, mesh.indices.size(), texture, height);
@@ -176,20 +184,36 @@ struct SdlRenderer::Impl {
                 static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
     }
 
-    void DrawFlatQuad(const FlatQuad& quad, SDL_Texture* texture, eng::Color tint, int height) {
+    // A quad over a part of its picture that is all one colour (the inside and the straight edges of
+    // a rounded panel) is a fill; an opaque fill or picture replaces the pixels without blending.
+    void DrawFlatQuad(const FlatQuad& quad, const eng::Texture2D* picture, SDL_Texture* texture,
+                      eng::Color tint, int height) {
         SDL_Rect target = CoveredPixels(quad.position, height);
         if (target.w <= 0 || target.h <= 0) return;
         SDL_Color color = Tinted(quad.color, tint);
-        if (!texture) {
-            SDL_SetRenderDrawColor(renderer.get(), color.r, color.g, color.b, color.a);
-            SDL_RenderFillRect(renderer.get(), &target);
-            return;
-        }
-        Blit(texture, quad.uv, target, color);
+        if (!texture) return Fill(target, color);
+        SDL_Rect source = SourcePixels(texture, quad.uv);
+        if (source.w <= 0 || source.h <= 0) return;
+        if (std::optional<eng::Rgba8> texel = UniformColour(*picture, source))
+            return Fill(target, Modulated(*texel, color));
+        Blit(texture, source, FlipOf(quad.uv), target, color, color.a == 255 && textures->IsOpaque(*picture));
     }
 
-    // `uv` is y-up and may be mirrored (a negative width or height flips the picture).
-    void Blit(SDL_Texture* texture, const eng::Rect& uv, const SDL_Rect& target, SDL_Color color) {
+    void Fill(const SDL_Rect& target, SDL_Color color) {
+        SDL_SetRenderDrawBlendMode(renderer.get(), color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer.get(), color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer.get(), &target);
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+    }
+
+    static SDL_Color Modulated(eng::Rgba8 texel, SDL_Color color) {
+        auto times = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * b / 255); };
+        return {times(texel.r, color.r), times(texel.g, color.g), times(texel.b, color.b),
+                times(texel.a, color.a)};
+    }
+
+    // The texture's pixels under `uv` (y up; a mirrored uv gives the same pixels).
+    static SDL_Rect SourcePixels(SDL_Texture* texture, const eng::Rect& uv) {
         int w = 0, h = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
         float u0 = std::min(uv.XMin(), uv.XMax()), u1 = std::max(uv.XMin(), uv.XMax());
@@ -198,16 +222,38 @@ struct SdlRenderer::Impl {
         int right = static_cast<int>(std::lround(u1 * static_cast<float>(w)));
         int top = static_cast<int>(std::lround((1 - v1) * static_cast<float>(h)));
         int bottom = static_cast<int>(std::lround((1 - v0) * static_cast<float>(h)));
-        SDL_Rect source{left, top, right - left, bottom - top};
-        if (source.w <= 0 || source.h <= 0) return;
+        return {left, top, right - left, bottom - top};
+    }
+
+    static SDL_RendererFlip FlipOf(const eng::Rect& uv) {
+        return static_cast<SDL_RendererFlip>((uv.width < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                                             (uv.height < 0 ? SDL_FLIP_VERTICAL : 0));
+    }
+
+    // The one colour of a part of a picture, remembered per picture version.
+    std::optional<eng::Rgba8> UniformColour(const eng::Texture2D& picture, const SDL_Rect& source) {
+        UniformKey key{&picture, picture.Version(), source.x, source.y, source.w, source.h};
+        if (auto found = uniformParts.find(key); found != uniformParts.end()) return found->second;
+        if (uniformParts.size() > 4096) uniformParts.clear();
+        std::optional<eng::Rgba8> colour = picture.GetPixel(source.x, source.y);
+        for (int y = source.y; y < source.y + source.h && colour; ++y)
+            for (int x = source.x; x < source.x + source.w && colour; ++x)
+                if (!(picture.GetPixel(x, y) == *colour)) colour.reset();
+        uniformParts.emplace(key, colour);
+        return colour;
+    }
+
+    // `opaque`: the copied pixels replace those under them.
+    void Blit(SDL_Texture* texture, const SDL_Rect& source, SDL_RendererFlip flip, const SDL_Rect& target,
+              SDL_Color color, bool opaque) {
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        int flip = (uv.width < 0 ? SDL_FLIP_HORIZONTAL : 0) | (uv.height < 0 ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0)
+        SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(renderer.get(), texture, &source, &target);
         else
-            SDL_RenderCopyEx(renderer.get(), texture, &source, &target, 0, nullptr,
-                             static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyEx(renderer.get(), texture, &source, &target, 0, nullptr, flip);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
 
     // Each glyph cell becomes the quad of its bitmap in the atlas; consecutive glyphs from the same
@@ -227,7 +273,8 @@ struct SdlRenderer::Impl {
                 SDL_Rect target = GlyphPixels(placed.position, height);
                 SDL_Texture* atlas = textures->Get(*placed.atlas);
                 if (atlas && target.w > 0 && target.h > 0)
-                    Blit(atlas, placed.uv, target, Tinted(bottomLeft.color, mesh.tint));
+                    Blit(atlas, SourcePixels(atlas, placed.uv), FlipOf(placed.uv), target,
+                         Tinted(bottomLeft.color, mesh.tint), false);
                 continue;
             }
             if (batchAtlas && batchAtlas != placed.atlas) FlushQuads(*batchAtlas);

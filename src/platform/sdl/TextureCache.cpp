@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace plat {
 
 TextureCache::~TextureCache() { Clear(); }
@@ -36,8 +38,16 @@ bool TextureCache::Refresh(Entry& entry, const eng::Texture2D& texture) {
     }
     SDL_UpdateTexture(entry.gpu, nullptr, texture.GetPixels().data(), texture.Width() * 4);
     entry.version = texture.Version();
+    entry.opaque = std::all_of(texture.GetPixels().begin(), texture.GetPixels().end(),
+                               [](const eng::Rgba8& p) { return p.a == 255; });
     ++_uploads;
     return true;
+}
+
+bool TextureCache::IsOpaque(const eng::Texture2D& texture) const {
+    auto found = _entries.find(&texture);
+    return found != _entries.end() && found->second.gpu && found->second.version == texture.Version() &&
+           found->second.opaque;
 }
 
 void TextureCache::DropReleased() {

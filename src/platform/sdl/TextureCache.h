@@ -25,6 +25,9 @@ public:
     // Linear filtering when a copy is drawn scaled (the default), else nearest pixel (the software
     // triangle filler samples that way, so its blits match it).
     void SetSmoothScaling(bool smooth) { _smooth = smooth; }
+    // Whether every pixel of the texture's current copy is fully opaque (it can then replace what is
+    // under it without blending).
+    bool IsOpaque(const eng::Texture2D& texture) const;
     // Frees the copies of textures that no longer exist.
     void DropReleased();
     void Clear();
@@ -39,6 +42,7 @@ private:
         int width = 0;
         int height = 0;
         uint64_t version = 0;
+        bool opaque = false;
     };
     bool Refresh(Entry& entry, const eng::Texture2D& texture);
 
