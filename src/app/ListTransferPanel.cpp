@@ -1,54 +1,96 @@
-// ListTransferPanel: the two buttons, the confirmation, the toasts and the catalogue's reload.
+// ListTransferPanel: the two buttons, the file's card, the confirmation, the toasts and the catalogue's
+// reload.
 #include "app/ListTransferPanel.h"
 
 #include <string>
 
 #include "catalogue/ChannelsManager.h"
+#include "engine/core/Text.h"
 #include "notify/NotificationCenter.h"
 
+namespace {
+
+void SetShown(const eng::Ref<eng::SceneObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void SetLabel(const eng::Ref<eng::Button>& button, const std::string& text) {
+    if (!button) return;
+    if (auto* label = button->gameObject()->GetComponentInChildren<eng::Text>()) label->set_text(text);
+}
+
+}  // namespace
+
 void ListTransferPanel::Awake() {
-    if (confirmPanel) confirmPanel->SetActive(false);
-    if (exportButton) exportButton->onClick.AddListener(this, &ListTransferPanel::Export);
-    if (importButton) importButton->onClick.AddListener(this, &ListTransferPanel::Import);
+    CloseCards();
+    if (exportButton) exportButton->onClick.AddListener(this, &ListTransferPanel::AskExportFile);
+    if (importButton) importButton->onClick.AddListener(this, &ListTransferPanel::AskImportFile);
+    if (fileOkButton) fileOkButton->onClick.AddListener(this, &ListTransferPanel::OnFileChosen);
+    if (fileCancelButton) fileCancelButton->onClick.AddListener(this, &ListTransferPanel::CloseCards);
     if (confirmButton) confirmButton->onClick.AddListener(this, &ListTransferPanel::ConfirmImport);
-    if (cancelButton) cancelButton->onClick.AddListener(this, &ListTransferPanel::CancelImport);
+    if (cancelButton) cancelButton->onClick.AddListener(this, &ListTransferPanel::CloseCards);
 }
 
 void ListTransferPanel::OnDestroy() {
-    if (exportButton) exportButton->onClick.RemoveListener(this, &ListTransferPanel::Export);
-    if (importButton) importButton->onClick.RemoveListener(this, &ListTransferPanel::Import);
+    if (exportButton) exportButton->onClick.RemoveListener(this, &ListTransferPanel::AskExportFile);
+    if (importButton) importButton->onClick.RemoveListener(this, &ListTransferPanel::AskImportFile);
+    if (fileOkButton) fileOkButton->onClick.RemoveListener(this, &ListTransferPanel::OnFileChosen);
+    if (fileCancelButton) fileCancelButton->onClick.RemoveListener(this, &ListTransferPanel::CloseCards);
     if (confirmButton) confirmButton->onClick.RemoveListener(this, &ListTransferPanel::ConfirmImport);
-    if (cancelButton) cancelButton->onClick.RemoveListener(this, &ListTransferPanel::CancelImport);
+    if (cancelButton) cancelButton->onClick.RemoveListener(this, &ListTransferPanel::CloseCards);
 }
 
-std::filesystem::path ListTransferPanel::File() const {
-    return file.empty() ? ChannelListTransfer::DefaultFile() : file;
+void ListTransferPanel::AskExportFile() {
+    AskFile(Action::Export, "Exporter mes chaînes dans :", "Exporter");
 }
 
-void ListTransferPanel::Export() {
+void ListTransferPanel::AskImportFile() { AskFile(Action::Import, "Importer les chaînes de :", "Lire"); }
+
+void ListTransferPanel::AskFile(Action action, const char* title, const char* okLabel) {
+    _action = action;
+    if (_lastFile.empty()) _lastFile = ChannelListTransfer::DefaultFile();
+    if (fileTitle) fileTitle->set_text(title);
+    if (fileField) fileField->set_text(_lastFile.string());
+    SetLabel(fileOkButton, okLabel);
+    SetShown(filePanel, true);
+}
+
+void ListTransferPanel::OnFileChosen() {
+    SetShown(filePanel, false);
+    std::string path = fileField ? eng::text::Trim(fileField->text()) : std::string();
+    if (path.empty()) return;
+    _lastFile = path;
+    if (_action == Action::Export) {
+        Export(_lastFile);
+    } else {
+        PlanImport(_lastFile);
+    }
+}
+
+void ListTransferPanel::Export(const std::filesystem::path& file) {
     std::string error;
-    if (ChannelListTransfer::Export(File(), error)) {
-        NotificationCenter::Success("Chaînes exportées", File().string(), 4);
+    if (ChannelListTransfer::Export(file, error)) {
+        NotificationCenter::Success("Chaînes exportées", file.string(), 4);
     } else {
         NotificationCenter::Error("Export impossible", error, 5);
     }
 }
 
-void ListTransferPanel::Import() {
+void ListTransferPanel::PlanImport(const std::filesystem::path& file) {
     std::string error;
-    _pending = ChannelListTransfer::PlanImport(File(), error);
+    _pending = ChannelListTransfer::PlanImport(file, error);
     if (!_pending) {
         NotificationCenter::Error("Import refusé", error, 6);
         return;
     }
     if (confirmText)
-        confirmText->set_text("Importer " + File().filename().string() + " ?\n" +
+        confirmText->set_text("Importer " + file.filename().string() + " ?\n" +
                               ChannelListTransfer::Summary(*_pending) + ".");
-    if (confirmPanel) confirmPanel->SetActive(true);
+    SetShown(confirmPanel, true);
 }
 
 void ListTransferPanel::ConfirmImport() {
-    if (confirmPanel) confirmPanel->SetActive(false);
+    SetShown(confirmPanel, false);
     if (!_pending) return;
     std::string error;
     bool applied = ChannelListTransfer::Apply(*_pending, error);
@@ -62,7 +104,8 @@ void ListTransferPanel::ConfirmImport() {
     NotificationCenter::Success("Import terminé", summary, 4);
 }
 
-void ListTransferPanel::CancelImport() {
+void ListTransferPanel::CloseCards() {
     _pending.reset();
-    if (confirmPanel) confirmPanel->SetActive(false);
+    SetShown(filePanel, false);
+    SetShown(confirmPanel, false);
 }

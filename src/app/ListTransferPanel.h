@@ -1,40 +1,51 @@
-// ListTransferPanel: the parent settings' "Exporter mes chaînes" and "Importer" — the export written to
-// the parent's documents folder, the import read from there and applied after a confirmation that counts
-// the channels it adds and replaces.
+// ListTransferPanel: the parent settings' "Exporter mes chaînes" and "Importer" — each asks for the file
+// (the parent's documents folder by default), the export writes it, the import reads it and applies it
+// after a confirmation that counts the channels it adds and replaces.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 
 #include "catalogue/ChannelListTransfer.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
 class ListTransferPanel : public eng::Behaviour {
 public:
     eng::Ref<eng::Button> exportButton;
     eng::Ref<eng::Button> importButton;
+    // The file's card: what it is for, the path, and the buttons that go on or drop the action.
+    eng::Ref<eng::SceneObject> filePanel;
+    eng::Ref<eng::Text> fileTitle;
+    eng::Ref<eng::InputField> fileField;
+    eng::Ref<eng::Button> fileOkButton;
+    eng::Ref<eng::Button> fileCancelButton;
     // The confirmation of an import: its question, and the buttons that apply or drop it.
     eng::Ref<eng::SceneObject> confirmPanel;
     eng::Ref<eng::Text> confirmText;
     eng::Ref<eng::Button> confirmButton;
     eng::Ref<eng::Button> cancelButton;
-    // The file both actions use; empty: ChannelListTransfer::DefaultFile().
-    std::filesystem::path file;
 
-    void Export();
-    // Reads and checks the file, then asks for the confirmation; a refused file is reported at once.
-    void Import();
+    // Ask for the file, with the path last used (at first ChannelListTransfer::DefaultFile()).
+    void AskExportFile();
+    void AskImportFile();
+    // Runs the asked action on the path in the field; an import asks for the confirmation next.
+    void OnFileChosen();
     void ConfirmImport();
-    void CancelImport();
+    void CloseCards();
 
     void Awake() override;
     void OnDestroy() override;
 
 private:
-    std::filesystem::path File() const;
+    enum class Action { Export, Import };
+    void AskFile(Action action, const char* title, const char* okLabel);
+    void Export(const std::filesystem::path& file);
+    void PlanImport(const std::filesystem::path& file);
 
+    Action _action = Action::Export;
+    std::filesystem::path _lastFile;
     std::optional<ChannelListTransfer::ImportPlan> _pending;
 };

@@ -1,11 +1,14 @@
 // MainSceneListTransfer: "Exporter mes chaînes" and "Importer" in the settings' application block, and the
 // import's confirmation card over the settings.
+#include <utility>
+
 #include "app/ListTransferPanel.h"
 #include "app/MainScene.h"
 #include "app/UiKit.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -23,20 +26,49 @@ Button* BlockButton(Transform* section, const char* name, const std::string& lab
     return button;
 }
 
-SceneObject* BuildConfirmation(ListTransferPanel& panel) {
-    SceneObject* canvas = ui::ScreenCanvas("ImportConfirmCanvas", CONFIRM_CANVAS_ORDER);
-    Image* card = ui::VeiledCard(canvas->transform(), {900, 380});
-    SceneObject* text = ui::Child("QuestionArea", card->transform());
-    ui::Place(text, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 160});
-    panel.confirmText = ui::Label("Question", text->transform(), "", 36, ui::palette::Ink);
-    panel.confirmButton = ui::LabelledButton("ConfirmImport", card->transform(), "Importer",
-                                             ui::palette::Leaf, Color::white, 32);
-    ui::Place(panel.confirmButton->gameObject(), {0.5f, 0}, {0.5f, 0}, {1, 0}, {-20, 50}, {300, 90});
-    panel.cancelButton = ui::LabelledButton("CancelImport", card->transform(), "Annuler",
-                                            ui::palette::SoftInk, Color::white, 32);
-    ui::Place(panel.cancelButton->gameObject(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 50}, {300, 90});
+// Two buttons side by side at the bottom of a card.
+std::pair<Button*, Button*> CardButtons(Transform* card, const char* okName, const char* okLabel,
+                                        const char* cancelName) {
+    Button* ok = ui::LabelledButton(okName, card, okLabel, ui::palette::Leaf, Color::white, 32);
+    ui::Place(ok->gameObject(), {0.5f, 0}, {0.5f, 0}, {1, 0}, {-20, 50}, {300, 90});
+    Button* cancel = ui::LabelledButton(cancelName, card, "Annuler", ui::palette::SoftInk, Color::white, 32);
+    ui::Place(cancel->gameObject(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 50}, {300, 90});
+    return {ok, cancel};
+}
+
+// A hidden modal card of its own canvas, and the area for its text at the top.
+Transform* ModalCard(const char* name, Vector2 size, SceneObject*& canvas) {
+    canvas = ui::ScreenCanvas(name, CONFIRM_CANVAS_ORDER);
     canvas->SetActive(false);
-    return canvas;
+    return ui::VeiledCard(canvas->transform(), size)->transform();
+}
+
+Text* CardText(Transform* card, const char* name, float height, float size) {
+    SceneObject* area = ui::Child("TextArea", card);
+    ui::Place(area, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, height});
+    return ui::Label(name, area->transform(), "", size, ui::palette::Ink);
+}
+
+void BuildFileCard(ListTransferPanel& panel) {
+    SceneObject* canvas = nullptr;
+    Transform* card = ModalCard("TransferFileCanvas", {1100, 400}, canvas);
+    panel.filePanel = canvas;
+    panel.fileTitle = CardText(card, "FileTitle", 60, 36);
+    panel.fileField = ui::Field("TransferFile", card, "Chemin du fichier", InputField::ContentType::Standard);
+    ui::Place(panel.fileField->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -120}, {-80, 80});
+    auto [ok, cancel] = CardButtons(card, "FileOk", "Exporter", "FileCancel");
+    panel.fileOkButton = ok;
+    panel.fileCancelButton = cancel;
+}
+
+void BuildConfirmation(ListTransferPanel& panel) {
+    SceneObject* canvas = nullptr;
+    Transform* card = ModalCard("ImportConfirmCanvas", {900, 380}, canvas);
+    panel.confirmPanel = canvas;
+    panel.confirmText = CardText(card, "Question", 160, 36);
+    auto [ok, cancel] = CardButtons(card, "ConfirmImport", "Importer", "CancelImport");
+    panel.confirmButton = ok;
+    panel.cancelButton = cancel;
 }
 
 }  // namespace
@@ -47,5 +79,6 @@ void BuildListTransfer(MainSceneParts& parts) {
         BlockButton(parts.quitSection, "ExportList", "Exporter mes chaînes", ui::palette::Sky, 0, 350);
     panel->importButton =
         BlockButton(parts.quitSection, "ImportList", "Importer", ui::palette::Dusk, 370, 200);
-    panel->confirmPanel = BuildConfirmation(*panel);
+    BuildFileCard(*panel);
+    BuildConfirmation(*panel);
 }

@@ -6,6 +6,7 @@
 
 #include "MainSceneFixture.h"
 #include "catalogue/ChannelsManager.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "platform/files/Files.h"
 
@@ -26,8 +27,10 @@ protected:
     }
     static int Heart(const char* id) { return ChannelsManager::Instance()->GetById(id)->userPref; }
     std::string Question() const { return Named("Question")->GetComponent<Text>()->text(); }
+    std::string FieldText() const { return Named("TransferFile")->GetComponent<InputField>()->text(); }
 
     testing_support::TempDir documents;
+    testing_support::TempDir other;
 };
 
 TEST_F(ListTransferSceneTest, AnExportedListComesBackAfterTheConfirmation) {
@@ -36,10 +39,16 @@ TEST_F(ListTransferSceneTest, AnExportedListComesBackAfterTheConfirmation) {
     TapNamed("OpenSettings");
     Save("app_settings_transfer.png");
     TapNamed("ExportList");
+    ASSERT_TRUE(Shown("TransferFileCanvas"));
+    EXPECT_EQ(FieldText(), (documents / "tavolin-chaines.json").string())
+        << "the documents folder by default";
+    Save("app_export_file.png");
+    TapNamed("FileOk");
     ASSERT_TRUE(plat::FileExists(documents / "tavolin-chaines.json"));
 
     ChannelsManager::Instance()->SetUserPref("alphablocks", 1);
     TapNamed("ImportList");
+    TapNamed("FileOk");
     ASSERT_TRUE(Shown("ImportConfirmCanvas"));
     EXPECT_EQ(Question(), "Importer tavolin-chaines.json ?\n0 chaîne ajoutée, 1 remplacée.");
     Save("app_import_confirm.png");
@@ -56,8 +65,24 @@ TEST_F(ListTransferSceneTest, ARefusedFileAsksNothingAndChangesNothing) {
         {"id": "alphablocks", "name": "Alpha", "url": "ftp://example.org", "userPref": 4}]})");
     TapNamed("OpenSettings");
     TapNamed("ImportList");
+    TapNamed("FileOk");
     EXPECT_FALSE(Shown("ImportConfirmCanvas"));
     EXPECT_EQ(Heart("alphablocks"), 1);
+}
+
+TEST_F(ListTransferSceneTest, TheParentPicksAnotherFileAndTheImportOffersItAgain) {
+    ASSERT_TRUE(EnterParentMode());
+    TapNamed("OpenSettings");
+    TapNamed("ExportList");
+    const auto chosen = (other / "copie.json").string();
+    Named("TransferFile")->GetComponent<InputField>()->set_text(chosen);
+    TapNamed("FileOk");
+    EXPECT_TRUE(plat::FileExists(chosen));
+    EXPECT_FALSE(plat::FileExists(documents / "tavolin-chaines.json"));
+    TapNamed("ImportList");
+    EXPECT_EQ(FieldText(), chosen);
+    TapNamed("FileCancel");
+    EXPECT_FALSE(Shown("TransferFileCanvas"));
 }
 
 }  // namespace
