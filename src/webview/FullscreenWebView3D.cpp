@@ -52,9 +52,9 @@ void FullscreenWebView3D::Awake() {
     if (!targetCamera) targetCamera = Camera::main();
 }
 
-void FullscreenWebView3D::OnEnable() { InitializeThenFitOnStartAsync(); }
+void FullscreenWebView3D::OnEnable() { StartTask(InitializeThenFitOnStartAsync()); }
 
-void FullscreenWebView3D::Start() { InitializeThenFitOnStartAsync(); }
+void FullscreenWebView3D::Start() { StartTask(InitializeThenFitOnStartAsync()); }
 
 void FullscreenWebView3D::LateUpdate() {
     if (NeedsRefit()) Fit();

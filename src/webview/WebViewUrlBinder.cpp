@@ -42,7 +42,7 @@ std::string WebViewUrlBinder::NormalizeUrl(const std::string& text) {
     return trimmed;
 }
 
-void WebViewUrlBinder::Start() { BindAsync(); }
+void WebViewUrlBinder::Start() { StartTask(BindAsync()); }
 
 Task<void> WebViewUrlBinder::BindAsync() {
     Ref<WebViewUrlBinder> self(this);

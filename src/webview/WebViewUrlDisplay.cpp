@@ -7,7 +7,7 @@
 
 using namespace eng;
 
-void WebViewUrlDisplay::Start() { FollowAsync(); }
+void WebViewUrlDisplay::Start() { StartTask(FollowAsync()); }
 
 Task<void> WebViewUrlDisplay::FollowAsync() {
     Ref<WebViewUrlDisplay> self(this);
