@@ -13,6 +13,7 @@
 #include "engine/render/Texture2D.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
 #include "support/TempDir.h"
+#include "support/servers/NginxServer.h"
 
 using namespace std::chrono_literals;
 using e2e::ReadFile;
@@ -116,6 +117,32 @@ TEST(TavolinMainAppTest, FirstStartSyncsFromTheBundledContentAsRunShDoes) {
     EXPECT_EQ(ReadFile(folder / "data" / "BaseContent.json"),
               ReadFile(published / "TavolinContent" / "BaseContent.json"));
     EXPECT_TRUE(std::filesystem::exists(folder / "data" / "Channels" / "Images" / "cocomelon.png"));
+}
+
+// Leaf green, the colour of the start-up bar's fill, against the white card and the bar's cream track.
+bool LooksLikeTheBarsFill(eng::Rgba8 pixel) { return pixel.g > 150 && pixel.r < 130 && pixel.b < 140; }
+
+TEST(TavolinMainAppTest, TheStartUpBarFillsWithTheTimeWhileTheServerIsSilent) {
+    testing_support::NginxServer silent;
+    testing_support::TempDir folder;
+    auto shot = folder / "boot.png";
+    auto log = folder / "stderr.txt";
+    // Each frame waits at least its network slice on the silent socket: 60 frames are over half a second
+    // of the 4-second budget, far from all of it.
+    e2e::ChildProcess app(
+        {e2e::TavolinBinary(), "--headless", "--frames", "60", "--screenshot", shot.string(), "--data-dir",
+         (folder / "data").string(), "--content-server", silent.Url("silent")},
+        {"SDL_VIDEODRIVER=dummy"}, log.string());
+    ASSERT_TRUE(app.started());
+    ASSERT_EQ(app.WaitForExit(60s), 0) << ReadFile(log);
+
+    eng::Texture2D image;
+    ASSERT_TRUE(e2e::DecodePng(shot, image));
+    ASSERT_EQ(image.Width(), 1280);
+    // At 1280 x 720 the bar spans x 407..873 at y 409..427 from the top.
+    const int row = 418;  // a decoded PNG keeps its rows top down
+    EXPECT_TRUE(LooksLikeTheBarsFill(image.GetPixel(407 + 15, row))) << "the bar has started to fill";
+    EXPECT_FALSE(LooksLikeTheBarsFill(image.GetPixel(873 - 15, row))) << "but is far from full";
 }
 
 bool BrowserInstalled() { return !e2e::OutputOf({"which", "chromium"}).empty(); }
