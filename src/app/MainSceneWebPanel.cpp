@@ -143,8 +143,9 @@ void BuildWebPanel(MainSceneParts& parts) {
     };
     Image* toolbar = BuildToolbar(*parts.router, screen->transform());
     parts.toasts->keepClearOf.emplace_back(ui::RectOf(toolbar->gameObject()));
-    BuildMasks(parts, page->transform());
+    // Under the masks and their set-up toggles: the parent sets masks up even on a page that failed.
     BuildWebPageStates(parts, page->transform());
+    BuildMasks(parts, page->transform());
     parts.router->_maskController = parts.masks;
     parts.webCanvas->SetActive(false);
 }

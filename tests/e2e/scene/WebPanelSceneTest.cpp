@@ -158,6 +158,20 @@ TEST_F(WebPanelSceneTest, AFailedPageShowsTheCalmPanelWhoseButtonsRetryAndGoBack
     EXPECT_FALSE(Shown("LoadFailedPanel"));
 }
 
+TEST_F(WebPanelSceneTest, TheMaskSetUpStaysWithinReachOverAPageThatFailed) {
+    ASSERT_TRUE(EnterParentMode());
+    engine.RunFrames(3);
+    input.TapObject(FirstRow()->editButton->gameObject());
+    engine.RunFrames(3);
+    TapNamed("EditMasks");
+    ASSERT_TRUE(engine.RunUntilReal([] { return Shown("MaskToggles"); }));
+    page->SimulateLoadFailure(page->LoadedUrls().back());
+    engine.RunFrames(2);
+    ASSERT_TRUE(Shown("LoadFailedPanel"));
+    EXPECT_TRUE(TapReaches("ExitEdit"));
+    EXPECT_TRUE(TapReaches("TopToggle"));
+}
+
 TEST_F(WebPanelSceneTest, TheBrowserIsToldTheAppsLanguage) {
     EXPECT_EQ(plat::WebViewSettings::Language(), "fr");
     Velmora::I18n::TranslationManager::Instance()->SetLanguage("en", true);
