@@ -45,7 +45,8 @@ RectTransform* Spinner(Transform* parent) {
 WebViewLoadingCover* BuildLoadingCover(MainSceneParts& parts, Transform* page) {
     Image* cover = ui::Panel("LoadingCover", page, ui::palette::Background, false);
     ui::Fill(cover->gameObject());
-    cover->raycastTarget = true;
+    // Taps go through to the page underneath: it may already take them before its first frame shows.
+    cover->raycastTarget = false;
     Image* frame = ui::Panel("PictureFrame", cover->transform(), ui::palette::FieldBack);
     ui::Place(frame->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {620, 349});
     auto* picture = ui::Child("Picture", frame->transform())->AddComponent<RawImage>();
