@@ -26,6 +26,7 @@ struct SdlDisplay::Impl final : eng::FrameRenderer {
     int frames = 0;
     int presentedWidth = 0;
     int presentedHeight = 0;
+    std::optional<eng::Rect> drawnDamage;  // of the frame drawn last, for its present
 
     SdlRenderer& Renderer() { return window ? window->renderer() : *offscreen; }
 
@@ -50,11 +51,12 @@ struct SdlDisplay::Impl final : eng::FrameRenderer {
         else
             renderer.Clear(options.background);
         renderer.Draw(commands, damage);
+        drawnDamage = damage;
     }
 
     void Present() override {
         SdlRenderer& renderer = Renderer();
-        renderer.Present();
+        renderer.Present(drawnDamage);
         presentedWidth = renderer.width();
         presentedHeight = renderer.height();
         ++frames;

@@ -433,8 +433,18 @@ void SdlRenderer::Draw(const std::vector<eng::DrawCommand>& commands,
     }
 }
 
-void SdlRenderer::Present() {
-    if (!_impl->surface) SDL_RenderPresent(_impl->renderer.get());
+void SdlRenderer::Present(const std::optional<eng::Rect>& changed) {
+    SDL_Renderer* renderer = _impl->renderer.get();
+    SDL_Window* window = _impl->surface ? nullptr : SDL_RenderGetWindow(renderer);
+    if (window && changed && _impl->software) {
+        // A software renderer draws into the window's own surface: only the changed pixels need
+        // to go to the screen.
+        SDL_Rect area = _impl->ToSdlRect(*changed, _impl->Height());
+        SDL_RenderFlush(renderer);
+        if (area.w > 0 && area.h > 0) SDL_UpdateWindowSurfaceRects(window, &area, 1);
+    } else if (!_impl->surface) {
+        SDL_RenderPresent(renderer);
+    }
     _impl->textures->DropReleased();
 }
 

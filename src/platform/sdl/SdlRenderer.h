@@ -74,7 +74,8 @@ public:
     // With `within`, only pixels inside that y-up rectangle are touched and commands outside it skipped.
     void Draw(const std::vector<eng::DrawCommand>& commands, const std::optional<eng::Rect>& within = {});
     // Shows the frame on a window; frees GPU copies of textures nobody holds any more.
-    void Present();
+    // With `changed` (y-up screen pixels) a software window shows only that part anew.
+    void Present(const std::optional<eng::Rect>& changed = {});
 
     // The pixels drawn so far this frame (read them before Present on a window).
     std::shared_ptr<eng::Texture2D> Capture() const;
