@@ -70,6 +70,8 @@ void ChannelListItem::OnEnable() {
             service->OnModeChanged.AddListener([this](bool parentMode) { ApplyParentModeState(parentMode); });
     }
     ApplyParentModeState();
+    // A row bound while hidden (the list rebuilt behind the form) or hidden mid-load fetches its picture now.
+    if (_picturePending) StartPictureLoad();
 }
 
 void ChannelListItem::OnDisable() {
@@ -96,7 +98,13 @@ void ChannelListItem::Bind(std::shared_ptr<ChannelItem> data, ChannelAction onOp
     WireHeart();
     ApplyOwnershipVisuals();
     ApplyParentModeState();
-    if (gameObject()->activeInHierarchy()) StartRoutine(LoadPicture(_bindVersion, _data));
+    _picturePending = _data != nullptr;
+    if (_picturePending && gameObject()->activeInHierarchy()) StartPictureLoad();
+}
+
+void ChannelListItem::StartPictureLoad() {
+    StopRoutine(_pictureLoad);
+    _pictureLoad = StartRoutine(LoadPicture(_bindVersion, _data));
 }
 
 void ChannelListItem::Bind(std::shared_ptr<ChannelItem> data, ChannelAction onOpen) {
@@ -112,6 +120,7 @@ void ChannelListItem::Bind(std::shared_ptr<ChannelItem> data, ChannelAction onOp
 void ChannelListItem::Unbind() {
     _data.reset();
     ++_bindVersion;
+    _picturePending = false;
     _onOpen = _onEdit = _onDelete = _onMask = _onUnmask = nullptr;
     ClearButtonsAndHeart();
     ShowTexture(placeholderTexture);
@@ -250,6 +259,7 @@ Routine ChannelListItem::LoadPicture(int bindVersion, std::shared_ptr<ChannelIte
         if (!texture) Log::Warning("[ChannelListItem] DownloadTexture error: " + error + " - " + src);
     }
     if (bindVersion != _bindVersion) co_return;
+    _picturePending = false;
     SetLoading(false);
     ShowTexture(texture ? texture : errorTexture ? errorTexture : placeholderTexture);
 }

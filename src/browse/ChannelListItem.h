@@ -80,6 +80,7 @@ private:
     void ShowTexture(std::shared_ptr<eng::Texture2D> texture);
     void SetLoading(bool loading);
     void ClearButtonsAndHeart();
+    void StartPictureLoad();
     eng::Routine LoadPicture(int bindVersion, std::shared_ptr<ChannelItem> channel);
 
     eng::Ref<eng::CanvasGroup> _rootCg;
@@ -90,6 +91,9 @@ private:
     ChannelAction _onUnmask;
     std::shared_ptr<ChannelItem> _data;
     int _bindVersion = 0;
+    // The bound channel's picture has not been shown yet (its load waits for the row to be shown).
+    bool _picturePending = false;
+    eng::RoutineHandle _pictureLoad;
     eng::Ref<ParentAdminModeService> _modeService;
     eng::ListenerId _modeListener = 0;
 };

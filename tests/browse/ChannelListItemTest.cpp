@@ -9,6 +9,7 @@
 #include "browse/DefaultChannelListTemplates.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace eng;
 
@@ -27,11 +28,20 @@ protected:
 };
 
 TEST(ChannelListItemAspect, ParsesRatiosAndNumbers) {
-    const std::pair<const char*, float> cases[] = {
-        {"4:3", 1.3333334f}, {"2", 2},           {"16:9", 1.7777778f}, {"16:0", 1.7777778f},
-        {"abc", 1.7777778f}, {"-2", 1.7777778f}, {"", 1.7777778f},     {"1:2:3", 1.7777778f},
-        {"1.5", 1.5f},       {"+4:+3", 1.3333334f}, {"+2", 2},          {"+-2", 1.7777778f},
-        {"++2", 1.7777778f}, {"+", 1.7777778f}};
+    const std::pair<const char*, float> cases[] = {{"4:3", 1.3333334f},
+                                                   {"2", 2},
+                                                   {"16:9", 1.7777778f},
+                                                   {"16:0", 1.7777778f},
+                                                   {"abc", 1.7777778f},
+                                                   {"-2", 1.7777778f},
+                                                   {"", 1.7777778f},
+                                                   {"1:2:3", 1.7777778f},
+                                                   {"1.5", 1.5f},
+                                                   {"+4:+3", 1.3333334f},
+                                                   {"+2", 2},
+                                                   {"+-2", 1.7777778f},
+                                                   {"++2", 1.7777778f},
+                                                   {"+", 1.7777778f}};
     for (const auto& [aspect, expected] : cases)
         EXPECT_FLOAT_EQ(ChannelListItem::ParseAspect(aspect), expected) << aspect;
 }
@@ -107,6 +117,30 @@ TEST_F(ChannelListItemTest, ThumbnailLoadsThroughTheCatalogueAndALatePictureIsDr
     row->Bind(CatalogueChannel("none"), {});
     engine.RunFrames(30);
     EXPECT_EQ(row->thumbnail->texture(), row->errorTexture);
+}
+
+TEST_F(ChannelListItemTest, ARowBoundWhileHiddenLoadsItsPictureWhenShown) {
+    ChannelItem pictured = Channel("p", "Image");
+    pictured.image.src = WritePicture("green", {0.1f, 0.8f, 0.2f, 1});
+    WriteBase({pictured});
+    StartCatalogue();
+    SceneObject* screen = SceneObject::CreateWith<RectTransform>("Screen");
+    ChannelListItem* row = MakeRow();
+    row->transform()->SetParent(screen->transform(), false);
+
+    // Bound behind another screen (the list rebuilt while the form shows), and hidden again mid-load.
+    screen->SetActive(false);
+    row->Bind(CatalogueChannel("p"), {});
+    engine.RunFrames(30);
+    EXPECT_TRUE(row->loadingIndicator->activeSelf());
+    screen->SetActive(true);
+    engine.RunFrames(1);
+    screen->SetActive(false);
+    engine.RunFrames(30);
+    screen->SetActive(true);
+    ASSERT_TRUE(engine.RunUntilReal([&] { return !row->loadingIndicator->activeSelf(); }));
+    ASSERT_TRUE(row->thumbnail->texture());
+    EXPECT_EQ(row->thumbnail->texture()->GetPixel(0, 0).g, 204);
 }
 
 }  // namespace

@@ -188,6 +188,25 @@ TEST_F(MainSceneTest, TheFormsMaskButtonStartsTheMaskSetUpOverTheChannelsPage) {
     EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("MaskToggles"); }));
 }
 
+TEST_F(MainSceneTest, AfterSavingAChannelEveryShownRowShowsItsPicture) {
+    ASSERT_TRUE(EnterParentMode());
+    engine.RunFrames(3);
+    ChannelListView* list = FindObjectOfType<ChannelListView>();
+    ChannelListItem* first = list->VisibleItems().begin()->second.Get();
+    input.TapObject(first->editButton->gameObject());
+    engine.RunFrames(3);
+    ASSERT_TRUE(Shown("ChannelFormCanvas"));
+    TapNamed("Save");
+    ASSERT_TRUE(Shown("ChannelList"));
+    auto picturesShown = [list] {
+        for (const auto& [index, row] : list->VisibleItems())
+            if (row && row->gameObject()->activeInHierarchy() && row->loadingIndicator->activeSelf())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(engine.RunUntilReal(picturesShown));
+}
+
 TEST_F(MainSceneLastSecondsTest, TheSpentAllowanceReplacesTheListByTheLimitScreen) {
     EXPECT_TRUE(Shown("ChannelList"));
     EXPECT_FALSE(Shown("LimitReachedCanvas"));
