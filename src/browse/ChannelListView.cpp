@@ -516,12 +516,29 @@ void ChannelListView::UpdateStickyHeader() {
 }
 
 void ChannelListView::ApplyStickyGate() {
-    if (!stickyHeaderRoot || !IsBandShown() || !_kidsHeaderInstance) return;
-    if (ScrollOffset() < contentPaddingTop + _externalTopInset + kidsHeaderHeight * 0.5f) {
+    if (!stickyHeaderRoot || !_expandedCategory) return;
+    bool hidden = false;
+    if (IsBandShown()) {
+        if (!_kidsHeaderInstance) return;
+        hidden = ScrollOffset() < contentPaddingTop + _externalTopInset + kidsHeaderHeight * 0.5f;
+    } else {
+        // Without the band (parent mode) the copy would lie over the add tile and repeat a header in view.
+        hidden = IsOpenHeaderInView();
+    }
+    if (hidden) {
         stickyHeaderRoot->gameObject()->SetActive(false);
     } else {
         UpdateStickyHeader();
     }
+}
+
+bool ChannelListView::IsOpenHeaderInView() const {
+    for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
+        const Row& row = _rows[i];
+        if (row.type == RowType::Header && text::EqualsIgnoreCase(row.category, *_expandedCategory))
+            return RowTop(i) >= ScrollOffset() + _externalTopInset;
+    }
+    return false;
 }
 
 // --- scrolling to a channel -----------------------------------------------------------------------

@@ -152,6 +152,8 @@ private:
     void PlaceAddItem();
     void UpdateStickyHeader();
     void ApplyStickyGate();
+    // The open category's own header row is at or below the sticky copy's place.
+    bool IsOpenHeaderInView() const;
 
     // Row actions.
     void HandleItemOpen(const std::shared_ptr<ChannelItem>& item);

@@ -238,6 +238,30 @@ TEST_F(ChannelListViewTest, ParentModeListsHiddenChannelsWithAdminButtonsAndTheA
     EXPECT_FALSE(VisibleRowOf("a")->adminButtonsRoot->activeSelf());
 }
 
+TEST_F(ChannelListViewTest, InParentModeTheStickyHeaderWaitsUntilTheOpenHeaderAndTheAddTileAreScrolledAway) {
+    std::vector<ChannelItem> channels;
+    for (int i = 0; i < 20; ++i) channels.push_back(Channel("c" + std::to_string(i), "Chaîne", "Dessins"));
+    WriteBase(channels);
+    StartCatalogue();
+    StartParentMode()->Enter();
+    StartList();
+    ASSERT_TRUE(list->AddItemInstance());
+    auto* tile = static_cast<RectTransform*>(list->AddItemInstance()->transform());
+    SceneObject* sticky = list->stickyHeaderRoot->gameObject();
+    const float headerTop = list->RowTop(0);
+    EXPECT_FALSE(sticky->activeSelf()) << "the open header and the add tile are in view";
+
+    for (float offset : {0.0f, 100.0f, headerTop - 1, headerTop + 1, headerTop + 300, 40.0f}) {
+        ScrollTo(offset);
+        const float tileBottom = -tile->anchoredPosition().y + 160;
+        bool headerScrolledAway = headerTop < offset;
+        EXPECT_EQ(sticky->activeSelf(), headerScrolledAway) << "offset " << offset;
+        if (sticky->activeSelf()) {
+            EXPECT_LE(tileBottom, offset) << "the copy lies over the add tile";
+        }
+    }
+}
+
 TEST_F(ChannelListViewTest, AMissingAddTileTemplateIsReportedOnceAcrossRebuilds) {
     testing_support::LogCapture logs;
     WriteBase({Channel("a", "Abeilles", "Animaux")});
