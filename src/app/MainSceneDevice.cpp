@@ -15,6 +15,7 @@
 #include "parent/PanelAutoEnableInParentMode.h"
 #include "parent/PinDoorControllerTMP.h"
 #include "webview/HideWebViewOnEnable.h"
+#include "widgets/SleepingMoonUI.h"
 
 using namespace eng;
 
@@ -94,8 +95,9 @@ SceneObject* BuildLimitReachedScreen(MainSceneParts& parts) {
     Image* background = ui::Panel("Background", canvas->transform(), {0.23f, 0.27f, 0.45f, 1}, false);
     ui::Fill(background->gameObject());
     background->raycastTarget = true;
-    Image* moon = ui::Panel("Moon", canvas->transform(), ui::palette::Sun);
-    ui::Place(moon->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 220}, {200, 200});
+    SceneObject* moon = ui::Child("Moon", canvas->transform());
+    moon->AddComponent<SleepingMoonUI>()->raycastTarget = false;
+    ui::Place(moon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {340, 340});
     SceneObject* message = ui::Child("Message", canvas->transform());
     ui::Place(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1400, 240});
     ui::Localized(

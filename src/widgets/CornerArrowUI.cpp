@@ -103,16 +103,7 @@ Vector2 CornerArrowUI::Rotate(Vector2 v, float deg) {
 
 void CornerArrowUI::AddStrokePolyline(MeshBuilder& builder, const std::vector<Vector2>& points, Color32 color,
                                       const PixelSnapper& snapper) const {
-    const float half = strokeWidth / 2;
-    std::vector<Vector2> offsets;
-    offsets.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        Vector2 previous = i > 0 ? points[i - 1] : points[i];
-        Vector2 next = i + 1 < points.size() ? points[i + 1] : points[i];
-        offsets.push_back(
-            HandDrawnMesh::JointOffset(points[i] - previous, next - points[i], half, miterLimit));
-    }
-    HandDrawnMesh::AddStrokeStrip(builder, points, offsets, color, snapper, false);
+    HandDrawnMesh::AddPolyline(builder, points, strokeWidth / 2, miterLimit, color, snapper);
 }
 
 void CornerArrowUI::AddChevron(MeshBuilder& builder, Vector2 previous, Vector2 tip, Color32 color,

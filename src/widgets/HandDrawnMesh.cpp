@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/Format.h"
 #include "engine/ui/Canvas.h"
@@ -82,4 +83,39 @@ void HandDrawnMesh::AddStrokeStrip(MeshBuilder& builder, const std::vector<Vecto
         builder.AddTriangle(first + 2 * a, first + 2 * a + 1, first + 2 * b);
         builder.AddTriangle(first + 2 * a + 1, first + 2 * b + 1, first + 2 * b);
     }
+}
+
+void HandDrawnMesh::AddPolyline(MeshBuilder& builder, const std::vector<Vector2>& points, float half,
+                                float miterLimit, Color32 color, const PixelSnapper& snapper) {
+    std::vector<Vector2> offsets;
+    offsets.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vector2 previous = i > 0 ? points[i - 1] : points[i];
+        Vector2 next = i + 1 < points.size() ? points[i + 1] : points[i];
+        offsets.push_back(JointOffset(points[i] - previous, next - points[i], half, miterLimit));
+    }
+    AddStrokeStrip(builder, points, offsets, color, snapper, false);
+}
+
+void HandDrawnMesh::AddDisc(MeshBuilder& builder, Vector2 centre, float radius, Color32 color, int segments) {
+    segments = std::max(8, segments);
+    const auto first = static_cast<uint32_t>(builder.vertexCount());
+    builder.AddVert(centre, color, {});
+    for (int k = 0; k < segments; ++k) {
+        const float angle =
+            2 * std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(segments);
+        builder.AddVert(centre + Vector2{std::cos(angle), std::sin(angle)} * radius, color, {});
+    }
+    const auto n = static_cast<uint32_t>(segments);
+    for (uint32_t k = 1; k < n; ++k) builder.AddTriangle(first, first + k, first + k + 1);
+    builder.AddTriangle(first, first + n, first + 1);
+}
+
+void HandDrawnMesh::AddOpenLine(MeshBuilder& builder, const std::vector<Vector2>& points, float half,
+                                Color32 color) {
+    if (points.size() < 2) return;
+    constexpr float ROUND_LINE_MITER_LIMIT = 2;
+    AddPolyline(builder, points, half, ROUND_LINE_MITER_LIMIT, color, PixelSnapper{});
+    AddDisc(builder, points.front(), half, color);
+    AddDisc(builder, points.back(), half, color);
 }

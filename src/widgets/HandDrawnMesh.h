@@ -54,6 +54,16 @@ public:
                                const std::vector<eng::Vector2>& offsets, eng::Color32 color,
                                const PixelSnapper& snapper, bool closed);
 
+    // An open stroke of half width `half` through `points`, mitred at its joints (cut at half × miterLimit).
+    static void AddPolyline(eng::MeshBuilder& builder, const std::vector<eng::Vector2>& points, float half,
+                            float miterLimit, eng::Color32 color, const PixelSnapper& snapper);
+    // A filled circle as a triangle fan of `segments` (at least 8) outer points.
+    static void AddDisc(eng::MeshBuilder& builder, eng::Vector2 centre, float radius, eng::Color32 color,
+                        int segments = 24);
+    // A soft pen line: an unsnapped polyline with a round dot at each end.
+    static void AddOpenLine(eng::MeshBuilder& builder, const std::vector<eng::Vector2>& points, float half,
+                            eng::Color32 color);
+
 private:
     // Normalised when longer than the direction epsilon, else unchanged.
     static eng::Vector2 NormalizedIfLong(eng::Vector2 v);

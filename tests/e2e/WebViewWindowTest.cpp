@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "AppFiles.h"
 #include "ChildProcess.h"
@@ -37,6 +38,18 @@ std::string Describe(eng::Rgba8 pixel) {
 // Colourful: unlike the warm background, the white cards and the grey texts.
 bool Colourful(eng::Rgba8 pixel) {
     return std::max({pixel.r, pixel.g, pixel.b}) - std::min({pixel.r, pixel.g, pixel.b}) > 60;
+}
+
+struct PixelArea {
+    int x, y, width, height;  // y downwards
+};
+
+// Some pixel of `area` passes `test`.
+bool AnyIn(const eng::Texture2D& image, PixelArea area, const std::function<bool(eng::Rgba8)>& test) {
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (test(image.GetPixel(x, y))) return true;
+    return false;
 }
 
 bool BrowserInstalled() { return !e2e::OutputOf({"which", "chromium"}).empty(); }
@@ -182,6 +195,12 @@ TEST_F(WebViewWindowTest, TheSpentAllowanceClosesTheOpenPageUnderTheLimitScreen)
         return Near(image.GetPixel(200, 400), 59, 69, 115) && Near(image.GetPixel(640, 600), 59, 69, 115);
     };
     ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s)) << Describe(shot.GetPixel(200, 400));
+    // The sleeping moon above the message: its yellow face, a closed eye's dark line across it, and the
+    // night around it where the square picture it replaces had its corner.
+    EXPECT_TRUE(Near(shot.GetPixel(626, 200), 255, 222, 115)) << Describe(shot.GetPixel(626, 200));
+    EXPECT_TRUE(AnyIn(shot, {592, 232, 6, 18}, [](eng::Rgba8 p) { return Near(p, 92, 69, 77, 30); }))
+        << "no closed eye drawn";
+    EXPECT_TRUE(Near(shot.GetPixel(580, 152), 59, 69, 115)) << Describe(shot.GetPixel(580, 152));
     EXPECT_TRUE(e2e::WaitUntil(
         [&] { return LogHas("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off)."); }, 10s))
         << ReadFile(log);
