@@ -258,7 +258,7 @@ void ChannelListView::BuildRows(const ChannelList& channels) {
     std::vector<Group> groups = GroupChannels(channels);
     RecordGroups(groups);
     for (const Group& group : groups) {
-        _rows.push_back({RowType::Header, group.name, nullptr});
+        _rows.push_back({RowType::Header, group.name, nullptr, static_cast<int>(group.channels.size())});
         if (IsExpanded(group.name)) addItems(group.channels);
     }
 }
@@ -379,6 +379,7 @@ void ChannelListView::PlaceHeader(int index, float top) {
     _visibleHeaders[index] = header;
     std::string category = _rows[index].category.empty() ? NO_CATEGORY : _rows[index].category;
     if (auto* label = header->GetComponentInChildren<Text>(true)) label->set_text(category);
+    ShowHeaderState(*header, _rows[index].category);
     if (auto* button = header->GetComponentInChildren<Button>(true))
         SetOnlyClickAction(*button, [this, category] { ToggleCategory(category); });
 }
@@ -497,6 +498,7 @@ void ChannelListView::UpdateStickyHeader() {
     }
     root.SetActive(true);
     if (stickyHeaderText) stickyHeaderText->set_text(*_expandedCategory);
+    ShowHeaderState(root, *_expandedCategory);
     if (stickyHeaderButton) {
         SetOnlyClickAction(*stickyHeaderButton, [this] {
             if (!_expandedCategory) return;
@@ -513,6 +515,23 @@ void ChannelListView::UpdateStickyHeader() {
     }
     float height = stickyHeaderRoot->rect().height;
     stickyHeaderRoot->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, -_externalTopInset}, {0, height});
+}
+
+void ChannelListView::ShowHeaderState(SceneObject& header, const std::string& category) const {
+    const int count = ChannelCountOf(category);
+    for (Text* text : header.GetComponentsInChildren<Text>(true))
+        if (text->gameObject()->name() == "Count")
+            text->set_text(std::to_string(count) + (count == 1 ? " chaîne" : " chaînes"));
+    const float turn = IsExpanded(category) ? -90.0f : 0.0f;
+    for (Transform* part : header.GetComponentsInChildren<Transform>(true))
+        if (part->gameObject()->name() == "Chevron") part->set_localEulerAngles({0, 0, turn});
+}
+
+int ChannelListView::ChannelCountOf(const std::string& category) const {
+    for (const Row& row : _rows)
+        if (row.type == RowType::Header && text::EqualsIgnoreCase(row.category, category))
+            return row.channelCount;
+    return 0;
 }
 
 void ChannelListView::ApplyStickyGate() {

@@ -39,6 +39,8 @@ public:
         RowType type = RowType::Item;
         std::string category;
         std::shared_ptr<ChannelItem> item;
+        // A header's number of channels in its category, listed or not.
+        int channelCount = 0;
     };
 
     eng::Ref<eng::ScrollView> scrollRect;
@@ -151,6 +153,9 @@ private:
     void UpdateAddItem();
     void PlaceAddItem();
     void UpdateStickyHeader();
+    // A header's count of channels ("Count") and its chevron ("Chevron"), turned down when open.
+    void ShowHeaderState(eng::SceneObject& header, const std::string& category) const;
+    int ChannelCountOf(const std::string& category) const;
     void ApplyStickyGate();
     // The open category's own header row is at or below the sticky copy's place.
     bool IsOpenHeaderInView() const;

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "widgets/ChevronUI.h"
 
 using namespace eng;
 
@@ -33,6 +34,9 @@ constexpr float HEART_SIZE = 96;
 constexpr float ADMIN_WIDTH = 300;
 constexpr float ADMIN_HEIGHT = 60;
 constexpr float GAP = 16;
+constexpr float HEADER_TEXT_INSET = 28;
+constexpr float CHEVRON_SIZE = 24;
+constexpr float COUNT_WIDTH = 200;
 
 const Color CARD{1, 1, 1, 1};
 const Color TITLE_TEXT{0.16f, 0.16f, 0.26f, 1};
@@ -44,6 +48,7 @@ const Color HIDDEN_MARK{0.98f, 0.60f, 0.10f, 1};
 const Color HEADER_BAR{0.35f, 0.52f, 0.94f, 1};
 const Color STICKY_BAR{0.29f, 0.45f, 0.88f, 0.97f};
 const Color LIGHT_TEXT{1, 1, 1, 1};
+const Color HEADER_COUNT_TEXT{1, 1, 1, 0.85f};
 const Color EDIT_BUTTON{0.35f, 0.52f, 0.94f, 1};
 const Color DELETE_BUTTON{0.86f, 0.27f, 0.27f, 1};
 const Color HIDE_BUTTON{0.96f, 0.64f, 0.18f, 1};
@@ -183,8 +188,19 @@ void FillBar(SceneObject* root, Color color) {
     bar->raycastTarget = true;
     auto* button = bar->gameObject()->AddComponent<Button>();
     button->targetGraphic = bar;
+    // The chevron points right while the category is closed; the list turns it down when it opens.
+    auto* chevron = RectChild("Chevron", bar->transform())->AddComponent<ChevronUI>();
+    chevron->set_color(LIGHT_TEXT);
+    chevron->raycastTarget = false;
+    RectOf(chevron->gameObject())
+        ->SetPlacement({0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {HEADER_TEXT_INSET + CHEVRON_SIZE / 2, 0},
+                       {CHEVRON_SIZE, CHEVRON_SIZE});
     Text* label = Label("Name", bar->transform(), "", 32, LIGHT_TEXT, TextAnchor::MiddleLeft);
-    StretchInset(label->gameObject(), 28, 28);
+    StretchInset(label->gameObject(), HEADER_TEXT_INSET + CHEVRON_SIZE + GAP,
+                 HEADER_TEXT_INSET + COUNT_WIDTH);
+    Text* count = Label("Count", bar->transform(), "", 26, HEADER_COUNT_TEXT, TextAnchor::MiddleRight);
+    RectOf(count->gameObject())
+        ->SetPlacement({1, 0}, {1, 1}, {1, 0.5f}, {-HEADER_TEXT_INSET, 0}, {COUNT_WIDTH, 0});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // child's mode and in parent mode (written to the build tree for a look).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,27 @@ TEST_F(ChannelListScreenshotTest, ChildAndParentModes) {
     Rgba8 inside =
         child->GetPixel(static_cast<int>(frame.x + 6), 720 - static_cast<int>(frame.y + frame.height / 2));
     EXPECT_GT(inside.r, inside.b + 60);
+
+    // Each header's chevron: the open category's points down, a closed one's to the right. Ink at the
+    // tip's side of the chevron's centre, none at the opposite side.
+    auto inkAt = [&child](const Rect& area, Vector2 unit) {
+        float reach = std::min(area.width, area.height) / 4;
+        Vector2 point = area.Center() + unit * reach;
+        Rgba8 pixel = child->GetPixel(static_cast<int>(point.x), 720 - 1 - static_cast<int>(point.y));
+        return pixel.r > 215 && pixel.g > 215 && pixel.b > 215;
+    };
+    int checked = 0;
+    for (const auto& [index, header] : list->VisibleHeaders()) {
+        const std::string& category = list->Rows()[index].category;
+        SCOPED_TRACE(category);
+        Rect area = static_cast<RectTransform*>(header->transform()->Find("Bar/Chevron"))->WorldRect();
+        if (area.y < 0) continue;  // below the screen
+        Vector2 tip = category == "Dessins animés" ? Vector2{0, -1} : Vector2{1, 0};
+        EXPECT_TRUE(inkAt(area, tip));
+        EXPECT_FALSE(inkAt(area, tip * -1.0f));
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
 
     mode->Enter();
     engine.RunUntilReal([this] {

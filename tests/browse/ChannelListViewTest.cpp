@@ -3,6 +3,8 @@
 // their toasts, and taps reaching onChannelClicked.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -75,6 +77,43 @@ TEST_F(ChannelListViewTest, GroupsSortByRankThenNameWithOneCategoryOpenAtATime) 
     // Closing the open category in single mode opens the first one again.
     TapHeader("Zoo");
     EXPECT_EQ(RowLabels(), (Strings{"[(Sans catégorie)]", "Sans rien", "[dessins]", "[Dessins]", "[Zoo]"}));
+}
+
+TEST_F(ChannelListViewTest, HeadersCountTheirChannelsAndTurnTheirChevronWhenOpen) {
+    std::vector<ChannelItem> channels{Channel("a1", "Abeilles", "Animaux"),
+                                      Channel("a2", "Castors", "Animaux")};
+    for (int i = 0; i < 6; ++i) channels.push_back(Channel("m" + std::to_string(i), "Lune", "Musique"));
+    channels.push_back(Channel("o1", "Merles", "Oiseaux"));
+    WriteBase(channels);
+    StartCatalogue();
+    StartList();
+    auto header = [this](const std::string& category) -> SceneObject* {
+        for (const auto& [index, object] : list->VisibleHeaders())
+            if (list->Rows()[index].category == category) return object.Get();
+        return nullptr;
+    };
+    auto count = [&](const std::string& category) {
+        return header(category)->transform()->Find("Bar/Count")->gameObject()->GetComponent<Text>()->text();
+    };
+    auto turn = [&](const std::string& category) {
+        return header(category)->transform()->Find("Bar/Chevron")->localEulerAngles().z;
+    };
+    EXPECT_EQ(count("Animaux"), "2 chaînes");
+    EXPECT_EQ(count("Musique"), "6 chaînes");
+    EXPECT_EQ(count("Oiseaux"), "1 chaîne");
+    EXPECT_NEAR(std::fmod(turn("Animaux") + 360, 360), 270, 0.01);
+    EXPECT_NEAR(turn("Musique"), 0, 0.01);
+
+    // Opening the other category turns both chevrons; the closed one still counts its channels.
+    TapHeader("Musique");
+    EXPECT_EQ(count("Animaux"), "2 chaînes");
+    EXPECT_NEAR(turn("Animaux"), 0, 0.01);
+    EXPECT_NEAR(std::fmod(turn("Musique") + 360, 360), 270, 0.01);
+    ScrollTo(300);
+    SceneObject* sticky = list->stickyHeaderRoot->gameObject();
+    ASSERT_TRUE(sticky->activeSelf());
+    EXPECT_EQ(sticky->transform()->Find("Bar/Count")->gameObject()->GetComponent<Text>()->text(),
+              "6 chaînes");
 }
 
 TEST_F(ChannelListViewTest, WithoutSingleModeEveryCategoryStartsClosedAndSeveralOpen) {
