@@ -152,9 +152,12 @@ ChannelFormView* BuildForm(MainSceneParts& parts) {
     return form;
 }
 
+// The buttons bounce when tapped; their margins keep the bounce inside the bar.
 Button* PickerButton(Transform* bar, const char* name, const std::string& label, Color color, float x) {
     Button* button = ui::LabelledButton(name, bar, label, color, Color::white, 30, true);
-    ui::Place(button->gameObject(), {0, 0}, {0, 0}, {0, 0}, {x, 20}, {390, 86});
+    constexpr Vector2 size{370, 86};
+    // Centred on its place, so it grows evenly.
+    ui::Place(button->gameObject(), {0, 0}, {0, 0}, {0.5f, 0.5f}, Vector2{x, 20} + size / 2, size);
     return button;
 }
 
@@ -188,8 +191,9 @@ WebViewPickerOverlay* BuildPickerOverlay(MainSceneParts& parts) {
     overlay->screenshotter = screenshotter;
     overlay->placeholderLocalImage = DEFAULT_THUMBNAIL;
     Transform* buttons = bar->transform();
-    overlay->backButton = PickerButton(buttons, "Back", "Retour au formulaire", ui::palette::SoftInk, 20);
-    overlay->copyUrlButton = PickerButton(buttons, "CopyUrl", "Prendre cette adresse", ui::palette::Sky, 445);
+    overlay->returnToFormAfterCopy = true;
+    overlay->backButton = PickerButton(buttons, "Back", "Retour au formulaire", ui::palette::SoftInk, 40);
+    overlay->copyUrlButton = PickerButton(buttons, "CopyUrl", "Prendre cette adresse", ui::palette::Sky, 455);
     overlay->screenshotButton = PickerButton(buttons, "Screenshot", "Prendre l’image", ui::palette::Sun, 870);
     return overlay;
 }

@@ -359,7 +359,7 @@ void ChannelFormView::OnBrowseClicked() { StartTask(RunPickerEntryAsync(true, st
 
 void ChannelFormView::OnCaptureClicked() {
     if (!HasUrl()) {
-        NotificationCenter::Info("URL manquante", "Renseigne l’URL du canal avant de capturer.", 2);
+        NotificationCenter::Info("URL manquante", "Renseigne l’URL de la chaîne avant de capturer.", 2);
         return;
     }
     StartTask(RunPickerEntryAsync(true, TrimmedUrlField(), false));
@@ -380,7 +380,7 @@ void ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse() {
     }
     if (!HasUrl()) {
         NotificationCenter::Info("URL manquante",
-                                 "Définis d’abord l’URL du canal avant de configurer les masques.", 2);
+                                 "Définis d’abord l’URL de la chaîne avant de configurer les masques.", 2);
         return;
     }
     StartTask(RunPickerEntryAsync(false, TrimmedUrlField(), true));

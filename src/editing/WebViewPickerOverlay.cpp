@@ -60,6 +60,7 @@ void WebViewPickerOverlay::OnCopyUrlClicked() {
     if (showNotificationOnCopy)
         NotificationCenter::Show(notifyKeyAutoUrlPasted, "URL collée",
                                  "L'adresse de la page a été copiée dans le formulaire.", 2);
+    if (returnToFormAfterCopy) form->BackFromWebPicker();
 }
 
 void WebViewPickerOverlay::CopyFormUrlInstead() {
@@ -87,7 +88,7 @@ void WebViewPickerOverlay::OnScreenshotClicked() {
         Log::Warning(std::string(LOG_TAG) + "Screenshotter manquant — fallback placeholder.");
         form->SetImageFromPicker(placeholderLocalImage);
         NotificationCenter::Show(notifyKeyScreenshotSaved, "Image capturée",
-                                 "La vignette du canal a été mise à jour (placeholder).", 2);
+                                 "La vignette de la chaîne a été mise à jour (placeholder).", 2);
         ReturnToFormIfWanted();
         return;
     }
@@ -95,7 +96,7 @@ void WebViewPickerOverlay::OnScreenshotClicked() {
     if (url.empty()) {
         NotificationCenter::Warn(
             "Capture impossible",
-            "Renseigne l’URL du canal dans le formulaire (ou copie-la depuis la WebView).", 2);
+            "Renseigne l’URL de la chaîne dans le formulaire (ou copie-la depuis la WebView).", 2);
         form->SetImageFromPicker(placeholderLocalImage);
         ReturnToFormIfWanted();
         return;
@@ -113,7 +114,7 @@ void WebViewPickerOverlay::OnCaptureDone(const std::optional<std::string>& local
     Trace("Vignette: " + *localSrc);
     if (form) form->SetImageFromPicker(*localSrc);
     NotificationCenter::Show(notifyKeyScreenshotSaved, "Image capturée",
-                             "La vignette du canal a été mise à jour.", 2);
+                             "La vignette de la chaîne a été mise à jour.", 2);
     ReturnToFormIfWanted();
 }
 

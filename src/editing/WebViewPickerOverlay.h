@@ -29,6 +29,8 @@ public:
     bool alsoCopyToSystemClipboard = true;
     bool showNotificationOnCopy = true;
     bool returnToFormAfterCapture = false;
+    // Taking the page's address also closes the picker (one tap from the page to the form).
+    bool returnToFormAfterCopy = false;
     bool verbose = false;
 
     void OnBackClicked();

@@ -235,7 +235,7 @@ TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNot
          true,
          "   ",
          [](ChannelFormView& f) { f.OnCaptureClicked(); },
-         {"info", "URL manquante", "Renseigne l’URL du canal avant de capturer."}},
+         {"info", "URL manquante", "Renseigne l’URL de la chaîne avant de capturer."}},
         {"masks outside parent mode",
          false,
          true,
@@ -254,7 +254,7 @@ TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNot
          true,
          "",
          [](ChannelFormView& f) { f.OnEditMaskedZonesClicked_SimpleReuse(); },
-         {"info", "URL manquante", "Définis d’abord l’URL du canal avant de configurer les masques."}},
+         {"info", "URL manquante", "Définis d’abord l’URL de la chaîne avant de configurer les masques."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -110,7 +110,7 @@ TEST_F(WebViewPickerOverlayTest, ACaptureOfThePageWritesAJpegAndBecomesTheSavedC
     std::vector<ShownToast> shown = CaptureAndWait();
 
     EXPECT_EQ(shown.back(),
-              (ShownToast{"ScreenshotSaved", "Image capturée", "La vignette du canal a été mise à jour."}));
+              (ShownToast{"ScreenshotSaved", "Image capturée", "La vignette de la chaîne a été mise à jour."}));
     Texture2D written = WrittenImage();
     EXPECT_EQ(written.Width(), 64);
     EXPECT_EQ(written.Height(), 36);
@@ -281,7 +281,7 @@ TEST_F(WebViewPickerOverlayTest, ACaptureThatCannotStartSetsThePlaceholder) {
     overlay->OnScreenshotClicked();
     EXPECT_EQ(Toasts().back(),
               (ShownToast{"warning", "Capture impossible",
-                          "Renseigne l’URL du canal dans le formulaire (ou copie-la depuis la WebView)."}));
+                          "Renseigne l’URL de la chaîne dans le formulaire (ou copie-la depuis la WebView)."}));
     EXPECT_EQ(form->PickedImageLocalSrc(), PLACEHOLDER);
 
     form->SetImageFromPicker("local://Channels/Images/other.jpg");
@@ -291,7 +291,7 @@ TEST_F(WebViewPickerOverlayTest, ACaptureThatCannotStartSetsThePlaceholder) {
     EXPECT_TRUE(
         engine.log().Contains("[WebViewPickerOverlay] Screenshotter manquant — fallback placeholder."));
     EXPECT_EQ(Toasts().back(), (ShownToast{"ScreenshotSaved", "Image capturée",
-                                           "La vignette du canal a été mise à jour (placeholder)."}));
+                                           "La vignette de la chaîne a été mise à jour (placeholder)."}));
     EXPECT_EQ(form->PickedImageLocalSrc(), PLACEHOLDER);
     EXPECT_FALSE(overlayObject->activeSelf());  // back to the form
 }

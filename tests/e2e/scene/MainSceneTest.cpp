@@ -32,6 +32,7 @@
 #include "support/TempDir.h"
 #include "support/UiInput.h"
 #include "webview/ChannelWebViewRouter.h"
+#include "widgets/BounceButton.h"
 
 using namespace eng;
 
@@ -171,6 +172,47 @@ TEST_F(MainSceneTest, TheAddTileOpensTheFormWhoseBrowseButtonOpensThePicker) {
     TapNamed("Back");
     EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("WebPickerOverlay"); }));
     EXPECT_TRUE(Shown("ChannelFormCanvas"));
+}
+
+TEST_F(MainSceneTest, TakingThePagesAddressFillsTheFormAndReturnsInOneTapWithTheBounceInsideTheBar) {
+    ASSERT_TRUE(EnterParentMode());
+    engine.RunFrames(3);
+    SceneObject* tile = FindObjectOfType<ChannelListView>()->AddItemInstance();
+    input.TapObject(tile->GetComponentInChildren<Button>()->gameObject());
+    engine.RunFrames(3);
+    TapNamed("Browse");
+    ASSERT_TRUE(engine.RunUntilReal([this] { return !page->LoadedUrls().empty(); }));
+    engine.RunFrames(3);
+    ASSERT_TRUE(Shown("WebPickerOverlay"));
+    // The parent went on to a channel's page.
+    const std::string pageUrl = "https://www.youtube.com/@Numberblocks";
+    page->SimulateLoad(pageUrl);
+    auto* router = FindObjectOfType<ChannelWebViewRouter>();
+    ASSERT_TRUE(engine.RunUntilReal([router, pageUrl] { return router->CurrentUrl() == pageUrl; }));
+    auto* bar = static_cast<RectTransform*>(Named("WebPickerOverlay")->transform());
+    std::vector<RectTransform*> buttons;
+    for (const char* name : {"Back", "CopyUrl", "Screenshot"})
+        buttons.push_back(static_cast<RectTransform*>(Named(name)->transform()));
+    // Every button at the height of its bounce stays inside the bar.
+    for (RectTransform* button : buttons) {
+        float peak = button->gameObject()->GetComponent<BounceButton>()->upScale;
+        button->set_localScale({peak, peak, 1});
+    }
+    engine.RunFrames(1);
+    const Rect area = bar->WorldRect();
+    for (RectTransform* button : buttons) {
+        const Rect drawn = button->WorldRect();
+        SCOPED_TRACE(button->gameObject()->name());
+        EXPECT_GE(drawn.x, area.x);
+        EXPECT_LE(drawn.x + drawn.width, area.x + area.width);
+        EXPECT_GE(drawn.y, area.y);
+        button->set_localScale({1, 1, 1});
+    }
+
+    TapNamed("CopyUrl");
+    EXPECT_TRUE(Shown("ChannelFormCanvas"));
+    EXPECT_FALSE(Shown("WebPickerOverlay"));
+    EXPECT_EQ(FindObjectOfType<ChannelFormView>()->urlField->text(), pageUrl);
 }
 
 TEST_F(MainSceneTest, TheFormsMaskButtonStartsTheMaskSetUpOverTheChannelsPage) {
