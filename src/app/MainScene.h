@@ -31,6 +31,7 @@ struct MainSceneParts {
     eng::SceneObject* listScreen = nullptr;  // the channel list's screen
     ChannelListView* list = nullptr;
     eng::SceneObject* webCanvas = nullptr;  // the web view's canvas, shown while a channel is open
+    eng::Transform* webToolbar = nullptr;   // the bar above an open page
     ChannelWebViewRouter* router = nullptr;
     plat::CanvasWebView* webView = nullptr;
     WebViewMaskPanelsController* masks = nullptr;

@@ -5,6 +5,7 @@
 #include "browse/ChannelListView.h"
 #include "device/AppQuitCountdown.h"
 #include "device/DailyScreenTimeLimiter.h"
+#include "device/ScreenTimeLeftIndicator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,6 +16,7 @@
 #include "parent/PanelAutoEnableInParentMode.h"
 #include "parent/PinDoorControllerTMP.h"
 #include "webview/HideWebViewOnEnable.h"
+#include "widgets/ProgressRingUI.h"
 #include "widgets/SleepingMoonUI.h"
 
 using namespace eng;
@@ -109,8 +111,29 @@ SceneObject* BuildLimitReachedScreen(MainSceneParts& parts) {
     return canvas;
 }
 
+// A calm ring of the time left in `bar`, centred `fromRight` units from its right end.
+void AddTimeLeftRing(DailyScreenTimeLimiter& limiter, Transform* bar, float fromRight) {
+    if (!bar) return;
+    SceneObject* object = ui::Child("TimeLeft", bar);
+    ui::Place(object, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-fromRight, 0}, {56, 56});
+    auto* ring = object->AddComponent<ProgressRingUI>();
+    ring->set_color(ui::palette::Sky);
+    ring->trackColor = {0.55f, 0.60f, 0.70f, 0.30f};
+    ring->raycastTarget = false;
+    object->SetActive(false);
+    auto* indicator = bar->gameObject()->AddComponent<ScreenTimeLeftIndicator>();
+    indicator->limiter = &limiter;
+    indicator->ring = ring;
+}
+
 void BuildScreenTime(MainSceneParts& parts) {
     auto* limiter = SceneObject::Create("DailyScreenTimeLimiter")->AddComponent<DailyScreenTimeLimiter>();
+    // The last minutes are told from the limiter's own object, which stays on whatever screen shows.
+    auto* notices = limiter->gameObject()->AddComponent<ScreenTimeLeftIndicator>();
+    notices->limiter = limiter;
+    notices->announceLastMinutes = true;
+    AddTimeLeftRing(*limiter, parts.topBar, 300);
+    AddTimeLeftRing(*limiter, parts.webToolbar, 300);
     BuildScreenTimeSettings(*limiter, parts.screenTimeSection);
     SceneObject* limitScreen = BuildLimitReachedScreen(parts);
     // Showing the limit screen closes an open channel page, silenced as its close button does.

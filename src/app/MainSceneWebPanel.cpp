@@ -142,6 +142,7 @@ void BuildWebPanel(MainSceneParts& parts) {
         return StayInChannelsSetting::IsOn() && !(parent && parent->IsParentAdmin());
     };
     Image* toolbar = BuildToolbar(*parts.router, screen->transform());
+    parts.webToolbar = toolbar->transform();
     parts.toasts->keepClearOf.emplace_back(ui::RectOf(toolbar->gameObject()));
     // Under the masks and their set-up toggles: the parent sets masks up even on a page that failed.
     BuildWebPageStates(parts, page->transform());

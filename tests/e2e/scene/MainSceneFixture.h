@@ -146,4 +146,19 @@ protected:
     }
 };
 
+// Six minutes and two seconds left of a thirty-minute allowance.
+class MainSceneLastMinutesTest : public MainSceneTest {
+protected:
+    void PrepareStore() override {
+        auto today = std::make_shared<ManualDeviceClock>();
+        DeviceClock::SetCurrent(today);
+        plat::Prefs& store = plat::Prefs::Instance();
+        store.SetInt(DailyScreenTimeLimiter::PP_ENABLED, 1);
+        store.SetInt(DailyScreenTimeLimiter::PP_HOURS, 0);
+        store.SetInt(DailyScreenTimeLimiter::PP_MINUTES, 30);
+        store.SetInt(DailyScreenTimeLimiter::PP_REMAINING_SEC, 362);
+        store.SetString(DailyScreenTimeLimiter::PP_LAST_RESET_YYYYMMDD, today->LocalDateYmd());
+    }
+};
+
 }  // namespace scene_tests

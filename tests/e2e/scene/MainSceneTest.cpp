@@ -18,6 +18,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "parent/ParentAdminModeService.h"
 #include "parent/PinDoorChangePinUI.h"
 #include "parent/PinDoorControllerTMP.h"
@@ -33,9 +35,11 @@
 #include "support/UiInput.h"
 #include "webview/ChannelWebViewRouter.h"
 #include "widgets/BounceButton.h"
+#include "widgets/ProgressRingUI.h"
 
 using namespace eng;
 
+using scene_tests::MainSceneLastMinutesTest;
 using scene_tests::MainSceneLastSecondsTest;
 using scene_tests::MainSceneTest;
 
@@ -268,6 +272,43 @@ TEST_F(MainSceneLastSecondsTest, TheSpentAllowanceReplacesTheListByTheLimitScree
     TapNamed("Reset");
     EXPECT_FALSE(Shown("LimitReachedCanvas"));
     EXPECT_TRUE(Shown("ChannelList"));
+}
+
+// Whether a toast (or any shown label) reads `text`.
+bool ShownText(const std::string& text) {
+    for (Text* label : FindObjectsOfType<Text>())
+        if (label->gameObject()->activeInHierarchy() && label->text() == text) return true;
+    return false;
+}
+
+TEST_F(MainSceneLastMinutesTest, ARingShowsTheTimeLeftAndToastsTellTheLastFiveMinutesThenTheLastOne) {
+    SceneObject* ring = Named("TimeLeft");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->activeInHierarchy());
+    EXPECT_NEAR(ring->GetComponent<ProgressRingUI>()->fraction(), 362.0f / 1800, 0.002f);
+    // The ring's top (its arc starts at twelve o'clock) in the ring's colour, its empty part in the
+    // track's.
+    Rect area = static_cast<RectTransform*>(ring->transform())->WorldRect();
+    Rgba8 top = PixelAt({area.Center().x + 2, area.y + area.height - 3});
+    Rgba8 left = PixelAt({area.x + 3, area.Center().y});
+    EXPECT_GT(top.b, top.r + 60) << int(top.r) << "," << int(top.g) << "," << int(top.b);
+    EXPECT_LT(left.b, left.r + 40) << int(left.r) << "," << int(left.g) << "," << int(left.b);
+    Save("app_time_left.png");
+
+    EXPECT_FALSE(ShownText("Plus que 5 minutes !"));
+    engine.Advance(63);
+    EXPECT_TRUE(ShownText("Plus que 5 minutes !"));
+    engine.Advance(10);
+    EXPECT_FALSE(ShownText("Plus que 5 minutes !")) << "told once";
+    engine.Advance(228);
+    EXPECT_FALSE(ShownText("Plus qu’une minute !"));
+    engine.Advance(3);
+    EXPECT_TRUE(ShownText("Plus qu’une minute !"));
+
+    // Parent mode stops the count: no ring.
+    ASSERT_TRUE(EnterParentMode());
+    engine.RunFrames(2);
+    EXPECT_FALSE(Named("TimeLeft")->activeSelf());
 }
 
 TEST_F(MainSceneTest, ATappedChannelOpensInTheWebViewUntilClosed) {
