@@ -33,7 +33,9 @@ void BuildChannelList(MainSceneParts& parts) {
 
     auto* list = root->AddComponent<ChannelListView>();
     list->itemHeight = ROW_HEIGHT;
-    list->itemSpacing = 16;
+    list->itemSpacing = 12;
+    // Low enough that the first screen shows every category of the bundled list whole at 1280 x 720.
+    list->kidsHeaderHeight = 140;
     SceneObject* templates = ui::Child("Templates", root->transform());
     ApplyDefaultChannelListTemplates(*list, templates->transform());
     root->SetActive(true);

@@ -75,6 +75,20 @@ TEST_F(MainSceneTest, ShowsTheBundledChannelsInChildMode) {
     Save("app_main_child.png");
 }
 
+TEST_F(MainSceneTest, TheFirstScreenShowsEveryCategoryHeaderWhole) {
+    ChannelListView* list = FindObjectOfType<ChannelListView>();
+    const Rect view = list->scrollRect->viewport->WorldRect();
+    int headers = 0;
+    for (const auto& [index, header] : list->VisibleHeaders()) {
+        const Rect drawn = static_cast<RectTransform*>(header->transform())->WorldRect();
+        SCOPED_TRACE(list->Rows()[index].category);
+        EXPECT_GE(drawn.y, view.y);
+        EXPECT_LE(drawn.y + drawn.height, view.y + view.height);
+        ++headers;
+    }
+    EXPECT_EQ(headers, 4);
+}
+
 TEST_F(MainSceneTest, TheDefaultPinOpensParentMode) {
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(3);
