@@ -319,6 +319,16 @@ TEST_F(MainSceneLastMinutesTest, ARingShowsTheTimeLeftAndToastsTellTheLastFiveMi
     engine.Advance(3);
     EXPECT_TRUE(ShownText("Plus qu’une minute !"));
 
+    // An open page's toolbar has its own ring.
+    ChannelListItem* first = FindObjectOfType<ChannelListView>()->VisibleItems().begin()->second.Get();
+    input.TapObject(first->mainButton->gameObject());
+    ASSERT_TRUE(engine.RunUntilReal([] { return Shown("WebViewCanvas"); }));
+    SceneObject* pageRing = Named("Toolbar")->transform()->Find("TimeLeft")->gameObject();
+    EXPECT_TRUE(engine.RunUntilReal([pageRing] { return pageRing->activeInHierarchy(); }));
+    Save("app_time_left_page.png");
+    TapNamed("CloseButton");
+    ASSERT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
+
     // Parent mode stops the count: no ring.
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(2);
