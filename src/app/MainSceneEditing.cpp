@@ -33,8 +33,9 @@ constexpr float COLUMN_WIDTH = 660;
 // The thumbnail of a new channel until the parent captures one.
 constexpr const char* DEFAULT_THUMBNAIL = "local://Channels/Images/ChannelScreenshotBase.png";
 
-// A caption above a text field, in one of the card's two columns.
-InputField* FormField(Transform* card, const char* name, const std::string& caption, int column, int row) {
+// A caption above a text field with its hint, in one of the card's two columns.
+InputField* FormField(Transform* card, const char* name, const std::string& caption, const std::string& hint,
+                      int column, int row) {
     SceneObject* cell = ui::Child(name, card);
     ui::Place(cell, {0, 1}, {0, 1}, {0, 1},
               {60 + column * (COLUMN_WIDTH + 60), -150 - row * FIELD_ROW_HEIGHT},
@@ -42,7 +43,7 @@ InputField* FormField(Transform* card, const char* name, const std::string& capt
     SceneObject* label = ui::Child("Caption", cell->transform());
     ui::Place(label, {0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 36});
     ui::Label("Text", label->transform(), caption, 28, ui::palette::SoftInk, TextAnchor::MiddleLeft);
-    InputField* field = ui::Field("Field", cell->transform(), "", InputField::ContentType::Standard);
+    InputField* field = ui::Field("Field", cell->transform(), hint, InputField::ContentType::Standard);
     ui::Place(field->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 62});
     return field;
 }
@@ -103,16 +104,17 @@ RawImage* ThumbnailPreview(Transform* card) {
 }
 
 void BuildFormControls(ChannelFormView& form, Transform* card) {
-    form.nameField = FormField(card, "Name", "Nom de la chaîne", 0, 0);
-    form.idField = FormField(card, "Id", "Identifiant", 1, 0);
-    form.urlField = FormField(card, "Url", "Adresse de la page", 0, 1);
-    form.categoryField = FormField(card, "Category", "Catégorie", 1, 1);
+    form.nameField = FormField(card, "Name", "Nom de la chaîne", "Ex. : Comptines du monde", 0, 0);
+    form.idField = FormField(card, "Id", "Identifiant", "tiré du nom si vide", 1, 0);
+    form.urlField = FormField(card, "Url", "Adresse de la page", "https://…", 0, 1);
+    form.categoryField = FormField(card, "Category", "Catégorie", "à choisir ou à écrire", 1, 1);
     // Room on the field's right for the list of existing categories.
     ui::Place(form.categoryField->gameObject(), {0, 0}, {1, 0}, {0, 0}, {0, 0}, {-74, 62});
     form.categoryDropdown = CategoryPicker(form.categoryField->transform()->parent());
     form.thumbnailPreview = ThumbnailPreview(card);
-    form.tagsCsvField = FormField(card, "Tags", "Mots-clés (séparés par des virgules)", 0, 2);
-    form.languagesCsvField = FormField(card, "Languages", "Langues (fr, en…)", 1, 2);
+    form.tagsCsvField =
+        FormField(card, "Tags", "Mots-clés (séparés par des virgules)", "animaux, chansons", 0, 2);
+    form.languagesCsvField = FormField(card, "Languages", "Langues (fr, en…)", "fr, en", 1, 2);
     form.enabledToggle = EnabledToggle(card);
     form.browseChannelButton =
         FormButton(card, "Browse", "Chercher sur le web", ui::palette::Sky, {60, 160}, 420);

@@ -98,6 +98,8 @@ void ChannelFormView::OnEnable() {
     _savedActive_FormEnabled.Apply(forceEnableOnActive, forceDisableOnActive, hostRoot.Get(),
                                    restoreWhenFormDisabled, ".");
     UpdateButtonsState();
+    // A form opened while hidden loads its thumbnail now (routines need an active object).
+    if (_editing) ShowThumbnail();
 }
 
 void ChannelFormView::OnDisable() {
@@ -266,6 +268,8 @@ void ChannelFormView::OnCategoryPicked(int index) {
 void ChannelFormView::ShowThumbnail() {
     ChannelsManager* catalogue = ChannelsManager::Instance();
     if (!thumbnailPreview || !catalogue || !isActiveAndEnabled()) return;
+    // Nothing rather than the previous channel's picture (or a blank patch) until it is there.
+    thumbnailPreview->set_enabled(false);
     auto shown = std::make_shared<ChannelItem>();
     shown->image.src = _pickedImageLocalSrc.empty() ? defaultImageLocalSrc : _pickedImageLocalSrc;
     Ref<ChannelFormView> self(this);
