@@ -1,13 +1,11 @@
-// ScreenReading: what a window test reads off its Xvfb display — the whole screen through xwd, pixels
-// counted in a rectangle, a line of text read back by tesseract. Points count from the top-left
-// corner of the screen.
+// ScreenReading: what the window tests read off a captured window (WindowCapture) — pixels counted in
+// a rectangle, one line of text read by tesseract. Points count from the window's top-left corner.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "XvfbDisplay.h"
 #include "engine/render/Texture2D.h"
 
 namespace e2e {
@@ -19,14 +17,9 @@ struct ScreenRect {
     int height = 0;
 };
 
-// The screen as it is now, or false when xwd fails.
-bool CaptureScreen(const XvfbDisplay& display, eng::Texture2D& image);
-eng::Rgba8 PixelAt(const eng::Texture2D& image, int x, int y);
 int CountPixels(const eng::Texture2D& image, ScreenRect area, const std::function<bool(eng::Rgba8)>& counted);
-// The text tesseract reads on one line inside `area` (French), its spaces trimmed; `workFolder` holds
-// the crop it reads.
-std::string ReadText(const eng::Texture2D& image, ScreenRect area, const std::filesystem::path& workFolder);
-bool SavePng(const eng::Texture2D& image, const std::filesystem::path& path);
-bool ScreenReadingInstalled();
+// The line of text tesseract reads inside `area` (French), trailing white space dropped; the crop it
+// reads is written into `workFolder`.
+std::string ReadLine(const eng::Texture2D& image, ScreenRect area, const std::filesystem::path& workFolder);
 
 }  // namespace e2e

@@ -9,6 +9,7 @@
 #include "AppFiles.h"
 #include "ChildProcess.h"
 #include "ScreenReading.h"
+#include "WindowCapture.h"
 #include "XvfbDisplay.h"
 #include "support/TempDir.h"
 
@@ -45,7 +46,7 @@ bool Ink(eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 190; }
 class TavolinFormsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!e2e::XvfbInstalled() || !e2e::ScreenReadingInstalled())
+        if (!e2e::XvfbInstalled() || !e2e::OcrInstalled())
             GTEST_SKIP() << "Xvfb, xwd or tesseract is not installed";
         ASSERT_TRUE(display.ready()) << "Xvfb did not start";
         app = std::make_unique<e2e::ChildProcess>(
@@ -71,15 +72,16 @@ protected:
         return e2e::WaitUntil(
             [&] {
                 Click(at);
-                return e2e::WaitUntil([&] { return e2e::CaptureScreen(display, screen) && shown(screen); },
-                                      1s);
+                return e2e::WaitUntil(
+                    [&] { return e2e::CaptureWindow(display, window, screen) && shown(screen); }, 1s);
             },
             30s);
     }
     bool ShowsUntil(const std::function<bool(const eng::Texture2D&)>& shown) {
-        return e2e::WaitUntil([&] { return e2e::CaptureScreen(display, screen) && shown(screen); }, 20s);
+        return e2e::WaitUntil([&] { return e2e::CaptureWindow(display, window, screen) && shown(screen); },
+                              20s);
     }
-    std::string Read(ScreenRect area) { return e2e::ReadText(screen, area, folder.Path()); }
+    std::string Read(ScreenRect area) { return e2e::ReadLine(screen, area, folder.Path()); }
     void Save(const std::string& name) const {
         e2e::SavePng(screen, std::filesystem::path(TAVOLIN_BINARY_DIR) / name);
     }
@@ -119,8 +121,8 @@ TEST_F(TavolinFormsWindowTest, TextTypedInTheChannelFormShowsAndAnExistingChanne
     EXPECT_NE(Read(NAME_FIELD).find("Comptines"), std::string::npos) << Read(NAME_FIELD);
     Save("window_form_new.png");
 
-    Click(NAME_FIELD_CLICK);
-    display.Type("Ferme des lapins");
+    display.PointerAt(window, NAME_FIELD_CLICK.x, NAME_FIELD_CLICK.y,
+                      {"click", "1", "type", "--delay", "30", "Ferme des lapins"});
     ASSERT_TRUE(ShowsUntil([&](const eng::Texture2D& shot) {
         return e2e::CountPixels(shot, NAME_FIELD, TextInk) > 200 &&
                Read(NAME_FIELD).find("lapins") != std::string::npos;
@@ -147,10 +149,9 @@ TEST_F(TavolinFormsWindowTest, TheScreenTimeFieldsAndTheRemainingTimeShowWhatThe
     Save("window_settings.png");
 
     for (auto [field, value] : {std::pair{HOURS_FIELD, "2"}, std::pair{MINUTES_FIELD, "45"}}) {
-        Click(field);
-        display.Key("ctrl+a");
-        display.Type(value);
-        display.Key("Return");
+        display.PointerAt(window, field.x, field.y,
+                          {"click", "1", "key", "ctrl+a", "type", "--delay", "30", value});
+        display.PointerAt(window, field.x, field.y, {"key", "Return"});
     }
     ASSERT_TRUE(ShowsUntil([&](const eng::Texture2D&) {
         return Read(HOURS_TEXT).find("02") != std::string::npos &&

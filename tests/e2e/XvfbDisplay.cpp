@@ -115,12 +115,6 @@ bool XvfbDisplay::Capture(const std::string& window, eng::Texture2D& image) cons
     }
     return image.Assign(int(width), int(height), std::move(pixels));
 }
-void XvfbDisplay::Type(const std::string& text) const {
-    OutputOf({"xdotool", "type", "--delay", "30", text}, Environment());
-}
-
-void XvfbDisplay::Key(const std::string& keys) const { OutputOf({"xdotool", "key", keys}, Environment()); }
-
 std::vector<std::string> XvfbDisplay::Environment() const {
     std::vector<std::string> environment{"DISPLAY=" + _name, "SDL_VIDEODRIVER=x11"};
     if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))

@@ -36,10 +36,6 @@ public:
     // The pointer moved to x, y in the window, then the xdotool commands that follow ("mousedown",
     // "1", "click", "5", "key", "Tab" ...), all in one xdotool run.
     void PointerAt(const std::string& window, int x, int y, const std::vector<std::string>& then) const;
-    // Typed on the keyboard, into the window under the pointer.
-    void Type(const std::string& text) const;
-    // Keys by X names, pressed together ("ctrl+a", "BackSpace").
-    void Key(const std::string& keys) const;
 
 private:
     std::string _name;
