@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "AppFiles.h"
 #include "ChildProcess.h"
@@ -42,6 +43,8 @@ constexpr ScreenRect REMAINING{690, 335, 220, 70};
 // The field's text colour, darker than its hint's and than the field.
 bool TextInk(eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 95; }
 bool Ink(eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 190; }
+// The selection's blue over a field.
+bool Selected(eng::Rgba8 p) { return p.b > p.r + 25; }
 
 class TavolinFormsWindowTest : public ::testing::Test {
 protected:
@@ -121,11 +124,15 @@ TEST_F(TavolinFormsWindowTest, TextTypedInTheChannelFormShowsAndAnExistingChanne
     EXPECT_NE(Read(NAME_FIELD).find("Comptines"), std::string::npos) << Read(NAME_FIELD);
     Save("window_form_new.png");
 
+    // Focused, the empty field draws its caret (it blinks: looked for until it shows).
+    ASSERT_TRUE(ClickUntil(NAME_FIELD_CLICK, [&](const eng::Texture2D& shot) {
+        return e2e::CountPixels(shot, NAME_FIELD, TextInk) > 40;
+    })) << "the caret shows";
     display.PointerAt(window, NAME_FIELD_CLICK.x, NAME_FIELD_CLICK.y,
-                      {"click", "1", "type", "--delay", "30", "Ferme des lapins"});
+                      {"type", "--delay", "30", "Ferme des lapins"});
     ASSERT_TRUE(ShowsUntil([&](const eng::Texture2D& shot) {
         return e2e::CountPixels(shot, NAME_FIELD, TextInk) > 200 &&
-               Read(NAME_FIELD).find("lapins") != std::string::npos;
+               Read(NAME_FIELD).find("Ferme des lapins") != std::string::npos;
     })) << Read(NAME_FIELD);
     EXPECT_EQ(Read(NAME_FIELD).find("Comptines"), std::string::npos) << "the hint is gone";
     Save("window_form_typed.png");
@@ -148,9 +155,13 @@ TEST_F(TavolinFormsWindowTest, TheScreenTimeFieldsAndTheRemainingTimeShowWhatThe
     EXPECT_GT(e2e::CountPixels(screen, REMAINING, Ink), 100) << "the remaining time shows";
     Save("window_settings.png");
 
-    for (auto [field, value] : {std::pair{HOURS_FIELD, "2"}, std::pair{MINUTES_FIELD, "45"}}) {
-        display.PointerAt(window, field.x, field.y,
-                          {"click", "1", "key", "ctrl+a", "type", "--delay", "30", value});
+    // A click focuses a field and selects its text, drawn behind it; what is typed then replaces it.
+    for (auto [field, text, value] :
+         {std::tuple{HOURS_FIELD, HOURS_TEXT, "2"}, std::tuple{MINUTES_FIELD, MINUTES_TEXT, "45"}}) {
+        ASSERT_TRUE(ClickUntil(field, [&](const eng::Texture2D& shot) {
+            return e2e::CountPixels(shot, text, Selected) > 200;
+        })) << "the selection shows";
+        display.PointerAt(window, field.x, field.y, {"type", "--delay", "30", value});
         display.PointerAt(window, field.x, field.y, {"key", "Return"});
     }
     ASSERT_TRUE(ShowsUntil([&](const eng::Texture2D&) {

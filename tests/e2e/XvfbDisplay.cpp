@@ -115,6 +115,7 @@ bool XvfbDisplay::Capture(const std::string& window, eng::Texture2D& image) cons
     }
     return image.Assign(int(width), int(height), std::move(pixels));
 }
+
 std::vector<std::string> XvfbDisplay::Environment() const {
     std::vector<std::string> environment{"DISPLAY=" + _name, "SDL_VIDEODRIVER=x11"};
     if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
