@@ -127,18 +127,20 @@ void InputField::OnPointerClick(PointerEventData& eventData) {
 
 void InputField::OnUpdateSelected(BaseEventData& eventData) {
     if (!_focused) return;
-    ProcessKeys();
-    if (!_focused) return;
     std::string composition = readOnly ? std::string() : Input::compositionString();
     if (composition != _composition) {
         _composition = std::move(composition);
         ShowText();
         MarkDisplayChanged();
     }
-    if (readOnly || ControlHeld()) return;
-    std::u32string typed = text::ToCodePoints(Input::inputString());
-    std::erase_if(typed, IsControl);
-    if (!typed.empty()) Insert(typed);
+    // The frame's text before its keys: characters typed just before Return belong to the text
+    // that Return ends.
+    if (!readOnly && !ControlHeld()) {
+        std::u32string typed = text::ToCodePoints(Input::inputString());
+        std::erase_if(typed, IsControl);
+        if (!typed.empty()) Insert(typed);
+    }
+    ProcessKeys();
     eventData.Use();
 }
 

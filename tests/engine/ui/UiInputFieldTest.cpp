@@ -108,6 +108,21 @@ TEST_F(UiControlsInputField, EditingKeysMoveTheCaretWithoutMovingTheSelectionAwa
     EXPECT_FALSE(neighbour->isFocused()) << "the arrows edit, they do not navigate";
 }
 
+TEST_F(UiControlsInputField, TextTypedInTheFrameOfReturnIsPartOfTheEndedText) {
+    InputField* field = MakeField();
+    input.TapObject(field->gameObject());
+    Input::FeedText("4");
+    engine.RunFrames(1);
+    Input::FeedText("5");
+    Input::FeedKey(KeyCode::Return, true);
+    engine.RunFrames(1);
+    Input::FeedKey(KeyCode::Return, false);
+    engine.RunFrames(1);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(field->text(), "45");
+    EXPECT_EQ(journal.back(), "end 45");
+}
+
 TEST_F(UiControlsInputField, ReadOnlyFieldFocusesButKeepsItsText) {
     InputField* field = MakeField();
     field->set_text("fixed");
