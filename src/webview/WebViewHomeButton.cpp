@@ -29,23 +29,23 @@ void WebViewHomeButton::Start() { StartTask(StartAsync()); }
 
 void WebViewHomeButton::OnDisable() { _run.polling = false; }
 
+// The button's own task (see Start): it ends with the button, so no step below needs to ask.
 Task<void> WebViewHomeButton::StartAsync() {
-    Ref<WebViewHomeButton> self(this);
     try {
         Task<std::shared_ptr<plat::IWebPage>> taking = TakePageAsync();
         std::shared_ptr<plat::IWebPage> page = co_await taking;
-        if (!self || !page) co_return;
+        if (!page) co_return;
         _run.webView = page;
         if (!text::IsBlank(homeUrl)) page->LoadUrl(NormalizeHomeUrl(homeUrl));
         WireButtons();
         Task<void> refresh = RefreshButtonsAsync();
         co_await refresh;
-        if (self && pollNavigationState) {
+        if (pollNavigationState) {
             _run.polling = true;
             StartTask(PollLoopAsync());
         }
     } catch (...) {
-        if (self) Log::Error("[WebViewHomeButton] " + DescribeException(std::current_exception()));
+        Log::Error("[WebViewHomeButton] " + DescribeException(std::current_exception()));
     }
 }
 
@@ -76,12 +76,11 @@ void WebViewHomeButton::WireButtons() {
         });
 }
 
+// The button's own task, like StartAsync.
 Task<void> WebViewHomeButton::PollLoopAsync() {
-    Ref<WebViewHomeButton> self(this);
-    while (self && self->_run.polling && self->_run.webView) {
+    while (_run.polling && _run.webView) {
         Task<void> refresh = RefreshButtonsAsync();
         co_await refresh;
-        if (!self) co_return;
         Task<void> pause = Delay(std::max(pollIntervalMs, MIN_POLL_INTERVAL_MS));
         co_await pause;
     }
