@@ -25,6 +25,9 @@ namespace {
 
 constexpr int LIMIT_CANVAS_ORDER = 25;
 constexpr int QUIT_CANVAS_ORDER = 40;
+// Over the parent settings it is opened from.
+constexpr int WEEKDAYS_CANVAS_ORDER = 30;
+constexpr float WEEKDAY_COLUMN = 176;
 
 Button* SectionButton(Transform* section, const char* name, const std::string& label, Color color, Vector2 at,
                       float width) {
@@ -51,6 +54,39 @@ InputField* AllowanceField(Transform* section, const char* name, const char* uni
     return field;
 }
 
+// The allowance day by day: "Même durée tous les jours" and the minutes of each day, Monday first.
+SceneObject* BuildWeekdayAllowanceCard(DailyScreenTimeLimiter& limiter) {
+    SceneObject* canvas = ui::ScreenCanvas("WeekdayAllowanceCanvas", WEEKDAYS_CANVAS_ORDER);
+    Image* card = ui::VeiledCard(canvas->transform(), {1340, 560});
+    Transform* content = card->transform();
+    SectionText("Title", content, {60, 40, 1220, 70}, "Temps d’écran jour par jour", 46, ui::palette::Ink,
+                TextAnchor::MiddleLeft);
+    SceneObject* switchArea = ui::Child("SameEveryDay", content);
+    ui::Place(switchArea, {0, 1}, {0, 1}, {0, 1}, {60, -140}, {700, 60});
+    limiter.sameEveryDayToggle =
+        ui::Switch("Toggle", switchArea->transform(), "Même durée tous les jours", 560);
+    for (int day = 0; day < WeekdayAllowance::DAYS; ++day) {
+        const float x = 60 + day * WEEKDAY_COLUMN;
+        SectionText(WeekdayAllowance::DAY_NAMES[day], content, {x, 240, 150, 50},
+                    WeekdayAllowance::DAY_NAMES[day], 30, ui::palette::SoftInk, TextAnchor::MiddleCenter);
+        InputField* field =
+            ui::Field(WeekdayAllowance::DAY_NAMES[day], content, "0", InputField::ContentType::IntegerNumber);
+        ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -295}, {150, 70});
+        limiter.weekdayInputs[day] = field;
+    }
+    SectionText("Unit", content, {60, 375, 1220, 40}, "minutes par jour", 26, ui::palette::SoftInk,
+                TextAnchor::MiddleLeft);
+    Button* done =
+        ui::LabelledButton("WeekdaysDone", content, "Terminé", ui::palette::Leaf, Color::white, 34);
+    ui::Place(done->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {300, 84});
+    Ref<SceneObject> self(canvas);
+    done->onClick.AddListener([self] {
+        if (self) self->SetActive(false);
+    });
+    canvas->SetActive(false);
+    return canvas;
+}
+
 // Hours and minutes of the allowance, the switches and the remaining time as "HH : MM".
 void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section) {
     limiter.hoursInput = AllowanceField(section, "Hours", "h", 0);
@@ -70,6 +106,12 @@ void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section
                                    TextAnchor::MiddleCenter);
     limiter.txtMinutes = SectionText("RemainingMinutes", section, {190, top, 130, 100}, "", 80,
                                      ui::palette::Ink, TextAnchor::MiddleLeft);
+    Button* weekdays =
+        SectionButton(section, "OpenWeekdays", "Jour par jour…", ui::palette::Sky, {350, -236}, 262);
+    Ref<SceneObject> card(BuildWeekdayAllowanceCard(limiter));
+    weekdays->onClick.AddListener([card] {
+        if (card) card->SetActive(true);
+    });
 }
 
 Button* CornerButton(Transform* canvas, const char* name, const std::string& label, float fromRight) {

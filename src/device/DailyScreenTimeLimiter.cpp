@@ -94,10 +94,12 @@ void DailyScreenTimeLimiter::LoadStoredState(int& hours, int& minutes) {
     int storedHours = Store().GetInt(PP_HOURS, DEFAULT_HOURS);
     hours = ClampHours(storedHours);
     minutes = ClampMinutes(Store().GetInt(PP_MINUTES, DEFAULT_MINUTES), storedHours);
-    _dailySeconds = AllowanceSeconds(hours, minutes);
-    _remainingSeconds = std::max(0, Store().GetInt(PP_REMAINING_SEC, _dailySeconds));
+    _sameDaySeconds = AllowanceSeconds(hours, minutes);
+    _weekdays = WeekdayAllowance::Load(_sameDaySeconds / 60);
     _lastResetYmd = Store().GetString(PP_LAST_RESET_YYYYMMDD, DeviceClock::Current().LocalDateYmd());
     _allowanceYmd = Store().GetString(PP_ALLOWANCE_YYYYMMDD, _lastResetYmd);
+    _dailySeconds = _weekdays.SecondsFor(_allowanceYmd, _sameDaySeconds);
+    _remainingSeconds = std::max(0, Store().GetInt(PP_REMAINING_SEC, _dailySeconds));
 }
 
 void DailyScreenTimeLimiter::PrepareInputs(int hours, int minutes) {
@@ -109,6 +111,23 @@ void DailyScreenTimeLimiter::PrepareInputs(int hours, int minutes) {
     }
     ReadHoursInput();
     ReadMinutesInput();
+    PrepareWeekdayInputs();
+}
+
+void DailyScreenTimeLimiter::PrepareWeekdayInputs() {
+    if (sameEveryDayToggle) sameEveryDayToggle->SetIsOnWithoutNotify(_weekdays.sameEveryDay);
+    for (const auto& input : weekdayInputs) {
+        if (!input) continue;
+        input->set_contentType(eng::InputField::ContentType::IntegerNumber);
+        input->characterLimit = 4;
+    }
+    ShowWeekdays();
+}
+
+void DailyScreenTimeLimiter::ShowWeekdays() const {
+    for (int day = 0; day < WeekdayAllowance::DAYS; ++day)
+        if (weekdayInputs[day])
+            weekdayInputs[day]->SetTextWithoutNotify(std::to_string(_weekdays.minutes[day]));
 }
 
 void DailyScreenTimeLimiter::PrepareTexts() {
@@ -125,6 +144,12 @@ void DailyScreenTimeLimiter::BindControls() {
     if (enableButton) enableButton->onClick.AddListener(this, &DailyScreenTimeLimiter::EnableFeature);
     if (disableButton) disableButton->onClick.AddListener(this, &DailyScreenTimeLimiter::DisableFeature);
     if (resetButton) resetButton->onClick.AddListener(this, &DailyScreenTimeLimiter::ResetCountdown);
+    if (sameEveryDayToggle)
+        sameEveryDayToggle->onValueChanged.AddListener(this, &DailyScreenTimeLimiter::SetSameEveryDay);
+    for (int day = 0; day < WeekdayAllowance::DAYS; ++day)
+        if (weekdayInputs[day])
+            weekdayInputs[day]->onEndEdit.AddListener(
+                this, [this, day](const std::string& text) { SetWeekdayMinutes(day, ParseIntOrZero(text)); });
 }
 
 void DailyScreenTimeLimiter::UnbindControls() {
@@ -215,7 +240,7 @@ void DailyScreenTimeLimiter::MidnightCheck() {
     bool newDay = forward && today != _allowanceYmd;
     // The refill is stored before the dates: a kill between the writes then finds the day still new and
     // refills again, where the other order would lose the day's refill.
-    if (newDay) Refill();
+    if (newDay) Refill(today);
     _lastResetYmd = today;
     if (newDay) _allowanceYmd = today;
     // Both dates are stored: the remainder's day must outlive a restart once the two differ.
@@ -223,7 +248,8 @@ void DailyScreenTimeLimiter::MidnightCheck() {
     Store().SetString(PP_LAST_RESET_YYYYMMDD, today);
 }
 
-void DailyScreenTimeLimiter::Refill() {
+void DailyScreenTimeLimiter::Refill(const std::string& ymd) {
+    _dailySeconds = _weekdays.SecondsFor(ymd, _sameDaySeconds);
     if (_enabled) {
         _remainingSeconds = _dailySeconds;
         StoreRemaining();
@@ -247,6 +273,9 @@ void DailyScreenTimeLimiter::ApplyEnabledVisuals() {
     SetActiveIfSet(disabledOverlay, !_enabled && !parentModeActive);
     if (hoursInput) hoursInput->set_interactable(parentModeActive);
     if (minutesInput) minutesInput->set_interactable(parentModeActive);
+    if (sameEveryDayToggle) sameEveryDayToggle->set_interactable(parentModeActive);
+    for (const auto& input : weekdayInputs)
+        if (input) input->set_interactable(parentModeActive && !_weekdays.sameEveryDay);
     if (!_enabled) SetColonShown(true);
 }
 
@@ -317,14 +346,35 @@ void DailyScreenTimeLimiter::SaveConfig(int hours, int minutes) {
     int m = hours > 23 || minutes < 0 ? 0 : std::min(minutes, 59);
     Store().SetInt(PP_HOURS, h);
     Store().SetInt(PP_MINUTES, m);
-    _dailySeconds = AllowanceSeconds(h, m);
+    _sameDaySeconds = AllowanceSeconds(h, m);
+    ApplyAllowanceChange();
+    ShowInInputs(h, m);
+}
+
+void DailyScreenTimeLimiter::SetSameEveryDay(bool same) {
+    _weekdays.sameEveryDay = same;
+    _weekdays.StoreSameEveryDay();
+    if (sameEveryDayToggle) sameEveryDayToggle->SetIsOnWithoutNotify(same);
+    ApplyAllowanceChange();
+    ApplyEnabledVisuals();
+}
+
+void DailyScreenTimeLimiter::SetWeekdayMinutes(int weekday, int minutes) {
+    if (weekday < 0 || weekday >= WeekdayAllowance::DAYS) return;
+    _weekdays.minutes[weekday] = WeekdayAllowance::ClampMinutes(minutes);
+    _weekdays.StoreDay(weekday);
+    ShowWeekdays();
+    ApplyAllowanceChange();
+}
+
+void DailyScreenTimeLimiter::ApplyAllowanceChange() {
+    _dailySeconds = _weekdays.SecondsFor(_allowanceYmd, _sameDaySeconds);
     if (_dailySeconds < _remainingSeconds) {
         _remainingSeconds = _dailySeconds;
         StoreRemaining();
     }
     ApplyLimitVisuals(_remainingSeconds == 0);
     UpdateLabel();
-    ShowInInputs(h, m);
 }
 
 void DailyScreenTimeLimiter::ShowInInputs(int hours, int minutes) const {

@@ -2,9 +2,11 @@
 // time outside parent mode, refilled on a new calendar day and kept in the preferences store.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "device/WeekdayAllowance.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/ResetOnCopy.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "parent/ParentAdminModeService.h"
 
 class DailyScreenTimeLimiter : public eng::Behaviour {
@@ -30,6 +33,10 @@ public:
     // The allowance, two digits each; editable only in parent mode.
     eng::Ref<eng::InputField> hoursInput;
     eng::Ref<eng::InputField> minutesInput;
+    // Day by day: "Même durée tous les jours" (on: the hours and minutes above) and each day's minutes,
+    // Monday first; editable only in parent mode.
+    eng::Ref<eng::Toggle> sameEveryDayToggle;
+    std::array<eng::Ref<eng::InputField>, WeekdayAllowance::DAYS> weekdayInputs;
     eng::Ref<eng::Button> enableButton;
     eng::Ref<eng::Button> disableButton;
     eng::Ref<eng::Button> resetButton;
@@ -50,9 +57,15 @@ public:
     void ResetCountdown();
     // Parent mode pauses the count and unlocks the inputs.
     void SetParentMode(bool active);
+    // Day by day or the same every day; a day's minutes (Monday = 0). A smaller allowance for the
+    // remainder's day cuts the remainder, a larger one waits for the next refill.
+    void SetSameEveryDay(bool same);
+    void SetWeekdayMinutes(int weekday, int minutes);
 
     bool IsFeatureEnabled() const { return _enabled; }
+    // The allowance of the day the remainder belongs to.
     int DailySeconds() const { return _dailySeconds; }
+    const WeekdayAllowance& Weekdays() const { return _weekdays; }
     int RemainingSeconds() const { return _remainingSeconds; }
 
     void Awake() override;
@@ -85,8 +98,12 @@ private:
     void UpdateLabel();
     void Tick();
     void MidnightCheck();
-    // A new day's allowance, when the feature is on.
-    void Refill();
+    // The day `ymd`'s allowance, when the feature is on.
+    void Refill(const std::string& ymd);
+    // Today's allowance after a change of the settings.
+    void ApplyAllowanceChange();
+    void PrepareWeekdayInputs();
+    void ShowWeekdays() const;
     void StoreRemaining() const;
     void ApplyLimitVisuals(bool reached);
     void ApplyEnabledVisuals();
@@ -101,6 +118,9 @@ private:
 
     bool _enabled = DEFAULT_ENABLED;
     int _dailySeconds = 0;
+    // The hours and minutes of the screen-time keys, and the days set one by one.
+    int _sameDaySeconds = 0;
+    WeekdayAllowance _weekdays;
     int _remainingSeconds = 0;
     // The local date last seen by the day check, and the day the current remainder belongs to.
     std::string _lastResetYmd;

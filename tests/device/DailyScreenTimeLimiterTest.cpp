@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "parent/ParentAdminModeService.h"
 
 namespace {
@@ -476,3 +478,93 @@ TEST_F(LimiterInputTest, ALowerAllowanceCutsTheRemainderAndAHigherOneWaits) {
 }
 
 }  // namespace
+
+// --- The allowance day by day ----------------------------------------------------------------------
+
+TEST(WeekdayAllowanceDates, WeekdayOfACivilDateMondayFirst) {
+    const std::pair<const char*, int> cases[] = {
+        {"19700101", 3}, {"20260315", 6}, {"20260316", 0},  {"20000229", 1},  {"20261225", 4},
+        {"16000301", 2}, {"2026031", -1}, {"20261301", -1}, {"20260100", -1}, {"2026O315", -1}};
+    for (const auto& [ymd, weekday] : cases) EXPECT_EQ(WeekdayAllowance::WeekdayOf(ymd), weekday) << ymd;
+}
+
+class LimiterWeekdayTest : public LimiterInputTest {
+protected:
+    // Day by day, Monday first; the same-every-day keys keep their 1 h.
+    void StoreDays(const std::array<int, 7>& minutesByDay) {
+        prefs().SetInt(WeekdayAllowance::PP_SAME_EVERY_DAY, 0);
+        for (int day = 0; day < 7; ++day)
+            prefs().SetInt(WeekdayAllowance::MinutesKey(day), minutesByDay[day]);
+    }
+};
+
+TEST_F(LimiterWeekdayTest, EachNewDayRefillsWithThatDaysMinutes) {
+    StoreRunning(1, 0, 100);  // Sunday 15 March, 100 s left
+    StoreDays({20, 30, 30, 30, 30, 45, 5});
+    Limiter* limiter = Spawn<Limiter>();
+    EXPECT_EQ(limiter->DailySeconds(), 5 * 60) << "Sunday's allowance";
+    EXPECT_EQ(limiter->RemainingSeconds(), 99) << "the start counts one second";
+
+    world.clock->SetLocalDateYmd("20260316");  // Monday
+    engine.Advance(1.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 20 * 60 - 1);
+    world.clock->SetLocalDateYmd("20260321");  // Saturday
+    engine.Advance(1.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 45 * 60 - 1);
+    EXPECT_EQ(StoredRemaining(), 45 * 60 - 1);
+}
+
+TEST_F(LimiterWeekdayTest, MovingTheDateToAGenerousDayGivesNothing) {
+    StoreRunning(1, 0, 0);  // Sunday, spent
+    StoreDays({20, 30, 30, 30, 30, 120, 5});
+    Limiter* limiter = SpawnWithLimitObjects();
+    world.clock->SetLocalDateYmd("20260314");  // back to Saturday's two hours
+    engine.Advance(2.0);
+    EXPECT_EQ(limiter->RemainingSeconds(), 0);
+    EXPECT_TRUE(LimitShown());
+    limiter->ResetCountdown();
+    EXPECT_EQ(limiter->RemainingSeconds(), 5 * 60) << "the parent's refill is the remainder's day's (Sunday)";
+}
+
+TEST_F(LimiterWeekdayTest, WithoutDaysSetEveryDayStartsAtTheSameAllowance) {
+    StoreRunning(0, 40, 100);
+    Limiter* limiter = Spawn<Limiter>();
+    EXPECT_TRUE(limiter->Weekdays().sameEveryDay);
+    for (int minutes : limiter->Weekdays().minutes) EXPECT_EQ(minutes, 40);
+    limiter->SetSameEveryDay(false);
+    EXPECT_EQ(prefs().GetInt(WeekdayAllowance::PP_SAME_EVERY_DAY, -1), 0);
+    EXPECT_EQ(limiter->DailySeconds(), 40 * 60);
+}
+
+TEST_F(LimiterWeekdayTest, EditingTheRemaindersDayCutsItAndAnotherDayWaits) {
+    StoreRunning(1, 0, 30 * 60);  // Sunday, half an hour left
+    StoreDays({60, 60, 60, 60, 60, 60, 60});
+    std::array<eng::InputField*, 7> fields{};
+    eng::Toggle* same = NewObject("SameEveryDay")->AddComponent<eng::Toggle>();
+    for (auto& field : fields) field = NewObject("Day")->AddComponent<eng::InputField>();
+    Limiter* limiter = Spawn<Limiter>([&](Limiter& l) {
+        l.sameEveryDayToggle = same;
+        for (int day = 0; day < 7; ++day) l.weekdayInputs[day] = fields[day];
+    });
+    const int left = limiter->RemainingSeconds();
+    EXPECT_FALSE(same->isOn());
+    EXPECT_EQ(fields[6]->text(), "60");
+    EXPECT_FALSE(fields[0]->interactable()) << "locked outside parent mode";
+    limiter->SetParentMode(true);
+    EXPECT_TRUE(fields[0]->interactable());
+
+    fields[0]->onEndEdit.Invoke("5");  // Monday: not today's
+    EXPECT_EQ(prefs().GetInt(WeekdayAllowance::MinutesKey(0), -1), 5);
+    EXPECT_EQ(limiter->RemainingSeconds(), left);
+    fields[6]->onEndEdit.Invoke("9999");  // Sunday, clamped to a whole day: waits for the next refill
+    EXPECT_EQ(fields[6]->text(), "1440");
+    EXPECT_EQ(limiter->RemainingSeconds(), left);
+    fields[6]->onEndEdit.Invoke("10");
+    EXPECT_EQ(limiter->RemainingSeconds(), 10 * 60);
+    EXPECT_EQ(StoredRemaining(), 10 * 60);
+
+    same->set_isOn(true);  // back to the same hour every day
+    EXPECT_EQ(prefs().GetInt(WeekdayAllowance::PP_SAME_EVERY_DAY, -1), 1);
+    EXPECT_EQ(limiter->DailySeconds(), 3600);
+    EXPECT_FALSE(fields[0]->interactable());
+}
