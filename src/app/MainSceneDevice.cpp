@@ -74,7 +74,7 @@ SceneObject* BuildWeekdayAllowanceCard(DailyScreenTimeLimiter& limiter) {
         ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -295}, {150, 70});
         limiter.weekdayInputs[day] = field;
     }
-    SectionText("Unit", content, {60, 375, 1220, 40}, "minutes par jour", 26, ui::palette::SoftInk,
+    SectionText("Unit", content, {60, 375, 1220, 40}, "minutes par jour", 30, ui::palette::SoftInk,
                 TextAnchor::MiddleLeft);
     Button* done =
         ui::LabelledButton("WeekdaysDone", content, "Terminé", ui::palette::Leaf, Color::white, 34);
@@ -107,7 +107,7 @@ void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section
     limiter.txtMinutes = SectionText("RemainingMinutes", section, {190, top, 130, 100}, "", 80,
                                      ui::palette::Ink, TextAnchor::MiddleLeft);
     Button* weekdays =
-        SectionButton(section, "OpenWeekdays", "Jour par jour…", ui::palette::Sky, {350, -236}, 262);
+        SectionButton(section, "OpenWeekdays", "Jour par jour…", ui::palette::Sky, {330, -236}, 250);
     Ref<SceneObject> card(BuildWeekdayAllowanceCard(limiter));
     weekdays->onClick.AddListener([card] {
         if (card) card->SetActive(true);

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "AppFiles.h"
 #include "ChildProcess.h"
@@ -57,55 +60,78 @@ int StoredStay(const std::filesystem::path& data) {
     return prefs ? prefs->GetInt("UserPref.StayInChannels", -1) : -2;
 }
 
-}  // namespace
+// The app on the main screen in its own Xvfb, with helpers to read the window and reach the settings.
+class ParentSettingsWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::XvfbInstalled() || !TesseractInstalled())
+            GTEST_SKIP() << "Xvfb or tesseract is not installed";
+        ASSERT_TRUE(display.ready());
+        std::filesystem::create_directories(data);
+        app = std::make_unique<e2e::ChildProcess>(
+            std::vector<std::string>{e2e::TavolinBinary(), "--scene", "MainApp", "--data-dir", data.string()},
+            display.Environment(), log.string());
+        ASSERT_TRUE(app->started());
+        window = display.WaitForWindow("Tavolin", 20s);
+        ASSERT_FALSE(window.empty()) << ReadFile(log);
+    }
+    void TearDown() override {
+        if (!app) return;
+        app->Signal(SIGTERM);
+        EXPECT_EQ(app->WaitForExit(30s), 0) << ReadFile(log);
+    }
 
-TEST(ParentSettingsWindowTest, TheStayInChannelsSwitchIsShownOnAndATapTurnsItOff) {
-    if (!e2e::XvfbInstalled() || !TesseractInstalled()) GTEST_SKIP() << "Xvfb or tesseract is not installed";
-    e2e::XvfbDisplay display;
-    ASSERT_TRUE(display.ready());
-    testing_support::TempDir folder;
-    const auto data = folder / "data", log = folder / "stderr.txt";
-    std::filesystem::create_directories(data);
-    e2e::ChildProcess app({e2e::TavolinBinary(), "--scene", "MainApp", "--data-dir", data.string()},
-                          display.Environment(), log.string());
-    ASSERT_TRUE(app.started());
-    const std::string window = display.WaitForWindow("Tavolin", 20s);
-    ASSERT_FALSE(window.empty()) << ReadFile(log);
-
-    // Through the PIN door with the built-in code, past the prompt to choose one's own, then the
-    // settings button, which takes the place of the parent entry.
-    const auto shot = ShotFolder() / "parent-settings-stay-on.png";
-    eng::Texture2D image;
-    auto shows = [&](const std::string& words, std::chrono::milliseconds timeout = 20s) {
+    // Whether the window, saved as `shot`, shows `words` within `timeout`.
+    bool Shows(const std::string& words, std::chrono::milliseconds timeout = 20s) {
         return e2e::WaitUntil(
             [&] {
                 return display.Capture(window, image) && SavePng(image, shot) &&
                        Ocr(shot).find(words) != std::string::npos;
             },
             timeout);
-    };
+    }
     // A veil darkens the screen under the PIN door, the prompt and the settings.
-    auto veiled = [&] {
+    bool Veiled() {
         if (!display.Capture(window, image)) return false;
         const eng::Rgba8 corner = image.GetPixel(20, 700);
         return corner.r < 180 && corner.g < 180 && corner.b < 180;
-    };
-    ASSERT_TRUE(shows("Apprendre", 60s)) << "no channel list; see " << shot;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            display.Click(window, PARENT_ENTRY_X, PARENT_ENTRY_Y);
-            return e2e::WaitUntil(veiled, 10s);
-        },
-        60s))
-        << "no PIN door";
-    ASSERT_TRUE(shows("Espace parents")) << "no PIN door; see " << shot;
-    for (auto [x, y] : {std::pair{639, 347}, {639, 448}, {538, 448}, {639, 549}}) display.Click(window, x, y);
-    ASSERT_TRUE(shows("Plus tard")) << "no prompt for an own code; see " << shot;
-    display.Click(window, LATER_X, LATER_Y);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return !veiled(); }, 20s)) << "the prompt stayed";
-    display.Click(window, SETTINGS_X, SETTINGS_Y);
-    ASSERT_TRUE(shows("Réglages parents")) << "the settings did not show; see " << shot << "\n"
-                                           << ReadFile(log);
+    }
+
+    // Through the PIN door with the built-in code, past the prompt to choose one's own, then the
+    // settings button, which takes the place of the parent entry.
+    void OpenSettings() {
+        ASSERT_TRUE(Shows("Apprendre", 60s)) << "no channel list; see " << shot;
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                display.Click(window, PARENT_ENTRY_X, PARENT_ENTRY_Y);
+                return e2e::WaitUntil([&] { return Veiled(); }, 10s);
+            },
+            60s))
+            << "no PIN door";
+        ASSERT_TRUE(Shows("Espace parents")) << "no PIN door; see " << shot;
+        for (auto [x, y] : {std::pair{639, 347}, {639, 448}, {538, 448}, {639, 549}})
+            display.Click(window, x, y);
+        ASSERT_TRUE(Shows("Plus tard")) << "no prompt for an own code; see " << shot;
+        display.Click(window, LATER_X, LATER_Y);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !Veiled(); }, 20s)) << "the prompt stayed";
+        display.Click(window, SETTINGS_X, SETTINGS_Y);
+        ASSERT_TRUE(Shows("Réglages parents")) << "the settings did not show; see " << shot << "\n"
+                                               << ReadFile(log);
+    }
+
+    e2e::XvfbDisplay display;
+    testing_support::TempDir folder;
+    const std::filesystem::path data = folder / "data", log = folder / "stderr.txt";
+    std::unique_ptr<e2e::ChildProcess> app;
+    std::string window;
+    std::filesystem::path shot = ShotFolder() / "parent-settings-stay-on.png";
+    eng::Texture2D image;
+};
+
+}  // namespace
+
+TEST_F(ParentSettingsWindowTest, TheStayInChannelsSwitchIsShownOnAndATapTurnsItOff) {
+    OpenSettings();
     const std::string text = Ocr(shot);
     EXPECT_NE(text.find("Rester dans les"), std::string::npos) << text;
     EXPECT_NE(text.find("choisies"), std::string::npos) << text;
@@ -124,7 +150,39 @@ TEST(ParentSettingsWindowTest, TheStayInChannelsSwitchIsShownOnAndATapTurnsItOff
         << "the switch is still drawn on";
     SavePng(image, offShot);
     EXPECT_EQ(StoredStay(data), 0);
+}
 
-    app.Signal(SIGTERM);
-    EXPECT_EQ(app.WaitForExit(30s), 0) << ReadFile(log);
+// "Jour par jour…" opens the seven days with the same allowance each (1 h 30 by default); turning
+// "Même durée tous les jours" off is drawn and stored.
+TEST_F(ParentSettingsWindowTest, TheAllowanceDayByDayShowsEachDayAndItsSwitch) {
+    constexpr int WEEKDAYS_BUTTON_X = 985, WEEKDAYS_BUTTON_Y = 368;
+    constexpr int SAME_SWITCH_X = 270, SAME_SWITCH_Y = 287;
+    OpenSettings();
+    shot = ShotFolder() / "parent-settings-weekdays.png";
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            display.Click(window, WEEKDAYS_BUTTON_X, WEEKDAYS_BUTTON_Y);
+            return Shows("tous les jours");
+        },
+        20s))
+        << "the days did not show; see " << shot;
+    const std::string text = Ocr(shot);
+    for (const char* word : {"Lun", "Mer", "Sam", "Dim", "minutes"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+    EXPECT_NE(text.find("90"), std::string::npos) << text;
+    EXPECT_TRUE(IsLeafGreen(image.GetPixel(SAME_SWITCH_X - 20, SAME_SWITCH_Y)))
+        << "the switch is not drawn on";
+
+    display.Click(window, SAME_SWITCH_X, SAME_SWITCH_Y);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            return display.Capture(window, image) &&
+                   !IsLeafGreen(image.GetPixel(SAME_SWITCH_X - 20, SAME_SWITCH_Y));
+        },
+        5s))
+        << "the switch is still drawn on";
+    SavePng(image, ShotFolder() / "parent-settings-weekdays-off.png");
+    auto prefs = plat::Prefs::OpenFile(data / plat::Prefs::FILE_NAME);
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->GetInt("ScreenTime.SameEveryDay", -1), 0);
 }
