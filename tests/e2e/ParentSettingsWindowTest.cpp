@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -81,14 +82,21 @@ protected:
         EXPECT_EQ(app->WaitForExit(30s), 0) << ReadFile(log);
     }
 
-    // Whether the window, saved as `shot`, shows `words` within `timeout`.
-    bool Shows(const std::string& words, std::chrono::milliseconds timeout = 20s) {
+    // Whether the window, saved as `shot`, shows all of `words` at once within `timeout` (a screen
+    // that is still coming up may show its title before the rest).
+    bool ShowsAll(const std::vector<std::string>& words, std::chrono::milliseconds timeout = 20s) {
         return e2e::WaitUntil(
             [&] {
-                return display.Capture(window, image) && SavePng(image, shot) &&
-                       Ocr(shot).find(words) != std::string::npos;
+                if (!display.Capture(window, image) || !SavePng(image, shot)) return false;
+                const std::string text = Ocr(shot);
+                return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+                    return text.find(word) != std::string::npos;
+                });
             },
             timeout);
+    }
+    bool Shows(const std::string& words, std::chrono::milliseconds timeout = 20s) {
+        return ShowsAll({words}, timeout);
     }
     // A veil darkens the screen under the PIN door, the prompt and the settings.
     bool Veiled() {
@@ -132,9 +140,7 @@ protected:
 
 TEST_F(ParentSettingsWindowTest, TheStayInChannelsSwitchIsShownOnAndATapTurnsItOff) {
     OpenSettings();
-    const std::string text = Ocr(shot);
-    EXPECT_NE(text.find("Rester dans les"), std::string::npos) << text;
-    EXPECT_NE(text.find("choisies"), std::string::npos) << text;
+    EXPECT_TRUE(ShowsAll({"Rester dans les", "choisies"})) << Ocr(shot);
     EXPECT_TRUE(IsLeafGreen(image.GetPixel(STAY_BOX_X, STAY_BOX_Y))) << "the switch is not drawn on";
 
     display.Click(window, STAY_BOX_X, STAY_BOX_Y);
@@ -166,10 +172,7 @@ TEST_F(ParentSettingsWindowTest, TheAllowanceDayByDayShowsEachDayAndItsSwitch) {
         },
         20s))
         << "the days did not show; see " << shot;
-    const std::string text = Ocr(shot);
-    for (const char* word : {"Lun", "Mer", "Sam", "Dim", "minutes"})
-        EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
-    EXPECT_NE(text.find("90"), std::string::npos) << text;
+    EXPECT_TRUE(ShowsAll({"Lun", "Mer", "Sam", "Dim", "minutes", "90"})) << Ocr(shot);
     EXPECT_TRUE(IsLeafGreen(image.GetPixel(SAME_SWITCH_X - 20, SAME_SWITCH_Y)))
         << "the switch is not drawn on";
 
