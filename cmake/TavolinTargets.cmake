@@ -13,10 +13,11 @@ function(tavolin_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tavolin_test(NAME LABEL label DIR dir [EXCLUDE subdir ...] [DEPS ...]): one GoogleTest program of
-# every .cpp under tests/DIR, less those under the excluded sub-folders.
+# tavolin_test(NAME LABEL label DIR dir [EXCLUDE subdir ...] [DEPS ...] [RESOURCE_LOCK lock]): one
+# GoogleTest program of every .cpp under tests/DIR, less those under the excluded sub-folders. Tests that
+# share a RESOURCE_LOCK never run at the same time.
 function(tavolin_test name)
-  cmake_parse_arguments(ARG "" "LABEL;DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;DIR;RESOURCE_LOCK" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp")
   foreach(excluded ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/${excluded}/")
@@ -33,8 +34,12 @@ function(tavolin_test name)
   endforeach()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES LABELS ${ARG_LABEL}
+    PROPERTIES LABELS ${ARG_LABEL} ${lock}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
