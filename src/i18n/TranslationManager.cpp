@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/ScopedFlag.h"
 #include "engine/core/Text.h"
+#include "engine/core/Time.h"
 #include "i18n/JsonUtilityWrapper.h"
 #include "i18n/UtcTimestamp.h"
 #include "platform/files/DataFolders.h"
@@ -111,7 +112,7 @@ eng::Routine TranslationManager::InitializeRoutine() {
     if (remoteFetchEnabled && !url.empty()) {
         Report(0.58f, "Fetching remote…");
         auto remote = std::make_shared<Table>();
-        eng::Routine fetch = FetchInto(url, remote);
+        eng::Routine fetch = FetchInto(url, remote, 0.78f);
         co_await std::move(fetch);
         if (*remote && IsNewer(*remote, _data)) {
             Report(0.78f, "Applying remote…");
@@ -142,7 +143,7 @@ eng::Routine TranslationManager::RefreshFromRemoteRoutine(std::function<void(boo
     }
     Report(0.2f, "Refreshing remote…");
     auto remote = std::make_shared<Table>();
-    eng::Routine fetch = FetchInto(url, remote);
+    eng::Routine fetch = FetchInto(url, remote, 0.6f);
     co_await std::move(fetch);
     bool updated = false;
     if (*remote && IsNewer(*remote, _data)) {
@@ -221,6 +222,8 @@ void TranslationManager::OnDestroy() { eng::KeptInstance<TranslationManager>::Re
 
 void TranslationManager::Report(float progress, const std::string& stage) {
     float clamped = std::clamp(progress, 0.0f, 1.0f);
+    _progress = clamped;
+    _stage = stage;
     OnProgressChanged.Invoke(clamped, stage);
     if (!verboseLogging) return;
     auto percent = static_cast<long long>(eng::RoundHalfToEven(clamped * 100.0f));
@@ -273,10 +276,22 @@ eng::Routine TranslationManager::TryFetchRemoteRoutine(std::string url, TableCal
     onDone(ParseTable(request->Data(), "Remote"));
 }
 
-eng::Routine TranslationManager::FetchInto(std::string url, std::shared_ptr<Table> result) {
-    eng::Routine fetch =
-        TryFetchRemoteRoutine(std::move(url), [result](Table table) { *result = std::move(table); });
-    co_await std::move(fetch);
+eng::Routine TranslationManager::FetchInto(std::string url, std::shared_ptr<Table> result, float creepTo) {
+    eng::RoutineHandle fetch = StartRoutine(
+        TryFetchRemoteRoutine(std::move(url), [result](Table table) { *result = std::move(table); }));
+    const double start = eng::Time::realtimeSinceStartup();
+    if (remoteDeadline <= start) {
+        co_await fetch;
+        co_return;
+    }
+    const float from = _progress;
+    while (fetch.IsRunning()) {
+        co_await eng::NextFrame();
+        double spent = (eng::Time::realtimeSinceStartup() - start) / (remoteDeadline - start);
+        float crept = from + (creepTo - from) * static_cast<float>(std::clamp(spent, 0.0, 1.0));
+        // Not through Report: one line a frame would flood a verbose log.
+        OnProgressChanged.Invoke(crept, _stage);
+    }
 }
 
 TranslationManager::Table TranslationManager::LoadCache() const {

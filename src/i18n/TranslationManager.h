@@ -89,7 +89,10 @@ private:
     eng::Routine LoadFallbackRoutine(std::shared_ptr<Table> result);
     eng::Routine TryFetchRemoteRoutine(std::string url, TableCallback onDone);
     // Fetches into `result`, which outlives the fetch even if the caller's routine is stopped.
-    eng::Routine FetchInto(std::string url, std::shared_ptr<Table> result);
+    // Fetches the remote table into `result`. With a deadline set, the progress meanwhile moves from the
+    // last reported value towards `creepTo` with the time spent against the deadline, so a slow or
+    // silent server never leaves the screen looking frozen.
+    eng::Routine FetchInto(std::string url, std::shared_ptr<Table> result, float creepTo);
     eng::Routine CompleteWhenInitialized(eng::TaskSource<void> source);
     Table LoadCache() const;
     void SaveCache(const TranslationsData& data) const;
@@ -99,6 +102,9 @@ private:
     std::string _currentLanguage;
     bool _isReady = false;
     bool _isInitializing = false;
+    // The last progress reported, and its stage.
+    float _progress = 0;
+    std::string _stage;
     eng::RoutineHandle _initRoutine;
 };
 

@@ -1,11 +1,15 @@
 // Tests of the translation manager against a real nginx: server tables replacing older ones, the cache
 // they leave for the next start without network, bodies that are refused, and the refresh routine.
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "I18nFixture.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "platform/files/Files.h"
 #include "support/KillDuringWrite.h"
 #include "support/servers/NginxServer.h"
@@ -139,4 +143,28 @@ TEST_F(TranslationRemoteTest, RefreshAppliesANewerTableAndAnnouncesTheLanguage) 
     eng::Task<bool> skipped = manager->RefreshFromRemoteAsync();
     EXPECT_TRUE(skipped.IsDone());
     EXPECT_TRUE(engine.log().Contains("[i18n] Refresh skipped (disabled or URL empty)."));
+}
+
+// A server that takes the connection and never answers: the progress creeps with the time spent
+// against the start-up deadline (never backwards, never past the next stage), and the deadline ends
+// the wait.
+TEST_F(TranslationRemoteTest, WhileASilentServerIsAwaitedTheProgressMovesWithTheTime) {
+    std::vector<float> shown;
+    auto* manager = MakeManager([this](Manager& m) {
+        m.remoteFetchEnabled = true;
+        m.remoteUrl = server.SilentUrl();
+        m.remoteTimeoutSeconds = 30;
+        m.remoteDeadline = eng::Time::realtimeSinceStartup() + 2;
+    });
+    manager->OnProgressChanged.AddListener(
+        [&](float progress, const std::string&) { shown.push_back(progress); });
+    manager->StartRoutine(manager->InitializeRoutine());
+    engine.Advance(1.0);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NEAR(shown.back(), 0.68f, 0.03f) << "halfway from fetching (0.58) to the next stage (0.78)";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GT(std::set<float>(shown.begin(), shown.end()).size(), 20u);
+    engine.Advance(1.5);
+    EXPECT_TRUE(manager->IsReady()) << "the deadline ends the wait";
+    EXPECT_LE(*std::max_element(shown.begin(), shown.end()), 1.0f);
 }
