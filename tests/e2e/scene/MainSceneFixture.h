@@ -131,34 +131,29 @@ protected:
     testing_support::UiInput input{engine, WIDTH, HEIGHT};
 };
 
+// A thirty-minute allowance running today with `remainingSeconds` left when the app starts, on a
+// manual date.
+inline void StoreRunningAllowance(int remainingSeconds) {
+    auto today = std::make_shared<ManualDeviceClock>();
+    DeviceClock::SetCurrent(today);
+    plat::Prefs& store = plat::Prefs::Instance();
+    store.SetInt(DailyScreenTimeLimiter::PP_ENABLED, 1);
+    store.SetInt(DailyScreenTimeLimiter::PP_HOURS, 0);
+    store.SetInt(DailyScreenTimeLimiter::PP_MINUTES, 30);
+    store.SetInt(DailyScreenTimeLimiter::PP_REMAINING_SEC, remainingSeconds);
+    store.SetString(DailyScreenTimeLimiter::PP_LAST_RESET_YYYYMMDD, today->LocalDateYmd());
+}
+
 // Today's allowance almost spent when the app starts.
 class MainSceneLastSecondsTest : public MainSceneTest {
 protected:
-    void PrepareStore() override {
-        auto today = std::make_shared<ManualDeviceClock>();
-        DeviceClock::SetCurrent(today);
-        plat::Prefs& store = plat::Prefs::Instance();
-        store.SetInt(DailyScreenTimeLimiter::PP_ENABLED, 1);
-        store.SetInt(DailyScreenTimeLimiter::PP_HOURS, 0);
-        store.SetInt(DailyScreenTimeLimiter::PP_MINUTES, 30);
-        store.SetInt(DailyScreenTimeLimiter::PP_REMAINING_SEC, 3);
-        store.SetString(DailyScreenTimeLimiter::PP_LAST_RESET_YYYYMMDD, today->LocalDateYmd());
-    }
+    void PrepareStore() override { StoreRunningAllowance(3); }
 };
 
 // Six minutes and two seconds left of a thirty-minute allowance.
 class MainSceneLastMinutesTest : public MainSceneTest {
 protected:
-    void PrepareStore() override {
-        auto today = std::make_shared<ManualDeviceClock>();
-        DeviceClock::SetCurrent(today);
-        plat::Prefs& store = plat::Prefs::Instance();
-        store.SetInt(DailyScreenTimeLimiter::PP_ENABLED, 1);
-        store.SetInt(DailyScreenTimeLimiter::PP_HOURS, 0);
-        store.SetInt(DailyScreenTimeLimiter::PP_MINUTES, 30);
-        store.SetInt(DailyScreenTimeLimiter::PP_REMAINING_SEC, 362);
-        store.SetString(DailyScreenTimeLimiter::PP_LAST_RESET_YYYYMMDD, today->LocalDateYmd());
-    }
+    void PrepareStore() override { StoreRunningAllowance(362); }
 };
 
 }  // namespace scene_tests
