@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/MainScene.h"
+#include "app/mainscene/MainScene.h"
 #include "app/UiGalleryScene.h"
 #include "browse/ChannelListView.h"
 #include "engine/core/Engine.h"

@@ -1,7 +1,7 @@
 // Scenes: the app's scene registry — the start-up chain, the main scene and the developer gallery.
 #include "app/Scenes.h"
 
-#include "app/MainScene.h"
+#include "app/mainscene/MainScene.h"
 #include "app/StartupScenes.h"
 #include "app/UiGalleryScene.h"
 #include "engine/core/SceneManager.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/MainScene.h"
+#include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "device/DailyScreenTimeLimiter.h"
 #include "device/DeviceClock.h"

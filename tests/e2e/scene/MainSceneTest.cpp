@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MainSceneFixture.h"
-#include "app/MainScene.h"
+#include "app/mainscene/MainScene.h"
 #include "browse/ChannelListItem.h"
 #include "browse/ChannelListView.h"
 #include "catalogue/ChannelsManager.h"
@@ -355,6 +358,46 @@ TEST_F(MainSceneTest, ATappedChannelOpensInTheWebViewUntilClosed) {
 
     TapNamed("CloseButton");
     EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
+}
+
+// Builds a scene with the builders at `first` and `first + 1` swapped; the error that stopped it, if any.
+std::string BuildWithSwappedBuilders(testing_support::EngineHarness& engine, size_t first) {
+    std::vector<MainSceneBuilder> swapped = MainSceneBuilders();
+    std::swap(swapped[first], swapped[first + 1]);
+    std::string error;
+    engine.LoadScene("Swapped", [&](Scene&) {
+        MainSceneParts parts;
+        try {
+            for (const MainSceneBuilder& builder : swapped) builder.build(parts);
+        } catch (const std::logic_error& e) {
+            error = e.what();
+        }
+    });
+    return error;
+}
+
+// Either the two do not depend on each other and the scene is built, or the one moved up stops with
+// an error naming it and what it lacks, never a null dereference.
+TEST_F(MainSceneTest, SwappedBuildersEitherBuildOrNameTheMissingPart) {
+    const std::vector<MainSceneBuilder>& order = MainSceneBuilders();
+    for (size_t first = 0; first + 1 < order.size(); ++first) {
+        SCOPED_TRACE(std::string(order[first].name) + " <-> " + order[first + 1].name);
+        const std::string error = BuildWithSwappedBuilders(engine, first);
+        if (!error.empty()) {
+            EXPECT_EQ(error.rfind(std::string("[MainScene] ") + order[first + 1].name + " needs ", 0), 0u)
+                << error;
+        }
+    }
+}
+
+TEST_F(MainSceneTest, DeviceControlsBeforeTheParentEntryNameThePartsTheEntryFills) {
+    const std::vector<MainSceneBuilder>& order = MainSceneBuilders();
+    size_t entry = 0;
+    while (std::string(order[entry].name) != "BuildParentEntry") ++entry;
+    ASSERT_EQ(std::string(order[entry + 1].name), "BuildDeviceControls");
+    EXPECT_EQ(BuildWithSwappedBuilders(engine, entry),
+              "[MainScene] BuildDeviceControls needs pinDoor, settingsCanvas, screenTimeSection, quitSection "
+              "from an earlier builder: check the order in BuildMainScene");
 }
 
 }  // namespace

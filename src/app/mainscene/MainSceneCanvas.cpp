@@ -1,7 +1,7 @@
 // MainSceneCanvas: the main screen canvas (scaled from a landscape reference), the event system,
 // the warm background and the top bar, all inside the safe area.
-#include "app/MainScene.h"
 #include "app/UiKit.h"
+#include "app/mainscene/MainScene.h"
 #include "device/SafeAreaFitter.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/EventSystem.h"
@@ -18,6 +18,7 @@ constexpr float TOP_BAR_HEIGHT = 130;
 }
 
 void BuildMainCanvas(MainSceneParts& parts) {
+    RequireParts("BuildMainCanvas", {{"toasts", parts.toasts}});
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     parts.canvas = ui::ScreenCanvas("MainCanvas", 0);
     ui::Fill(

@@ -2,6 +2,9 @@
 // pieces meet through MainSceneParts.
 #pragma once
 
+#include <initializer_list>
+#include <vector>
+
 namespace eng {
 class Scene;
 class SceneObject;
@@ -43,6 +46,25 @@ struct MainSceneParts {
     eng::Transform* screenTimeSection = nullptr;  // the parent settings' screen-time block
     eng::Transform* quitSection = nullptr;        // the parent settings' block with the quit button
 };
+
+// A builder of one piece of the main scene, with its name for error messages.
+struct MainSceneBuilder {
+    const char* name;
+    void (*build)(MainSceneParts& parts);
+};
+
+// The builders in the order BuildMainScene runs them: each needs parts that earlier ones fill.
+const std::vector<MainSceneBuilder>& MainSceneBuilders();
+
+// One part a builder needs: its field name in MainSceneParts and its value.
+struct NeededPart {
+    const char* name;
+    const void* value;
+};
+
+// Throws std::logic_error naming the builder and each needed part still empty, so that builders
+// called out of order fail at start-up with a clear message instead of dereferencing null.
+void RequireParts(const char* builder, std::initializer_list<NeededPart> needed);
 
 // Kept-alive services: catalogue, translations, masking switch, parent mode, toasts, orientation.
 void BuildMainServices(MainSceneParts& parts);

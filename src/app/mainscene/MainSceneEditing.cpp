@@ -1,8 +1,8 @@
 // MainSceneEditing: the parent's channel screens — the channel form on its own canvas, the web
 // picker bar over the web view, the thumbnail screenshotter and the orchestrator switching between
 // the list, the form and the picker.
-#include "app/MainScene.h"
 #include "app/UiKit.h"
+#include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "editing/ChannelFormView.h"
 #include "editing/WebViewPickerOverlay.h"
@@ -212,6 +212,11 @@ void BuildOrchestrator(MainSceneParts& parts) {
 }  // namespace
 
 void BuildParentEditing(MainSceneParts& parts) {
+    RequireParts("BuildParentEditing", {{"listScreen", parts.listScreen},
+                                        {"list", parts.list},
+                                        {"webCanvas", parts.webCanvas},
+                                        {"webView", parts.webView},
+                                        {"router", parts.router}});
     WebViewPickerOverlay* overlay = BuildPickerOverlay(parts);
     overlay->form = BuildForm(parts);
     BuildOrchestrator(parts);

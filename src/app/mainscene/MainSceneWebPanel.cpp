@@ -1,8 +1,8 @@
 // MainSceneWebPanel: the canvas a channel opens in — a toolbar (back to the channels, back, reload),
 // the page, the loading line and the touch-blocking mask panels with their set-up toggles.
-#include "app/MainScene.h"
 #include "app/RuleAssets.h"
 #include "app/UiKit.h"
+#include "app/mainscene/MainScene.h"
 #include "device/SafeAreaFitter.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -115,6 +115,7 @@ void BuildMasks(MainSceneParts& parts, Transform* page) {
 }  // namespace
 
 void BuildWebPanel(MainSceneParts& parts) {
+    RequireParts("BuildWebPanel", {{"toasts", parts.toasts}});
     RegisterRuleAssets();
     parts.webCanvas = ui::ScreenCanvas("WebViewCanvas", 10);
     ui::Fill(

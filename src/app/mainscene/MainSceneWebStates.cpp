@@ -2,8 +2,8 @@
 // the loading cover (the channel's picture and name, a spinner) and the calm failure panel.
 #include <cmath>
 
-#include "app/MainScene.h"
 #include "app/UiKit.h"
+#include "app/mainscene/MainScene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RoundedSprite.h"
 #include "engine/ui/Button.h"
@@ -96,6 +96,7 @@ void BuildFailurePanel(MainSceneParts& parts, Transform* page) {
 }  // namespace
 
 void BuildWebPageStates(MainSceneParts& parts, Transform* page) {
+    RequireParts("BuildWebPageStates", {{"router", parts.router}});
     parts.loadingCover = BuildLoadingCover(parts, page);
     BuildFailurePanel(parts, page);
 }

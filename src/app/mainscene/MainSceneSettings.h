@@ -1,5 +1,5 @@
-// ParentSettingsPanel: the parent settings canvas — global masking, kiosk mode, the PIN change and
-// the PIN bypass, and empty blocks for the screen time and the quit button.
+// MainSceneSettings: the builder of the parent settings canvas — global masking, kiosk mode, the PIN change
+// and the PIN bypass, and empty blocks for the screen time and the quit button.
 #pragma once
 
 namespace eng {
@@ -17,5 +17,5 @@ struct ParentEntryButtons {
 };
 
 // The hidden settings canvas; fills parts.screenTimeSection and parts.quitSection.
-eng::SceneObject* BuildParentSettingsPanel(MainSceneParts& parts, PinDoorControllerTMP& door,
-                                           const ParentEntryButtons& entries);
+eng::SceneObject* BuildSettingsCanvas(MainSceneParts& parts, PinDoorControllerTMP& door,
+                                      const ParentEntryButtons& entries);

@@ -3,9 +3,9 @@
 // parent mode.
 #include <string>
 
-#include "app/MainScene.h"
-#include "app/ParentSettingsPanel.h"
 #include "app/UiKit.h"
+#include "app/mainscene/MainScene.h"
+#include "app/mainscene/MainSceneSettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -167,10 +167,13 @@ void BuildDefaultPinPrompt(PinDoorControllerTMP& door, SceneObject& settings) {
 }  // namespace
 
 void BuildParentEntry(MainSceneParts& parts) {
+    RequireParts(
+        "BuildParentEntry",
+        {{"parentMode", parts.parentMode}, {"topBar", parts.topBar}, {"listScreen", parts.listScreen}});
     PinDoorControllerTMP* door = BuildPinDoor(parts.parentMode);
     ParentEntryButtons entries = BuildEntryButtons(parts, *door);
     parts.pinDoor = door;
-    parts.settingsCanvas = BuildParentSettingsPanel(parts, *door, entries);
+    parts.settingsCanvas = BuildSettingsCanvas(parts, *door, entries);
     BuildParentBar(parts, *door->GetComponent<ParentAdminGate>(), *parts.settingsCanvas);
     BuildDefaultPinPrompt(*door, *parts.settingsCanvas);
 }

@@ -1,7 +1,7 @@
 // MainSceneDevice: the daily screen-time limiter (its settings in the parent panel, its
 // limit-reached screen over the app) and the quit button with its countdown overlay.
-#include "app/MainScene.h"
 #include "app/UiKit.h"
+#include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "device/AppQuitCountdown.h"
 #include "device/DailyScreenTimeLimiter.h"
@@ -212,6 +212,14 @@ void BuildQuit(MainSceneParts& parts) {
 }  // namespace
 
 void BuildDeviceControls(MainSceneParts& parts) {
+    RequireParts("BuildDeviceControls", {{"topBar", parts.topBar},
+                                         {"list", parts.list},
+                                         {"webToolbar", parts.webToolbar},
+                                         {"router", parts.router},
+                                         {"pinDoor", parts.pinDoor},
+                                         {"settingsCanvas", parts.settingsCanvas},
+                                         {"screenTimeSection", parts.screenTimeSection},
+                                         {"quitSection", parts.quitSection}});
     BuildScreenTime(parts);
     BuildQuit(parts);
 }

@@ -1,7 +1,7 @@
 // MainSceneServices: the services that live once and survive scene changes (a copy made by a later
 // visit of the scene destroys itself).
 #include "app/BrowserLanguageBinding.h"
-#include "app/MainScene.h"
+#include "app/mainscene/MainScene.h"
 #include "catalogue/ChannelsManager.h"
 #include "device/ForceLandscape.h"
 #include "engine/core/SceneObject.h"

@@ -1,8 +1,9 @@
-// ParentSettingsPanel: a card of labelled blocks over a veil, closed by its ✕ button.
-#include "app/ParentSettingsPanel.h"
+// MainSceneSettings: the parent settings canvas, a card of labelled blocks over a veil, closed by its ✕
+// button.
+#include "app/mainscene/MainSceneSettings.h"
 
-#include "app/MainScene.h"
 #include "app/UiKit.h"
+#include "app/mainscene/MainScene.h"
 #include "device/KioskModeCore.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -106,8 +107,8 @@ void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntr
 
 }  // namespace
 
-SceneObject* BuildParentSettingsPanel(MainSceneParts& parts, PinDoorControllerTMP& door,
-                                      const ParentEntryButtons& entries) {
+SceneObject* BuildSettingsCanvas(MainSceneParts& parts, PinDoorControllerTMP& door,
+                                 const ParentEntryButtons& entries) {
     SceneObject* canvas = ui::ScreenCanvas("ParentSettingsCanvas", SETTINGS_CANVAS_ORDER);
     Image* veil = ui::Panel("Veil", canvas->transform(), ui::palette::Veil, false);
     ui::Fill(veil->gameObject());

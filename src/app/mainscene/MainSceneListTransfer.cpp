@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "app/ListTransferPanel.h"
-#include "app/MainScene.h"
 #include "app/UiKit.h"
+#include "app/mainscene/MainScene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -74,6 +74,7 @@ void BuildConfirmation(ListTransferPanel& panel) {
 }  // namespace
 
 void BuildListTransfer(MainSceneParts& parts) {
+    RequireParts("BuildListTransfer", {{"quitSection", parts.quitSection}});
     auto* panel = parts.quitSection->gameObject()->AddComponent<ListTransferPanel>();
     panel->exportButton =
         BlockButton(parts.quitSection, "ExportList", "Exporter mes chaînes", ui::palette::Sky, 0, 350);

@@ -1,7 +1,7 @@
 // MainSceneList: the scrolling channel list under the top bar, with the default row, header and
 // add-tile templates of the list.
-#include "app/MainScene.h"
 #include "app/UiKit.h"
+#include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "browse/DefaultChannelListTemplates.h"
 #include "engine/core/SceneObject.h"
@@ -18,6 +18,7 @@ constexpr float ROW_HEIGHT = 220;
 }  // namespace
 
 void BuildChannelList(MainSceneParts& parts) {
+    RequireParts("BuildChannelList", {{"listScreen", parts.listScreen}});
     SceneObject* root = ui::Child("ChannelList", parts.listScreen->transform());
     ui::Place(root, {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {-2 * LIST_SIDE_MARGIN, -LIST_TOP});
     root->SetActive(false);
