@@ -68,7 +68,6 @@ void DailyScreenTimeLimiter::Awake() {
     PrepareInputs(hours, minutes);
     PrepareTexts();
     BindControls();
-    FollowParentMode();
     MidnightCheck();
     UpdateLabel();
     ApplyLimitVisuals(_remainingSeconds <= 0);
@@ -78,12 +77,6 @@ void DailyScreenTimeLimiter::Awake() {
 void DailyScreenTimeLimiter::OnEnable() { StartLoops(); }
 
 void DailyScreenTimeLimiter::OnDisable() { StoreRemaining(); }
-
-void DailyScreenTimeLimiter::OnDestroy() {
-    UnbindControls();
-    if (auto* service = _running.parentModeService.Get())
-        service->OnModeChanged.RemoveListener(this, &DailyScreenTimeLimiter::SetParentMode);
-}
 
 void DailyScreenTimeLimiter::OnApplicationFocus(bool hasFocus) { SetAppActive(hasFocus); }
 
@@ -150,24 +143,6 @@ void DailyScreenTimeLimiter::BindControls() {
         if (weekdayInputs[day])
             weekdayInputs[day]->onEndEdit.AddListener(
                 this, [this, day](const std::string& text) { SetWeekdayMinutes(day, ParseIntOrZero(text)); });
-}
-
-void DailyScreenTimeLimiter::UnbindControls() {
-    if (hoursInput) hoursInput->onEndEdit.RemoveListener(this, &DailyScreenTimeLimiter::OnHoursEndEdit);
-    if (minutesInput) minutesInput->onEndEdit.RemoveListener(this, &DailyScreenTimeLimiter::OnMinutesEndEdit);
-    if (enableButton) enableButton->onClick.RemoveListener(this, &DailyScreenTimeLimiter::EnableFeature);
-    if (disableButton) disableButton->onClick.RemoveListener(this, &DailyScreenTimeLimiter::DisableFeature);
-    if (resetButton) resetButton->onClick.RemoveListener(this, &DailyScreenTimeLimiter::ResetCountdown);
-}
-
-// Without a parent mode service the limiter stays in child mode until SetParentMode says otherwise.
-void DailyScreenTimeLimiter::FollowParentMode() {
-    ParentAdminModeService* service = ParentAdminModeService::Instance();
-    if (!service) return;
-    parentModeActive = service->IsParentAdmin();
-    service->OnModeChanged.RemoveListener(this, &DailyScreenTimeLimiter::SetParentMode);
-    service->OnModeChanged.AddListener(this, &DailyScreenTimeLimiter::SetParentMode);
-    _running.parentModeService = service;
 }
 
 // The loops run while the object is active; they are started again when it comes back.

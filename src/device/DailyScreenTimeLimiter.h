@@ -15,7 +15,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "parent/ParentAdminModeService.h"
 
 class DailyScreenTimeLimiter : public eng::Behaviour {
 public:
@@ -55,7 +54,7 @@ public:
     void DisableFeature();
     // Refills today's allowance.
     void ResetCountdown();
-    // Parent mode pauses the count and unlocks the inputs.
+    // Parent mode pauses the count and unlocks the inputs; the scene passes it on.
     void SetParentMode(bool active);
     // Day by day or the same every day; a day's minutes (Monday = 0). A smaller allowance for the
     // remainder's day cuts the remainder, a larger one waits for the next refill.
@@ -71,7 +70,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
 
@@ -81,7 +79,6 @@ private:
     void PrepareInputs(int hours, int minutes);
     void PrepareTexts();
     void BindControls();
-    void UnbindControls();
     void OnHoursEndEdit(const std::string& text);
     void OnMinutesEndEdit(const std::string& text);
     // The input's value, parsed and clamped, written back as two digits; the default without an input.
@@ -90,7 +87,6 @@ private:
     // Stores a new allowance; a smaller one cuts today's remainder, a larger one waits for the next refill.
     void SaveConfig(int hours, int minutes);
     void ShowInInputs(int hours, int minutes) const;
-    void FollowParentMode();
     void StartLoops();
     eng::Routine TickLoop();
     eng::Routine ColonLoop();
@@ -109,11 +105,10 @@ private:
     void ApplyEnabledVisuals();
     void SetAppActive(bool active);
 
-    // What belongs to this instance only: a copy of the component starts without loops or listeners.
+    // What belongs to this instance only: a copy of the component starts without loops.
     struct Running {
         eng::RoutineHandle ticker;
         eng::RoutineHandle colonBlinker;
-        eng::Ref<ParentAdminModeService> parentModeService;
     };
 
     bool _enabled = DEFAULT_ENABLED;

@@ -108,13 +108,13 @@ void Controller::OnEnable() {
     if (!_run.lastKnownUrl.empty()) ApplyDomainState(_run.lastKnownUrl);
 }
 
-// A parent mode service that wakes after this controller is picked up here.
+// Sources the scene sets after the controller woke are picked up here.
 void Controller::Start() { Subscribe(); }
 
 void Controller::OnDisable() { Unsubscribe(); }
 
 // Brings each subscription up to date with its source: one listener per event, moved when the
-// source changed (a parent mode service that appeared or was replaced).
+// source changed (a router or masking switch set or replaced since).
 void Controller::Subscribe() {
     if (_run.subscribedGlobal != globalMasking) {
         if (_run.subscribedGlobal)
@@ -128,13 +128,6 @@ void Controller::Subscribe() {
         if (router) router->OnUrlChanged.AddListener(this, &Controller::HandleUrlChanged);
         _run.subscribedRouter = router;
     }
-    ParentAdminModeService* parentMode = ParentAdminModeService::Instance();
-    if (_run.subscribedParentMode != parentMode) {
-        if (_run.subscribedParentMode)
-            _run.subscribedParentMode->OnModeChanged.RemoveListener(this, &Controller::OnParentModeChanged);
-        if (parentMode) parentMode->OnModeChanged.AddListener(this, &Controller::OnParentModeChanged);
-        _run.subscribedParentMode = parentMode;
-    }
 }
 
 void Controller::Unsubscribe() {
@@ -142,16 +135,14 @@ void Controller::Unsubscribe() {
         _run.subscribedGlobal->OnGlobalChanged.RemoveListener(this, &Controller::OnGlobalChanged);
     if (_run.subscribedRouter)
         _run.subscribedRouter->OnUrlChanged.RemoveListener(this, &Controller::HandleUrlChanged);
-    if (_run.subscribedParentMode)
-        _run.subscribedParentMode->OnModeChanged.RemoveListener(this, &Controller::OnParentModeChanged);
     _run.subscribedGlobal = nullptr;
     _run.subscribedRouter = nullptr;
-    _run.subscribedParentMode = nullptr;
 }
 
 void Controller::OnGlobalChanged(bool) { ReapplyLastKnown(); }
 
-void Controller::OnParentModeChanged(bool isAdmin) {
+void Controller::SetParentMode(bool isAdmin) {
+    _run.isParentMode = isAdmin;
     RefreshEditorVisibility();
     if (!isAdmin || _run.isEditMode)
         ReapplyLastKnown();
@@ -338,10 +329,7 @@ void Controller::HideForParent() {
     SetEditorShown(false);
 }
 
-bool Controller::IsAdmin() const {
-    const ParentAdminModeService* parentMode = ParentAdminModeService::Instance();
-    return parentMode && parentMode->IsParentAdmin();
-}
+bool Controller::IsAdmin() const { return _run.isParentMode; }
 
 bool Controller::GlobalSwitchOn() const { return !globalMasking || globalMasking->Enabled(); }
 

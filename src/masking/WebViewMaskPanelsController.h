@@ -23,7 +23,6 @@
 #include "masking/MaskRuleBase.h"
 #include "masking/MaskSide.h"
 #include "masking/MaskSidePrefs.h"
-#include "parent/ParentAdminModeService.h"
 #include "webview/ChannelWebViewRouter.h"
 #include "webview/RouterUrlHandler.h"
 
@@ -68,6 +67,8 @@ public:
     void HandleUrlChanged(const std::string& url) override;
     void StartEditMaskedZones();
     void StopEditMaskedZones();
+    // Parent mode hides the panels unless the parent edits them; the scene passes it on.
+    void SetParentMode(bool isAdmin);
 
     // --- State (read-only) ------------------------------------------------------------------------
     bool IsEditMode() const { return _run.isEditMode; }
@@ -86,6 +87,7 @@ private:
     // What the controller learns while it runs; a copy of the component starts without any of it.
     struct RunState {
         bool isEditMode = false;
+        bool isParentMode = false;
         bool isEmbedOverrideActive = false;
         std::string lastAppliedDomain;
         std::string lastKnownUrl;
@@ -96,7 +98,6 @@ private:
         // The sources listened to, so that each is subscribed once and unsubscribed from the same one.
         eng::Ref<GlobalMaskingSettings> subscribedGlobal;
         eng::Ref<ChannelWebViewRouter> subscribedRouter;
-        eng::Ref<ParentAdminModeService> subscribedParentMode;
     };
 
     // Per-side parts; each may be null.
@@ -113,7 +114,6 @@ private:
     void Subscribe();
     void Unsubscribe();
     void OnGlobalChanged(bool enabled);
-    void OnParentModeChanged(bool isAdmin);
     void OnToggleChanged(MaskSide side, bool covered);
 
     // State application.

@@ -28,6 +28,12 @@ public:
     static ParentAdminModeService* Instance();
 
     bool IsParentAdmin() const { return _isParentAdmin; }
+    // Gives `target` the current mode now and every new one for as long as the target lives.
+    template <class T>
+    void KeepInformed(T* target, void (T::*setMode)(bool)) {
+        (target->*setMode)(_isParentAdmin);
+        OnModeChanged.AddListener(target, setMode);
+    }
     void Enter() { Apply(true); }
     void Exit() { Apply(false); }
 

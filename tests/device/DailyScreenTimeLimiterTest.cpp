@@ -27,6 +27,10 @@ protected:
     ParentAdminModeService* SpawnParentModeService() {
         return eng::SceneObject::Create("ParentMode")->AddComponent<ParentAdminModeService>();
     }
+    // A limiter told the parent mode by `service`, as the scene wires it.
+    Limiter* SpawnInformedBy(ParentAdminModeService& service) {
+        return Spawn<Limiter>([&](Limiter& l) { service.KeepInformed(&l, &Limiter::SetParentMode); });
+    }
 
     // Stores a running feature with `remaining` seconds left today, last refilled today.
     void StoreRunning(int hours, int minutes, int remaining) {
@@ -87,8 +91,7 @@ class LimiterPauseTest : public DailyScreenTimeLimiterTest, public ::testing::Wi
 
 TEST_P(LimiterPauseTest, NoTimeIsCountedWhilePaused) {
     StoreRunning(1, 0, 100);
-    SpawnParentModeService();
-    Limiter* limiter = Spawn<Limiter>();
+    Limiter* limiter = SpawnInformedBy(*SpawnParentModeService());
     engine.RunFrames(1);
     ASSERT_EQ(limiter->RemainingSeconds(), 99);
     GetParam().pause(*limiter);
@@ -122,7 +125,7 @@ TEST_F(DailyScreenTimeLimiterTest, ParentModeAlreadyOnAtCreationPausesUntilItEnd
     StoreRunning(1, 0, 100);
     ParentAdminModeService* service = SpawnParentModeService();
     service->Enter();
-    Limiter* limiter = Spawn<Limiter>();
+    Limiter* limiter = SpawnInformedBy(*service);
     engine.Advance(2.5);
     EXPECT_EQ(limiter->RemainingSeconds(), 100);
 

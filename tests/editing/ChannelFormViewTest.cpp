@@ -373,10 +373,12 @@ namespace {
 
 TEST_F(ChannelFormViewTest, TheMaskSetUpOpensThePageStartsTheEditorAndEndsBackOnTheForm) {
     StartCatalogue({});
-    SceneObject::Create("ParentMode")->AddComponent<ParentAdminModeService>()->Enter();
+    auto* parentMode = SceneObject::Create("ParentMode")->AddComponent<ParentAdminModeService>();
+    parentMode->Enter();
     SceneObject* masksObject = SceneObject::Create("Masks");
     masksObject->SetActive(false);
     auto* masks = masksObject->AddComponent<WebViewMaskPanelsController>();
+    parentMode->KeepInformed(masks, &WebViewMaskPanelsController::SetParentMode);
     BuildScreens([&](ChannelFormView& f) { f.masksController = masks; });
     masks->router = router;
     masksObject->SetActive(true);

@@ -76,11 +76,12 @@ void MaskPanelsTest::Build(const std::function<void(WebViewMaskPanelsController&
         masks->maskRules = {videoRule};
         masks->verbose = true;
 
-        // Made after the controller, so that the controller wakes before the service does.
+        // Wired as the scene wires it.
         parentMode = SceneObject::Create("ParentMode")->AddComponent<ParentAdminModeService>();
+        parentMode->KeepInformed(masks, &WebViewMaskPanelsController::SetParentMode);
         if (configure) configure(*masks);
     });
-    // The first frame starts the controller, which then also listens to the service woken after it.
+    // The first frame starts the controller.
     engine.RunFrames(1);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "parent/PanelAutoEnableInParentMode.h"
+#include "parent/ParentAdminModeService.h"
 #include "parent/PinDoorControllerTMP.h"
 #include "webview/HideWebViewOnEnable.h"
 #include "widgets/ProgressRingUI.h"
@@ -170,6 +171,7 @@ void AddTimeLeftRing(DailyScreenTimeLimiter& limiter, Transform* bar, float from
 
 void BuildScreenTime(MainSceneParts& parts) {
     auto* limiter = SceneObject::Create("DailyScreenTimeLimiter")->AddComponent<DailyScreenTimeLimiter>();
+    parts.parentMode->KeepInformed(limiter, &DailyScreenTimeLimiter::SetParentMode);
     // The last minutes are told from the limiter's own object, which stays on whatever screen shows.
     auto* notices = limiter->gameObject()->AddComponent<ScreenTimeLeftIndicator>();
     notices->limiter = limiter;

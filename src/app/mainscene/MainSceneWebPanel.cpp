@@ -102,6 +102,7 @@ void BuildMasks(MainSceneParts& parts, Transform* page) {
     auto* masks = page->gameObject()->AddComponent<WebViewMaskPanelsController>();
     parts.masks = masks;
     masks->router = parts.router;
+    parts.parentMode->KeepInformed(masks, &WebViewMaskPanelsController::SetParentMode);
     masks->maskRules = LoadMaskRules();
     masks->topMask = MaskPanel("TopMask", page, {0, 1}, {1, 1}, {0, MASK_THICKNESS}, masks->topGraphic);
     masks->bottomMask =
