@@ -10,6 +10,11 @@
 
 namespace e2e {
 
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
 struct ScreenRect {
     int x = 0;
     int y = 0;

@@ -2,14 +2,11 @@
 // its own Xvfb display, a click on the gallery's button changes what the app shows.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <filesystem>
 
 #include "AppFiles.h"
+#include "AppWindow.h"
 #include "ChildProcess.h"
-#include "WindowCapture.h"
-#include "XvfbDisplay.h"
 #include "engine/render/Texture2D.h"
 #include "support/TempDir.h"
 
@@ -55,33 +52,28 @@ TEST(TavolinHeadlessTest, ScreenshotOfTheRequestedSize) {
     }
 }
 
-TEST(TavolinWindowTest, ClickOnTheGalleryButtonChangesTheLabel) {
-    if (!e2e::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-    e2e::XvfbDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
-    testing_support::TempDir folder;
-    auto shot = folder / "window.png";
-    auto log = folder / "stderr.txt";
-    e2e::ChildProcess app({kTavolin, "--scene", "UiGallery", "--screenshot", shot.string(), "--data-dir",
-                           (folder / "data").string()},
-                          display.Environment(), log.string());
-    ASSERT_TRUE(app.started());
-    std::string window = display.WaitForWindow("Tavolin", 20s);
-    ASSERT_FALSE(window.empty()) << ReadFile(log);
+// The gallery in a window, asked to write its last frame as a PNG when it quits.
+class GalleryWindowTest : public e2e::AppWindowTest {
+protected:
+    bool NeedsOcr() const override { return false; }
+    void SetUp() override {
+        AppWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(app.Start({"--scene", "UiGallery", "--screenshot", shot.string()})) << app.Log();
+    }
+    // The button spans x 40..300, y 100..170 from the window's top-left: clicked until the label
+    // reports it.
+    bool ClickTheButton() {
+        return app.ClickUntil(
+            {170, 135}, [&] { return app.LogHas("UiGallery: Clicked"); }, 20s);
+    }
 
-    // The button spans x 40..300, y 100..170 from the window's top-left; a click sent before the
-    // scene is up is lost, so click again until the label reports it.
-    bool clicked = e2e::WaitUntil(
-        [&] {
-            display.Click(window, 170, 135);
-            return e2e::WaitUntil(
-                [&] { return ReadFile(log).find("UiGallery: Clicked") != std::string::npos; }, 500ms);
-        },
-        20s);
-    EXPECT_TRUE(clicked) << ReadFile(log);
+    const std::filesystem::path shot = app.Folder() / "window.png";
+};
 
-    app.Signal(SIGTERM);  // SDL turns it into a quit event: the app ends its loop and writes the screenshot
-    ASSERT_EQ(app.WaitForExit(20s), 0) << ReadFile(log);
+TEST_F(GalleryWindowTest, ClickOnTheGalleryButtonChangesTheLabel) {
+    EXPECT_TRUE(ClickTheButton()) << app.Log();
+    ASSERT_EQ(app.Stop(), 0) << app.Log();  // the app ends its loop and writes the screenshot
     eng::Texture2D image;
     ASSERT_TRUE(DecodePng(shot, image));
     EXPECT_EQ(image.Width(), 1280);
@@ -100,50 +92,21 @@ int DifferingPixels(const eng::Texture2D& a, const eng::Texture2D& b, int x0, in
 
 // Only what changes is drawn again in the window: after a click the label shows its new text, the
 // rest of the window is left as it was, and what the window shows is exactly a whole redraw.
-TEST(TavolinWindowTest, RedrawingOnlyTheChangeLeavesTheWindowAsAWholeRedrawWouldDrawIt) {
-    if (!e2e::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-    e2e::XvfbDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
-    testing_support::TempDir folder;
-    auto shot = folder / "window.png";
-    auto log = folder / "stderr.txt";
-    e2e::ChildProcess app({kTavolin, "--scene", "UiGallery", "--screenshot", shot.string(), "--data-dir",
-                           (folder / "data").string()},
-                          display.Environment(), log.string());
-    ASSERT_TRUE(app.started());
-    std::string window = display.WaitForWindow("Tavolin", 20s);
-    ASSERT_FALSE(window.empty()) << ReadFile(log);
-
+TEST_F(GalleryWindowTest, RedrawingOnlyTheChangeLeavesTheWindowAsAWholeRedrawWouldDrawIt) {
     // The label "Not clicked yet" spans x 330..670, y 100..170; wait until it has been drawn.
-    eng::Texture2D before;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            return e2e::CaptureWindow(display, window, before) && HasVisibleContent(before) &&
-                   before.Width() == 1280;
-        },
-        20s));
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            display.Click(window, 170, 135);
-            return e2e::WaitUntil(
-                [&] { return ReadFile(log).find("UiGallery: Clicked") != std::string::npos; }, 500ms);
-        },
-        20s))
-        << ReadFile(log);
-    eng::Texture2D after;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            return e2e::CaptureWindow(display, window, after) &&
-                   DifferingPixels(before, after, 330, 100, 340, 70) > 100;
-        },
-        20s))
-        << "the label was not drawn again";
+    ASSERT_TRUE(app.WaitForScreen(
+        [&](const eng::Texture2D& screen) { return HasVisibleContent(screen) && screen.Width() == 1280; }));
+    const eng::Texture2D before = app.Screen();
+    ASSERT_TRUE(ClickTheButton()) << app.Log();
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& after) {
+        return DifferingPixels(before, after, 330, 100, 340, 70) > 100;
+    })) << "the label was not drawn again";
+    const eng::Texture2D after = app.Screen();
     // The list on the right of the gallery did not change.
     EXPECT_EQ(DifferingPixels(before, after, 720, 100, 500, 560), 0);
-    e2e::SavePng(after, std::string(TAVOLIN_BINARY_DIR) + "/window_after_click.png");  // for a look
+    app.Keep("window_after_click.png");
 
-    app.Signal(SIGTERM);
-    ASSERT_EQ(app.WaitForExit(20s), 0) << ReadFile(log);
+    ASSERT_EQ(app.Stop(), 0) << app.Log();
     eng::Texture2D whole;
     ASSERT_TRUE(DecodePng(shot, whole));
     ASSERT_EQ(whole.Width(), after.Width());

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "AppFiles.h"
+#include "AppWindow.h"
 #include "ChildProcess.h"
-#include "XvfbDisplay.h"
 #include "engine/render/Texture2D.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
 #include "support/TempDir.h"
@@ -145,32 +145,21 @@ TEST(TavolinMainAppTest, TheStartUpBarFillsWithTheTimeWhileTheServerIsSilent) {
     EXPECT_FALSE(LooksLikeTheBarsFill(image.GetPixel(873 - 15, row))) << "but is far from full";
 }
 
-bool BrowserInstalled() { return !e2e::OutputOf({"which", "chromium"}).empty(); }
+// The browser a tapped channel starts ends with the app.
+class OpenedChannelWindowTest : public e2e::MainAppWindowTest {
+protected:
+    bool NeedsOcr() const override { return false; }
+    bool NeedsBrowser() const override { return true; }
+};
 
-TEST(TavolinWindowTest, TheBrowserOfAnOpenedChannelEndsWithTheApp) {
-    if (!e2e::XvfbInstalled() || !BrowserInstalled()) GTEST_SKIP() << "Xvfb or chromium is not installed";
-    e2e::XvfbDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
-    testing_support::TempDir folder;
-    auto data = folder / "data";
-    auto log = folder / "stderr.txt";
-    e2e::ChildProcess app({e2e::TavolinBinary(), "--scene", "MainApp", "--data-dir", data.string()},
-                          display.Environment(), log.string());
-    ASSERT_TRUE(app.started());
-    std::string window = display.WaitForWindow("Tavolin", 20s);
-    ASSERT_FALSE(window.empty()) << ReadFile(log);
-
+TEST_F(OpenedChannelWindowTest, TheBrowserOfAnOpenedChannelEndsWithTheApp) {
     // The first row's thumbnail, in a 1280x720 window; clicks sent before the list is up are lost.
-    bool started = e2e::WaitUntil(
-        [&] {
-            display.Click(window, 200, 330);
-            return e2e::WaitUntil([&] { return BrowserRunsFor(data); }, 1s);
-        },
-        40s);
-    app.Signal(SIGTERM);
-    ASSERT_EQ(app.WaitForExit(30s), 0) << ReadFile(log);
-    ASSERT_TRUE(started) << ReadFile(log);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return !BrowserRunsFor(data); }, 10s)) << "the browser outlived the app";
+    const bool started = app.ClickUntil(
+        {200, 330}, [&] { return BrowserRunsFor(app.Data()); }, 40s);
+    ASSERT_EQ(app.Stop(), 0) << app.Log();
+    ASSERT_TRUE(started) << app.Log();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !BrowserRunsFor(app.Data()); }, 10s))
+        << "the browser outlived the app";
 }
 
 }  // namespace

@@ -8,23 +8,19 @@
 #include <fstream>
 #include <functional>
 
-#include "AppFiles.h"
-#include "ChildProcess.h"
+#include "AppWindow.h"
 #include "WindowCapture.h"
-#include "XvfbDisplay.h"
 #include "platform/prefs/Prefs.h"
-#include "support/TempDir.h"
 #include "support/servers/LoopbackPort.h"
 
 using namespace std::chrono_literals;
-using e2e::ReadFile;
 using testing_support::LoopbackPort;
 
 namespace {
 
 constexpr const char* CHANNEL_NAME = "Chaîne de test";
 // Where the one channel's thumbnail is in a 1280x720 window.
-constexpr int THUMBNAIL_X = 200, THUMBNAIL_Y = 330;
+constexpr e2e::Point THUMBNAIL{200, 330};
 
 bool Near(eng::Rgba8 pixel, int r, int g, int b, int tolerance = 24) {
     return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
@@ -40,26 +36,10 @@ bool Colourful(eng::Rgba8 pixel) {
     return std::max({pixel.r, pixel.g, pixel.b}) - std::min({pixel.r, pixel.g, pixel.b}) > 60;
 }
 
-struct PixelArea {
-    int x, y, width, height;  // y downwards
-};
-
-// Some pixel of `area` passes `test`.
-bool AnyIn(const eng::Texture2D& image, PixelArea area, const std::function<bool(eng::Rgba8)>& test) {
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x)
-            if (test(image.GetPixel(x, y))) return true;
-    return false;
-}
-
-bool BrowserInstalled() { return !e2e::OutputOf({"which", "chromium"}).empty(); }
-
-class WebViewWindowTest : public testing::Test {
+class WebViewWindowTest : public e2e::AppWindowTest {
 protected:
-    void SetUp() override {
-        if (!e2e::XvfbInstalled() || !BrowserInstalled()) GTEST_SKIP() << "Xvfb or chromium is not installed";
-        ASSERT_TRUE(display.ready()) << "Xvfb did not start";
-    }
+    bool NeedsOcr() const override { return false; }
+    bool NeedsBrowser() const override { return true; }
 
     // The shipped read-only data with a base list of one channel at `url`.
     void PrepareAssets(const std::string& url) {
@@ -74,51 +54,28 @@ protected:
     }
 
     void StartApp() {
-        app = std::make_unique<e2e::ChildProcess>(
-            std::vector<std::string>{e2e::TavolinBinary(), "--scene", "MainApp", "--data-dir", data.string(),
-                                     "--assets", assets.string()},
-            display.Environment(), log.string());
-        ASSERT_TRUE(app->started());
-        window = display.WaitForWindow("Tavolin", 20s);
-        ASSERT_FALSE(window.empty()) << ReadFile(log);
+        ASSERT_TRUE(app.Start({"--scene", "MainApp", "--assets", assets.string()})) << app.Log();
     }
 
     // Taps the channel until the router opens it (taps before the list is up are lost).
     void OpenTheChannel() {
-        ASSERT_TRUE(e2e::WaitUntil(
-            [&] {
-                display.Click(window, THUMBNAIL_X, THUMBNAIL_Y);
-                return e2e::WaitUntil([&] { return LogHas("[Router] OpenUrlAsync requested"); }, 1s);
-            },
-            40s))
-            << ReadFile(log);
+        ASSERT_TRUE(app.ClickUntil(
+            THUMBNAIL, [&] { return app.LogHas("[Router] OpenUrlAsync requested"); }, 40s))
+            << app.Log();
     }
 
-    bool LogHas(const std::string& text) const { return ReadFile(log).find(text) != std::string::npos; }
-
-    // Captures the window until `condition` holds on it (or the deadline passes); keeps the last
-    // capture in `shot` and writes it to the build tree under `name` for a look.
-    bool WaitForScreen(const std::function<bool(const eng::Texture2D&)>& condition, const std::string& name,
+    // Captures the window until `condition` holds on it (or the deadline passes); writes the last
+    // capture under `name` for a look.
+    bool WaitForScreen(const e2e::ScreenCheck& condition, const std::string& name,
                        std::chrono::milliseconds timeout = 30s) {
-        bool seen = e2e::WaitUntil(
-            [&] { return e2e::CaptureWindow(display, window, shot) && condition(shot); }, timeout);
-        e2e::SavePng(shot, std::string(TAVOLIN_BINARY_DIR) + "/" + name);
+        const bool seen = app.WaitForScreen(condition, timeout);
+        shotPath = app.Keep(name);
         return seen;
     }
+    const eng::Texture2D& Shot() const { return app.Screen(); }
 
-    void StopApp() {
-        app->Signal(SIGTERM);
-        EXPECT_EQ(app->WaitForExit(30s), 0) << ReadFile(log);
-    }
-
-    e2e::XvfbDisplay display;
-    testing_support::TempDir folder;
-    std::filesystem::path assets = folder / "assets";
-    std::filesystem::path data = folder / "data";
-    std::filesystem::path log = folder / "stderr.txt";
-    std::unique_ptr<e2e::ChildProcess> app;
-    std::string window;
-    eng::Texture2D shot;
+    std::filesystem::path assets = app.Folder() / "assets";
+    std::filesystem::path shotPath;
 };
 
 TEST_F(WebViewWindowTest, APageThatDoesNotAnswerShowsTheChannelWhileItLoads) {
@@ -132,18 +89,13 @@ TEST_F(WebViewWindowTest, APageThatDoesNotAnswerShowsTheChannelWhileItLoads) {
                Near(image.GetPixel(640, 160), 252, 245, 230);
     };
     ASSERT_TRUE(WaitForScreen(cover, "window_web_loading.png"))
-        << Describe(shot.GetPixel(200, 400)) << " " << Describe(shot.GetPixel(500, 300)) << "\n"
-        << ReadFile(log);
-    int spinnerInk = 0;
-    for (int y = 560; y < 640; ++y)
-        for (int x = 600; x < 680; ++x)
-            if (Colourful(shot.GetPixel(x, y))) ++spinnerInk;
-    EXPECT_GT(spinnerInk, 100) << "no spinner under the name";
+        << Describe(Shot().GetPixel(200, 400)) << " " << Describe(Shot().GetPixel(500, 300)) << "\n"
+        << app.Log();
+    EXPECT_GT(e2e::CountPixels(Shot(), {600, 560, 80, 80}, Colourful), 100) << "no spinner under the name";
     if (e2e::OcrInstalled()) {
-        std::string text = e2e::ReadText(std::string(TAVOLIN_BINARY_DIR) + "/window_web_loading.png");
+        std::string text = e2e::ReadText(shotPath);
         EXPECT_NE(text.find("Chaîne de test"), std::string::npos) << text;
     }
-    StopApp();
 }
 
 TEST_F(WebViewWindowTest, AnAddressThatRefusesShowsTheCalmPanelAndNoReloads) {
@@ -155,15 +107,15 @@ TEST_F(WebViewWindowTest, AnAddressThatRefusesShowsTheCalmPanelAndNoReloads) {
     auto panel = [](const eng::Texture2D& image) {
         return Near(image.GetPixel(640, 440), 102, 184, 115) && Near(image.GetPixel(200, 400), 252, 245, 230);
     };
-    ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png")) << Describe(shot.GetPixel(640, 440)) << "\n"
-                                                               << ReadFile(log);
+    ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png")) << Describe(Shot().GetPixel(640, 440)) << "\n"
+                                                               << app.Log();
     if (e2e::OcrInstalled()) {
-        std::string text = e2e::ReadText(std::string(TAVOLIN_BINARY_DIR) + "/window_web_failed.png");
+        std::string text = e2e::ReadText(shotPath);
         EXPECT_NE(text.find("Oups"), std::string::npos) << text;
         EXPECT_NE(text.find("Réessayer"), std::string::npos) << text;
     }
-    StopApp();
-    const std::string output = ReadFile(log);
+    ASSERT_EQ(app.Stop(), 0);
+    const std::string output = app.Log();
     EXPECT_EQ(output.find("https://chrome-error"), std::string::npos)
         << "the error page was loaded as a channel";
     EXPECT_NE(output.find("[Router] Page non chargée : " + refusing.Url("/video")), std::string::npos)
@@ -174,8 +126,8 @@ TEST_F(WebViewWindowTest, TheSpentAllowanceClosesTheOpenPageUnderTheLimitScreen)
     LoopbackPort silent(LoopbackPort::Kind::Silent);
     PrepareAssets(silent.Url("/video"));
     {
-        std::filesystem::create_directories(data);
-        auto prefs = plat::Prefs::OpenFile(data / plat::Prefs::FILE_NAME);
+        std::filesystem::create_directories(app.Data());
+        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
         char today[16];
         std::time_t now = std::time(nullptr);
         std::strftime(today, sizeof today, "%Y%m%d", std::localtime(&now));
@@ -189,22 +141,21 @@ TEST_F(WebViewWindowTest, TheSpentAllowanceClosesTheOpenPageUnderTheLimitScreen)
     }
     StartApp();
     OpenTheChannel();
-    ASSERT_FALSE(LogHas("Panel hidden")) << "the allowance ran out before the channel opened";
+    ASSERT_FALSE(app.LogHas("Panel hidden")) << "the allowance ran out before the channel opened";
     // The limit screen's night blue over the whole window, once the page has been closed behind it.
     auto limit = [](const eng::Texture2D& image) {
         return Near(image.GetPixel(200, 400), 59, 69, 115) && Near(image.GetPixel(640, 600), 59, 69, 115);
     };
-    ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s)) << Describe(shot.GetPixel(200, 400));
+    ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s)) << Describe(Shot().GetPixel(200, 400));
     // The sleeping moon above the message: its yellow face, a closed eye's dark line across it, and the
     // night around it where the square picture it replaces had its corner.
-    EXPECT_TRUE(Near(shot.GetPixel(626, 200), 255, 222, 115)) << Describe(shot.GetPixel(626, 200));
-    EXPECT_TRUE(AnyIn(shot, {592, 232, 6, 18}, [](eng::Rgba8 p) { return Near(p, 92, 69, 77, 30); }))
+    EXPECT_TRUE(Near(Shot().GetPixel(626, 200), 255, 222, 115)) << Describe(Shot().GetPixel(626, 200));
+    EXPECT_GT(
+        e2e::CountPixels(Shot(), {592, 232, 6, 18}, [](eng::Rgba8 p) { return Near(p, 92, 69, 77, 30); }), 0)
         << "no closed eye drawn";
-    EXPECT_TRUE(Near(shot.GetPixel(580, 152), 59, 69, 115)) << Describe(shot.GetPixel(580, 152));
-    EXPECT_TRUE(e2e::WaitUntil(
-        [&] { return LogHas("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off)."); }, 10s))
-        << ReadFile(log);
-    StopApp();
+    EXPECT_TRUE(Near(Shot().GetPixel(580, 152), 59, 69, 115)) << Describe(Shot().GetPixel(580, 152));
+    EXPECT_TRUE(app.WaitForLog("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off).", 10s))
+        << app.Log();
 }
 
 }  // namespace

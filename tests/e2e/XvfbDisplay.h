@@ -9,10 +9,6 @@
 
 #include "ChildProcess.h"
 
-namespace eng {
-class Texture2D;
-}
-
 namespace e2e {
 
 class XvfbDisplay {
@@ -31,8 +27,6 @@ public:
     std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) const;
     // A left click at x, y from the window's top-left corner.
     void Click(const std::string& window, int x, int y) const;
-    // What the window shows now (through xwd); false when it could not be read.
-    bool Capture(const std::string& window, eng::Texture2D& image) const;
     // The pointer moved to x, y in the window, then the xdotool commands that follow ("mousedown",
     // "1", "click", "5", "key", "Tab" ...), all in one xdotool run.
     void PointerAt(const std::string& window, int x, int y, const std::vector<std::string>& then) const;

@@ -1,0 +1,154 @@
+// AppWindow: one app process per window test, its X server, its folder, and the reads of its window.
+#include "AppWindow.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "AppFiles.h"
+#include "WindowCapture.h"
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+// In the 1280x720 window: the quiet parent entry at the top right, the PIN door's title, its keys for
+// the built-in code, the offer to choose one's own code and its "Plus tard", the add tile's caption.
+constexpr Point PARENT_ENTRY{1196, 43};
+constexpr ScreenRect DOOR_TITLE{430, 58, 420, 46};
+constexpr Point BUILT_IN_PIN_KEYS[] = {{640, 347}, {640, 448}, {538, 448}, {640, 550}};
+constexpr ScreenRect OWN_CODE_OFFER{340, 245, 600, 50};
+constexpr Point LATER{766, 436};
+constexpr ScreenRect ADD_TILE_TEXT{290, 140, 300, 48};
+
+}  // namespace
+
+bool AppWindow::Start(std::vector<std::string> arguments, std::vector<std::string> environment) {
+    std::filesystem::create_directories(_data);
+    arguments.insert(arguments.begin(), TavolinBinary());
+    arguments.insert(arguments.end(), {"--data-dir", _data.string()});
+    std::vector<std::string> fullEnvironment = _display.Environment();
+    fullEnvironment.insert(fullEnvironment.end(), environment.begin(), environment.end());
+    _app = std::make_unique<ChildProcess>(std::move(arguments), std::move(fullEnvironment), _log.string());
+    if (!_app->started()) return false;
+    _window = _display.WaitForWindow("Tavolin", 20s);
+    return !_window.empty();
+}
+
+int AppWindow::Stop() {
+    if (!_app) return -1;
+    _app->Signal(SIGTERM);  // SDL turns it into a quit event: the app ends its loop as a close does
+    const int code = _app->WaitForExit(30s);
+    _app.reset();
+    return code;
+}
+
+std::string AppWindow::Log() const { return ReadFile(_log); }
+
+bool AppWindow::WaitForLog(const std::string& text, std::chrono::milliseconds timeout) const {
+    return WaitUntil([&] { return LogHas(text); }, timeout);
+}
+
+void AppWindow::Click(Point at) const { _display.Click(_window, at.x, at.y); }
+
+void AppWindow::PointerAt(Point at, const std::vector<std::string>& then) const {
+    _display.PointerAt(_window, at.x, at.y, then);
+}
+
+void AppWindow::Type(Point at, const std::string& text) const {
+    PointerAt(at, {"type", "--delay", "30", text});
+}
+
+bool AppWindow::Capture() { return CaptureWindow(_display, _window, _screen); }
+
+bool AppWindow::WaitForScreen(const ScreenCheck& shown, std::chrono::milliseconds timeout) {
+    return WaitUntil([&] { return Capture() && shown(_screen); }, timeout);
+}
+
+bool AppWindow::ClickUntil(Point at, const std::function<bool()>& happened,
+                           std::chrono::milliseconds timeout) {
+    return WaitUntil(
+        [&] {
+            Click(at);
+            return WaitUntil(happened, 1s);
+        },
+        timeout);
+}
+
+bool AppWindow::ClickUntilShown(Point at, const ScreenCheck& shown, std::chrono::milliseconds timeout) {
+    return ClickUntil(
+        at, [&] { return Capture() && shown(_screen); }, timeout);
+}
+
+std::string AppWindow::ReadLine(ScreenRect area) const { return e2e::ReadLine(_screen, area, Folder()); }
+
+std::string AppWindow::ReadScreen() const {
+    const std::filesystem::path png = Folder() / "ocr-screen.png";
+    return SavePng(_screen, png) ? ReadText(png) : std::string();
+}
+
+bool AppWindow::ShowsAll(const std::vector<std::string>& words, std::chrono::milliseconds timeout) {
+    return WaitForScreen(
+        [&](const eng::Texture2D&) {
+            const std::string text = ReadScreen();
+            return std::all_of(words.begin(), words.end(),
+                               [&](const std::string& word) { return text.find(word) != std::string::npos; });
+        },
+        timeout);
+}
+
+std::filesystem::path AppWindow::Keep(const std::string& name) const {
+    const std::filesystem::path path = ShotFolder() / name;
+    SavePng(_screen, path);
+    return path;
+}
+
+bool AppWindow::EnterParentMode() {
+    if (!ClickUntilShown(PARENT_ENTRY, [&](const eng::Texture2D&) {
+            return ReadLine(DOOR_TITLE).find("parents") != std::string::npos;
+        }))
+        return false;
+    for (Point key : BUILT_IN_PIN_KEYS) Click(key);
+    auto offersOwnCode = [&](const eng::Texture2D&) {
+        return ReadLine(OWN_CODE_OFFER).find("Choisis") != std::string::npos;
+    };
+    if (WaitForScreen(offersOwnCode) &&
+        !ClickUntilShown(LATER, [&](const eng::Texture2D& shot) { return !offersOwnCode(shot); }))
+        return false;
+    return WaitForScreen(
+        [&](const eng::Texture2D&) { return ReadLine(ADD_TILE_TEXT).find("Ajouter") != std::string::npos; });
+}
+
+std::filesystem::path ShotFolder() {
+    const auto folder = std::filesystem::path(TAVOLIN_BINARY_DIR) / "e2e-shots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+bool BrowserInstalled() { return !OutputOf({"which", "chromium"}).empty(); }
+
+void AppWindowTest::SetUp() {
+    if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    if (NeedsOcr() && !OcrInstalled()) GTEST_SKIP() << "tesseract is not installed";
+    if (NeedsBrowser() && !BrowserInstalled()) GTEST_SKIP() << "chromium is not installed";
+    ASSERT_TRUE(app.DisplayReady()) << "Xvfb did not start";
+}
+
+void AppWindowTest::TearDown() {
+    if (!app.Running()) return;
+    if (HasFailure()) {
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (app.Capture()) std::cerr << "Last screen: " << app.Keep(name + "-failed.png") << "\n";
+    }
+    EXPECT_EQ(app.Stop(), 0) << app.Log();
+}
+
+void MainAppWindowTest::SetUp() {
+    AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(app.Start(MAIN_APP)) << app.Log();
+}
+
+}  // namespace e2e

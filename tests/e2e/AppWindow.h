@@ -1,0 +1,114 @@
+// AppWindow: the real tavolin binary in a window of its own X server with a data folder of its own,
+// driven by xdotool and read back from captures (pixels and French OCR); AppWindowTest is the gtest
+// fixture that skips without the tools and stops the app after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ScreenReading.h"
+#include "XvfbDisplay.h"
+#include "engine/render/Texture2D.h"
+#include "support/TempDir.h"
+
+namespace e2e {
+
+// The arguments that open the app straight on its main screen.
+inline const std::vector<std::string> MAIN_APP = {"--scene", "MainApp"};
+
+using ScreenCheck = std::function<bool(const eng::Texture2D&)>;
+
+class AppWindow {
+public:
+    AppWindow() = default;
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
+    bool DisplayReady() const { return _display.ready(); }
+    // Starts the binary with `arguments` and `--data-dir`, and waits for its window; false (with the
+    // log in the failure message of the caller) when no window showed.
+    bool Start(std::vector<std::string> arguments, std::vector<std::string> environment = {});
+    bool Running() const { return _app != nullptr; }
+    // Asks the app to quit as a window close does; its exit code (-1 when it did not end in time).
+    int Stop();
+
+    const std::filesystem::path& Folder() const { return _folder.Path(); }
+    const std::filesystem::path& Data() const { return _data; }
+    std::string Log() const;
+    bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
+    bool WaitForLog(const std::string& text,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+
+    void Click(Point at) const;
+    // The pointer moved to `at`, then the xdotool commands that follow, in one xdotool run.
+    void PointerAt(Point at, const std::vector<std::string>& then) const;
+    // Text typed through the keyboard, the pointer resting at `at`.
+    void Type(Point at, const std::string& text) const;
+
+    // Captures the window into Screen(); false when it could not be read.
+    bool Capture();
+    const eng::Texture2D& Screen() const { return _screen; }
+    // Captures until `shown` holds on the window or the deadline passes.
+    bool WaitForScreen(const ScreenCheck& shown,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Clicks `at` until `happened` holds within a second of a click, or the deadline passes: clicks
+    // sent before a screen is ready for them are lost.
+    bool ClickUntil(Point at, const std::function<bool()>& happened,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    bool ClickUntilShown(Point at, const ScreenCheck& shown,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+    // French text tesseract reads on the last capture: one line inside `area`, or the whole window.
+    std::string ReadLine(ScreenRect area) const;
+    std::string ReadScreen() const;
+    // Captures until every one of `words` is read in the same capture.
+    bool ShowsAll(const std::vector<std::string>& words,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+    // Writes the last capture to the build tree's e2e-shots folder for a person to look at; its path.
+    std::filesystem::path Keep(const std::string& name) const;
+
+    // Through the PIN door with the built-in code and past the offer to choose one's own, until the
+    // parent's add tile shows.
+    bool EnterParentMode();
+
+private:
+    XvfbDisplay _display;
+    testing_support::TempDir _folder;
+    std::filesystem::path _data = _folder / "data";
+    std::filesystem::path _log = _folder / "stderr.txt";
+    std::unique_ptr<ChildProcess> _app;
+    std::string _window;
+    eng::Texture2D _screen;
+};
+
+// Where the screenshots the window tests keep for a look are written.
+std::filesystem::path ShotFolder();
+bool BrowserInstalled();
+
+// A window test: skipped without Xvfb, xdotool and xwd (and tesseract when `NeedsOcr`); the app still
+// running at the end is stopped and must exit cleanly, its last screen kept when the test failed.
+class AppWindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual bool NeedsOcr() const { return true; }
+    virtual bool NeedsBrowser() const { return false; }
+
+    AppWindow app;
+};
+
+// A window test that starts the app on its main screen.
+class MainAppWindowTest : public AppWindowTest {
+protected:
+    void SetUp() override;
+};
+
+}  // namespace e2e
