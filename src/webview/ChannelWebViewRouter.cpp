@@ -84,6 +84,7 @@ void ChannelWebViewRouter::Awake() {
 
 void ChannelWebViewRouter::OnDisable() {
     _run.polling = false;
+    CloseOpenedChannel();
     for (auto& rule : _run.activeRules) {
         try {
             rule->OnRouterDisabled();

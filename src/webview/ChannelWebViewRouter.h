@@ -79,6 +79,12 @@ public:
     eng::Event<const std::string&> OnLoadFailed;
     // The first frame of a newly loaded page is on screen.
     eng::Event<> OnPageShown;
+    // A channel opened by OpenChannelAsync, and its end: another channel or address opened, the panel
+    // hidden or the router disabled. Navigation inside the page keeps the channel open.
+    eng::Event<const ChannelItem&> OnChannelOpened;
+    eng::Event<const ChannelItem&> OnChannelClosed;
+    // The channel open now; null when none is.
+    const std::shared_ptr<const ChannelItem>& OpenedChannel() const { return _run.openedChannel; }
 
     // --- Panel and state ------------------------------------------------------------------------
     // Freezes or unfreezes the page: the panel's canvas group stops or resumes taking touches.
@@ -141,6 +147,7 @@ private:
         bool isResetting = false;
         std::string lastKnownUrl;
         std::vector<std::unique_ptr<PlatformRuleBase>> activeRules;
+        std::shared_ptr<const ChannelItem> openedChannel;
     };
 
     void EnsureEventSystem();
@@ -171,6 +178,8 @@ private:
     void OnPageLoadFailed(const std::string& url);
     eng::Task<void> ReloadAsync();
     void LoadBlankPage();
+    void MarkChannelOpened(std::shared_ptr<const ChannelItem> item);
+    void CloseOpenedChannel();
     void HideObjects();
     void LogInfo(const std::string& text) const;
 

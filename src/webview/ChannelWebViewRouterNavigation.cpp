@@ -102,8 +102,22 @@ Task<void> LoadWatchdogAsync(std::shared_ptr<LoadWait> wait, int timeoutMs) {
 
 Task<void> ChannelWebViewRouter::OpenChannelAsync(std::shared_ptr<const ChannelItem> item) {
     if (!item || text::IsBlank(item->url)) co_return;
+    // Tasks start at once: the opening has closed the channel shown before when it is marked open.
     Task<void> open = OpenUrlAsync(item->url);
+    MarkChannelOpened(std::move(item));
     co_await open;
+}
+
+void ChannelWebViewRouter::MarkChannelOpened(std::shared_ptr<const ChannelItem> item) {
+    _run.openedChannel = std::move(item);
+    OnChannelOpened.Invoke(*_run.openedChannel);
+}
+
+void ChannelWebViewRouter::CloseOpenedChannel() {
+    if (!_run.openedChannel) return;
+    const auto closed = std::move(_run.openedChannel);
+    _run.openedChannel = nullptr;
+    OnChannelClosed.Invoke(*closed);
 }
 
 void ChannelWebViewRouter::OpenChannel(std::shared_ptr<const ChannelItem> item) {
@@ -112,6 +126,7 @@ void ChannelWebViewRouter::OpenChannel(std::shared_ptr<const ChannelItem> item) 
 
 Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) {
     Ref<ChannelWebViewRouter> self(this);
+    CloseOpenedChannel();
     const std::string finalUrl = ApplyUrlRewrite(url, false);
     LogInfo("[Router] OpenUrlAsync requested: " + finalUrl);
     Task<void> ensure = EnsurePanelAndInitAsync();
@@ -257,6 +272,7 @@ void ChannelWebViewRouter::HidePanel() { StartTask(ResetToHomeAndHideAsync(HIDE_
 
 Task<void> ChannelWebViewRouter::ResetToHomeAndHideAsync(int settleMs) {
     Ref<ChannelWebViewRouter> self(this);
+    CloseOpenedChannel();
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
     if (!self) co_return;

@@ -91,6 +91,40 @@ TEST_F(RouterNavigationTest, AChannelWithoutAnAddressDoesNothing) {
     EXPECT_EQ(pagesAsked, 0);
 }
 
+// Who listens learns which channel is on screen: a tapped channel opens it, navigation inside the page
+// keeps it, and any other opening, the hide and the router's disabling close it.
+TEST_F(RouterNavigationTest, TheChannelOnScreenIsAnnouncedWhenItOpensAndWhenItCloses) {
+    BuildShown();
+    std::vector<std::string> journal;
+    router->OnChannelOpened.AddListener([&](const ChannelItem& c) { journal.push_back("opened " + c.id); });
+    router->OnChannelClosed.AddListener([&](const ChannelItem& c) { journal.push_back("closed " + c.id); });
+    auto channel = [](const std::string& id) {
+        auto item = std::make_shared<ChannelItem>();
+        item->id = id;
+        item->url = "https://" + id + ".example/";
+        return item;
+    };
+    auto openChannel = [&](const std::string& id) {
+        auto opening = router->OpenChannelAsync(channel(id));
+        Finish(opening);
+    };
+
+    openChannel("a");
+    page->SimulateUrlChange("https://a.example/next");
+    openChannel("b");
+    EXPECT_EQ(router->OpenedChannel()->id, "b");
+    OpenAndFinish("https://form.example/");
+    EXPECT_EQ(router->OpenedChannel(), nullptr);
+    openChannel("c");
+    auto hidden = router->ResetToHomeAndHideAsync(0);
+    Finish(hidden);
+    openChannel("d");
+    router->set_enabled(false);
+
+    EXPECT_EQ(journal, (std::vector<std::string>{"opened a", "closed a", "opened b", "closed b", "opened c",
+                                                 "closed c", "opened d", "closed d"}));
+}
+
 TEST_F(RouterNavigationTest, AYouTubeChannelOpensAsThePlayerAndNavigationAwayIsSentBack) {
     const std::string embed = "https://www.youtube.com/embed/abc?playsinline=1&autoplay=1";
     Build([&](ChannelWebViewRouter& r) {
