@@ -1,5 +1,5 @@
-// ChannelListView: rebuilding the rows from the catalogue, laying out the pooled views near the visible
-// area, the band, the add tile, the sticky header, scrolling to a channel and the rows' actions.
+// ChannelListView: laying out the pooled views of the rows near the visible area, the band, the add
+// tile, the sticky header, scrolling to a channel and the rows' actions.
 #include "browse/ChannelListView.h"
 
 #include <algorithm>
@@ -23,12 +23,6 @@ constexpr float SMOOTH_SCROLL_SECONDS = 0.25f;
 constexpr float TOAST_SECONDS = 2.2f;
 constexpr float WARNING_TOAST_SECONDS = 2.4f;
 
-int ClampedRank(const ChannelItem& item) { return std::clamp(item.userPref, 1, 4); }
-
-std::string CategoryOf(const ChannelItem& item) {
-    return text::IsBlank(item.category) ? ChannelListView::NO_CATEGORY : text::Trim(item.category);
-}
-
 std::string Quoted(const std::string& name) { return "“" + name + "”"; }
 
 RectTransform* RectOf(const SceneObject& object) { return dynamic_cast<RectTransform*>(object.transform()); }
@@ -44,10 +38,6 @@ void MoveToFront(Transform& transform) {
 }
 
 }  // namespace
-
-bool ChannelListView::CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
-    return text::CompareOrdinalIgnoreCase(a, b) < 0;
-}
 
 // --- lifecycle ----------------------------------------------------------------------------------
 
@@ -112,12 +102,12 @@ void ChannelListView::HandleModeChanged(bool) { RefreshData(); }
 // --- setters --------------------------------------------------------------------------------------
 
 void ChannelListView::SetSearch(std::string search) {
-    _search = std::move(search);
+    _filters.search = std::move(search);
     RefreshData();
 }
 
 void ChannelListView::SetLanguage(std::string language) {
-    _lang = std::move(language);
+    _filters.language = std::move(language);
     RefreshData();
 }
 
@@ -151,11 +141,15 @@ float ChannelListView::RowHeight(const Row& row) const {
     return row.type == RowType::Header ? _headerH : _itemH;
 }
 
+std::vector<float> ChannelListView::RowHeights() const {
+    std::vector<float> heights;
+    for (const Row& row : Rows()) heights.push_back(RowHeight(row));
+    return heights;
+}
+
 float ChannelListView::RowTop(int index) const {
-    float y = RowsTop();
-    for (int i = 0; i < index && i < static_cast<int>(_rows.size()); ++i)
-        y += RowHeight(_rows[i]) + itemSpacing;
-    return y;
+    const std::vector<float> tops = StackedRowTops(RowsTop(), RowHeights(), itemSpacing);
+    return tops[std::clamp(index, 0, static_cast<int>(tops.size()) - 1)];
 }
 
 float ChannelListView::ViewportHeight() const {
@@ -177,14 +171,12 @@ void ChannelListView::RefreshData() {
     ChannelsManager* manager = ChannelsManager::Instance();
     if (!manager || !manager->IsReady()) return;
     _addVisible = showAddItemWhenAdmin && IsParentMode();
-    ChannelList channels = ListedChannels(*manager);
-    std::erase_if(channels, [this](const auto& item) { return !PassesFilters(*item); });
-    BuildRows(channels);
+    _model.Build(ListedChannels(*manager), _filters, RowOptions());
     UpdateContentHeight();
     UpdateKidsHeader();
     UpdateAddItem();
     ReleaseAll();
-    _lastFirst = _lastLast = -1;
+    _lastRange = {-1, -1};
     UpdateStickyHeader();
     UpdateVisible(true);
 }
@@ -194,106 +186,27 @@ ChannelList ChannelListView::ListedChannels(const ChannelsManager& manager) cons
     return manager.GetAll(onlyEnabled);
 }
 
-bool ChannelListView::PassesFilters(const ChannelItem& item) const {
-    if (!_search.empty()) {
-        std::string needle = text::ToLowerInvariant(text::Trim(_search));
-        bool found = false;
-        for (const std::string* field : {&item.name, &item.category, &item.url, &item.id})
-            found = found || text::Contains(text::ToLowerInvariant(*field), needle);
-        if (!found) return false;
-    }
-    if (!_lang.empty()) {
-        return std::any_of(item.lang.begin(), item.lang.end(),
-                           [this](const std::string& lang) { return text::EqualsIgnoreCase(lang, _lang); });
-    }
-    return true;
-}
-
-void ChannelListView::SortChannels(ChannelList& channels) const {
-    if (!sortByUserPrefFirst && !sortAlphabetically) return;
-    std::stable_sort(channels.begin(), channels.end(), [this](const auto& a, const auto& b) {
-        if (sortByUserPrefFirst && ClampedRank(*a) != ClampedRank(*b))
-            return ClampedRank(*a) > ClampedRank(*b);
-        return sortAlphabetically && text::CompareOrdinalIgnoreCase(a->name, b->name) < 0;
-    });
-}
-
-std::vector<ChannelListView::Group> ChannelListView::GroupChannels(const ChannelList& channels) const {
-    std::vector<Group> groups;
-    for (const auto& item : channels) {
-        std::string name = CategoryOf(*item);
-        auto group =
-            std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == name; });
-        if (group == groups.end()) group = groups.insert(groups.end(), Group{name, {}});
-        group->channels.push_back(item);
-    }
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-        return text::CompareOrdinalIgnoreCase(a.name, b.name) < 0;
-    });
-    return groups;
-}
-
-void ChannelListView::RecordGroups(const std::vector<Group>& groups) {
-    for (const Group& group : groups) _expandedByCategory.try_emplace(group.name, false);
-    bool anyOpen = std::any_of(_expandedByCategory.begin(), _expandedByCategory.end(),
-                               [](const auto& entry) { return entry.second; });
-    if (singleExpanded && !anyOpen && !groups.empty()) SetExpandedCategory(groups.front().name, true, true);
-}
-
-void ChannelListView::BuildRows(const ChannelList& channels) {
-    _rows.clear();
-    int itemBudget = optionalMaxItems > 0 ? optionalMaxItems : -1;
-    auto addItems = [&](ChannelList sorted) {
-        SortChannels(sorted);
-        for (const auto& item : sorted) {
-            if (itemBudget == 0) return;
-            if (itemBudget > 0) --itemBudget;
-            _rows.push_back({RowType::Item, {}, item});
-        }
-    };
-    if (!groupByCategory) {
-        addItems(channels);
-        return;
-    }
-    std::vector<Group> groups = GroupChannels(channels);
-    RecordGroups(groups);
-    for (const Group& group : groups) {
-        _rows.push_back({RowType::Header, group.name, nullptr, static_cast<int>(group.channels.size())});
-        if (IsExpanded(group.name)) addItems(group.channels);
-    }
+ChannelListRowOptions ChannelListView::RowOptions() const {
+    return {sortByUserPrefFirst, sortAlphabetically, groupByCategory, singleExpanded, optionalMaxItems};
 }
 
 void ChannelListView::UpdateContentHeight() {
     if (!content) return;
     float height = RowsTop() + contentPaddingBottom;
-    for (const Row& row : _rows) height += RowHeight(row);
-    if (_rows.size() > 1) height += itemSpacing * static_cast<float>(_rows.size() - 1);
+    for (const Row& row : Rows()) height += RowHeight(row);
+    if (Rows().size() > 1) height += itemSpacing * static_cast<float>(Rows().size() - 1);
     content->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, height);
 }
 
 // --- categories -----------------------------------------------------------------------------------
 
-bool ChannelListView::IsExpanded(const std::string& category) const {
-    auto found = _expandedByCategory.find(category);
-    return found != _expandedByCategory.end() && found->second;
-}
-
 void ChannelListView::SetExpandedCategory(const std::string& category, bool expanded, bool collapseOthers) {
-    _expandedByCategory[category] = expanded;
-    if (expanded) {
-        _expandedCategory = category;
-        if (collapseOthers) {
-            for (auto& [name, open] : _expandedByCategory)
-                if (!text::EqualsIgnoreCase(name, category)) open = false;
-        }
-    } else {
-        _expandedCategory.reset();
-    }
+    _model.SetExpanded(category, expanded, collapseOthers);
     UpdateStickyHeader();
 }
 
 void ChannelListView::ToggleCategory(const std::string& category) {
-    SetExpandedCategory(category, !IsExpanded(category), singleExpanded);
+    SetExpandedCategory(category, !_model.IsExpanded(category), singleExpanded);
     RefreshData();
 }
 
@@ -302,33 +215,15 @@ void ChannelListView::ToggleCategory(const std::string& category) {
 void ChannelListView::UpdateVisible(bool force) {
     if (!content) return;
     _viewportHeight = ViewportHeight();
-    float s = ScrollOffset();
-    int count = static_cast<int>(_rows.size());
-    int first = 0;
-    int last = count - 1;
-    float y = RowsTop();
-    for (int i = 0; i < count; ++i) {
-        float h = RowHeight(_rows[i]);
-        if (s - VISIBILITY_MARGIN > y + h) {
-            first = i + 1;
-        } else if (y > s + _viewportHeight + VISIBILITY_MARGIN) {
-            last = i - 1;
-            break;
-        }
-        y += h + itemSpacing;
-    }
-    first = std::max(0, first);
-    if (first > last) last = first;
-
-    if (force || first != _lastFirst || last != _lastLast) {
-        _lastFirst = first;
-        _lastLast = last;
-        ReleaseOutside(first, last);
-        float top = RowTop(first);
-        for (int i = first; i <= last && i < count; ++i) {
-            if (!_visibleItems.contains(i) && !_visibleHeaders.contains(i)) PlaceRow(i, top);
-            top += RowHeight(_rows[i]) + itemSpacing;
-        }
+    const std::vector<float> heights = RowHeights();
+    const std::vector<float> tops = StackedRowTops(RowsTop(), heights, itemSpacing);
+    const RowRange range = VisibleRows(tops, heights, ScrollOffset(), _viewportHeight, VISIBILITY_MARGIN);
+    if (force || range != _lastRange) {
+        _lastRange = range;
+        ReleaseOutside(range.first, range.last);
+        const int count = static_cast<int>(heights.size());
+        for (int i = range.first; i <= range.last && i < count; ++i)
+            if (!_visibleItems.contains(i) && !_visibleHeaders.contains(i)) PlaceRow(i, tops[i]);
         if (_addItemInstance && _addVisible) PlaceAddItem();
     }
     // Applied on every movement, not only when the range changes: the band's edge is not a row's.
@@ -336,7 +231,7 @@ void ChannelListView::UpdateVisible(bool force) {
 }
 
 void ChannelListView::PlaceRow(int index, float top) {
-    if (_rows[index].type == RowType::Header) {
+    if (Rows()[index].type == RowType::Header) {
         PlaceHeader(index, top);
     } else {
         PlaceItem(index, top);
@@ -356,7 +251,7 @@ void ChannelListView::PlaceItem(int index, float top) {
     AnchorTop(*view->gameObject(), top, itemHeight);
     _visibleItems[index] = view;
     view->Bind(
-        _rows[index].item, [this](const auto& item) { HandleItemOpen(item); },
+        Rows()[index].item, [this](const auto& item) { HandleItemOpen(item); },
         [this](const auto& item) { HandleItemEdit(item); },
         [this](const auto& item) { HandleItemDelete(item); },
         [this](const auto& item) { HandleItemMask(item); },
@@ -377,9 +272,10 @@ void ChannelListView::PlaceHeader(int index, float top) {
     header->transform()->SetParent(content.Get(), false);
     AnchorTop(*header, top, categoryHeaderHeight);
     _visibleHeaders[index] = header;
-    std::string category = _rows[index].category.empty() ? NO_CATEGORY : _rows[index].category;
+    const std::string& rowCategory = Rows()[index].category;
+    std::string category = rowCategory.empty() ? ChannelListRows::NO_CATEGORY : rowCategory;
     if (auto* label = header->GetComponentInChildren<Text>(true)) label->set_text(category);
-    ShowHeaderState(*header, _rows[index].category);
+    ShowHeaderState(*header, rowCategory);
     if (auto* button = header->GetComponentInChildren<Button>(true))
         SetOnlyClickAction(*button, [this, category] { ToggleCategory(category); });
 }
@@ -492,17 +388,18 @@ void ChannelListView::PlaceAddItem() {
 void ChannelListView::UpdateStickyHeader() {
     if (!stickyHeaderRoot) return;
     SceneObject& root = *stickyHeaderRoot->gameObject();
-    if (!_expandedCategory) {
+    const std::optional<std::string>& open = ExpandedCategory();
+    if (!open) {
         root.SetActive(false);
         return;
     }
     root.SetActive(true);
-    if (stickyHeaderText) stickyHeaderText->set_text(*_expandedCategory);
-    ShowHeaderState(root, *_expandedCategory);
+    if (stickyHeaderText) stickyHeaderText->set_text(*open);
+    ShowHeaderState(root, *open);
     if (stickyHeaderButton) {
         SetOnlyClickAction(*stickyHeaderButton, [this] {
-            if (!_expandedCategory) return;
-            SetExpandedCategory(*_expandedCategory, false, false);
+            if (!ExpandedCategory()) return;
+            SetExpandedCategory(*ExpandedCategory(), false, false);
             RefreshData();
         });
     }
@@ -518,24 +415,17 @@ void ChannelListView::UpdateStickyHeader() {
 }
 
 void ChannelListView::ShowHeaderState(SceneObject& header, const std::string& category) const {
-    const int count = ChannelCountOf(category);
+    const int count = _model.ChannelCountOf(category);
     for (Text* text : header.GetComponentsInChildren<Text>(true))
         if (text->gameObject()->name() == "Count")
             text->set_text(std::to_string(count) + (count == 1 ? " chaîne" : " chaînes"));
-    const float turn = IsExpanded(category) ? -90.0f : 0.0f;
+    const float turn = _model.IsExpanded(category) ? -90.0f : 0.0f;
     for (Transform* part : header.GetComponentsInChildren<Transform>(true))
         if (part->gameObject()->name() == "Chevron") part->set_localEulerAngles({0, 0, turn});
 }
 
-int ChannelListView::ChannelCountOf(const std::string& category) const {
-    for (const Row& row : _rows)
-        if (row.type == RowType::Header && text::EqualsIgnoreCase(row.category, category))
-            return row.channelCount;
-    return 0;
-}
-
 void ChannelListView::ApplyStickyGate() {
-    if (!stickyHeaderRoot || !_expandedCategory) return;
+    if (!stickyHeaderRoot || !ExpandedCategory()) return;
     bool hidden = false;
     if (IsBandShown()) {
         if (!_kidsHeaderInstance) return;
@@ -552,12 +442,8 @@ void ChannelListView::ApplyStickyGate() {
 }
 
 bool ChannelListView::IsOpenHeaderInView() const {
-    for (int i = 0; i < static_cast<int>(_rows.size()); ++i) {
-        const Row& row = _rows[i];
-        if (row.type == RowType::Header && text::EqualsIgnoreCase(row.category, *_expandedCategory))
-            return RowTop(i) >= ScrollOffset() + _externalTopInset;
-    }
-    return false;
+    const int header = _model.IndexOfHeader(*ExpandedCategory());
+    return header >= 0 && RowTop(header) >= ScrollOffset() + _externalTopInset;
 }
 
 // --- scrolling to a channel -----------------------------------------------------------------------
@@ -569,7 +455,7 @@ void ChannelListView::ScrollToId(const std::string& channelId, bool openCategory
     ChannelList channels = ListedChannels(*manager);
     auto find = [&](bool filtered) -> std::shared_ptr<ChannelItem> {
         for (const auto& item : channels)
-            if (text::EqualsIgnoreCase(item->id, channelId) && (!filtered || PassesFilters(*item)))
+            if (text::EqualsIgnoreCase(item->id, channelId) && (!filtered || _filters.Passes(*item)))
                 return item;
         return nullptr;
     };
@@ -577,25 +463,21 @@ void ChannelListView::ScrollToId(const std::string& channelId, bool openCategory
     bool opens = groupByCategory && openCategory;
     if (!channel) {
         if (!ignoreFiltersIfNotFound || !(channel = find(false))) return;
-        _search.clear();
-        _lang.clear();
-        if (opens) SetExpandedCategory(CategoryOf(*channel), true, singleExpanded);
+        _filters = {};
+        if (opens) SetExpandedCategory(ChannelListRows::CategoryOf(*channel), true, singleExpanded);
         RefreshData();
     }
-    if (opens && !IsExpanded(CategoryOf(*channel))) {
-        SetExpandedCategory(CategoryOf(*channel), true, singleExpanded);
+    if (opens && !_model.IsExpanded(ChannelListRows::CategoryOf(*channel))) {
+        SetExpandedCategory(ChannelListRows::CategoryOf(*channel), true, singleExpanded);
         RefreshData();
     }
-    auto row = std::find_if(_rows.begin(), _rows.end(), [&](const Row& r) {
-        return r.type == RowType::Item && r.item && text::EqualsIgnoreCase(r.item->id, channelId);
-    });
-    if (row == _rows.end()) return;
-    int index = static_cast<int>(row - _rows.begin());
+    const int index = _model.IndexOfChannel(channelId);
+    if (index < 0) return;
     float target = std::max(0.0f, RowTop(index) - RowsTop());
     if (center) {
         float viewport = ViewportHeight();
         float contentHeight = content ? content->rect().height : 0;
-        target -= (viewport - RowHeight(*row)) / 2;
+        target -= (viewport - RowHeight(Rows()[index])) / 2;
         target = std::clamp(target, 0.0f, std::max(0.0f, contentHeight - viewport));
     }
     if (smooth) {

@@ -1,6 +1,6 @@
-// ChannelListView: the main screen's scrolling channel list — filtered, grouped under category headers
-// of which one is open at a time, sorted by rank and name, virtualised with pooled rows, with a sticky
-// copy of the open category's header, the child-mode header band and the parent-mode add tile.
+// ChannelListView: the main screen's scrolling channel list — the rows of ChannelListRows, virtualised
+// with pooled views, with a sticky copy of the open category's header, the child-mode header band, the
+// parent-mode add tile and the rows' actions.
 #pragma once
 
 #include <map>
@@ -11,6 +11,8 @@
 
 #include "browse/ChannelFormTarget.h"
 #include "browse/ChannelListItem.h"
+#include "browse/ChannelListRows.h"
+#include "browse/RowWindow.h"
 #include "catalogue/ChannelCatalogue.h"
 #include "catalogue/ChannelsManager.h"
 #include "engine/core/Behaviour.h"
@@ -32,16 +34,8 @@ using ChannelItemEvent = eng::SceneEvent<std::shared_ptr<const ChannelItem>>;
 
 class ChannelListView : public eng::Behaviour {
 public:
-    static constexpr const char* NO_CATEGORY = "(Sans catégorie)";
-
-    enum class RowType { Header = 0, Item = 1 };
-    struct Row {
-        RowType type = RowType::Item;
-        std::string category;
-        std::shared_ptr<ChannelItem> item;
-        // A header's number of channels in its category, listed or not.
-        int channelCount = 0;
-    };
+    using RowType = ChannelListRow::Type;
+    using Row = ChannelListRow;
 
     eng::Ref<eng::ScrollView> scrollRect;
     eng::Ref<eng::RectTransform> content;
@@ -92,11 +86,11 @@ public:
                     bool ignoreFiltersIfNotFound, bool center);
     void SetExpandedCategory(const std::string& category, bool expanded, bool collapseOthers);
 
-    const std::vector<Row>& Rows() const { return _rows; }
+    const std::vector<Row>& Rows() const { return _model.Rows(); }
     // The channels' rows and headers that exist as views, by row index.
     const std::map<int, eng::Ref<ChannelListItem>>& VisibleItems() const { return _visibleItems; }
     const std::map<int, eng::Ref<eng::SceneObject>>& VisibleHeaders() const { return _visibleHeaders; }
-    const std::optional<std::string>& ExpandedCategory() const { return _expandedCategory; }
+    const std::optional<std::string>& ExpandedCategory() const { return _model.ExpandedCategory(); }
     eng::SceneObject* KidsHeaderInstance() const { return _kidsHeaderInstance.Get(); }
     eng::SceneObject* AddItemInstance() const { return _addItemInstance.Get(); }
     // The top of a row in content units, measured down from the content's top.
@@ -108,14 +102,6 @@ public:
     void OnDestroy() override;
 
 private:
-    struct CaseInsensitiveLess {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
-    struct Group {
-        std::string name;
-        ChannelList channels;
-    };
-
     // Derived measures.
     static bool IsParentMode();
     bool IsBandShown() const;
@@ -123,6 +109,7 @@ private:
     float AddHeight() const;
     float RowsTop() const;
     float RowHeight(const Row& row) const;
+    std::vector<float> RowHeights() const;
     float ViewportHeight() const;
     float ScrollOffset() const;
     void SetScrollOffset(float offset);
@@ -130,13 +117,8 @@ private:
     // Building the rows.
     // The catalogue's channels this mode lists (hidden ones too in parent mode), before the filters.
     ChannelList ListedChannels(const ChannelsManager& manager) const;
-    bool PassesFilters(const ChannelItem& item) const;
-    void SortChannels(ChannelList& channels) const;
-    std::vector<Group> GroupChannels(const ChannelList& channels) const;
-    void RecordGroups(const std::vector<Group>& groups);
-    void BuildRows(const ChannelList& channels);
+    ChannelListRowOptions RowOptions() const;
     void UpdateContentHeight();
-    bool IsExpanded(const std::string& category) const;
     void ToggleCategory(const std::string& category);
 
     // Views.
@@ -155,7 +137,6 @@ private:
     void UpdateStickyHeader();
     // A header's count of channels ("Count") and its chevron ("Chevron"), turned down when open.
     void ShowHeaderState(eng::SceneObject& header, const std::string& category) const;
-    int ChannelCountOf(const std::string& category) const;
     void ApplyStickyGate();
     // The open category's own header row is at or below the sticky copy's place.
     bool IsOpenHeaderInView() const;
@@ -179,13 +160,12 @@ private:
 
     float _headerH = 64;
     float _itemH = 140;
-    std::vector<Row> _rows;
+    ChannelListRows _model;
+    ChannelListFilters _filters;
     std::vector<eng::Ref<ChannelListItem>> _itemPool;
     std::vector<eng::Ref<eng::SceneObject>> _headerPool;
     std::map<int, eng::Ref<ChannelListItem>> _visibleItems;
     std::map<int, eng::Ref<eng::SceneObject>> _visibleHeaders;
-    std::map<std::string, bool, CaseInsensitiveLess> _expandedByCategory;
-    std::optional<std::string> _expandedCategory;
     eng::Ref<eng::SceneObject> _kidsHeaderInstance;
     eng::Ref<eng::Image> _kidsHeaderBgImage;
     eng::Ref<eng::SceneObject> _addItemInstance;
@@ -194,10 +174,7 @@ private:
     // The missing add-tile template is reported once, not at every rebuild.
     bool _missingAddTemplateReported = false;
     float _viewportHeight = 0;
-    int _lastFirst = -1;
-    int _lastLast = -1;
-    std::string _search;
-    std::string _lang;
+    RowRange _lastRange{-1, -1};
     float _externalTopInset = 0;
     eng::Ref<ChannelsManager> _catalogue;
     eng::Ref<ParentAdminModeService> _modeService;
