@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium
-  nginx-light python3 python3-pyftpdlib curl openssl
+  nginx-light python3 python3-pyftpdlib curl openssl tzdata
   xvfb xdotool x11-apps tesseract-ocr tesseract-ocr-fra
 )
 PACKAGES+=("$@")

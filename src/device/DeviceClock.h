@@ -1,16 +1,33 @@
-// DeviceClock: the local calendar date read by the screen-time limiter; replaceable in tests. (Its seconds
-// come from the engine's real-time clock, which tests drive by hand.)
+// DeviceClock: the device's wall clock (the time a person can set) and its local date and time of day,
+// read by the screen-time limiter and the bedtime hours; replaceable in tests. (Time that nobody can set
+// comes from the engine's real-time clock, which tests drive by hand.)
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+// A moment as the device's calendar and clock show it.
+struct LocalTime {
+    std::string ymd;       // the local date, "yyyyMMdd"
+    int secondsOfDay = 0;  // since local midnight, 0 … 86399
+};
+
 class DeviceClock {
 public:
+    static constexpr int SECONDS_PER_DAY = 24 * 3600;
+
     virtual ~DeviceClock() = default;
 
+    // The wall clock in seconds since 1970-01-01 UTC.
+    virtual int64_t UtcSeconds() const = 0;
+    // The local date and time of day at `utcSeconds`, in the device's time zone.
+    virtual LocalTime LocalTimeAt(int64_t utcSeconds) const = 0;
+
+    // Now, read once (the date and the time of day always belong together).
+    LocalTime LocalNow() const { return LocalTimeAt(UtcSeconds()); }
     // Today's local date as "yyyyMMdd".
-    virtual std::string LocalDateYmd() const = 0;
+    std::string LocalDateYmd() const { return LocalNow().ymd; }
 
     // The process-wide clock: the system clock unless SetCurrent installed another.
     static DeviceClock& Current();
@@ -21,15 +38,30 @@ public:
 // The machine's clock and time zone.
 class SystemDeviceClock : public DeviceClock {
 public:
-    std::string LocalDateYmd() const override;
+    int64_t UtcSeconds() const override;
+    LocalTime LocalTimeAt(int64_t utcSeconds) const override;
 };
 
-// A clock that shows whatever date it is told, for tests of day changes and dates set backwards.
+// A clock that shows whatever it is told, in a time zone a fixed offset from UTC (UTC itself unless
+// told otherwise), for tests of day changes, bedtimes and clocks set forward or back. It starts at
+// midnight on 2026-01-01.
 class ManualDeviceClock : public DeviceClock {
 public:
-    std::string LocalDateYmd() const override { return _localDateYmd; }
-    void SetLocalDateYmd(std::string ymd) { _localDateYmd = std::move(ymd); }
+    int64_t UtcSeconds() const override { return _utcSeconds; }
+    LocalTime LocalTimeAt(int64_t utcSeconds) const override;
+
+    // Moves to that local date, keeping the time of day; a text that is no date changes nothing.
+    void SetLocalDateYmd(const std::string& ymd);
+    // Moves to that local time of day, keeping the date.
+    void SetLocalTime(int hours, int minutes, int seconds = 0);
+    // Moves the wall clock on (or back, with a negative count).
+    void Advance(int64_t seconds) { _utcSeconds += seconds; }
+    // Another time zone: the wall clock stays, the local time moves (a change to or from summer time).
+    void SetUtcOffset(int seconds) { _utcOffsetSeconds = seconds; }
 
 private:
-    std::string _localDateYmd = "20260101";
+    int64_t LocalSeconds() const { return _utcSeconds + _utcOffsetSeconds; }
+
+    int64_t _utcSeconds = 1767225600;  // 2026-01-01 00:00 UTC
+    int _utcOffsetSeconds = 0;
 };

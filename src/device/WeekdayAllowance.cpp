@@ -2,30 +2,14 @@
 #include "device/WeekdayAllowance.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "device/CivilDate.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
 
 constexpr std::array<const char*, WeekdayAllowance::DAYS> KEY_DAYS{
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-
-bool ReadNumber(const std::string& text, size_t at, size_t length, int& value) {
-    const char* begin = text.data() + at;
-    auto [stop, error] = std::from_chars(begin, begin + length, value);
-    return error == std::errc() && stop == begin + length;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long DaysFromCivil(int year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const long yearOfEra = year - era * 400;
-    const long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
 
 }  // namespace
 
@@ -58,13 +42,6 @@ int WeekdayAllowance::SecondsFor(const std::string& ymd, int sameDaySeconds) con
 }
 
 int WeekdayAllowance::WeekdayOf(const std::string& ymd) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    if (ymd.size() != 8 || !ReadNumber(ymd, 0, 4, year) || !ReadNumber(ymd, 4, 2, month) ||
-        !ReadNumber(ymd, 6, 2, day) || month < 1 || month > 12 || day < 1 || day > 31)
-        return -1;
-    // 1970-01-01 was a Thursday (3 with Monday = 0).
-    const long days = DaysFromCivil(year, month, day);
-    return static_cast<int>(((days % 7) + 7 + 3) % 7);
+    const std::optional<CivilDate> date = CivilDate::FromYmd(ymd);
+    return date ? date->Weekday() : -1;
 }
