@@ -2,6 +2,7 @@
 // hand-set clock of tests.
 #include "device/DeviceClock.h"
 
+#include <time.h>
 #include <chrono>
 #include <ctime>
 
@@ -41,6 +42,12 @@ LocalTime SystemDeviceClock::LocalTimeAt(int64_t utcSeconds) const {
     // A leap second (tm_sec 60) counts as the last second of its minute.
     const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
     return {date.Ymd(), local.tm_hour * 3600 + local.tm_min * 60 + second};
+}
+
+double SystemDeviceClock::UptimeSeconds() const {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 LocalTime ManualDeviceClock::LocalTimeAt(int64_t utcSeconds) const {

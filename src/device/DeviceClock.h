@@ -1,6 +1,6 @@
-// DeviceClock: the device's wall clock (the time a person can set) and its local date and time of day,
-// read by the screen-time limiter and the bedtime hours; replaceable in tests. (Time that nobody can set
-// comes from the engine's real-time clock, which tests drive by hand.)
+// DeviceClock: the device's wall clock (the time a person can set), its local date and time of day, and
+// its uptime (which nobody can set), read by the screen-time limiter and the bedtime hours; replaceable
+// in tests.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,8 @@ public:
     virtual int64_t UtcSeconds() const = 0;
     // The local date and time of day at `utcSeconds`, in the device's time zone.
     virtual LocalTime LocalTimeAt(int64_t utcSeconds) const = 0;
+    // Seconds since the device started, time asleep included; nobody can set it.
+    virtual double UptimeSeconds() const = 0;
 
     // Now, read once (the date and the time of day always belong together).
     LocalTime LocalNow() const { return LocalTimeAt(UtcSeconds()); }
@@ -40,6 +42,7 @@ class SystemDeviceClock : public DeviceClock {
 public:
     int64_t UtcSeconds() const override;
     LocalTime LocalTimeAt(int64_t utcSeconds) const override;
+    double UptimeSeconds() const override;
 };
 
 // A clock that shows whatever it is told, in a time zone a fixed offset from UTC (UTC itself unless
@@ -49,13 +52,20 @@ class ManualDeviceClock : public DeviceClock {
 public:
     int64_t UtcSeconds() const override { return _utcSeconds; }
     LocalTime LocalTimeAt(int64_t utcSeconds) const override;
+    double UptimeSeconds() const override { return _uptimeSeconds; }
 
+    // Time goes by: the wall clock and the uptime move on together.
+    void Pass(int64_t seconds) {
+        _uptimeSeconds += double(seconds);
+        _utcSeconds += seconds;
+    }
+    // The rest moves the wall clock as a person sets it; the uptime stays.
     // Moves to that local date, keeping the time of day; a text that is no date changes nothing.
     void SetLocalDateYmd(const std::string& ymd);
     // Moves to that local time of day, keeping the date.
     void SetLocalTime(int hours, int minutes, int seconds = 0);
-    // Moves the wall clock on (or back, with a negative count).
-    void Advance(int64_t seconds) { _utcSeconds += seconds; }
+    // Sets the wall clock forward (or back, with a negative count).
+    void MoveWallClock(int64_t seconds) { _utcSeconds += seconds; }
     // Another time zone: the wall clock stays, the local time moves (a change to or from summer time).
     void SetUtcOffset(int seconds) { _utcOffsetSeconds = seconds; }
 
@@ -64,4 +74,5 @@ private:
 
     int64_t _utcSeconds = 1767225600;  // 2026-01-01 00:00 UTC
     int _utcOffsetSeconds = 0;
+    double _uptimeSeconds = 1000;
 };

@@ -27,20 +27,23 @@ TEST(CivilDateTest, DaysAndTextsGoBothWaysAcrossLeapDaysAndCenturies) {
         EXPECT_FALSE(CivilDate::FromYmd(bad)) << bad;
 }
 
+// Only time going by moves the uptime; setting the clock moves the wall clock alone.
 TEST(ManualDeviceClockTest, DateAndTimeOfDayAreSetApartAndTheWallClockRunsAcrossMidnight) {
     ManualDeviceClock clock;
+    const double uptime = clock.UptimeSeconds();
     EXPECT_EQ(clock.LocalNow().ymd, "20260101");
     clock.SetLocalTime(23, 59, 30);
     clock.SetLocalDateYmd("20260228");
     EXPECT_EQ(clock.LocalNow().ymd, "20260228");
     EXPECT_EQ(clock.LocalNow().secondsOfDay, 23 * 3600 + 59 * 60 + 30);
-    clock.Advance(45);
+    clock.Pass(45);
     EXPECT_EQ(clock.LocalDateYmd(), "20260301");
     EXPECT_EQ(clock.LocalNow().secondsOfDay, 15);
-    clock.Advance(-30);
+    clock.MoveWallClock(-30);
     EXPECT_EQ(clock.LocalDateYmd(), "20260228");
     clock.SetLocalDateYmd("not a date");
     EXPECT_EQ(clock.LocalDateYmd(), "20260228");
+    EXPECT_EQ(clock.UptimeSeconds(), uptime + 45);
 }
 
 TEST(ManualDeviceClockTest, AnotherTimeZoneMovesTheLocalTimeAndKeepsTheWallClock) {
