@@ -242,33 +242,61 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTr
     StoreManifestKeys(data, *manifest);
     plat::Prefs::Instance().Save();
 
+    std::string basePath = ImageBaseFor(manifestFtpUrl, *manifest);
     Routine images = DownloadImagesFtp(std::make_shared<const RemoteManifest>(std::move(*manifest)),
-                                       ImageBaseFor(manifestFtpUrl, *manifest), transport);
+                                       std::move(basePath), transport);
     co_await std::move(images);
 }
 
 Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel) {
+    ImageCount count;
+    Routine images = DownloadImages(
+        std::move(manifest),
+        [baseForRel](const ChannelImageMeta& img) {
+            return ImageRoute{RemoteImageUrl(baseForRel, img.src), true, MAX_IMAGE_ATTEMPTS,
+                              "ERR img: ", false};
+        },
+        count);
+    co_await std::move(images);
+    RememberUnfinishedImages(count);
+}
+
+Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string basePath,
+                                            const FileTransport& transport) {
+    ImageCount count;
+    Routine images = DownloadImages(
+        std::move(manifest),
+        [basePath, &transport](const ChannelImageMeta& img) {
+            // An absolute picture address is fetched over HTTP, as a lone download with its retry.
+            if (IsHttpUrl(img.src))
+                return ImageRoute{img.src, false, MAX_IMAGE_ATTEMPTS, "HTTP img err: ", false};
+            return ImageRoute{RemoteImageUrl(basePath, img.src), true, 1, transport.imageFailure, true};
+        },
+        count);
+    co_await std::move(images);
+    RememberUnfinishedFileImages(count);
+}
+
+Routine BootstrapUpdater::DownloadImages(ManifestPtr manifest, RouteOf routeOf, ImageCount& count) {
     const auto images = CollectImages(*manifest);
-    const int total = static_cast<int>(images.size());
-    int done = 0;
-    ImageDownloadQueue downloads(
-        maxParallelDownloads, requestTimeoutSeconds, networkDeadline,
-        [&](const ImageDownloadQueue::Item& item, const ImageDownloadQueue::Outcome& outcome) {
-            if (outcome.success)
-                UpdateProgress(++done, total, "DL " + FileNameOf(item.localPath));
-            else
-                UpdateProgress(done, total, "ERR img: " + outcome.error);
-        });
+    count = {0, static_cast<int>(images.size())};
+    ImageDownloadQueue downloads(maxParallelDownloads, requestTimeoutSeconds, networkDeadline);
     for (const auto& img : images) {
+        ImageRoute route = routeOf(img);
         std::string pathError;
         auto localPath = LocalImagePath(img.src, pathError);
         if (!localPath) {
-            UpdateProgress(done, total, "ERR img: " + pathError);
-        } else if (LocalFileMatches(*localPath, img.sha256)) {
-            UpdateProgress(++done, total, "OK " + FileNameOf(*localPath));
+            UpdateProgress(count.done, count.total, route.failurePrefix + pathError);
+        } else if (route.reuseMatchingFile && LocalFileMatches(*localPath, img.sha256)) {
+            UpdateProgress(++count.done, count.total, "OK " + FileNameOf(*localPath));
         } else {
-            std::string remoteUrl = RemoteImageUrl(baseForRel, img.src);
-            downloads.Add({std::move(remoteUrl), img.sha256, *localPath, MAX_IMAGE_ATTEMPTS});
+            const int attempts = route.attempts;
+            std::string remoteUrl = route.remoteUrl;
+            auto report = [this, route = std::move(route), path = *localPath,
+                           &count](const ImageDownloadQueue::Outcome& outcome) {
+                ReportImage(route, path, outcome, count);
+            };
+            downloads.Add({std::move(remoteUrl), img.sha256, *localPath, attempts, std::move(report)});
         }
     }
     {
@@ -277,82 +305,16 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
         while (!downloads.IsDone()) co_await NextFrame();
     }
     downloads.FlushWrites();
-    RememberUnfinishedImages(done, total);
 }
 
-Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string basePath,
-                                            const FileTransport& transport) {
-    const auto images = CollectImages(*manifest);
-    const int total = static_cast<int>(images.size());
-    int done = 0;
-    for (const auto& img : images) {
-        if (IsHttpUrl(img.src)) {
-            ImageOutcome outcome;
-            Routine download = DownloadOneHttp(img, [&outcome](bool success, std::string error) {
-                outcome = {success, std::move(error)};
-            });
-            co_await std::move(download);
-            if (outcome.success)
-                UpdateProgress(++done, total, "DL " + LocalRelFromSrc(img.src));
-            else
-                UpdateProgress(done, total, "HTTP img err: " + outcome.error);
-            continue;
-        }
-        std::string pathError;
-        auto localPath = LocalImagePath(img.src, pathError);
-        if (!localPath) {
-            UpdateProgress(done, total, transport.imageFailure + pathError);
-            continue;
-        }
-        const std::string fileName = FileNameOf(*localPath);
-        if (LocalFileMatches(*localPath, img.sha256)) {
-            UpdateProgress(++done, total, "OK " + fileName);
-            continue;
-        }
-        auto request = WithTimeout(WebRequest::Get(RemoteImageUrl(basePath, img.src)));
-        Task<WebRequestResult> sent = request->SendAsync();
-        co_await sent;
-        std::string writeError;
-        if (request->Result() != WebRequestResult::Success) {
-            UpdateProgress(done, total, transport.imageFailure + request->Error());
-        } else if (DigestDiffers(request->Data(), img.sha256)) {
-            UpdateProgress(done, total, "Hash mismatch " + fileName);
-        } else if (!AtomicWrite(*localPath, request->Data(), &writeError)) {
-            UpdateProgress(done, total, transport.imageFailure + writeError);
-        } else {
-            UpdateProgress(++done, total, "DL " + fileName);
-        }
-    }
-}
-
-Routine BootstrapUpdater::DownloadOneHttp(ChannelImageMeta img,
-                                          std::function<void(bool, std::string)> onDone) {
-    ImageOutcome outcome;
-    if (auto localPath = LocalImagePath(img.src, outcome.error)) {
-        Routine download = DownloadWithRetry(img.src, img, *localPath, outcome);
-        co_await std::move(download);
-    }
-    onDone(outcome.success, outcome.error);
-}
-
-Routine BootstrapUpdater::DownloadWithRetry(std::string remoteUrl, ChannelImageMeta img,
-                                            std::filesystem::path localPath, ImageOutcome& outcome) {
-    for (int attempt = 0; attempt < MAX_IMAGE_ATTEMPTS; ++attempt) {
-        auto request = WithTimeout(WebRequest::Get(remoteUrl));
-        Task<WebRequestResult> sent = request->SendAsync();
-        co_await sent;
-        if (request->Result() != WebRequestResult::Success) {
-            outcome.error = request->Error();
-            continue;
-        }
-        if (DigestDiffers(request->Data(), img.sha256)) {
-            // A body with the wrong digest would come back the same: no further attempt.
-            outcome.error = "Hash mismatch";
-            co_return;
-        }
-        outcome.success = AtomicWrite(localPath, request->Data(), &outcome.error);
-        co_return;
-    }
+void BootstrapUpdater::ReportImage(const ImageRoute& route, const std::filesystem::path& localPath,
+                                   const ImageDownloadQueue::Outcome& outcome, ImageCount& count) {
+    if (outcome.success)
+        UpdateProgress(++count.done, count.total, "DL " + FileNameOf(localPath));
+    else if (outcome.hashMismatch && route.mismatchNamesFile)
+        UpdateProgress(count.done, count.total, "Hash mismatch " + FileNameOf(localPath));
+    else
+        UpdateProgress(count.done, count.total, route.failurePrefix + outcome.error);
 }
 
 std::unique_ptr<WebRequest> BootstrapUpdater::WithTimeout(std::unique_ptr<WebRequest> request) const {
@@ -375,11 +337,16 @@ Routine BootstrapUpdater::AwaitShowingTime(const WebRequest& request) {
     }
 }
 
-void BootstrapUpdater::RememberUnfinishedImages(int done, int total) {
-    if (done >= total) return;
+void BootstrapUpdater::RememberUnfinishedImages(const ImageCount& count) {
+    if (count.done >= count.total) return;
     auto& prefs = plat::Prefs::Instance();
     prefs.SetInt(PP_FORCE_FULL_DL, 1);
     prefs.Save();
+}
+
+void BootstrapUpdater::RememberUnfinishedFileImages(const ImageCount& count) {
+    if (count.done >= count.total) return;
+    plat::SetLastWriteTimeUtc(LocalManifestPath(), std::chrono::system_clock::time_point());
 }
 
 std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes& data) {
@@ -429,10 +396,6 @@ bool BootstrapUpdater::LocalFileMatches(const std::filesystem::path& localPath, 
     if (sha256.empty() || !plat::FileExists(localPath)) return false;
     auto bytes = plat::ReadAllBytes(localPath);
     return bytes && text::EqualsIgnoreCase(ComputeSha256(*bytes), sha256);
-}
-
-bool BootstrapUpdater::DigestDiffers(const plat::Bytes& data, const std::string& sha256) {
-    return !sha256.empty() && !text::EqualsIgnoreCase(ComputeSha256(data), sha256);
 }
 
 bool BootstrapUpdater::AtomicWrite(const std::filesystem::path& path, const plat::Bytes& data,

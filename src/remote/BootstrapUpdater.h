@@ -17,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "platform/files/Files.h"
+#include "remote/ImageDownloadQueue.h"
 #include "remote/RemoteContentConfig.h"
 #include "remote/RemoteManifest.h"
 
@@ -43,7 +44,7 @@ public:
     // Engine real time (Time::realtimeSinceStartup) by which every request of the sync gives up, so
     // that a silent server holds start-up back no longer than a shared budget; 0: none.
     double networkDeadline = 0;
-    // How many images of the HTTP image phase are downloaded at once.
+    // How many images of the image phase are downloaded at once.
     int maxParallelDownloads = 6;
     // How long each frame of the image phase lets the network move (WebRequestPump::SetFrameSlice):
     // the start-up screen is all there is to draw, so most of the frame goes to the downloads while
@@ -74,10 +75,6 @@ public:
     void Start() override;
 
 private:
-    struct ImageOutcome {
-        bool success = false;
-        std::string error;
-    };
     using ManifestPtr = std::shared_ptr<const RemoteManifest>;
 
     eng::Routine Run();
@@ -94,21 +91,37 @@ private:
     static const FileTransport FTP;
     static const FileTransport LOCAL_FOLDER;
 
+    // How one image is fetched and what its progress lines say; each transport has its own rules.
+    struct ImageRoute {
+        std::string remoteUrl;
+        bool reuseMatchingFile = true;  // a local file with the listed digest counts as done ("OK ")
+        int attempts = 1;
+        std::string failurePrefix;       // before the error of a failed image
+        bool mismatchNamesFile = false;  // "Hash mismatch " + file name instead of prefix + "Hash mismatch"
+    };
+    using RouteOf = std::function<ImageRoute(const ChannelImageMeta&)>;
+    struct ImageCount {
+        int done = 0;
+        int total = 0;
+    };
+
     eng::Routine UpdateOverFtp(std::string manifestFtpUrl, const FileTransport& transport);
     eng::Routine DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel);
     eng::Routine DownloadImagesFtp(ManifestPtr manifest, std::string basePath,
                                    const FileTransport& transport);
+    // The image phase of every transport: up to maxParallelDownloads images in flight, each routed and
+    // reported by `routeOf`; the written files are flushed once at the end.
+    eng::Routine DownloadImages(ManifestPtr manifest, RouteOf routeOf, ImageCount& count);
+    void ReportImage(const ImageRoute& route, const std::filesystem::path& localPath,
+                     const ImageDownloadQueue::Outcome& outcome, ImageCount& count);
     // Waits for the request; meanwhile the slider creeps with the time spent against the time allowed,
     // so the screen never looks frozen on a slow or silent server.
     eng::Routine AwaitShowingTime(const plat::WebRequest& request);
-    // An unfinished image phase makes the next check fetch the whole manifest (a 304 would skip the
-    // images that are still missing).
-    void RememberUnfinishedImages(int done, int total);
-    eng::Routine DownloadOneHttp(ChannelImageMeta img, std::function<void(bool, std::string)> onDone);
-    // Up to two GETs of remoteUrl, stopping at the first body that is written; a body whose digest
-    // differs counts as a failed attempt ("Hash mismatch").
-    eng::Routine DownloadWithRetry(std::string remoteUrl, ChannelImageMeta img,
-                                   std::filesystem::path localPath, ImageOutcome& outcome);
+    // An unfinished image phase makes the next check fetch the whole manifest (a 304 or an unchanged
+    // file time would skip the images that are still missing): over HTTP by ForceFullDownload, over
+    // FTP and file:// by leaving the local manifest older than the server's.
+    void RememberUnfinishedImages(const ImageCount& count);
+    void RememberUnfinishedFileImages(const ImageCount& count);
     // A request with the sync's time-out.
     std::unique_ptr<plat::WebRequest> WithTimeout(std::unique_ptr<plat::WebRequest> request) const;
     std::optional<RemoteManifest> ParseManifest(const plat::Bytes& data);
@@ -121,7 +134,6 @@ private:
     // leave the images folder.
     std::optional<std::filesystem::path> LocalImagePath(const std::string& src, std::string& error) const;
     static bool LocalFileMatches(const std::filesystem::path& localPath, const std::string& sha256);
-    static bool DigestDiffers(const plat::Bytes& data, const std::string& sha256);
 
     static bool AtomicWrite(const std::filesystem::path& path, const plat::Bytes& data,
                             std::string* error = nullptr);

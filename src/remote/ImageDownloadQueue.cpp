@@ -9,12 +9,8 @@
 #include "platform/files/Files.h"
 #include "platform/net/WebRequest.h"
 
-ImageDownloadQueue::ImageDownloadQueue(int maxParallel, double timeoutSeconds, double deadline,
-                                       FinishedHandler onFinished)
-    : _maxParallel(std::max(1, maxParallel)),
-      _timeoutSeconds(timeoutSeconds),
-      _deadline(deadline),
-      _onFinished(std::move(onFinished)) {}
+ImageDownloadQueue::ImageDownloadQueue(int maxParallel, double timeoutSeconds, double deadline)
+    : _maxParallel(std::max(1, maxParallel)), _timeoutSeconds(timeoutSeconds), _deadline(deadline) {}
 
 ImageDownloadQueue::~ImageDownloadQueue() = default;
 
@@ -44,8 +40,8 @@ void ImageDownloadQueue::Send(Slot& slot) {
 }
 
 void ImageDownloadQueue::OnRequestDone(Slot& slot) {
-    const Item& item = _items[slot.item];
-    Outcome outcome = Accept(item, *slot.request);
+    const size_t index = slot.item;
+    Outcome outcome = Accept(_items[index], *slot.request);
     if (!outcome.success && !outcome.hashMismatch && slot.attemptsLeft > 0) {
         Send(slot);  // replaces the finished request; a request may be destroyed by its own callback
         return;
@@ -56,7 +52,8 @@ void ImageDownloadQueue::OnRequestDone(Slot& slot) {
     std::unique_ptr<Slot> done = std::move(*owned);
     _slots.erase(owned);
     FillSlots();
-    _onFinished(item, outcome);
+    // Moved out first: the handler may add items, which may move the list.
+    if (auto onFinished = std::move(_items[index].onFinished)) onFinished(outcome);
 }
 
 ImageDownloadQueue::Outcome ImageDownloadQueue::Accept(const Item& item, const plat::WebRequest& request) {

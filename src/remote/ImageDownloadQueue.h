@@ -15,23 +15,24 @@ class WebRequest;
 
 class ImageDownloadQueue {
 public:
-    struct Item {
-        std::string remoteUrl;
-        std::string sha256;  // empty: any body is taken
-        std::filesystem::path localPath;
-        int attempts = 1;
-    };
     struct Outcome {
         bool success = false;
         bool hashMismatch = false;  // the body was not written; a mismatch is never retried
         std::string error;
     };
-    using FinishedHandler = std::function<void(const Item&, const Outcome&)>;
+    struct Item {
+        std::string remoteUrl;  // http(s), ftp or file
+        std::string sha256;     // empty: any body is taken
+        std::filesystem::path localPath;
+        int attempts = 1;
+        // Called once, inside the network pump, when the item has finished; it may add items.
+        std::function<void(const Outcome&)> onFinished;
+    };
 
     // Each body that passes its digest is written atomically; flushing to disk is left to the caller
     // (FlushWrites), once for the whole phase.
     // `deadline`: see WebRequest::SetDeadline.
-    ImageDownloadQueue(int maxParallel, double timeoutSeconds, double deadline, FinishedHandler onFinished);
+    ImageDownloadQueue(int maxParallel, double timeoutSeconds, double deadline);
     ~ImageDownloadQueue();
     ImageDownloadQueue(const ImageDownloadQueue&) = delete;
     ImageDownloadQueue& operator=(const ImageDownloadQueue&) = delete;
@@ -58,7 +59,6 @@ private:
     int _maxParallel;
     double _timeoutSeconds;
     double _deadline;
-    FinishedHandler _onFinished;
     std::vector<Item> _items;
     size_t _nextItem = 0;
     size_t _finished = 0;

@@ -404,11 +404,13 @@ TEST_F(BootstrapUpdaterFtpTest, ManifestAndImagesComeByRetrAndTheServerTimeIsKep
 
     EXPECT_TRUE(run.mainLoaded);
     EXPECT_TRUE(run.Saw("Vérification en ligne (FTP)…"));
-    EXPECT_TRUE(run.Saw("DL f.png  1/3"));
-    EXPECT_TRUE(run.Saw("Hash mismatch h.png  1/3"));
-    EXPECT_TRUE(run.Saw("DL pic.jpg  2/3"));
+    // The pictures are fetched side by side, so they may finish in any order.
+    EXPECT_TRUE(run.SawStart("DL f.png  "));
+    EXPECT_TRUE(run.SawStart("Hash mismatch h.png  "));
+    EXPECT_TRUE(run.SawStart("DL pic.jpg  "));
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
-    EXPECT_EQ(plat::GetLastWriteTimeUtc(BootstrapUpdater::LocalManifestPath()), kServerTime);
+    EXPECT_LT(plat::GetLastWriteTimeUtc(BootstrapUpdater::LocalManifestPath()), kServerTime)
+        << "with a picture missing, the local manifest stays older than the server's";
     EXPECT_EQ(ReadFile(Image("f.png")), "ftp-f");
     EXPECT_FALSE(fs::exists(Image("h.png")));
     EXPECT_EQ(ReadFile(Image("pic.jpg")), "jpeg-pic");
@@ -416,6 +418,10 @@ TEST_F(BootstrapUpdaterFtpTest, ManifestAndImagesComeByRetrAndTheServerTimeIsKep
     EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 5);
     EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_LOCAL_MAN_SHA), plat::Sha256Hex(json));
     EXPECT_FALSE(prefs().HasKey(BootstrapUpdater::PP_ETAG));
+
+    ftp.WriteFile("TavolinContent/h.png", "h");
+    EXPECT_TRUE(RunFtpSync().SawStart("DL h.png  "));
+    EXPECT_EQ(plat::GetLastWriteTimeUtc(BootstrapUpdater::LocalManifestPath()), kServerTime);
 }
 
 TEST_F(BootstrapUpdaterFtpTest, MdtmDecidesBetweenSkipAndRetr) {
@@ -503,6 +509,72 @@ TEST_F(BootstrapUpdaterFolderTest, MissingFolderFailsAndStillLoadsTheMainScene) 
     EXPECT_TRUE(run.SawStart("Lecture du manifest KO: "));
     EXPECT_FALSE(fs::exists(BootstrapUpdater::LocalManifestPath()));
 }
+
+// The image phase of the transports with a file time runs several downloads at once, like HTTP's.
+enum class FileTransport { Ftp, Folder };
+
+class BootstrapUpdaterParallelFileTest : public SyncFixture,
+                                         public ::testing::WithParamInterface<FileTransport> {
+protected:
+    bool OverFtp() const { return GetParam() == FileTransport::Ftp; }
+    void Publish(const std::string& relative, const std::string& content) {
+        if (OverFtp())
+            ftp.WriteFile(relative, content);
+        else
+            folder.Write(relative, content);
+    }
+    std::string ManifestUrl() const {
+        return OverFtp() ? ftp.Url(kManifestPath) : "file://" + (folder / kManifestPath).string();
+    }
+    std::string ImageFailure() const { return OverFtp() ? "FTP img err: " : "Fichier img err: "; }
+
+    testing_support::FtpServer ftp;
+    testing_support::TempDir folder;
+};
+
+TEST_P(BootstrapUpdaterParallelFileTest, EveryImageKeepsItsOwnResultAndAnUnfinishedPhaseIsTakenUpAgain) {
+    constexpr int kGood = 12;
+    std::vector<std::pair<std::string, std::string>> images;
+    for (int i = 0; i < kGood; ++i) {
+        const std::string name = "pics/" + std::to_string(i) + ".png", body = "png " + std::to_string(i);
+        Publish("TavolinContent/" + name, body);
+        images.emplace_back(name, plat::Sha256Hex(body));
+    }
+    Publish("TavolinContent/tampered.png", "tampered");
+    images.emplace_back("tampered.png", plat::Sha256Hex("expected"));
+    images.emplace_back("late.png", plat::Sha256Hex("late"));  // published only before the second sync
+    Publish(kManifestPath, ManifestJson(8, images));
+
+    SyncRun first = RunSync(ManifestUrl(), 20, false);
+
+    EXPECT_TRUE(first.mainLoaded);
+    for (int i = 0; i < kGood; ++i)
+        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), "png " + std::to_string(i));
+    EXPECT_TRUE(first.SawStart("Hash mismatch tampered.png  "));
+    EXPECT_TRUE(first.SawStart(ImageFailure()));
+    EXPECT_FALSE(fs::exists(Image("tampered.png")));
+    EXPECT_FALSE(fs::exists(Image("late.png")));
+    const std::string last = first.statuses[first.statuses.size() - 2];
+    EXPECT_TRUE(last.ends_with("  12/14")) << last;
+    for (const auto& entry : fs::directory_iterator(BootstrapUpdater::LocalImages()))
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+    if (OverFtp()) {
+        EXPECT_GE(ftp.MostSessionsAtOnce(), 2) << "the pictures came one connection at a time";
+    }
+
+    Publish("TavolinContent/late.png", "late");
+    SyncRun second = RunSync(ManifestUrl(), 20, false);
+
+    EXPECT_FALSE(second.Saw("Manifest local à jour (mtime).")) << "the missing picture was never fetched";
+    EXPECT_TRUE(second.SawStart("DL late.png  "));
+    EXPECT_TRUE(second.SawStart("OK 0.png  "));
+    EXPECT_EQ(ReadFile(Image("late.png")), "late");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, BootstrapUpdaterParallelFileTest,
+                         ::testing::Values(FileTransport::Ftp, FileTransport::Folder), [](const auto& info) {
+                             return info.param == FileTransport::Ftp ? "Ftp" : "Folder";
+                         });
 
 TEST(BootstrapUpdaterNames, LocalRelFromSrcGivesFlatFileNames) {
     struct Case {

@@ -1,7 +1,10 @@
 // FtpServer: runs tests/support/servers/ftp_server.py with the system Python, which has pyftpdlib.
 #include "support/servers/FtpServer.h"
 
+#include <algorithm>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace testing_support {
 namespace {
@@ -9,12 +12,13 @@ namespace {
 // The Debian interpreter, where python3-pyftpdlib is installed (not whichever python3 is on PATH).
 constexpr const char* kPythonProgram = "/usr/bin/python3";
 constexpr const char* kServerScript = TAVOLIN_SOURCE_DIR "/tests/support/servers/ftp_server.py";
+constexpr const char* kLogName = "ftp.log";
 
 }  // namespace
 
 FtpServer::FtpServer() : _root(_dir / "root") {
     std::filesystem::create_directories(_root);
-    const auto log = _dir / "ftp.log";
+    const auto log = _dir / kLogName;
     const auto deadline = ServerStartDeadline();
     _process.Start({kPythonProgram, "-I", kServerScript, _root.string()}, log, /*captureStdout=*/true);
     try {
@@ -37,6 +41,16 @@ std::string FtpServer::Url(std::string_view relative) const { return BaseUrl() +
 
 std::filesystem::path FtpServer::WriteFile(std::string_view relative, std::string_view content) const {
     return _dir.Write("root/" + std::string(relative), std::string(content));
+}
+
+int FtpServer::MostSessionsAtOnce() const {
+    int open = 0, most = 0;
+    std::ifstream log(_dir / kLogName);
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("FTP session opened") != std::string::npos) most = std::max(most, ++open);
+        if (line.find("FTP session closed") != std::string::npos) --open;
+    }
+    return most;
 }
 
 }  // namespace testing_support

@@ -24,6 +24,8 @@ public:
     std::string Url(std::string_view relative) const;  // BaseUrl() + relative
     // Writes a file under Root() (creating its folders) and returns its path.
     std::filesystem::path WriteFile(std::string_view relative, std::string_view content) const;
+    // The most control connections that were open at the same time so far, from the server's log.
+    int MostSessionsAtOnce() const;
 
 private:
     TempDir _dir;
