@@ -3,7 +3,6 @@
 
 #include "app/CommandLine.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Time.h"
 #include "remote/RemoteContentConfig.h"
 
 std::string AppSettings::ContentUrl(const std::string& fileName) const {
@@ -16,8 +15,8 @@ void RegisterAppSettings(const CommandLineOptions& options) {
     AppSettings settings;
     if (!options.contentServerUrl.empty()) settings.contentServerUrl = options.contentServerUrl;
     if (options.parallelDownloads > 0) settings.maxParallelDownloads = options.parallelDownloads;
-    settings.startupNetworkDeadline =
-        eng::Time::realtimeSinceStartup() + settings.startupNetworkBudgetSeconds;
+    settings.startupNetworkBudget =
+        std::make_shared<plat::NetworkBudget>(settings.startupNetworkBudgetSeconds);
     RemoteContentConfig content;
     content.manifestUrl = settings.ContentUrl("BaseContent.json");
     content.mainSceneName = "MainApp";

@@ -2,7 +2,10 @@
 // of the subsystems' settings assets that depend on it.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/net/NetworkBudget.h"
 
 struct CommandLineOptions;
 
@@ -13,12 +16,12 @@ struct AppSettings {
 
     std::string contentServerUrl = DEFAULT_CONTENT_SERVER;
     // The version check, the translations and the content sync share this much network time in
-    // all: a silent server delays start-up by at most this much.
+    // all: a silent server delays start-up by at most this much (pauses and panels cost nothing).
     double startupNetworkBudgetSeconds = 4;
     // How many images the content sync downloads at once.
     int maxParallelDownloads = 6;
-    // Engine real time at which that budget runs out, set when the settings are registered.
-    double startupNetworkDeadline = 0;
+    // That budget, shared by the start-up steps; made when the settings are registered.
+    std::shared_ptr<plat::NetworkBudget> startupNetworkBudget;
 
     // contentServerUrl + "/TavolinContent/" + fileName.
     std::string ContentUrl(const std::string& fileName) const;

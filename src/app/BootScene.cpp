@@ -75,8 +75,8 @@ void BuildBootScene(Scene&) {
     auto* checker = SceneObject::Create("AppVersionChecker")->AddComponent<AppVersionChecker>();
     checker->remoteTxtUrl = settings.ContentUrl("AppVersion.txt");
     checker->requestTimeoutSeconds = settings.startupNetworkBudgetSeconds;
-    checker->networkDeadline = settings.startupNetworkDeadline;
-    ShowTimeWhileWaiting(screen, settings.startupNetworkDeadline);
+    checker->networkBudget = settings.startupNetworkBudget;
+    ShowTimeWhileWaiting(screen, settings.startupNetworkBudget);
     checker->notNowSceneName = scenes::TRANSLATIONS;
     checker->upToDateDelaySeconds = 1;
     BuildUpdatePanel(*checker, screen.root->transform());

@@ -17,7 +17,7 @@ void BuildContentSyncScene(Scene&) {
     updater->infoText = static_cast<Text*>(screen.status);
     const AppSettings& settings = CurrentAppSettings();
     updater->requestTimeoutSeconds = settings.startupNetworkBudgetSeconds;
-    updater->networkDeadline = settings.startupNetworkDeadline;
+    updater->networkBudget = settings.startupNetworkBudget;
     updater->maxParallelDownloads = settings.maxParallelDownloads;
     Log::Info("[App] Scène ContentSync construite.");
 }

@@ -6,7 +6,6 @@
 #include "app/UiKit.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichText.h"
@@ -16,21 +15,26 @@ using namespace eng;
 
 namespace {
 
-// Moves the bar with the engine's real time between its start and the deadline.
+// Moves the bar with the network time spent since its start against what the budget had left then.
 class TimeProgress : public Behaviour {
 public:
     Ref<Slider> slider;
-    double deadline = 0;
+    std::shared_ptr<plat::NetworkBudget> budget;
 
-    void Start() override { _start = Time::realtimeSinceStartup(); }
+    void Start() override {
+        if (!budget) return;
+        _spentAtStart = budget->Spent();
+        _allowed = budget->Remaining();
+    }
     void Update() override {
-        if (!slider || deadline <= _start) return;
-        double spent = (Time::realtimeSinceStartup() - _start) / (deadline - _start);
+        if (!slider || _allowed <= 0) return;
+        double spent = (budget->Spent() - _spentAtStart) / _allowed;
         slider->set_value(static_cast<float>(std::clamp(spent, 0.0, 1.0)));
     }
 
 private:
-    double _start = 0;
+    double _spentAtStart = 0;
+    double _allowed = 0;
 };
 
 }  // namespace
@@ -62,8 +66,8 @@ StartupScreen BuildStartupScreen(const char* statusText) {
     return screen;
 }
 
-void ShowTimeWhileWaiting(const StartupScreen& screen, double deadline) {
+void ShowTimeWhileWaiting(const StartupScreen& screen, std::shared_ptr<plat::NetworkBudget> budget) {
     auto* progress = screen.root->AddComponent<TimeProgress>();
     progress->slider = screen.progress;
-    progress->deadline = deadline;
+    progress->budget = std::move(budget);
 }

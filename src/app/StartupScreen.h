@@ -2,6 +2,10 @@
 // status line.
 #pragma once
 
+#include <memory>
+
+#include "platform/net/NetworkBudget.h"
+
 namespace eng {
 class RichText;
 class SceneObject;
@@ -17,6 +21,6 @@ struct StartupScreen {
 // Builds the screen (and the scene's event system) with `statusText` shown until a component
 // replaces it.
 StartupScreen BuildStartupScreen(const char* statusText);
-// For a scene whose work has no progress of its own: the bar fills with the time spent against the
-// time left until `deadline` (engine real time), so a wait never looks frozen.
-void ShowTimeWhileWaiting(const StartupScreen& screen, double deadline);
+// For a scene whose work has no progress of its own: the bar fills with the network time spent
+// against what `budget` has left, so a wait never looks frozen.
+void ShowTimeWhileWaiting(const StartupScreen& screen, std::shared_ptr<plat::NetworkBudget> budget);

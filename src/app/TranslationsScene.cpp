@@ -19,7 +19,7 @@ void BuildTranslationsScene(Scene&) {
     auto* manager = SceneObject::Create("TranslationManager")->AddComponent<TranslationManager>();
     manager->remoteUrl = settings.ContentUrl("tavolin_translate.json");
     manager->remoteTimeoutSeconds = static_cast<int>(std::ceil(settings.startupNetworkBudgetSeconds));
-    manager->remoteDeadline = settings.startupNetworkDeadline;
+    manager->remoteBudget = settings.startupNetworkBudget;
 
     StartupScreen screen = BuildStartupScreen("Chargement des traductions…");
     auto* bootstrapper = screen.root->AddComponent<I18nBootstrapper>();

@@ -259,7 +259,7 @@ eng::Routine TranslationManager::LoadFallbackRoutine(std::shared_ptr<Table> resu
 eng::Routine TranslationManager::TryFetchRemoteRoutine(std::string url, TableCallback onDone) {
     auto request = plat::WebRequest::Get(url);
     request->SetTimeout(std::clamp(remoteTimeoutSeconds, 1, 20));
-    request->SetDeadline(remoteDeadline);
+    request->SetBudget(remoteBudget);
     eng::Task<plat::WebRequestResult> sent = request->SendAsync();
     co_await sent;
     if (request->Result() != plat::WebRequestResult::Success) {
@@ -280,14 +280,15 @@ eng::Routine TranslationManager::FetchInto(std::string url, std::shared_ptr<Tabl
     eng::RoutineHandle fetch = StartRoutine(
         TryFetchRemoteRoutine(std::move(url), [result](Table table) { *result = std::move(table); }));
     const double start = eng::Time::realtimeSinceStartup();
-    if (remoteDeadline <= start) {
+    const double allowed = remoteBudget ? remoteBudget->Remaining() : 0;
+    if (allowed <= 0) {
         co_await fetch;
         co_return;
     }
     const float from = _progress;
     while (fetch.IsRunning()) {
         co_await eng::NextFrame();
-        double spent = (eng::Time::realtimeSinceStartup() - start) / (remoteDeadline - start);
+        double spent = (eng::Time::realtimeSinceStartup() - start) / allowed;
         float crept = from + (creepTo - from) * static_cast<float>(std::clamp(spent, 0.0, 1.0));
         // Not through Report: one line a frame would flood a verbose log.
         OnProgressChanged.Invoke(crept, _stage);

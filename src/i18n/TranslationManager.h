@@ -15,6 +15,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
 #include "i18n/TranslationsData.h"
+#include "platform/net/NetworkBudget.h"
 
 namespace Velmora::I18n {
 
@@ -33,8 +34,9 @@ public:
     std::string remoteFileName = "tavolin_translate.json";
     bool remoteFetchEnabled = true;
     int remoteTimeoutSeconds = 4;
-    // Engine real time by which the remote table must have come (WebRequest::SetDeadline); 0: none.
-    double remoteDeadline = 0;
+    // Network time that the remote fetch may spend (WebRequest::SetBudget); null: no limit beyond
+    // the time-out.
+    std::shared_ptr<plat::NetworkBudget> remoteBudget;
     std::string streamingFileName = "i18n_fallback.json";
     std::string cacheRelativePath = "i18n/tavolin_translate.json";
     bool loadAtAwake = false;
@@ -89,8 +91,8 @@ private:
     eng::Routine LoadFallbackRoutine(std::shared_ptr<Table> result);
     eng::Routine TryFetchRemoteRoutine(std::string url, TableCallback onDone);
     // Fetches into `result`, which outlives the fetch even if the caller's routine is stopped.
-    // Fetches the remote table into `result`. With a deadline set, the progress meanwhile moves from the
-    // last reported value towards `creepTo` with the time spent against the deadline, so a slow or
+    // Fetches the remote table into `result`. With a budget set, the progress meanwhile moves from the
+    // last reported value towards `creepTo` with the time spent against the time left, so a slow or
     // silent server never leaves the screen looking frozen.
     eng::Routine FetchInto(std::string url, std::shared_ptr<Table> result, float creepTo);
     eng::Routine CompleteWhenInitialized(eng::TaskSource<void> source);

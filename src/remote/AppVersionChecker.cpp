@@ -138,19 +138,20 @@ Routine AppVersionChecker::CheckRoutine() {
 }
 
 Routine AppVersionChecker::ReadLocalText(std::string fullPath, std::optional<std::string>& done) {
-    Routine read = RequestText(FileUrl(fullPath), 0, done);
+    Routine read = RequestText(FileUrl(fullPath), nullptr, done);
     co_await std::move(read);
 }
 
 Routine AppVersionChecker::GetRemoteText(std::string url, std::optional<std::string>& done) {
-    Routine read = RequestText(std::move(url), networkDeadline, done);
+    Routine read = RequestText(std::move(url), networkBudget, done);
     co_await std::move(read);
 }
 
-Routine AppVersionChecker::RequestText(std::string url, double deadline, std::optional<std::string>& done) {
+Routine AppVersionChecker::RequestText(std::string url, std::shared_ptr<plat::NetworkBudget> budget,
+                                       std::optional<std::string>& done) {
     auto request = plat::WebRequest::Get(url);
     request->SetTimeout(requestTimeoutSeconds);
-    request->SetDeadline(deadline);
+    request->SetBudget(std::move(budget));
     Task<plat::WebRequestResult> sent = request->SendAsync();
     co_await sent;
     if (request->Result() == plat::WebRequestResult::Success &&

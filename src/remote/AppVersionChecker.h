@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "platform/device/Device.h"
+#include "platform/net/NetworkBudget.h"
 #include "remote/AppVersionFile.h"
 
 namespace eng {
@@ -46,9 +48,9 @@ public:
     float upToDateDelaySeconds = 2;
     bool checkOnStart = true;
     double requestTimeoutSeconds = 10;
-    // Engine real time by which the published version file must have come (WebRequest::SetDeadline);
-    // 0: none.
-    double networkDeadline = 0;
+    // Network time that the read of the published version file may spend (WebRequest::SetBudget);
+    // null: no limit beyond the time-out.
+    std::shared_ptr<plat::NetworkBudget> networkBudget;
     bool verboseLogs = true;
     bool continueWhenLocalIsNewer = true;
     bool preferNeutralMsg = true;
@@ -84,7 +86,8 @@ private:
     eng::Routine CheckRoutine();
     eng::Routine ReadLocalText(std::string fullPath, std::optional<std::string>& done);
     eng::Routine GetRemoteText(std::string url, std::optional<std::string>& done);
-    eng::Routine RequestText(std::string url, double deadline, std::optional<std::string>& done);
+    eng::Routine RequestText(std::string url, std::shared_ptr<plat::NetworkBudget> budget,
+                             std::optional<std::string>& done);
     void ParseRemote(const std::string& content);
     // False, with an error line, for a version file over AppVersionFile::MAX_FILE_BYTES.
     bool WithinSizeLimit(const std::string& url, std::size_t bytes) const;

@@ -280,7 +280,7 @@ Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string ba
 Routine BootstrapUpdater::DownloadImages(ManifestPtr manifest, RouteOf routeOf, ImageCount& count) {
     const auto images = CollectImages(*manifest);
     count = {0, static_cast<int>(images.size())};
-    ImageDownloadQueue downloads(maxParallelDownloads, requestTimeoutSeconds, networkDeadline);
+    ImageDownloadQueue downloads(maxParallelDownloads, requestTimeoutSeconds, networkBudget);
     for (const auto& img : images) {
         ImageRoute route = routeOf(img);
         std::string pathError;
@@ -319,14 +319,14 @@ void BootstrapUpdater::ReportImage(const ImageRoute& route, const std::filesyste
 
 std::unique_ptr<WebRequest> BootstrapUpdater::WithTimeout(std::unique_ptr<WebRequest> request) const {
     request->SetTimeout(requestTimeoutSeconds);
-    request->SetDeadline(networkDeadline);
+    request->SetBudget(networkBudget);
     return request;
 }
 
 Routine BootstrapUpdater::AwaitShowingTime(const WebRequest& request) {
     const double start = Time::realtimeSinceStartup();
     double allowed = requestTimeoutSeconds;
-    if (networkDeadline > 0) allowed = std::min(allowed, networkDeadline - start);
+    if (networkBudget) allowed = std::min(allowed, networkBudget->Remaining());
     const float from = _progress;
     while (!request.IsDone()) {
         if (allowed > 0 && from < WAIT_PROGRESS_SHARE) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "platform/files/Files.h"
+#include "platform/net/NetworkBudget.h"
 #include "remote/ImageDownloadQueue.h"
 #include "remote/RemoteContentConfig.h"
 #include "remote/RemoteManifest.h"
@@ -41,9 +42,9 @@ public:
     std::shared_ptr<RemoteContentConfig> config;
     // Time-out of every request of the sync (manifest check, each image, each FTP exchange).
     double requestTimeoutSeconds = 20;
-    // Engine real time (Time::realtimeSinceStartup) by which every request of the sync gives up, so
-    // that a silent server holds start-up back no longer than a shared budget; 0: none.
-    double networkDeadline = 0;
+    // Network time shared with the other start-up steps, so that a silent server holds start-up back
+    // no longer than that; null: none.
+    std::shared_ptr<plat::NetworkBudget> networkBudget;
     // How many images of the image phase are downloaded at once.
     int maxParallelDownloads = 6;
     // How long each frame of the image phase lets the network move (WebRequestPump::SetFrameSlice):

@@ -7,10 +7,12 @@
 #include "engine/core/Text.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/files/Files.h"
+#include "platform/net/NetworkBudget.h"
 #include "platform/net/WebRequest.h"
 
-ImageDownloadQueue::ImageDownloadQueue(int maxParallel, double timeoutSeconds, double deadline)
-    : _maxParallel(std::max(1, maxParallel)), _timeoutSeconds(timeoutSeconds), _deadline(deadline) {}
+ImageDownloadQueue::ImageDownloadQueue(int maxParallel, double timeoutSeconds,
+                                       std::shared_ptr<plat::NetworkBudget> budget)
+    : _maxParallel(std::max(1, maxParallel)), _timeoutSeconds(timeoutSeconds), _budget(std::move(budget)) {}
 
 ImageDownloadQueue::~ImageDownloadQueue() = default;
 
@@ -34,7 +36,7 @@ void ImageDownloadQueue::Send(Slot& slot) {
     --slot.attemptsLeft;
     slot.request = plat::WebRequest::Get(_items[slot.item].remoteUrl);
     slot.request->SetTimeout(_timeoutSeconds);
-    slot.request->SetDeadline(_deadline);
+    slot.request->SetBudget(_budget);
     slot.request->OnCompleted([this, &slot](plat::WebRequest&) { OnRequestDone(slot); });
     slot.request->Send();
 }

@@ -10,8 +10,9 @@
 #include <vector>
 
 namespace plat {
+class NetworkBudget;
 class WebRequest;
-}
+}  // namespace plat
 
 class ImageDownloadQueue {
 public:
@@ -31,8 +32,8 @@ public:
 
     // Each body that passes its digest is written atomically; flushing to disk is left to the caller
     // (FlushWrites), once for the whole phase.
-    // `deadline`: see WebRequest::SetDeadline.
-    ImageDownloadQueue(int maxParallel, double timeoutSeconds, double deadline);
+    // `budget`: see WebRequest::SetBudget.
+    ImageDownloadQueue(int maxParallel, double timeoutSeconds, std::shared_ptr<plat::NetworkBudget> budget);
     ~ImageDownloadQueue();
     ImageDownloadQueue(const ImageDownloadQueue&) = delete;
     ImageDownloadQueue& operator=(const ImageDownloadQueue&) = delete;
@@ -58,7 +59,7 @@ private:
 
     int _maxParallel;
     double _timeoutSeconds;
-    double _deadline;
+    std::shared_ptr<plat::NetworkBudget> _budget;
     std::vector<Item> _items;
     size_t _nextItem = 0;
     size_t _finished = 0;

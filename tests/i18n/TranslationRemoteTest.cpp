@@ -9,8 +9,8 @@
 
 #include "I18nFixture.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "platform/files/Files.h"
+#include "platform/net/NetworkBudget.h"
 #include "support/KillDuringWrite.h"
 #include "support/servers/NginxServer.h"
 
@@ -146,15 +146,15 @@ TEST_F(TranslationRemoteTest, RefreshAppliesANewerTableAndAnnouncesTheLanguage) 
 }
 
 // A server that takes the connection and never answers: the progress creeps with the time spent
-// against the start-up deadline (never backwards, never past the next stage), and the deadline ends
-// the wait.
+// against the start-up network budget (never backwards, never past the next stage), and the budget
+// ends the wait.
 TEST_F(TranslationRemoteTest, WhileASilentServerIsAwaitedTheProgressMovesWithTheTime) {
     std::vector<float> shown;
     auto* manager = MakeManager([this](Manager& m) {
         m.remoteFetchEnabled = true;
         m.remoteUrl = server.SilentUrl();
         m.remoteTimeoutSeconds = 30;
-        m.remoteDeadline = eng::Time::realtimeSinceStartup() + 2;
+        m.remoteBudget = std::make_shared<plat::NetworkBudget>(2);
     });
     manager->OnProgressChanged.AddListener(
         [&](float progress, const std::string&) { shown.push_back(progress); });
@@ -165,6 +165,6 @@ TEST_F(TranslationRemoteTest, WhileASilentServerIsAwaitedTheProgressMovesWithThe
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_GT(std::set<float>(shown.begin(), shown.end()).size(), 20u);
     engine.Advance(1.5);
-    EXPECT_TRUE(manager->IsReady()) << "the deadline ends the wait";
+    EXPECT_TRUE(manager->IsReady()) << "the budget ends the wait";
     EXPECT_LE(*std::max_element(shown.begin(), shown.end()), 1.0f);
 }

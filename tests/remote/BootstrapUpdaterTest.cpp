@@ -315,7 +315,7 @@ TEST_F(BootstrapUpdaterTest, SilentServerEndsTheSyncAtTheDeadlineWithTheSliderMo
     constexpr double kBudget = 4;
     std::vector<float> slider;
     setUpUpdater = [&](BootstrapUpdater& updater) {
-        updater.networkDeadline = eng::Time::realtimeSinceStartup() + kBudget;
+        updater.networkBudget = std::make_shared<plat::NetworkBudget>(kBudget);
         updater.OnStatusChanged.AddListener(
             [&](const std::string&) { slider.push_back(updater.ProgressValue()); });
     };

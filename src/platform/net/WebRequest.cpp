@@ -64,7 +64,7 @@ struct WebRequest::State {
     std::string url;
     Kind kind = Kind::Get;
     long timeoutMs = 0;
-    double deadline = 0;
+    std::shared_ptr<NetworkBudget> budget;
     std::function<void(WebRequest&)> onCompleted;
     std::vector<Header> requestHeaders;
 
@@ -190,11 +190,9 @@ void WebRequest::SetTimeout(double seconds) {
     _state->timeoutMs = seconds > 0 ? std::max(1L, std::lround(seconds * 1000)) : 0;
 }
 
-void WebRequest::SetDeadline(double realtimeSinceStartup) {
-    _state->deadline = std::max(0.0, realtimeSinceStartup);
-}
+void WebRequest::SetBudget(std::shared_ptr<NetworkBudget> budget) { _state->budget = std::move(budget); }
 
-double WebRequest::Deadline() const { return _state->deadline; }
+NetworkBudget* WebRequest::Budget() const { return _state->budget.get(); }
 
 void WebRequest::OnCompleted(std::function<void(WebRequest&)> callback) {
     _state->onCompleted = std::move(callback);

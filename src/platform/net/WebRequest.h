@@ -19,6 +19,7 @@ namespace plat {
 
 enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError };
 
+class NetworkBudget;
 class WebRequestPump;
 
 class WebRequest {
@@ -39,11 +40,10 @@ public:
     void SetRequestHeader(std::string name, std::string value);
     // Whole-transfer limit in seconds (to the millisecond); 0 (the default) means none.
     void SetTimeout(double seconds);
-    // Engine real time (Time::realtimeSinceStartup) after which the pump aborts the request with the
-    // error "Time budget used up"; it follows the engine's clock, so a manual clock drives it in tests.
-    // 0 (the default) means none.
-    void SetDeadline(double realtimeSinceStartup);
-    double Deadline() const;
+    // Network time shared with other requests: the request spends it while in flight, and the pump
+    // aborts it with the error "Time budget used up" once it is used up. Null (the default): none.
+    void SetBudget(std::shared_ptr<NetworkBudget> budget);
+    NetworkBudget* Budget() const;
     // Called once when the request ends (success, failure or Abort(), not its destruction), inside the
     // pump, before the SendAsync() task's continuations; it may send other requests or destroy this one.
     void OnCompleted(std::function<void(WebRequest&)> callback);

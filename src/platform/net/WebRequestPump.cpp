@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Time.h"
+#include "platform/net/NetworkBudget.h"
 #include "platform/net/WebRequest.h"
 
 namespace plat {
@@ -41,6 +41,7 @@ void WebRequestPump::Add(WebRequest& request) {
     auto* easy = static_cast<CURL*>(request.EasyHandle());
     curl_multi_add_handle(_state->multi, easy);
     _state->inFlight[easy] = &request;
+    if (NetworkBudget* budget = request.Budget()) budget->RequestStarted();
     if (!_state->registered) {
         eng::FrameServices::Add(this);
         _state->registered = true;
@@ -51,6 +52,7 @@ void WebRequestPump::Remove(WebRequest& request) {
     auto* easy = static_cast<CURL*>(request.EasyHandle());
     if (_state->inFlight.erase(easy) == 0) return;
     curl_multi_remove_handle(_state->multi, easy);
+    if (NetworkBudget* budget = request.Budget()) budget->RequestEnded();
     if (_state->inFlight.empty() && _state->registered) {
         eng::FrameServices::Remove(this);
         _state->registered = false;
@@ -61,11 +63,10 @@ void WebRequestPump::SetFrameSlice(std::chrono::milliseconds slice) {
     _state->frameSlice = std::max(slice, std::chrono::milliseconds(0));
 }
 
-void WebRequestPump::AbortPastDeadline() {
-    const double now = eng::Time::realtimeSinceStartup();
+void WebRequestPump::AbortOverBudget() {
     std::vector<WebRequest*> late;
     for (auto [easy, request] : _state->inFlight)
-        if (request->Deadline() > 0 && now >= request->Deadline()) late.push_back(request);
+        if (request->Budget() && request->Budget()->UsedUp()) late.push_back(request);
     // Aborting one request may destroy another through its callback: look each one up again.
     for (WebRequest* request : late) {
         bool stillInFlight = std::any_of(_state->inFlight.begin(), _state->inFlight.end(),
@@ -75,7 +76,7 @@ void WebRequestPump::AbortPastDeadline() {
 }
 
 void WebRequestPump::OnFrame() {
-    AbortPastDeadline();
+    AbortOverBudget();
     const auto sliceEnd = std::chrono::steady_clock::now() + _state->frameSlice;
     for (;;) {
         PerformOnce();

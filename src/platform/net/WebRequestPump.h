@@ -19,7 +19,7 @@ class WebRequest;
 class WebRequestPump : public eng::FrameService {
 public:
     static constexpr std::chrono::milliseconds DEFAULT_FRAME_SLICE{8};
-    // The error of a request aborted at its deadline.
+    // The error of a request aborted when its network budget was used up.
     static constexpr const char* TIME_BUDGET_USED_UP = "Time budget used up";
 
     static WebRequestPump& Instance();
@@ -44,7 +44,7 @@ private:
     void Remove(WebRequest& request);
     // One curl_multi_perform and the completion of every transfer that ended; true when one did.
     bool PerformOnce();
-    void AbortPastDeadline();
+    void AbortOverBudget();
     void WaitOnSockets(std::chrono::milliseconds longest);
 
     std::unique_ptr<State> _state;

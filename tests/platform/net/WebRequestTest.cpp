@@ -9,7 +9,9 @@
 
 #include "engine/core/FrameServices.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
 #include "platform/image/ImageCodec.h"
+#include "platform/net/NetworkBudget.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/WebRequestPump.h"
 #include "support/TempDir.h"
@@ -179,6 +181,47 @@ TEST_F(WebRequestHttpTest, ConcurrentRequestsEachGetTheirOwnResponse) {
         EXPECT_EQ(requests[i]->Text(), "body " + std::to_string(i));
     }
     EXPECT_EQ(WebRequestPump::Instance().InFlightCount(), 0u);
+}
+
+// The budget follows the engine's clock: a manual one here, and a zero frame slice so that frames
+// do not also wait on the silent sockets in real time.
+TEST_F(WebRequestHttpTest, ABudgetIsSpentOnlyWhileRequestsAreInFlightAndOnceForRequestsTogether) {
+    auto clock = std::make_shared<eng::ManualClock>();
+    eng::Time::SetClock(clock);
+    WebRequestPump::Instance().SetFrameSlice(0ms);
+    auto budget = std::make_shared<plat::NetworkBudget>(2);
+    auto advance = [&](double seconds) {
+        clock->Advance(seconds);
+        WebRequestPump::Instance().OnFrame();
+    };
+    auto silentRequest = [&] {
+        auto request = WebRequest::Get(server->SilentUrl());
+        request->SetBudget(budget);
+        request->Send();
+        return request;
+    };
+
+    advance(5);
+    EXPECT_EQ(budget->Spent(), 0) << "nothing in flight, nothing spent";
+    auto first = silentRequest();
+    auto second = silentRequest();
+    advance(1.5);
+    EXPECT_DOUBLE_EQ(budget->Spent(), 1.5) << "two requests in flight together spend the time once";
+    EXPECT_FALSE(first->IsDone());
+    advance(0.5);
+    for (const auto* request : {first.get(), second.get()}) {
+        EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+        EXPECT_EQ(request->Error(), WebRequestPump::TIME_BUDGET_USED_UP);
+    }
+    advance(10);
+    EXPECT_DOUBLE_EQ(budget->Spent(), 2);
+    auto late = silentRequest();
+    advance(0);
+    EXPECT_EQ(late->Error(), WebRequestPump::TIME_BUDGET_USED_UP) << "a used-up budget lets nothing through";
+    EXPECT_EQ(WebRequestPump::Instance().InFlightCount(), 0u);
+
+    WebRequestPump::Instance().SetFrameSlice(WebRequestPump::DEFAULT_FRAME_SLICE);
+    eng::Time::SetClock(std::make_shared<eng::RealClock>());
 }
 
 // Awaits the request in a task, as app code does; the body (or the error) is the task's result.

@@ -133,7 +133,8 @@ void NginxServer::WriteConfig(int port) const {
             "    if_modified_since exact;\n"
          << StatusLocations()
          << "    location /redirect/ { rewrite ^/redirect/(.*)$ /$1 redirect; }\n"
-            "    location /silent/ {\n"
+            "    location /silent/ { try_files $uri @silent; }\n"
+            "    location @silent {\n"
             "      proxy_pass http://127.0.0.1:"
          << _silentPort
          << ";\n"

@@ -31,7 +31,8 @@ public:
     std::string StatusUrl(int status) const;
     // Answers 302 with a Location pointing to Url(relative).
     std::string RedirectUrl(std::string_view relative) const;
-    // Never answers: proxied to a socket that accepts connections and reads nothing.
+    // Never answers: proxied to a socket that accepts connections and reads nothing. Only the files
+    // written under "silent/" are served there, so a server can be silent for some files alone.
     std::string SilentUrl() const;
     // The URI of every request answered so far, in order (nginx writes each line as it answers).
     std::vector<std::string> RequestedUris() const;
