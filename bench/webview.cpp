@@ -16,7 +16,7 @@
 #include "platform/webview/chromium/ChromiumBackend.h"
 #include "support/TempDir.h"
 #include "support/servers/NginxServer.h"
-#include "webview/NavigationPolicy.h"
+#include "webview/NavigationGate.h"
 
 namespace {
 
@@ -101,15 +101,14 @@ void BM_WarmLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_WarmLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The policy as the router runs it, with a few curated channels, one of them on the pages' host.
+// The gate as the router runs it, with a few curated channels, one of them on the pages' host.
 void HoldNavigations(plat::ChromiumWebPage& page, const WebViewSetup& setup) {
+    auto gate = std::make_shared<NavigationGate>(std::vector<std::unique_ptr<PlatformRuleBase>>{}, false);
     NavigationPolicy policy;
     policy.channelUrls = {"https://www.youtube.com/@kids", "https://vimeo.com/channels/animals",
                           setup.server.BaseUrl()};
-    page.SetNavigationFilter([policy](const plat::NavigationRequest& request) {
-        return request.startedByApp ? plat::NavigationDecision::Allow()
-                                    : policy.Decide(request.url, request.url);
-    });
+    gate->SetPolicy(std::move(policy));
+    page.SetNavigationFilter(NavigationGate::FilterOf(std::move(gate)));
 }
 
 // Loads as the app opens them; range(0) = 1 holds each one for the filter.

@@ -23,6 +23,8 @@
 #include "webview/PlatformRuleBase.h"
 #include "webview/RouterUrlHandler.h"
 
+class NavigationGate;
+
 class ChannelWebViewRouter : public eng::Behaviour {
 public:
     // --- Settings (set by the scene) ----------------------------------------------------------
@@ -124,6 +126,7 @@ public:
     const std::vector<std::unique_ptr<PlatformRuleBase>>& ActiveRules() const { return _run.activeRules; }
 
     void Awake() override;
+    void Update() override;
     void OnDisable() override;
 
 private:
@@ -148,6 +151,8 @@ private:
         std::string lastKnownUrl;
         std::vector<std::unique_ptr<PlatformRuleBase>> activeRules;
         std::shared_ptr<const ChannelItem> openedChannel;
+        // Judges the page's own navigations; refreshed each frame.
+        std::shared_ptr<NavigationGate> navigationGate;
     };
 
     void EnsureEventSystem();
@@ -167,7 +172,7 @@ private:
     void HookWebEventsOnce();
     // Page navigations are judged before they load (ChannelWebViewRouterContainment.cpp).
     void InstallNavigationFilter();
-    plat::NavigationDecision DecidePageNavigation(const plat::NavigationRequest& request);
+    void RefreshNavigationPolicy();
     void StartPolling();
     eng::Task<void> PollLoopAsync(std::uint64_t generation);
     bool ShouldPoll(std::uint64_t generation) const;

@@ -1,8 +1,9 @@
 // ChannelWebViewRouter: the page's own navigations judged before they load — rewritten to a rule's
-// embed address, held to the curated channels, or refused quietly.
+// embed address, held to the curated channels, or refused quietly — by a gate that answers as the
+// browser asks and that the router keeps up to date each frame.
 #include "catalogue/ChannelsManager.h"
-#include "engine/core/Log.h"
 #include "webview/ChannelWebViewRouter.h"
+#include "webview/NavigationGate.h"
 #include "webview/NavigationPolicy.h"
 
 using namespace eng;
@@ -16,30 +17,37 @@ std::vector<std::string> CuratedChannelUrls() {
     return urls;
 }
 
+// Copies of the rules for the gate, tied to no router and no page.
+std::vector<std::unique_ptr<PlatformRuleBase>> DetachedCopies(
+    const std::vector<std::unique_ptr<PlatformRuleBase>>& rules) {
+    std::vector<std::unique_ptr<PlatformRuleBase>> copies;
+    for (const auto& rule : rules) {
+        copies.push_back(rule->Clone());
+        copies.back()->Router = nullptr;
+        copies.back()->WebView.reset();
+    }
+    return copies;
+}
+
 }  // namespace
 
 void ChannelWebViewRouter::InstallNavigationFilter() {
     if (!_run.webView) return;
-    Ref<ChannelWebViewRouter> self(this);
+    _run.navigationGate = std::make_shared<NavigationGate>(DetachedCopies(_run.activeRules), logVerbose);
+    RefreshNavigationPolicy();
     try {
-        _run.webView->SetNavigationFilter([self](const plat::NavigationRequest& request) {
-            return self ? self->DecidePageNavigation(request) : plat::NavigationDecision::Allow();
-        });
+        _run.webView->SetNavigationFilter(NavigationGate::FilterOf(_run.navigationGate));
     } catch (...) {
     }
 }
 
-plat::NavigationDecision ChannelWebViewRouter::DecidePageNavigation(const plat::NavigationRequest& request) {
-    // What the app opens itself, the reset's pages included, always loads; what the page starts
-    // while it is being reset is judged like any other time (a timer may still fire then).
-    if (request.startedByApp) return plat::NavigationDecision::Allow();
+// The setting, parent mode and the curated channels may change at any time.
+void ChannelWebViewRouter::Update() { RefreshNavigationPolicy(); }
+
+void ChannelWebViewRouter::RefreshNavigationPolicy() {
+    if (!_run.navigationGate) return;
     NavigationPolicy policy;
     policy.stayInChannels = stayInChannels && stayInChannels();
     if (policy.stayInChannels) policy.channelUrls = CuratedChannelUrls();
-    const plat::NavigationDecision decision = policy.Decide(request.url, ApplyUrlRewrite(request.url, true));
-    if (decision.verdict == plat::NavigationVerdict::Refuse)
-        Log::Warning("[Router] Navigation refusée: " + request.url);
-    else if (decision.verdict == plat::NavigationVerdict::Rewrite)
-        LogInfo("[Router] Redirect (rules) → " + decision.url);
-    return decision;
+    _run.navigationGate->SetPolicy(std::move(policy));
 }

@@ -33,15 +33,6 @@ constexpr const char* READ_URL_SCRIPT = "try{location.href.toString()}catch(e){'
 
 std::string MessageOf(const std::exception_ptr& error) { return DescribeException(error); }
 
-// Trimmed, with "https://" in front of anything that is not already a web or file address.
-std::string NormalizeUrl(const std::string& url) {
-    if (text::IsBlank(url)) return "";
-    std::string trimmed = text::Trim(url);
-    for (const char* scheme : {"http://", "https://", "file://"})
-        if (text::StartsWith(trimmed, scheme, true)) return trimmed;
-    return "https://" + trimmed;
-}
-
 // The browser's own pages (its error page, blank and settings pages, documents made by scripts): they
 // are no address of a channel, so they are never rewritten, reloaded or given to the masks.
 bool IsIgnoredPageUrl(const std::string& url) {
@@ -152,19 +143,7 @@ Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) {
 }
 
 std::string ChannelWebViewRouter::ApplyUrlRewrite(const std::string& url, bool isNavigationEvent) {
-    const std::string normalized = NormalizeUrl(url);
-    for (auto& rule : _run.activeRules) {
-        try {
-            if (!rule->CanHandle(normalized)) continue;
-            const std::optional<std::string> rewritten = rule->TryRewriteUrl(normalized, isNavigationEvent);
-            if (rewritten && !rewritten->empty() && !text::EqualsIgnoreCase(*rewritten, normalized))
-                return *rewritten;
-        } catch (...) {
-            Log::Warning("[Router] Rule rewrite error: " + rule->name + " => " +
-                         MessageOf(std::current_exception()));
-        }
-    }
-    return normalized;
+    return RewriteThroughRules(_run.activeRules, url, isNavigationEvent);
 }
 
 void ChannelWebViewRouter::OnPageUrlChanged(const std::string& reported) {

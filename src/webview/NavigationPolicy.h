@@ -22,4 +22,6 @@ struct NavigationPolicy {
     //  - it is about:, data: or blob: content, which never leaves the page's own site.
     // The browser's own schemes (file:, chrome:, javascript: ...) are refused in every case.
     plat::NavigationDecision Decide(const std::string& url, const std::string& rewritten) const;
+
+    bool operator==(const NavigationPolicy&) const = default;
 };

@@ -63,7 +63,9 @@ TEST_F(RouterContainmentTest, WithTheSettingOffOnlyTheRewritesRemain) {
     EXPECT_EQ(page->SimulateNavigationRequest(WATCH, false), NavigationDecision::Rewrite(EMBED));
     EXPECT_EQ(page->SimulateNavigationRequest("file:///etc/passwd", false), NavigationDecision::Refuse());
 
+    // The router hands what holds now to its gate each frame.
     stayInChannels = true;
+    engine.RunFrames(1);
     EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, false), NavigationDecision::Refuse());
 }
 

@@ -61,8 +61,10 @@ public:
     // The platform's own web view object (Android's WebView); null elsewhere.
     virtual void* NativeHandle() const = 0;
 
-    // Asked, on the main thread, for every main-frame navigation before it loads; sub-frames and
-    // resources are never asked. An empty filter lets every navigation load without holding it.
+    // Asked for every main-frame navigation before it loads; sub-frames and resources are never
+    // asked. A backend may ask from a thread of its own as the request arrives (Chromium does, so a
+    // held load never waits for a frame): the filter must be thread-safe and touch no engine object.
+    // An empty filter lets every navigation load without holding it.
     virtual void SetNavigationFilter(NavigationFilter filter) = 0;
     // Runs a script in every frame of the page, frames of other sites included; results and
     // failures of single frames are dropped.

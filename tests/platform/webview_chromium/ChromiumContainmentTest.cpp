@@ -3,6 +3,7 @@
 // the app's own loads told apart from the page's, popups turned into navigations of the page only
 // after a gesture, refused schemes, and scripts that reach frames of other sites.
 #include <algorithm>
+#include <mutex>
 
 #include "WebPageTestSupport.h"
 
@@ -27,28 +28,41 @@ protected:
     void SetUp() override {
         WebPageTest::SetUp();
         Page().SetViewportSize(800, 600, 1);
+        // The filter is asked on the connection's thread.
         Page().SetNavigationFilter([this](const plat::NavigationRequest& request) {
-            requests.push_back(request);
-            for (const auto& [suffix, decision] : answers)
+            std::lock_guard lock(_mutex);
+            _requests.push_back(request);
+            for (const auto& [suffix, decision] : _answers)
                 if (request.url.ends_with(suffix)) return decision;
             return NavigationDecision::Allow();
         });
     }
 
-    bool Asked(const std::string& suffix, bool startedByApp) const {
-        return std::any_of(requests.begin(), requests.end(), [&](const plat::NavigationRequest& r) {
+    void Answer(std::vector<std::pair<std::string, NavigationDecision>> byUrlEnd) {
+        std::lock_guard lock(_mutex);
+        _answers = std::move(byUrlEnd);
+    }
+    void ForgetRequests() {
+        std::lock_guard lock(_mutex);
+        _requests.clear();
+    }
+    bool Asked(const std::string& suffix, bool startedByApp) {
+        std::lock_guard lock(_mutex);
+        return std::any_of(_requests.begin(), _requests.end(), [&](const plat::NavigationRequest& r) {
             return r.url.ends_with(suffix) && r.startedByApp == startedByApp;
         });
     }
-    bool AskedAbout(const std::string& suffix) const { return Asked(suffix, true) || Asked(suffix, false); }
+    bool AskedAbout(const std::string& suffix) { return Asked(suffix, true) || Asked(suffix, false); }
 
     void Tap(float x, float y) {
         Page().DispatchMouse(plat::PointerAction::Down, x, y, plat::MouseButton::Left, 1);
         Page().DispatchMouse(plat::PointerAction::Up, x, y, plat::MouseButton::Left, 1);
     }
 
-    std::vector<plat::NavigationRequest> requests;
-    std::vector<std::pair<std::string, NavigationDecision>> answers;
+private:
+    std::mutex _mutex;
+    std::vector<plat::NavigationRequest> _requests;
+    std::vector<std::pair<std::string, NavigationDecision>> _answers;
 };
 
 TEST_F(ChromiumContainmentTest, MainFrameNavigationsWaitForTheFilterAndFramesPass) {
@@ -56,8 +70,8 @@ TEST_F(ChromiumContainmentTest, MainFrameNavigationsWaitForTheFilterAndFramesPas
     ServePage("held/frame.html", Html("frame"));
     ServePage("held/out.html", Html("out"));
     const std::string start = ServePage("held/start.html", Html("<iframe src='frame.html'></iframe>"));
-    answers = {{"/held/out.html", NavigationDecision::Refuse()},
-               {"/held/watch.html", NavigationDecision::Rewrite(target)}};
+    Answer({{"/held/out.html", NavigationDecision::Refuse()},
+            {"/held/watch.html", NavigationDecision::Rewrite(target)}});
 
     LoadAndWait(start);
     EXPECT_TRUE(Asked("/held/start.html", true)) << "the app's own load is marked as the app's";
@@ -76,7 +90,7 @@ TEST_F(ChromiumContainmentTest, MainFrameNavigationsWaitForTheFilterAndFramesPas
 
     // The app's reload is the app's again.
     ASSERT_TRUE(RunUntil([&] { return Run("document.readyState") == "complete"; }));
-    requests.clear();
+    ForgetRequests();
     Page().Reload();
     ASSERT_TRUE(RunUntil([&] { return AskedAbout("/held/target.html"); }));
     EXPECT_TRUE(Asked("/held/target.html", true));
@@ -145,7 +159,7 @@ TEST_F(ChromiumContainmentTest, APageKeepsRunningAfterAPopupWasRewrittenAndTheVi
     const std::string channel = ServePage(
         "reset/channel.html", Html(BigLink("watch.html", "_blank") +
                                    "<script>window.ticks=0; setInterval(()=>window.ticks++, 20);</script>"));
-    answers = {{"/reset/watch.html", NavigationDecision::Rewrite(player)}};
+    Answer({{"/reset/watch.html", NavigationDecision::Rewrite(player)}});
     LoadAndWait(channel);
     Tap(100, 100);
     ASSERT_TRUE(RunUntil([&] { return Page().Url() == player; }));

@@ -1,9 +1,13 @@
 // Connection against a browser stand-in on real pipes: every command completes exactly once, also
-// when the reply has a shape the protocol does not allow.
+// when the reply has a shape the protocol does not allow; events taken at once are answered before
+// any Poll().
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -38,6 +42,20 @@ protected:
     void BrowserSends(const std::string& text) {
         const std::string framed = text + '\0';
         ASSERT_EQ(write(_browserWrites, framed.data(), framed.size()), ssize_t(framed.size()));
+    }
+    // The next message the stand-in browser reads, or "" when none comes within the deadline.
+    std::string BrowserReceives() {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        char c;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd readable{_browserReads, POLLIN, 0};
+            if (poll(&readable, 1, 100) <= 0) continue;
+            if (read(_browserReads, &c, 1) != 1) return "";
+            if (c == '\0') return text;
+            text += c;
+        }
+        return "";
     }
     // Sends a command and returns every completion it got once `reply` (with its id put in) came back.
     std::vector<CommandResult> Exchange(const std::string& replyBeforeId, const std::string& replyAfterId) {
@@ -90,6 +108,39 @@ TEST_F(ConnectionTest, EveryReplyShapeCompletesItsCommandOnce) {
     EXPECT_TRUE(connection->IsOpen());
     EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0u);
     EXPECT_EQ(log.Count(eng::LogLevel::Error), 0u);
+}
+
+TEST_F(ConnectionTest, AnEventTakenAtOnceIsAnsweredWithoutWaitingForPoll) {
+    std::vector<std::string> polled;
+    connection->Subscribe("Fetch.requestPaused", "page", [&](const nlohmann::json& params) {
+        polled.push_back(params.value("requestId", ""));
+    });
+    auto taken =
+        connection->SubscribeAtOnce("Fetch.requestPaused", "page", [&](const nlohmann::json& params) {
+            connection->SendAtOnce("Fetch.continueRequest", {{"requestId", params.value("requestId", "")}},
+                                   "page");
+        });
+    const int mainThreadId = connection->Send("Page.enable", nullptr, "page", nullptr);
+    EXPECT_NE(BrowserReceives().find("Page.enable"), std::string::npos);
+
+    BrowserSends(R"({"method":"Fetch.requestPaused","params":{"requestId":"r1"},"sessionId":"page"})");
+    const auto answer = nlohmann::json::parse(BrowserReceives(), nullptr, false);
+    ASSERT_TRUE(answer.is_object()) << "no answer came before any Poll()";
+    EXPECT_EQ(answer.value("method", ""), "Fetch.continueRequest");
+    EXPECT_EQ(answer["params"].value("requestId", ""), "r1");
+    EXPECT_EQ(answer.value("sessionId", ""), "page");
+    EXPECT_NE(answer.value("id", 0), mainThreadId) << "both threads draw from one series of ids";
+
+    // Another session's event, and the same event once unsubscribed, wait for Poll() as any other.
+    BrowserSends(R"({"method":"Fetch.requestPaused","params":{"requestId":"other"},"sessionId":"popup"})");
+    connection->Unsubscribe(taken);
+    BrowserSends(R"({"method":"Fetch.requestPaused","params":{"requestId":"r2"},"sessionId":"page"})");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (polled.empty() && std::chrono::steady_clock::now() < deadline) {
+        connection->WaitForInbound(100ms);
+        connection->Poll();
+    }
+    EXPECT_EQ(polled, (std::vector<std::string>{"r2"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -51,7 +52,8 @@ public:
     WebPageKind Kind() const override { return WebPageKind::Chromium; }
     void* NativeHandle() const override { return nullptr; }
     // While a filter is set, main-frame document requests are held (the protocol's Fetch domain)
-    // until it answers; without one nothing is held.
+    // until it answers, which it does on the connection's I/O thread as the request arrives, so a
+    // held load never waits for a frame; without one nothing is held.
     void SetNavigationFilter(NavigationFilter filter) override;
     eng::Task<void> RunScriptInEveryFrame(const std::string& script) override;
 
@@ -101,9 +103,10 @@ private:
     void SubscribeToNavigationEvents();
     // Remembers a navigation the app itself asked for, so its request is told apart from the page's.
     void NoteAppNavigation(const std::string& url);
-    bool TakeAppNavigation(const std::string& url);
+    // These three run on the connection's I/O thread and touch only what _heldMutex guards.
     void OnRequestPaused(const nlohmann::json& params);
-    NavigationDecision Decide(const NavigationRequest& request) const;
+    NavigationRequest HeldRequest(const nlohmann::json& params);
+    NavigationDecision Decide(const NavigationRequest& request);
     void Answer(const std::string& requestId, const NavigationDecision& decision);
     void OnWindowOpen(const nlohmann::json& params);
     void OnNewWindowOffered(const nlohmann::json& params);
@@ -125,6 +128,8 @@ private:
     std::shared_ptr<eng::Texture2D> _frame = std::make_shared<eng::Texture2D>();
     int _frameCount = 0;
 
+    // Guards the held-navigation state below, which the connection's I/O thread reads and writes too.
+    std::mutex _heldMutex;
     NavigationFilter _navigationFilter;
     // Comparison keys of the app's own navigations whose requests have not been seen yet, oldest first.
     std::deque<std::string> _appNavigations;

@@ -1,5 +1,6 @@
 // ChromiumWebPage: main-frame navigations held until the app's filter answers, popups turned into
 // navigations of the page itself, and scripts run in every frame, those of other sites included.
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -67,10 +68,15 @@ std::vector<std::pair<std::string, nlohmann::json>> ChromiumWebPage::NavigationC
 }
 
 void ChromiumWebPage::SetNavigationFilter(NavigationFilter filter) {
-    const bool wasHolding = static_cast<bool>(_navigationFilter);
-    _navigationFilter = std::move(filter);
-    if (wasHolding == static_cast<bool>(_navigationFilter)) return;
-    if (!_navigationFilter) {
+    bool wasHolding, holds;
+    {
+        std::lock_guard lock(_heldMutex);
+        wasHolding = static_cast<bool>(_navigationFilter);
+        _navigationFilter = std::move(filter);
+        holds = static_cast<bool>(_navigationFilter);
+    }
+    if (wasHolding == holds) return;
+    if (!holds) {
         SendLogged("Fetch.disable", nlohmann::json::object());
         return;
     }
@@ -80,7 +86,11 @@ void ChromiumWebPage::SetNavigationFilter(NavigationFilter filter) {
 }
 
 void ChromiumWebPage::SubscribeToNavigationEvents() {
-    Subscribe("Fetch.requestPaused", &ChromiumWebPage::OnRequestPaused);
+    // Taken on the I/O thread: the destructor's Unsubscribe waits for a running call, so `this`
+    // outlives every call.
+    _subscriptions.push_back(_browser->GetConnection().SubscribeAtOnce(
+        "Fetch.requestPaused", _session.SessionId(),
+        [this](const nlohmann::json& params) { OnRequestPaused(params); }));
     Subscribe("Target.attachedToTarget", &ChromiumWebPage::OnFrameTargetAttached);
     Subscribe("Target.detachedFromTarget", &ChromiumWebPage::OnFrameTargetDetached);
     SubscribeToNewWindows(_session.SessionId());
@@ -101,18 +111,9 @@ void ChromiumWebPage::SubscribeToNewWindows(const std::string& sessionId) {
 }
 
 void ChromiumWebPage::NoteAppNavigation(const std::string& url) {
+    std::lock_guard lock(_heldMutex);
     _appNavigations.push_back(NavigationKey(url));
     if (_appNavigations.size() > MAX_PENDING_APP_NAVIGATIONS) _appNavigations.pop_front();
-}
-
-bool ChromiumWebPage::TakeAppNavigation(const std::string& url) {
-    const std::string key = NavigationKey(url);
-    for (auto it = _appNavigations.begin(); it != _appNavigations.end(); ++it) {
-        if (*it != key) continue;
-        _appNavigations.erase(it);
-        return true;
-    }
-    return false;
 }
 
 void ChromiumWebPage::OnRequestPaused(const nlohmann::json& params) {
@@ -122,20 +123,38 @@ void ChromiumWebPage::OnRequestPaused(const nlohmann::json& params) {
         Answer(requestId, NavigationDecision::Allow());
         return;
     }
-    NavigationRequest request;
-    request.url = params["request"].value("url", "");
-    const std::string redirectedFrom = params.value("redirectedRequestId", "");
-    request.startedByApp =
-        (!redirectedFrom.empty() && _appRequests.erase(redirectedFrom) > 0) || TakeAppNavigation(request.url);
-    if (request.startedByApp) _appRequests.insert(requestId);
-    Answer(requestId, Decide(request));
+    Answer(requestId, Decide(HeldRequest(params)));
 }
 
-NavigationDecision ChromiumWebPage::Decide(const NavigationRequest& request) const {
+// The app's own navigations were noted before they were sent, so their requests find them here.
+NavigationRequest ChromiumWebPage::HeldRequest(const nlohmann::json& params) {
+    NavigationRequest request;
+    request.url = params["request"].value("url", "");
+    const std::string requestId = params.value("requestId", "");
+    const std::string redirectedFrom = params.value("redirectedRequestId", "");
+    std::lock_guard lock(_heldMutex);
+    if (!redirectedFrom.empty() && _appRequests.erase(redirectedFrom) > 0) {
+        request.startedByApp = true;
+    } else if (auto noted =
+                   std::find(_appNavigations.begin(), _appNavigations.end(), NavigationKey(request.url));
+               noted != _appNavigations.end()) {
+        _appNavigations.erase(noted);
+        request.startedByApp = true;
+    }
+    if (request.startedByApp) _appRequests.insert(requestId);
+    return request;
+}
+
+NavigationDecision ChromiumWebPage::Decide(const NavigationRequest& request) {
     if (IsRefusedMainFrameUrl(request.url)) return NavigationDecision::Refuse();
-    if (!_navigationFilter) return NavigationDecision::Allow();
+    NavigationFilter filter;
+    {
+        std::lock_guard lock(_heldMutex);
+        filter = _navigationFilter;
+    }
+    if (!filter) return NavigationDecision::Allow();
     try {
-        return _navigationFilter(request);
+        return filter(request);
     } catch (const std::exception& e) {
         eng::Log::Warning(std::string("Web page: the navigation filter failed, navigation dropped: ") +
                           e.what());
@@ -145,23 +164,30 @@ NavigationDecision ChromiumWebPage::Decide(const NavigationRequest& request) con
     return NavigationDecision::Refuse();
 }
 
+// Sent from the I/O thread; an answer the browser refuses (the page went meanwhile) needs no report.
 void ChromiumWebPage::Answer(const std::string& requestId, const NavigationDecision& decision) {
+    cdp::Connection& connection = _browser->GetConnection();
+    const std::string& sessionId = _session.SessionId();
     switch (decision.verdict) {
         case NavigationVerdict::Allow:
-            SendLogged("Fetch.continueRequest", {{"requestId", requestId}});
+            connection.SendAtOnce("Fetch.continueRequest", {{"requestId", requestId}}, sessionId);
             return;
         case NavigationVerdict::Rewrite:
-            SendLogged("Fetch.fulfillRequest",
-                       {{"requestId", requestId},
-                        {"responseCode", 302},
-                        {"responseHeaders",
-                         nlohmann::json::array({{{"name", "Location"}, {"value", decision.url}}})}});
+            connection.SendAtOnce(
+                "Fetch.fulfillRequest",
+                {{"requestId", requestId},
+                 {"responseCode", 302},
+                 {"responseHeaders",
+                  nlohmann::json::array({{{"name", "Location"}, {"value", decision.url}}})}},
+                sessionId);
             return;
         case NavigationVerdict::Refuse:
             // A navigation answered "204 No Content" is abandoned: the page stays as it was.
-            SendLogged("Fetch.fulfillRequest", {{"requestId", requestId},
-                                                {"responseCode", 204},
-                                                {"responseHeaders", nlohmann::json::array()}});
+            connection.SendAtOnce("Fetch.fulfillRequest",
+                                  {{"requestId", requestId},
+                                   {"responseCode", 204},
+                                   {"responseHeaders", nlohmann::json::array()}},
+                                  sessionId);
             return;
     }
 }

@@ -1,6 +1,7 @@
 // Connection: command ids, response matching, event fan-out and failure of pending commands on close.
 #include "platform/webview/chromium/Connection.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -49,13 +50,20 @@ CommandResult ResponseResult(const nlohmann::json& message) {
 }  // namespace
 
 Connection::Connection(int commandFd, int eventFd)
-    : _channel(std::make_unique<PipeChannel>(commandFd, eventFd)) {
+    : _channel(std::make_unique<PipeChannel>(commandFd, eventFd,
+                                             [this](const std::string& text) { return TakeAtOnce(text); })) {
     Subscribe("Target.detachedFromTarget", "", [this](const nlohmann::json& params) {
         FailSession(params.value("sessionId", std::string()));
     });
 }
 
-Connection::~Connection() { Close("connection closed"); }
+Connection::~Connection() {
+    {
+        std::lock_guard lock(_atOnceMutex);
+        _atOnce.clear();
+    }
+    Close("connection closed");
+}
 
 int Connection::Send(const std::string& method, nlohmann::json params, const std::string& sessionId,
                      CommandCallback callback) {
@@ -68,11 +76,7 @@ int Connection::Send(const std::string& method, nlohmann::json params, const std
         return 0;
     }
     int id = _nextCommandId++;
-    nlohmann::json message = {{"id", id},
-                              {"method", method},
-                              {"params", params.is_null() ? nlohmann::json::object() : std::move(params)}};
-    if (!sessionId.empty()) message["sessionId"] = sessionId;
-    if (!_channel->Write(message.dump())) {
+    if (!_channel->Write(CommandMessage(id, method, std::move(params), sessionId).dump())) {
         // The I/O thread saw the browser go; Poll() will close the connection with the reason.
         InvokeListener(callback, Failure(BROWSER_GONE));
         return 0;
@@ -89,6 +93,27 @@ SubscriptionId Connection::Subscribe(const std::string& method, const std::strin
     return id;
 }
 
+SubscriptionId Connection::SubscribeAtOnce(const std::string& method, const std::string& sessionId,
+                                           EventCallback callback) {
+    SubscriptionId id = _nextSubscriptionId++;
+    std::lock_guard lock(_atOnceMutex);
+    _atOnce.push_back(EventSubscription{id, method, sessionId, std::move(callback)});
+    return id;
+}
+
+bool Connection::SendAtOnce(const std::string& method, nlohmann::json params, const std::string& sessionId) {
+    return _channel->Write(CommandMessage(_nextCommandId++, method, std::move(params), sessionId).dump());
+}
+
+nlohmann::json Connection::CommandMessage(int id, const std::string& method, nlohmann::json params,
+                                          const std::string& sessionId) const {
+    nlohmann::json message = {{"id", id},
+                              {"method", method},
+                              {"params", params.is_null() ? nlohmann::json::object() : std::move(params)}};
+    if (!sessionId.empty()) message["sessionId"] = sessionId;
+    return message;
+}
+
 SubscriptionId Connection::SubscribeClosed(ClosedCallback callback) {
     SubscriptionId id = _nextSubscriptionId++;
     _closedListeners.emplace(id, std::move(callback));
@@ -97,6 +122,10 @@ SubscriptionId Connection::SubscribeClosed(ClosedCallback callback) {
 
 void Connection::Unsubscribe(SubscriptionId id) {
     _closedListeners.erase(id);
+    {
+        std::lock_guard lock(_atOnceMutex);
+        std::erase_if(_atOnce, [id](const EventSubscription& subscription) { return subscription.id == id; });
+    }
     for (auto it = _events.begin(); it != _events.end(); ++it) {
         if ((*it)->id != id) continue;
         (*it)->active = false;
@@ -120,6 +149,30 @@ void Connection::Close(const std::string& reason) {
     if (!_open) return;
     _channel->Close(reason);
     FinishClosing(reason);
+}
+
+bool Connection::TakeAtOnce(const std::string& text) {
+    std::lock_guard lock(_atOnceMutex);
+    // Most messages name no at-once method; only those that do are parsed here.
+    const bool named =
+        std::any_of(_atOnce.begin(), _atOnce.end(), [&](const EventSubscription& subscription) {
+            return text.find(subscription.method) != std::string::npos;
+        });
+    if (!named) return false;
+    const nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+    if (!message.is_object() || message.contains("id")) return false;
+    try {
+        const std::string method = message.value("method", std::string());
+        const std::string sessionId = message.value("sessionId", std::string());
+        for (const auto& subscription : _atOnce) {
+            if (subscription.method != method || subscription.sessionId != sessionId) continue;
+            InvokeListener(subscription.callback, message.value("params", nlohmann::json::object()));
+            return true;
+        }
+    } catch (const nlohmann::json::exception&) {
+        // A malformed message is left to Poll(), which reports it.
+    }
+    return false;
 }
 
 void Connection::Deliver(const std::string& text) {

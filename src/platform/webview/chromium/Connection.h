@@ -1,10 +1,12 @@
 // Connection: DevTools protocol commands, responses and events over the browser's debugging pipe.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,9 +31,10 @@ using SubscriptionId = int;
 
 // Main-thread object: Send, Subscribe and Poll are called from the main thread, and every callback
 // runs inside Poll() (or inside Send when the connection has already closed). The I/O thread
-// only moves texts. When the connection closes, every pending command fails with the close reason,
-// later commands fail at once, and the closed listeners are told once. Likewise, when a session
-// detaches (its page closed or crashed), its pending and later commands fail instead of waiting.
+// only moves texts, except for the events taken at once (SubscribeAtOnce). When the connection closes, every
+// pending command fails with the close reason, later commands fail at once, and the closed listeners are told
+// once. Likewise, when a session detaches (its page closed or crashed), its pending and later commands fail
+// instead of waiting.
 class Connection {
 public:
     // Takes ownership of the pipe ends: commandFd is written to, eventFd is read from.
@@ -46,6 +49,14 @@ public:
              CommandCallback callback);
     // Events of one method on one session ("" is the browser itself).
     SubscriptionId Subscribe(const std::string& method, const std::string& sessionId, EventCallback callback);
+    // Events of one method on one session handled on the I/O thread as they arrive, without
+    // waiting for the next Poll(); Subscribe's listeners never see them. For answers the browser
+    // waits on. The callback must be thread-safe and may send only with SendAtOnce. Unsubscribe
+    // waits for a running callback to return, so after it the callback's captures may go.
+    SubscriptionId SubscribeAtOnce(const std::string& method, const std::string& sessionId,
+                                   EventCallback callback);
+    // Sends a command from any thread; its response is dropped. False once the connection has closed.
+    bool SendAtOnce(const std::string& method, nlohmann::json params, const std::string& sessionId);
     SubscriptionId SubscribeClosed(ClosedCallback callback);
     void Unsubscribe(SubscriptionId id);
 
@@ -73,16 +84,24 @@ private:
         CommandCallback callback;
     };
 
+    // On the I/O thread: true when an at-once subscriber took the message.
+    bool TakeAtOnce(const std::string& text);
+    nlohmann::json CommandMessage(int id, const std::string& method, nlohmann::json params,
+                                  const std::string& sessionId) const;
     void Deliver(const std::string& text);
     void FailSession(const std::string& sessionId);
     void DeliverResponse(int id, const nlohmann::json& message);
     void DeliverEvent(const nlohmann::json& message);
     void FinishClosing(const std::string& reason);
 
+    // Shared with the I/O thread, so made before the channel (whose thread reads them) and gone after it.
+    std::atomic<int> _nextCommandId{1};
+    std::mutex _atOnceMutex;
+    std::vector<EventSubscription> _atOnce;
+
     std::unique_ptr<PipeChannel> _channel;
     bool _open = true;
     std::string _closeReason;
-    int _nextCommandId = 1;
     SubscriptionId _nextSubscriptionId = 1;
     std::map<int, PendingCommand> _pending;
     std::set<std::string> _detachedSessions;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/MainThread.h"
 
@@ -43,8 +44,11 @@ std::string ErrnoText(const char* what) { return std::string(what) + ": " + std:
 
 }  // namespace
 
-PipeChannel::PipeChannel(int writeFd, int readFd)
-    : _writeFd(writeFd), _readFd(readFd), _wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+PipeChannel::PipeChannel(int writeFd, int readFd, InboundHook takeAtOnce)
+    : _writeFd(writeFd),
+      _readFd(readFd),
+      _wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      _takeAtOnce(std::move(takeAtOnce)) {
     SetNonBlocking(_writeFd);
     SetNonBlocking(_readFd);
     _thread = std::thread([this] { Run(); });
@@ -155,10 +159,11 @@ void PipeChannel::SplitMessages() {
     std::vector<std::string> complete;
     size_t start = 0;
     for (size_t end; (end = _readBuffer.find('\0', start)) != std::string::npos; start = end + 1) {
-        complete.emplace_back(_readBuffer, start, end - start);
+        std::string message(_readBuffer, start, end - start);
+        if (!_takeAtOnce || !_takeAtOnce(message)) complete.push_back(std::move(message));
     }
-    if (complete.empty()) return;
     _readBuffer.erase(0, start);
+    if (complete.empty()) return;
     {
         std::lock_guard lock(_mutex);
         for (auto& message : complete) _inbound.push_back(std::move(message));

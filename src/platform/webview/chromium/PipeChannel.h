@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,8 +23,12 @@ struct ChannelInbox {
 // Reads are split at NUL bytes. The channel closes on end of file, a read or write error, or Close().
 class PipeChannel {
 public:
+    // Offered every message on the I/O thread as it arrives; a message it takes (returns true for)
+    // is not queued for Take(). It may call Write().
+    using InboundHook = std::function<bool(const std::string& message)>;
+
     // Takes ownership of both descriptors.
-    PipeChannel(int writeFd, int readFd);
+    PipeChannel(int writeFd, int readFd, InboundHook takeAtOnce = {});
     ~PipeChannel();
     PipeChannel(const PipeChannel&) = delete;
     PipeChannel& operator=(const PipeChannel&) = delete;
@@ -46,6 +51,7 @@ private:
     int _writeFd;
     int _readFd;
     int _wakeFd;
+    InboundHook _takeAtOnce;
     std::thread _thread;
 
     std::mutex _mutex;
