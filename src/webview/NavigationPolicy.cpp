@@ -14,33 +14,18 @@ namespace hosts = VideoServiceHosts;
 
 namespace {
 
-enum class Service { None, YouTube, Vimeo, Dailymotion };
-
-bool IsDomainOrSubdomain(std::string_view host, std::string_view domain) {
-    return host == domain || eng::text::EndsWith(host, "." + std::string(domain));
-}
-
-Service ServiceOf(std::string_view host) {
-    if (IsDomainOrSubdomain(host, hosts::YOUTUBE_MAIN) || host == hosts::YOUTUBE_SHORT_LINK ||
-        IsDomainOrSubdomain(host, hosts::YOUTUBE_NOCOOKIE_DOMAIN))
-        return Service::YouTube;
-    if (IsDomainOrSubdomain(host, hosts::VIMEO_MAIN)) return Service::Vimeo;
-    if (IsDomainOrSubdomain(host, hosts::DAILYMOTION_MAIN) || host == hosts::DAILYMOTION_SHORT_LINK)
-        return Service::Dailymotion;
-    return Service::None;
-}
-
-bool IsEmbedPlayerAddress(const plat::Uri& uri) {
+// The host checks are exact here: the service's recognition alone would take a look-alike host.
+bool IsEmbedPlayerAddress(const plat::Uri& uri, VideoService service) {
     const std::string path = eng::text::ToLowerInvariant(uri.Path());
-    switch (ServiceOf(uri.Host())) {
-        case Service::YouTube:
+    switch (service) {
+        case VideoService::YouTube:
             return uri.Host() != hosts::YOUTUBE_SHORT_LINK && eng::text::StartsWith(path, "/embed/");
-        case Service::Vimeo:
+        case VideoService::Vimeo:
             return uri.Host() == hosts::VIMEO_PLAYER && eng::text::StartsWith(path, "/video/");
-        case Service::Dailymotion:
-            return IsDomainOrSubdomain(uri.Host(), hosts::DAILYMOTION_MAIN) &&
+        case VideoService::Dailymotion:
+            return hosts::IsDomainOrSubdomain(uri.Host(), hosts::DAILYMOTION_MAIN) &&
                    eng::text::StartsWith(path, "/embed/");
-        case Service::None:
+        case VideoService::Other:
             return false;
     }
     return false;
@@ -83,12 +68,12 @@ NavigationDecision NavigationPolicy::Decide(const std::string& url, const std::s
     if (!stayInChannels || IsLocalContent(url)) return NavigationDecision::Allow();
     if (!isWeb) return NavigationDecision::Refuse();
 
-    const Service service = ServiceOf(uri->Host());
-    if (service != Service::None && IsEmbedPlayerAddress(*uri)) return NavigationDecision::Allow();
+    const VideoService service = ServiceOf(*uri);
+    if (IsEmbedPlayerAddress(*uri, service)) return NavigationDecision::Allow();
     for (const std::string& channelUrl : channelUrls) {
         const auto channel = ParseChannelUrl(channelUrl);
         if (!channel || SiteOf(channel->Host()) != SiteOf(uri->Host())) continue;
-        if (service == Service::None || IsAtOrBelow(uri->Path(), channel->Path()))
+        if (service == VideoService::Other || IsAtOrBelow(uri->Path(), channel->Path()))
             return NavigationDecision::Allow();
     }
     return NavigationDecision::Refuse();

@@ -1,4 +1,4 @@
-// VideoServiceHosts: which service a host belongs to.
+// VideoServiceHosts: which service a host belongs to, and whether a host lies under a domain.
 #include "webview/VideoServiceHosts.h"
 
 #include <string>
@@ -8,14 +8,9 @@
 
 using namespace eng;
 
-namespace {
-
-// The domain itself or any of its subdomains.
-bool IsDomainOrSubdomain(const std::string& host, std::string_view domain) {
+bool VideoServiceHosts::IsDomainOrSubdomain(std::string_view host, std::string_view domain) {
     return host == domain || text::EndsWith(host, "." + std::string(domain));
 }
-
-}  // namespace
 
 VideoService ServiceOf(const plat::Uri& uri) {
     using namespace VideoServiceHosts;

@@ -33,6 +33,9 @@ inline constexpr std::string_view DAILYMOTION_MAIN = "dailymotion.com";
 inline constexpr std::string_view DAILYMOTION_SHORT_LINK = "dai.ly";
 inline constexpr std::string_view DAILYMOTION_WWW = "www.dailymotion.com";
 
+// The host is the domain itself or one of its subdomains (both in lower case).
+bool IsDomainOrSubdomain(std::string_view host, std::string_view domain);
+
 }  // namespace VideoServiceHosts
 
 enum class VideoService { Other, YouTube, Vimeo, Dailymotion };

@@ -22,18 +22,13 @@ const std::vector<std::string> CHANNELS = {
     "www.petitsbouts.example/accueil",
 };
 
-// The first different answer of fresh video rules, as the router asks them; the URL itself otherwise.
+// The answer of fresh video rules, as the router asks them.
 std::string RulesRewrite(const std::string& url) {
     std::vector<std::unique_ptr<PlatformRuleBase>> rules;
     rules.push_back(std::make_unique<YouTubePlatformRule>());
     rules.push_back(std::make_unique<VimeoPlatformRule>());
     rules.push_back(std::make_unique<DailymotionPlatformRule>());
-    for (auto& rule : rules) {
-        if (!rule->CanHandle(url)) continue;
-        auto rewritten = rule->TryRewriteUrl(url, true);
-        if (rewritten && !rewritten->empty() && *rewritten != url) return *rewritten;
-    }
-    return url;
+    return RewriteThroughRules(rules, url, true);
 }
 
 NavigationDecision Decide(const std::string& url, bool stayInChannels) {
