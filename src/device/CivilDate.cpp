@@ -47,6 +47,11 @@ CivilDate CivilDate::FromDaysSinceEpoch(long days) {
     return date;
 }
 
+std::string CivilDate::YmdPlusDays(const std::string& ymd, long days) {
+    const std::optional<CivilDate> date = FromYmd(ymd);
+    return date ? FromDaysSinceEpoch(date->DaysSinceEpoch() + days).Ymd() : "";
+}
+
 std::string CivilDate::Ymd() const { return eng::Format("{0:0000}{1:00}{2:00}", year, month, day); }
 
 // 1970-01-01 was a Thursday (3 with Monday = 0).

@@ -13,6 +13,8 @@ struct CivilDate {
     // The date a "yyyyMMdd" text names; nothing when it is not one.
     static std::optional<CivilDate> FromYmd(const std::string& ymd);
     static CivilDate FromDaysSinceEpoch(long days);
+    // The "yyyyMMdd" date `days` after `ymd` (before it when negative); "" when `ymd` is no date.
+    static std::string YmdPlusDays(const std::string& ymd, long days);
     long DaysSinceEpoch() const;
     std::string Ymd() const;
     // Monday = 0 … Sunday = 6.

@@ -27,6 +27,27 @@ TEST(CivilDateTest, DaysAndTextsGoBothWaysAcrossLeapDaysAndCenturies) {
         EXPECT_FALSE(CivilDate::FromYmd(bad)) << bad;
 }
 
+TEST(CivilDateTest, DaysCountForwardAndBackAcrossMonthsYearsAndLeapDays) {
+    const struct {
+        const char* from;
+        long days;
+        const char* to;
+    } cases[] = {
+        {"20260314", 0, "20260314"},
+        {"20260314", 1, "20260315"},
+        {"20260331", 1, "20260401"},
+        {"20261231", 1, "20270101"},
+        {"20260301", -1, "20260228"},
+        {"20240301", -1, "20240229"},
+        {"20260314", -89, "20251215"},
+        {"20000101", 366, "20010101"},
+        {"2026031", 1, ""},
+        {"", 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CivilDate::YmdPlusDays(c.from, c.days), c.to) << c.from << " + " << c.days;
+}
+
 // Only time going by moves the uptime; setting the clock moves the wall clock alone.
 TEST(ManualDeviceClockTest, DateAndTimeOfDayAreSetApartAndTheWallClockRunsAcrossMidnight) {
     ManualDeviceClock clock;

@@ -1,5 +1,6 @@
-// KillDuringWrite: runs a piece of code in a child process that the system kills the moment it writes past
-// a given size into any file, the way a crash or a pulled plug stops a write half-way.
+// KillDuringWrite: runs a piece of code in a child process that is killed the way a crash or a pulled plug
+// stops it: by the system the moment it writes past a given size into any file, or by SIGKILL once it
+// reports the state under test.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +17,11 @@ enum class WriteEnd {
 // Forks; the child runs `write` with every file it writes capped at `limitBytes` (RLIMIT_FSIZE, whose
 // signal ends the process) and exits. The parent waits for it and says how it ended.
 WriteEnd RunKilledPastBytes(std::uint64_t limitBytes, const std::function<void()>& write);
+
+// Forks; the child runs `work`, which calls its argument once it has reached the state under test and
+// then stops there. The parent waits for that call (at most `deadlineSeconds`), kills the child with
+// SIGKILL as a crash or a pulled plug would, and says whether it was killed that way.
+bool RunKilledWhenReady(const std::function<void(const std::function<void()>& ready)>& work,
+                        int deadlineSeconds = 60);
 
 }  // namespace testing_support

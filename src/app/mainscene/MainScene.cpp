@@ -21,7 +21,7 @@ const std::vector<MainSceneBuilder>& MainSceneBuilders() {
         {"BuildChannelList", BuildChannelList},     {"BuildWebPanel", BuildWebPanel},
         {"WireChannelOpening", WireChannelOpening}, {"BuildParentEditing", BuildParentEditing},
         {"BuildParentEntry", BuildParentEntry},     {"BuildDeviceControls", BuildDeviceControls},
-        {"BuildListTransfer", BuildListTransfer},
+        {"BuildListTransfer", BuildListTransfer},   {"BuildWatchHistory", BuildWatchHistory},
     };
     return builders;
 }

@@ -45,6 +45,7 @@ struct MainSceneParts {
     eng::SceneObject* settingsCanvas = nullptr;   // the parent settings, opened from the parent bar
     eng::Transform* screenTimeSection = nullptr;  // the parent settings' screen-time block
     eng::Transform* quitSection = nullptr;        // the parent settings' block with the quit button
+    eng::SceneObject* limitScreen = nullptr;      // over the app when the day's screen time is spent
 };
 
 // A builder of one piece of the main scene, with its name for error messages.
@@ -86,3 +87,5 @@ void BuildParentEditing(MainSceneParts& parts);
 void BuildDeviceControls(MainSceneParts& parts);
 // The parent settings' export and import of the parent's list, with the import's confirmation.
 void BuildListTransfer(MainSceneParts& parts);
+// The watch-time tracker and the parent settings' "Ce qu'il a regardé" page.
+void BuildWatchHistory(MainSceneParts& parts);

@@ -180,6 +180,7 @@ void BuildScreenTime(MainSceneParts& parts) {
     AddTimeLeftRing(*limiter, parts.webToolbar, 300);
     BuildScreenTimeSettings(*limiter, parts.screenTimeSection);
     SceneObject* limitScreen = BuildLimitReachedScreen(parts);
+    parts.limitScreen = limitScreen;
     // Showing the limit screen closes an open channel page, silenced as its close button does.
     limitScreen->AddComponent<HideWebViewOnEnable>()->router = parts.router;
     limiter->activateOnLimitReached = {limitScreen};

@@ -5,6 +5,7 @@
 
 #include "platform/files/DataFolders.h"
 #include "platform/prefs/PrefsDatabase.h"
+#include "platform/prefs/WatchHistoryTable.h"
 
 namespace plat {
 namespace {
@@ -43,7 +44,9 @@ std::unique_ptr<Prefs> Prefs::SetInstance(std::unique_ptr<Prefs> prefs) {
     return prefs;
 }
 
-Prefs::Prefs(std::unique_ptr<PrefsDatabase> database) : _database(std::move(database)) {}
+Prefs::Prefs(std::unique_ptr<PrefsDatabase> database)
+    : _database(std::move(database)),
+      _watchHistory(std::make_unique<WatchHistoryTable>(_database->Connection(), _database->Mutex())) {}
 
 Prefs::~Prefs() = default;
 
@@ -84,5 +87,7 @@ bool Prefs::DeleteKey(std::string_view key) { return _database->Delete(key); }
 bool Prefs::DeleteAll() { return _database->DeleteAll(); }
 
 bool Prefs::Save() { return _database->Checkpoint(); }
+
+WatchHistoryTable& Prefs::WatchHistory() { return *_watchHistory; }
 
 }  // namespace plat

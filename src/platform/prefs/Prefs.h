@@ -10,6 +10,7 @@
 namespace plat {
 
 class PrefsDatabase;
+class WatchHistoryTable;
 
 // A key holds one value of one type; setting a value of another type replaces it, and a Get of
 // another type than the stored one gives the default. Every Set and Delete is on disk when it
@@ -50,10 +51,14 @@ public:
     // Writes are already durable; this folds the write-ahead log into the main file.
     bool Save();
 
+    // The watch history's table, in the same file.
+    WatchHistoryTable& WatchHistory();
+
 private:
     explicit Prefs(std::unique_ptr<PrefsDatabase> database);
 
     std::unique_ptr<PrefsDatabase> _database;
+    std::unique_ptr<WatchHistoryTable> _watchHistory;
 };
 
 }  // namespace plat

@@ -10,25 +10,28 @@
 
 #include "engine/core/Log.h"
 #include "platform/files/Files.h"
+#include "platform/prefs/SqliteStatement.h"
 
 namespace plat {
 namespace {
 
-constexpr int BUSY_TIMEOUT_MS = 2000;
-// Each attempt waits up to BUSY_TIMEOUT_MS in SQLite's busy handler; some lock conflicts return
-// at once without waiting, so a statement is retried a few times before the failure is reported.
-constexpr int BUSY_ATTEMPTS = 5;
+using sqlite::BUSY_TIMEOUT_MS;
+using sqlite::IsBusy;
+using sqlite::RunOnce;
+using sqlite::Statement;
+using sqlite::Succeeded;
 
 // The value column has no declared type, so SQLite keeps each value's own type (integer, real, text).
 constexpr const char* CREATE_TABLE =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
+// The watch history: one row per local day ("yyyyMMdd") and channel, with the seconds watched.
+constexpr const char* CREATE_WATCH_HISTORY =
+    "CREATE TABLE IF NOT EXISTS watch_history (day TEXT NOT NULL, channel_id TEXT NOT NULL, "
+    "channel_name TEXT NOT NULL, seconds INTEGER NOT NULL, PRIMARY KEY (day, channel_id))";
 
-bool IsBusy(int code) {
-    int primary = code & 0xFF;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+void Bind(Statement& statement, int index, const PrefsValue& value) {
+    std::visit([&](const auto& held) { statement.Bind(index, held); }, value);
 }
-
-bool Succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE; }
 
 // A damaged file (or one that is no database at all) cannot get better by waiting.
 bool IsDamage(int code) {
@@ -42,51 +45,6 @@ struct ConnectionCloser {
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
-// A prepared statement, finalized with its scope; Code() holds the last result.
-class Statement {
-public:
-    Statement(sqlite3* connection, const char* sql) {
-        for (int attempt = 0; attempt < BUSY_ATTEMPTS; ++attempt) {
-            _code = sqlite3_prepare_v2(connection, sql, -1, &_statement, nullptr);
-            if (!IsBusy(_code)) break;
-        }
-    }
-    ~Statement() { sqlite3_finalize(_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    int Code() const { return _code; }
-    sqlite3_stmt* Get() const { return _statement; }
-
-    void Bind(int index, std::string_view text) {
-        if (_code != SQLITE_OK) return;
-        _code =
-            sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    }
-    void Bind(int index, const PrefsValue& value) {
-        if (_code != SQLITE_OK) return;
-        if (auto* number = std::get_if<std::int64_t>(&value))
-            _code = sqlite3_bind_int64(_statement, index, *number);
-        if (auto* real = std::get_if<double>(&value)) _code = sqlite3_bind_double(_statement, index, *real);
-        if (auto* text = std::get_if<std::string>(&value)) Bind(index, std::string_view(*text));
-    }
-
-    // Steps once, retrying while another connection holds the lock.
-    int Step() {
-        if (_code != SQLITE_OK && _code != SQLITE_ROW) return _code;
-        for (int attempt = 0; attempt < BUSY_ATTEMPTS; ++attempt) {
-            _code = sqlite3_step(_statement);
-            if (!IsBusy(_code)) break;
-            sqlite3_reset(_statement);
-        }
-        return _code;
-    }
-
-private:
-    sqlite3_stmt* _statement = nullptr;
-    int _code = SQLITE_OK;
-};
-
 struct OpenAttempt {
     Connection connection;
     int code = SQLITE_OK;
@@ -97,17 +55,6 @@ struct OpenAttempt {
 // A failed attempt with the connection's own error text (SQLite gives one even for a failed open).
 OpenAttempt Failure(sqlite3* connection, int code) {
     return {nullptr, code, connection ? sqlite3_errmsg(connection) : "out of memory"};
-}
-
-// Runs one statement to its first row (or its end); gives that row's first column as text.
-int RunOnce(sqlite3* connection, const char* sql, std::string* firstColumn = nullptr) {
-    Statement statement(connection, sql);
-    int code = statement.Step();
-    if (code == SQLITE_ROW && firstColumn) {
-        auto* text = sqlite3_column_text(statement.Get(), 0);
-        *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
-    }
-    return code;
 }
 
 // The prefs table's columns as "name type [pk]" texts, in order ("" when there is none yet); a view
@@ -149,6 +96,7 @@ OpenAttempt TryOpen(const std::string& location, Journal journal) {
     if (!Succeeded(code = RunOnce(raw, "PRAGMA quick_check", &check))) return Failure(raw, code);
     if (check != "ok") return {nullptr, SQLITE_CORRUPT, "quick_check: " + check};
     if (!Succeeded(code = RunOnce(raw, CREATE_TABLE))) return Failure(raw, code);
+    if (!Succeeded(code = RunOnce(raw, CREATE_WATCH_HISTORY))) return Failure(raw, code);
     return {std::move(connection), SQLITE_OK, ""};
 }
 
@@ -269,7 +217,7 @@ bool PrefsDatabase::Write(std::string_view key, const PrefsValue& value) {
     std::lock_guard lock(_mutex);
     Statement statement(_connection, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
     statement.Bind(1, key);
-    statement.Bind(2, value);
+    Bind(statement, 2, value);
     if (statement.Step() == SQLITE_DONE) return true;
     LogFailure("l'écriture", key, _connection);
     return false;

@@ -34,6 +34,10 @@ public:
     bool DeleteAll();
     bool Checkpoint();
 
+    // For the other tables of the same file (the watch history): the connection and its lock.
+    sqlite3* Connection() const { return _connection; }
+    std::mutex& Mutex() const { return _mutex; }
+
 private:
     explicit PrefsDatabase(sqlite3* connection);
 

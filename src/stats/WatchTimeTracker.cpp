@@ -1,0 +1,90 @@
+// WatchTimeTracker: per-frame counting of the seen time into pending buckets by day and channel, and
+// their writes to the history table.
+#include "stats/WatchTimeTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "device/DeviceClock.h"
+#include "engine/core/Time.h"
+#include "stats/WatchHistory.h"
+
+void WatchTimeTracker::Awake() {
+    if (!router) return;
+    router->OnChannelOpened.AddListener(this, &WatchTimeTracker::ChannelOpened);
+    router->OnChannelClosed.AddListener(this, &WatchTimeTracker::ChannelClosed);
+    if (!webView && router->canvasWebView) webView = router->canvasWebView->gameObject();
+    if (const auto& open = router->OpenedChannel()) ChannelOpened(*open);
+}
+
+void WatchTimeTracker::ChannelOpened(const ChannelItem& channel) {
+    _run.hasChannel = true;
+    _run.channelId = channel.id;
+    _run.channelName = channel.name;
+}
+
+void WatchTimeTracker::ChannelClosed(const ChannelItem& channel) {
+    if (_run.channelId == channel.id) _run.hasChannel = false;
+}
+
+bool WatchTimeTracker::IsWatching() const {
+    if (!_run.hasChannel || !_run.appActive || _run.parentMode) return false;
+    if (!webView || !webView->activeInHierarchy()) return false;
+    for (const auto& screen : coveringScreens)
+        if (screen && screen->activeInHierarchy()) return false;
+    return true;
+}
+
+void WatchTimeTracker::SetParentMode(bool active) { _run.parentMode = active; }
+
+void WatchTimeTracker::Update() {
+    const double frame = std::min<double>(eng::Time::unscaledDeltaTime, MAX_FRAME_SECONDS);
+    if (IsWatching()) Count(frame);
+    _run.secondsSinceWrite += frame;
+    if (_run.secondsSinceWrite >= WRITE_INTERVAL_SECONDS) Flush();
+}
+
+// The seconds go to the channel's bucket of the local date they were seen on, so a change of date
+// (midnight, or the clock set by hand) starts a new bucket and never moves time between days.
+void WatchTimeTracker::Count(double seconds) {
+    const std::string today = DeviceClock::Current().LocalDateYmd();
+    auto bucket = std::find_if(_run.pending.begin(), _run.pending.end(), [&](const Pending& entry) {
+        return entry.day == today && entry.channelId == _run.channelId;
+    });
+    if (bucket == _run.pending.end())
+        bucket = _run.pending.insert(_run.pending.end(), {today, _run.channelId, _run.channelName, 0});
+    bucket->channelName = _run.channelName;
+    bucket->seconds += seconds;
+}
+
+void WatchTimeTracker::Flush() {
+    _run.secondsSinceWrite = 0;
+    std::vector<plat::WatchTimeRow> rows;
+    for (auto& entry : _run.pending) {
+        const double whole = std::floor(entry.seconds);
+        if (whole < 1) continue;
+        rows.push_back({entry.day, entry.channelId, entry.channelName, static_cast<std::int64_t>(whole)});
+        entry.seconds -= whole;
+    }
+    const std::string today = DeviceClock::Current().LocalDateYmd();
+    // A failed write keeps nothing back: the seconds are lost rather than written twice.
+    if (!rows.empty()) WatchHistory::Table().Add(rows, WatchHistory::FirstKeptDay(today));
+    std::erase_if(_run.pending,
+                  [&](const Pending& entry) { return entry.day != today && entry.seconds < 1; });
+}
+
+void WatchTimeTracker::DiscardPending() {
+    _run.pending.clear();
+    _run.secondsSinceWrite = 0;
+}
+
+void WatchTimeTracker::OnDisable() { Flush(); }
+
+void WatchTimeTracker::OnApplicationFocus(bool hasFocus) { SetAppActive(hasFocus); }
+
+void WatchTimeTracker::OnApplicationPause(bool paused) { SetAppActive(!paused); }
+
+void WatchTimeTracker::SetAppActive(bool active) {
+    _run.appActive = active;
+    if (!active) Flush();
+}
