@@ -1,0 +1,119 @@
+// The watch history in the real window: a channel on a local page is opened and watched, its seconds
+// reach the preferences file while it plays, and the parent's "Ce qu'il a regardé" page shows the
+// channel with its time (read by OCR) and today's bar in the channel's colour.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "AppWindow.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/WatchHistoryTable.h"
+#include "support/servers/NginxServer.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* CHANNEL_NAME = "Chaîne de test";
+// In the 1280x720 window (two thirds of the 1920x1080 layout): the channel's thumbnail, the page's
+// "✕ Mes chaînes", the settings button of parent mode, the settings' history button, and the foot of
+// today's bar on the history page.
+constexpr e2e::Point THUMBNAIL{200, 330};
+constexpr e2e::Point CLOSE_PAGE{136, 40};
+constexpr e2e::Point SETTINGS{1176, 43};
+constexpr e2e::Point HISTORY{307, 103};
+constexpr e2e::Point TODAY_BAR{712, 494};
+// The page's own colour, far from anything the app draws.
+constexpr const char* PAGE_HTML =
+    "<!doctype html><html><head><title>Test</title></head>"
+    "<body style='margin:0;background:#d02090;height:100vh'></body></html>";
+
+bool Near(eng::Rgba8 pixel, int r, int g, int b, int tolerance = 30) {
+    return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
+           std::abs(pixel.b - b) <= tolerance;
+}
+
+// The duration read on the line of `label` ("Chaîne de test — 12 s" or "… — 2 min") in seconds, or -1.
+int SecondsAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return -1;
+    const std::string line = text.substr(at + label.size(), text.find('\n', at) - at - label.size());
+    const size_t digit = line.find_first_of("0123456789");
+    if (digit == std::string::npos) return -1;
+    size_t end = 0;
+    const int number = std::stoi(line.substr(digit), &end);
+    return line.find("min", digit + end) != std::string::npos ? number * 60 : number;
+}
+
+class WatchHistoryWindowTest : public e2e::AppWindowTest {
+protected:
+    bool NeedsBrowser() const override { return true; }
+
+    // The shipped read-only data with a base list of one channel on the local page.
+    void StartWithTheChannel() {
+        server.WriteFile("page.html", PAGE_HTML);
+        const auto assets = app.Folder() / "assets";
+        std::filesystem::copy(std::string(TAVOLIN_SOURCE_DIR) + "/assets", assets,
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(assets / "BaseContent.json", std::ios::trunc)
+            << R"({"version": 1, "lastUpdatedUtc": "2026-12-01T00:00:00Z", "channels": [{"id": "test",
+               "name": ")"
+            << CHANNEL_NAME << R"(", "url": ")" << server.Url("page.html") << R"(", "image": {"src":
+               "local://Channels/Images/pbs_kids.png", "aspect": "16:9"}, "category": "Dessins animés",
+               "enabled": true, "userPref": 1}]})";
+        ASSERT_TRUE(app.Start({"--scene", "MainApp", "--assets", assets.string()})) << app.Log();
+    }
+
+    // The channel's seconds in the preferences file, read while the app runs.
+    std::int64_t StoredSeconds() const {
+        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
+        std::int64_t seconds = 0;
+        for (const auto& row : prefs->WatchHistory().RowsFrom(""))
+            if (row.channelId == "test") seconds += row.seconds;
+        return seconds;
+    }
+
+    testing_support::NginxServer server;
+};
+
+}  // namespace
+
+TEST_F(WatchHistoryWindowTest, AWatchedChannelShowsWithItsTimeOnTheHistoryPage) {
+    StartWithTheChannel();
+    const auto tapped = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.ClickUntil(
+        THUMBNAIL, [&] { return app.LogHas("[Router] OpenUrlAsync requested"); }, 40s))
+        << app.Log();
+    ASSERT_TRUE(app.WaitForScreen([](const eng::Texture2D& image) {
+        return Near(image.GetPixel(640, 420), 208, 32, 144);
+    })) << "the page did not show; see "
+        << app.Keep("window_history_page.png") << "\n"
+        << app.Log();
+    // The first write comes ten seconds into the watching.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return StoredSeconds() >= 10; }, 40s)) << app.Log();
+    app.Click(CLOSE_PAGE);
+    ASSERT_TRUE(app.WaitForLog("Panel hidden")) << app.Log();
+    const auto open =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - tapped);
+
+    ASSERT_TRUE(app.EnterParentMode()) << "no parent mode; see " << app.Keep("window_history.png") << "\n"
+                                       << app.Log();
+    app.Click(SETTINGS);
+    ASSERT_TRUE(app.ShowsAll({"Réglages parents"})) << "no settings; see " << app.Keep("window_history.png");
+    app.Click(HISTORY);
+    ASSERT_TRUE(app.ShowsAll({"regardé", CHANNEL_NAME, "Effacer"}))
+        << "no history page; see " << app.Keep("window_history.png") << "\n"
+        << app.ReadScreen();
+    const std::string text = app.ReadScreen();
+    app.Keep("window_history.png");
+    // At least the ten seconds written while it played, at most the time the page was up.
+    const int shownSeconds = SecondsAfter(text, CHANNEL_NAME);
+    EXPECT_GE(shownSeconds, 10) << text;
+    EXPECT_LE(shownSeconds, open.count() + 1) << text;
+    EXPECT_TRUE(Near(app.Screen().GetPixel(TODAY_BAR.x, TODAY_BAR.y), 92, 158, 235))
+        << "today's bar is not in the channel's colour";
+}
