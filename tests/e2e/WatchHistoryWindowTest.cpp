@@ -27,6 +27,9 @@ constexpr e2e::Point CLOSE_PAGE{136, 40};
 constexpr e2e::Point SETTINGS{1176, 43};
 constexpr e2e::Point HISTORY{307, 103};
 constexpr e2e::Point TODAY_BAR{712, 494};
+// The first channel line ("name — time") and the clear button on the history page.
+constexpr e2e::ScreenRect FIRST_LINE{826, 192, 300, 46};
+constexpr e2e::ScreenRect CLEAR_BUTTON{833, 580, 267, 56};
 // The page's own colour, far from anything the app draws.
 constexpr const char* PAGE_HTML =
     "<!doctype html><html><head><title>Test</title></head>"
@@ -35,18 +38,6 @@ constexpr const char* PAGE_HTML =
 bool Near(eng::Rgba8 pixel, int r, int g, int b, int tolerance = 30) {
     return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
            std::abs(pixel.b - b) <= tolerance;
-}
-
-// The duration read on the line of `label` ("Chaîne de test — 12 s" or "… — 2 min") in seconds, or -1.
-int SecondsAfter(const std::string& text, const std::string& label) {
-    const size_t at = text.find(label);
-    if (at == std::string::npos) return -1;
-    const std::string line = text.substr(at + label.size(), text.find('\n', at) - at - label.size());
-    const size_t digit = line.find_first_of("0123456789");
-    if (digit == std::string::npos) return -1;
-    size_t end = 0;
-    const int number = std::stoi(line.substr(digit), &end);
-    return line.find("min", digit + end) != std::string::npos ? number * 60 : number;
 }
 
 class WatchHistoryWindowTest : public e2e::AppWindowTest {
@@ -105,15 +96,22 @@ TEST_F(WatchHistoryWindowTest, AWatchedChannelShowsWithItsTimeOnTheHistoryPage) 
     app.Click(SETTINGS);
     ASSERT_TRUE(app.ShowsAll({"Réglages parents"})) << "no settings; see " << app.Keep("window_history.png");
     app.Click(HISTORY);
-    ASSERT_TRUE(app.ShowsAll({"regardé", CHANNEL_NAME, "Effacer"}))
+    ASSERT_TRUE(app.ShowsAll({"regardé", CHANNEL_NAME}))
         << "no history page; see " << app.Keep("window_history.png") << "\n"
         << app.ReadScreen();
-    const std::string text = app.ReadScreen();
     app.Keep("window_history.png");
-    // At least the ten seconds written while it played, at most the time the page was up.
-    const int shownSeconds = SecondsAfter(text, CHANNEL_NAME);
-    EXPECT_GE(shownSeconds, 10) << text;
-    EXPECT_LE(shownSeconds, open.count() + 1) << text;
+    EXPECT_NE(app.ReadLine(CLEAR_BUTTON).find("Effacer"), std::string::npos) << app.ReadLine(CLEAR_BUTTON);
+    // The page wrote what was still counted when it opened: the file now holds the time it shows, at
+    // least the ten seconds written while the page played and at most the time the page was up.
+    const std::int64_t stored = StoredSeconds();
+    EXPECT_GE(stored, 10);
+    EXPECT_LE(stored, open.count() + 1);
+    // "Chaîne de test — 18 s" (tesseract may take the "s" for one more digit).
+    const std::string line = app.ReadLine(FIRST_LINE);
+    EXPECT_NE(line.find(CHANNEL_NAME), std::string::npos) << line;
+    const size_t digits = line.find_first_of("0123456789");
+    ASSERT_NE(digits, std::string::npos) << line;
+    EXPECT_EQ(line.substr(digits, std::to_string(stored).size()), std::to_string(stored)) << line;
     EXPECT_TRUE(Near(app.Screen().GetPixel(TODAY_BAR.x, TODAY_BAR.y), 92, 158, 235))
         << "today's bar is not in the channel's colour";
 }

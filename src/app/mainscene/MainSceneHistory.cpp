@@ -2,6 +2,8 @@
 // (chart, channel lines, clearing behind a confirmation), opened from the parent settings.
 #include "app/UiKit.h"
 #include "app/mainscene/MainScene.h"
+#include "device/BedtimeGuard.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -135,6 +137,7 @@ std::vector<Ref<SceneObject>> CoveringScreens(const MainSceneParts& parts) {
     Transform* page = parts.webView->transform()->parent();
     if (auto* failure = page ? page->gameObject()->GetComponent<WebViewLoadFailurePanel>() : nullptr)
         screens.emplace_back(failure->panelRoot);
+    if (auto* bedtime = FindObjectOfType<BedtimeGuard>(true)) screens.emplace_back(bedtime->nightScreen);
     return screens;
 }
 
