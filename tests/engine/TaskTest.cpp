@@ -93,7 +93,7 @@ TEST_F(TaskTest, UnobservedFailureIsLoggedWhenDropped) {
         Task<int> dropped = Fails();
         EXPECT_TRUE(engine.RunUntil([&] { return dropped.IsDone(); }));
     }
-    EXPECT_TRUE(engine.log().ContainsSubstring("Échec de tâche non observé : réseau coupé"));
+    EXPECT_TRUE(engine.log().ContainsSubstring("[Task] Unobserved task failure: réseau coupé"));
 }
 
 TEST_F(TaskTest, WhenAllWaitsForEveryTaskAndReportsFailure) {

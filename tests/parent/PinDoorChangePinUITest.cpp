@@ -177,7 +177,7 @@ TEST_F(PinDoorChangePinUITest, AStoreHoldingAnotherPrefsTableIsSetAsideAndANewPi
     ASSERT_TRUE(testing_support::WriteSqliteFile(file, "CREATE TABLE prefs (name TEXT, setting)"));
     auto memory = plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
     EXPECT_TRUE(engine.log().ContainsSubstring(
-        "(table prefs de forme inattendue : name TEXT, setting) : mis de côté"));
+        "(prefs table of an unexpected shape: name TEXT, setting): set aside"));
     CreatePanel();
     field->set_text("3141");
     panel->Apply();

@@ -1,6 +1,7 @@
 // Behaviour: lifecycle transitions, guarded callbacks, routine and task ownership.
 #include "engine/core/Behaviour.h"
 
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -10,12 +11,10 @@ namespace eng {
 void InvokeGuarded(const char* what, Object* target, const std::function<void()>& callback) {
     try {
         callback();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " de " + (target ? target->name() : std::string("?")) + " : " +
-                   e.what());
     } catch (...) {
-        Log::Error(std::string(what) + " de " + (target ? target->name() : std::string("?")) +
-                   " : erreur inconnue");
+        const std::string on = target ? " on " + target->name() : std::string();
+        Log::Error("[Engine] " + std::string(what) + " failed" + on + ": " +
+                   DescribeException(std::current_exception()));
     }
 }
 
@@ -87,8 +86,8 @@ void Behaviour::NotifyRectTransformDimensionsChange() {
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!gameObject() || !gameObject()->activeInHierarchy() || _destroyed) {
-        Log::Warning("Routine refusée : l'objet " + (gameObject() ? gameObject()->name() : name()) +
-                     " est inactif");
+        Log::Warning("[Behaviour] Routine refused: " + (gameObject() ? gameObject()->name() : name()) +
+                     " is inactive");
         return {};
     }
     return RoutineHandle(RoutineScheduler::Instance().Start(*this, std::move(routine)));

@@ -34,7 +34,7 @@ int& NextHookId() {
 
 void RunHooks(FrameStage stage) {
     for (const Hook& hook : std::vector<Hook>(Hooks()))
-        if (hook.stage == stage) InvokeGuarded("Étape de trame", nullptr, hook.run);
+        if (hook.stage == stage) InvokeGuarded("A frame hook", nullptr, hook.run);
 }
 
 }  // namespace

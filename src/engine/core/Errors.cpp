@@ -12,7 +12,7 @@ std::string DescribeException(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "exception inconnue";
+        return "unknown exception";
     }
 }
 

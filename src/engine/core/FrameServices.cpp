@@ -28,7 +28,7 @@ void FrameServices::RunAll() {
         try {
             service->OnFrame();
         } catch (const std::exception& e) {
-            Log::Error(std::string("Service de trame : erreur : ") + e.what());
+            Log::Error(std::string("[FrameServices] A frame service failed: ") + e.what());
         }
     }
 }

@@ -38,9 +38,9 @@ void RunGuarded(const std::function<void()>& work) {
     try {
         work();
     } catch (const std::exception& e) {
-        Log::Error(std::string("Tâche : erreur non gérée : ") + e.what());
+        Log::Error(std::string("[MainThread] Posted work failed: ") + e.what());
     } catch (...) {
-        Log::Error("Tâche : erreur non gérée");
+        Log::Error("[MainThread] Posted work failed: unknown exception");
     }
 }
 

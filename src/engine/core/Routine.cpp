@@ -76,7 +76,7 @@ bool RoutineScheduler::IsReady(const RoutineRecord& record) const {
             try {
                 ready = promise.condition();
             } catch (const std::exception& e) {
-                Log::Error(std::string("Routine : la condition d'attente a échoué : ") + e.what());
+                Log::Error(std::string("[Routine] The wait condition failed: ") + e.what());
                 ready = true;
             }
             return ready;
@@ -96,8 +96,8 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineRecord>& record) {
     record->handle.resume();
     record->running = false;
     if (promise.error) {
-        Log::Error("Routine de " + record->ownerName +
-                   " arrêtée par une erreur : " + DescribeException(promise.error));
+        Log::Error("[Routine] A routine of " + record->ownerName +
+                   " stopped on an error: " + DescribeException(promise.error));
         Finish(*record);
     } else if (record->handle.done() || record->stopRequested) {
         Finish(*record);

@@ -91,7 +91,7 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { LoadSceneAsyn
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     auto operation = std::make_shared<AsyncOperation>();
     if (!HasScene(name)) {
-        Log::Error("Scène introuvable : '" + name + "'");
+        Log::Error("[SceneManager] No scene named '" + name + "'");
         operation->failed = true;
         operation->isDone = true;
         return operation;
@@ -103,7 +103,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     std::string name = NameOfIndex(buildIndex);
     if (name.empty()) {
-        Log::Error("Scène introuvable : index " + std::to_string(buildIndex));
+        Log::Error("[SceneManager] No scene at index " + std::to_string(buildIndex));
         auto operation = std::make_shared<AsyncOperation>();
         operation->failed = operation->isDone = true;
         return operation;
@@ -114,7 +114,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
 Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     const RegisteredScene* registered = FindRegistered(name);
     if (!registered) {
-        Log::Error("Scène introuvable : '" + name + "'");
+        Log::Error("[SceneManager] No scene named '" + name + "'");
         return nullptr;
     }
     auto& registry = Registry();
@@ -131,7 +131,7 @@ Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     Scene* previousBuilding = registry.building;
     registry.building = scene;
     World::Get().BeginDeferredActivation();
-    InvokeGuarded("Construction de la scène", nullptr, [&] { builder(*scene); });
+    InvokeGuarded("Building the scene", nullptr, [&] { builder(*scene); });
     World::Get().EndDeferredActivation();
     registry.building = previousBuilding;
     // The builder may have moved objects to other scenes (kept alive): activate every waiting root.

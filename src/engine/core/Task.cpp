@@ -6,7 +6,7 @@
 namespace eng {
 
 void ReportUnobservedTaskFailure(const std::exception_ptr& error) {
-    Log::Error("Échec de tâche non observé : " + DescribeException(error));
+    Log::Error("[Task] Unobserved task failure: " + DescribeException(error));
 }
 
 void TaskOwner::Adopt(const std::shared_ptr<detail::TaskFrame>& frame) {

@@ -154,7 +154,7 @@ public:
     // The value, or the failure rethrown; marks a failure as observed.
     Value Get() {
         std::lock_guard lock(_mutex);
-        if (!_done) throw std::logic_error("la tâche n'est pas terminée");
+        if (!_done) throw std::logic_error("the task has not finished");
         _observed = true;
         if (_error) std::rethrow_exception(_error);
         return *_value;

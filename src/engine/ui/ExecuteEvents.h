@@ -31,7 +31,7 @@ public:
         if (!object) return false;
         auto handlers = Handlers<THandler>(object);
         for (THandler* handler : handlers)
-            InvokeGuarded("Événement d'interface", dynamic_cast<Object*>(handler), [&] { call(*handler); });
+            InvokeGuarded("A UI event handler", dynamic_cast<Object*>(handler), [&] { call(*handler); });
         return !handlers.empty();
     }
 

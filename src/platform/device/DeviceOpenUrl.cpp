@@ -29,7 +29,7 @@ void ReapInBackground(pid_t child) {
 
 bool Device::OpenUrl(const std::string& url) {
     if (url.empty() || url.front() == '-') {
-        eng::Log::Warning("[Device] Adresse refusée pour le navigateur");
+        eng::Log::Warning("[Device] Address refused for the browser");
         return false;
     }
     std::string program = OPEN_URL_PROGRAM;
@@ -38,7 +38,7 @@ bool Device::OpenUrl(const std::string& url) {
     pid_t child = 0;
     int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
-        eng::Log::Warning(std::string("[Device] Impossible de lancer xdg-open: ") + std::strerror(error));
+        eng::Log::Warning(std::string("[Device] Cannot start xdg-open: ") + std::strerror(error));
         return false;
     }
     ReapInBackground(child);

@@ -179,7 +179,7 @@ WebRequest::~WebRequest() {
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
     if (!IsSafeHeaderText(name) || !IsSafeHeaderText(value) || name.empty()) {
-        eng::Log::Warning("WebRequest: en-tête refusé (nom vide ou saut de ligne) : " + name);
+        eng::Log::Warning("[WebRequest] Header refused (empty name or line break): " + name);
         return;
     }
     _state->requestHeaders.emplace_back(std::move(name), std::move(value));

@@ -86,7 +86,7 @@ OpenAttempt TryOpen(const std::string& location, Journal journal) {
     sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
     // Before anything is written: a file that holds another prefs table is set aside as it was.
     if (std::string columns = PrefsColumns(raw); !columns.empty() && columns != EXPECTED_COLUMNS)
-        return {nullptr, SQLITE_OK, "table prefs de forme inattendue : " + columns, true};
+        return {nullptr, SQLITE_OK, "prefs table of an unexpected shape: " + columns, true};
 
     if (journal == Journal::WriteAhead && !Succeeded(code = RunOnce(raw, "PRAGMA journal_mode=WAL"))) {
         return Failure(raw, code);
@@ -136,8 +136,8 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 }
 
 void LogFailure(std::string_view action, std::string_view key, sqlite3* connection) {
-    eng::Log::Error("[Prefs] Échec de " + std::string(action) + " de la clé « " + std::string(key) +
-                    " » : " + sqlite3_errmsg(connection));
+    eng::Log::Error("[Prefs] " + std::string(action) + " the key '" + std::string(key) +
+                    "' failed: " + sqlite3_errmsg(connection));
 }
 
 }  // namespace
@@ -149,19 +149,19 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::filesystem::pa
     if (!attempt.connection && (IsDamage(attempt.code) || attempt.wrongShape) && FileExists(file)) {
         std::string moveError;
         if (auto aside = MoveAside(file, moveError)) {
-            eng::Log::Error("[Prefs] Fichier de préférences endommagé ou illisible (" + attempt.message +
-                            ") : mis de côté sous " + aside->string() + ", un nouveau fichier est utilisé.");
+            eng::Log::Error("[Prefs] Damaged or unreadable preferences file (" + attempt.message +
+                            "): set aside as " + aside->string() + ", a new file is used.");
             attempt = TryOpen(file.string(), Journal::WriteAhead);
         } else {
-            eng::Log::Error("[Prefs] Fichier de préférences endommagé (" + attempt.message +
-                            ") et impossible à mettre de côté : " + moveError);
+            eng::Log::Error("[Prefs] Damaged preferences file (" + attempt.message +
+                            ") that cannot be set aside: " + moveError);
         }
     }
     if (attempt.connection)
         return std::unique_ptr<PrefsDatabase>(new PrefsDatabase(attempt.connection.release()));
     if (!folderError.empty()) attempt.message += "; " + folderError;
-    eng::Log::Error("[Prefs] Impossible d'ouvrir " + file.string() + " (" + attempt.message +
-                    ") : préférences gardées en mémoire seulement.");
+    eng::Log::Error("[Prefs] Cannot open " + file.string() + " (" + attempt.message +
+                    "): preferences are kept in memory only.");
     return OpenInMemory();
 }
 
@@ -181,7 +181,7 @@ std::optional<PrefsValue> PrefsDatabase::Read(std::string_view key) const {
     int code = statement.Step();
     if (code == SQLITE_DONE) return std::nullopt;
     if (code != SQLITE_ROW) {
-        LogFailure("la lecture", key, _connection);
+        LogFailure("Reading", key, _connection);
         return std::nullopt;
     }
     switch (sqlite3_column_type(statement.Get(), 0)) {
@@ -209,7 +209,7 @@ std::vector<std::string> PrefsDatabase::KeysStartingWith(std::string_view prefix
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0));
         keys.emplace_back(text, static_cast<size_t>(sqlite3_column_bytes(statement.Get(), 0)));
     }
-    if (code != SQLITE_DONE) LogFailure("la lecture", prefix, _connection);
+    if (code != SQLITE_DONE) LogFailure("Reading", prefix, _connection);
     return keys;
 }
 
@@ -219,7 +219,7 @@ bool PrefsDatabase::Write(std::string_view key, const PrefsValue& value) {
     statement.Bind(1, key);
     Bind(statement, 2, value);
     if (statement.Step() == SQLITE_DONE) return true;
-    LogFailure("l'écriture", key, _connection);
+    LogFailure("Writing", key, _connection);
     return false;
 }
 
@@ -228,15 +228,14 @@ bool PrefsDatabase::Delete(std::string_view key) {
     Statement statement(_connection, "DELETE FROM prefs WHERE key = ?1");
     statement.Bind(1, key);
     if (statement.Step() == SQLITE_DONE) return true;
-    LogFailure("la suppression", key, _connection);
+    LogFailure("Deleting", key, _connection);
     return false;
 }
 
 bool PrefsDatabase::DeleteAll() {
     std::lock_guard lock(_mutex);
     if (RunOnce(_connection, "DELETE FROM prefs") == SQLITE_DONE) return true;
-    eng::Log::Error(std::string("[Prefs] Échec de la suppression de toutes les clés : ") +
-                    sqlite3_errmsg(_connection));
+    eng::Log::Error(std::string("[Prefs] Deleting every key failed: ") + sqlite3_errmsg(_connection));
     return false;
 }
 
@@ -245,7 +244,7 @@ bool PrefsDatabase::Checkpoint() {
     int code = sqlite3_wal_checkpoint_v2(_connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     // A checkpoint another connection is running is as good as ours: every write is already durable.
     if (code == SQLITE_OK || IsBusy(code)) return true;
-    eng::Log::Error(std::string("[Prefs] Échec de l'enregistrement : ") + sqlite3_errmsg(_connection));
+    eng::Log::Error(std::string("[Prefs] Saving failed: ") + sqlite3_errmsg(_connection));
     return false;
 }
 

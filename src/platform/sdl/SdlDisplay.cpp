@@ -34,7 +34,7 @@ struct SdlDisplay::Impl final : eng::FrameRenderer {
         std::string error;
         font = TtfFont::LoadSansSerif(&error);
         if (!font) {
-            eng::Log::Error(error);
+            eng::Log::Error("[Display] " + error);
             return;
         }
         eng::Font::SetDefault(font);

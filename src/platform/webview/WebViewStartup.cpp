@@ -32,7 +32,7 @@ eng::Task<void> WebViewStartup::Run(std::weak_ptr<State> weakState,
         page = co_await creating;
     } catch (...) {
         const std::string reason = eng::DescribeException(std::current_exception());
-        eng::Log::Error("Web view: no page: " + reason);
+        eng::Log::Error("[WebView] No page: " + reason);
         if (auto state = weakState.lock()) state->ready.TrySetError(reason);
         co_return;
     }
@@ -42,7 +42,7 @@ eng::Task<void> WebViewStartup::Run(std::weak_ptr<State> weakState,
     try {
         if (onReady) onReady(*page);
     } catch (...) {
-        eng::Log::Error("Web view: setting up the page failed: " +
+        eng::Log::Error("[WebView] Setting up the page failed: " +
                         eng::DescribeException(std::current_exception()));
     }
     state->ready.TrySetResult();

@@ -153,7 +153,8 @@ TEST(PrefsRecovery, DamagedFileIsLoggedMovedAsideAndReplacedByAFreshStore) {
 
         auto errors = capture.Texts(eng::LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("[Prefs] Fichier de préférences endommagé"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("[Prefs] Damaged or unreadable preferences file"), std::string::npos)
+            << errors[0];
         auto aside = FilesStartingWith(dir.Path(), std::string(Prefs::FILE_NAME) + ".damaged-");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
@@ -183,7 +184,7 @@ TEST(PrefsRecovery, UnusableLocationFallsBackToMemoryAndKeepsWorking) {
     LogCapture capture;
     auto prefs = Prefs::OpenFile(blocker / Prefs::FILE_NAME);
     ASSERT_EQ(capture.Count(eng::LogLevel::Error), 1u);
-    EXPECT_TRUE(capture.ContainsSubstring("préférences gardées en mémoire seulement"));
+    EXPECT_TRUE(capture.ContainsSubstring("preferences are kept in memory only"));
     ASSERT_TRUE(prefs->SetString("Tavolin.Language", "fr"));
     EXPECT_EQ(prefs->GetString("Tavolin.Language"), "fr");
     EXPECT_EQ(plat::ReadAllText(blocker), "x");

@@ -61,7 +61,8 @@ TEST_F(BrowserLifecycleTest, AKilledBrowserFailsPendingAndLaterCommandsAndIsRepo
     EXPECT_NE(pending.error.find("browser has gone"), std::string::npos) << pending.error;
     ASSERT_EQ(closeReasons.size(), 1u);
     EXPECT_NE(closeReasons[0].find("browser has gone"), std::string::npos);
-    EXPECT_TRUE(log.Contains("Browser has gone: killed by signal 9")) << testing::PrintToString(log.Texts());
+    EXPECT_TRUE(log.Contains("[Browser] The browser has gone: killed by signal 9"))
+        << testing::PrintToString(log.Texts());
 
     bool laterDone = false;
     CommandResult later;

@@ -92,7 +92,7 @@ TEST_F(ChromiumBackendTest, PagesReportADeadBrowserAndTheNextPageStartsANewOne) 
     EXPECT_TRUE(Finish(page->CaptureScreenshot()).IsFaulted());
     _engine.log().Clear();
     page->Reload();
-    EXPECT_TRUE(_engine.log().ContainsSubstring("Web page: Page.reload failed: browser has gone"))
+    EXPECT_TRUE(_engine.log().ContainsSubstring("[WebPage] Page.reload failed: browser has gone"))
         << "a fire-and-forget call logs why it did nothing";
 
     auto replacement = NewPage();

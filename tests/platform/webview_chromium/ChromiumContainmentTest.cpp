@@ -120,7 +120,7 @@ TEST_F(ChromiumContainmentTest, TheBrowsersOwnSchemesAreNotLoaded) {
     for (const char* url :
          {"file:///etc/passwd", "chrome://version", "javascript:location='https://x.example/'"}) {
         Page().LoadUrl(url);
-        EXPECT_TRUE(Engine().log().Contains(std::string("Web page: refused to load ") + url));
+        EXPECT_TRUE(Engine().log().Contains(std::string("[WebPage] Refused to load ") + url));
     }
     // A round trip through the page: nothing has replaced it meanwhile.
     EXPECT_EQ(Run("location.href"), start);

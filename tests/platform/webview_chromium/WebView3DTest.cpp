@@ -45,7 +45,7 @@ TEST_F(WebView3DTest, ABackendThatCannotMakeAPageFailsTheStartUp) {
     ASSERT_TRUE(ready.IsFaulted());
     EXPECT_EQ(ready.ErrorText(), "no browser here");
     EXPECT_EQ(view->Page(), nullptr);
-    EXPECT_TRUE(Engine().log().Contains("Web view: no page: no browser here"));
+    EXPECT_TRUE(Engine().log().Contains("[WebView] No page: no browser here"));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void Browser::EndAfterDeath() {
     _process.Stop(std::chrono::milliseconds(0));  // a browser that is alive but unreachable is ended too
     _connection->Close("browser has gone (" + _process.ExitDescription() + ")");
     _ended = true;
-    eng::Log::Warning("Browser has gone: " + _process.ExitDescription());
+    eng::Log::Warning("[Browser] The browser has gone: " + _process.ExitDescription());
 }
 
 void Browser::Shutdown() {
@@ -104,7 +104,7 @@ void Browser::KeepToOwnPages() {
     _connection->Send("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "",
                       [](const CommandResult& result) {
                           if (!result.ok)
-                              eng::Log::Warning("Browser: denying downloads failed: " + result.error);
+                              eng::Log::Warning("[Browser] Denying downloads failed: " + result.error);
                       });
     _connection->Subscribe("Target.attachedToTarget", "",
                            [this](const nlohmann::json& params) { OnTargetAttached(params); });
@@ -113,7 +113,7 @@ void Browser::KeepToOwnPages() {
                       {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}, "",
                       [this](const CommandResult& result) {
                           if (!result.ok)
-                              eng::Log::Warning("Browser: watching new pages failed: " + result.error);
+                              eng::Log::Warning("[Browser] Watching new pages failed: " + result.error);
                           _watchingTargets = result.ok;
                       });
 }
@@ -153,7 +153,7 @@ void Browser::Release(const HeldTarget& target) {
 }
 
 void Browser::CloseForeignPage(const HeldTarget& target) {
-    eng::Log::Info("Browser: closed a page the app did not open");
+    eng::Log::Info("[Browser] Closed a page the app did not open");
     // A page opened by script shares its opener's process, which waits with it: it is let run (so
     // the opener goes on), with every request it makes held and never answered, until it is gone.
     nlohmann::json everything = {{"urlPattern", "*"}};

@@ -143,7 +143,8 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
         return false;
     }
     if (size_t leftovers = ProfileProcesses::KillAll(options.profileFolder)) {
-        eng::Log::Warning("Ended " + std::to_string(leftovers) + " browser processes left on the profile");
+        eng::Log::Warning("[Browser] Ended " + std::to_string(leftovers) +
+                          " browser processes left on the profile");
     }
 
     int commandPipe[2];
@@ -201,7 +202,7 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
     }
     _exitDescription.clear();
     pipes = BrowserPipes{commandPipe[1], replyPipe[0]};
-    eng::Log::Info("Started browser " + executable + " (pid " + std::to_string(pid) + ")");
+    eng::Log::Info("[Browser] Started " + executable + " (pid " + std::to_string(pid) + ")");
     return true;
 }
 

@@ -17,7 +17,7 @@ eng::Task<cdp::PageSession> OpenTarget(cdp::Browser& browser) {
         if (page) {
             source.TrySetResult(std::move(*page));
         } else {
-            source.TrySetError("Web page: no page target: " + error);
+            source.TrySetError("no page target: " + error);
         }
     });
     return source.GetTask();
@@ -47,7 +47,7 @@ bool ChromiumBackend::EnsureBrowser(std::string& error) {
 
 eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::CreatePage() {
     std::string error;
-    if (!EnsureBrowser(error)) throw std::runtime_error("Web page: the browser did not start: " + error);
+    if (!EnsureBrowser(error)) throw std::runtime_error("the browser did not start: " + error);
     std::shared_ptr<cdp::Browser> browser = _browser;
     cdp::PageSession session = co_await OpenTarget(*browser);
     auto page = std::make_shared<ChromiumWebPage>(browser, std::move(session));

@@ -169,7 +169,7 @@ void ChromiumWebPage::Subscribe(const std::string& method,
 
 void ChromiumWebPage::SendLogged(const std::string& method, nlohmann::json params) {
     _session.Send(method, std::move(params), [method](const cdp::CommandResult& result) {
-        if (!result.ok) eng::Log::Warning("Web page: " + method + " failed: " + result.error);
+        if (!result.ok) eng::Log::Warning("[WebPage] " + method + " failed: " + result.error);
     });
 }
 
@@ -187,18 +187,18 @@ eng::Task<nlohmann::json> ChromiumWebPage::SendForResult(const std::string& meth
 
 void ChromiumWebPage::LoadUrl(const std::string& url) {
     if (IsRefusedMainFrameUrl(url)) {
-        eng::Log::Warning("Web page: refused to load " + url);
+        eng::Log::Warning("[WebPage] Refused to load " + url);
         return;
     }
     NoteAppNavigation(url);
     _session.Navigate(url, [url](const cdp::CommandResult& result) {
-        if (!result.ok) eng::Log::Warning("Web page: loading " + url + " failed: " + result.error);
+        if (!result.ok) eng::Log::Warning("[WebPage] Loading " + url + " failed: " + result.error);
     });
 }
 
 void ChromiumWebPage::LoadHtml(const std::string& html, const std::string& baseUrl) {
     _session.Navigate(HtmlDataUrl(html, baseUrl), [](const cdp::CommandResult& result) {
-        if (!result.ok) eng::Log::Warning("Web page: loading HTML failed: " + result.error);
+        if (!result.ok) eng::Log::Warning("[WebPage] Loading HTML failed: " + result.error);
     });
 }
 
@@ -232,7 +232,7 @@ void ChromiumWebPage::GoToHistoryOffset(int offset) {
                       auto page = self.lock();
                       if (!page) return;
                       if (!result.ok) {
-                          eng::Log::Warning("Web page: reading the history failed: " + result.error);
+                          eng::Log::Warning("[WebPage] Reading the history failed: " + result.error);
                           return;
                       }
                       const auto& entries = result.value["entries"];
@@ -376,7 +376,7 @@ void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
     auto bytes = Base64Decode(params.value("data", ""));
     std::string error;
     if (!bytes || !ImageCodec::Decode(*bytes, *_frame, &error)) {
-        eng::Log::Warning("Web page: a screencast frame did not decode: " + error);
+        eng::Log::Warning("[WebPage] A screencast frame did not decode: " + error);
         return;
     }
     ++_frameCount;
@@ -388,7 +388,7 @@ void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
 void ChromiumWebPage::OnClosed(const std::string& reason) {
     if (!IsAlive()) return;
     _closedReason = reason;
-    eng::Log::Warning("Web page: " + reason);
+    eng::Log::Warning("[WebPage] Closed: " + reason);
 }
 
 }  // namespace plat

@@ -156,10 +156,10 @@ NavigationDecision ChromiumWebPage::Decide(const NavigationRequest& request) {
     try {
         return filter(request);
     } catch (const std::exception& e) {
-        eng::Log::Warning(std::string("Web page: the navigation filter failed, navigation dropped: ") +
+        eng::Log::Warning(std::string("[WebPage] The navigation filter failed, navigation dropped: ") +
                           e.what());
     } catch (...) {
-        eng::Log::Warning("Web page: the navigation filter failed, navigation dropped");
+        eng::Log::Warning("[WebPage] The navigation filter failed, navigation dropped");
     }
     return NavigationDecision::Refuse();
 }
@@ -205,14 +205,14 @@ void ChromiumWebPage::OnNewWindowOffered(const nlohmann::json& params) {
 
 void ChromiumWebPage::OfferPopup(const std::string& url, bool userGesture) {
     if (!userGesture) {
-        eng::Log::Info("Web page: dropped a window opened without a user gesture: " + url);
+        eng::Log::Info("[WebPage] Dropped a window opened without a user gesture: " + url);
         return;
     }
     if (url.empty() || url == "about:blank" || IsRefusedMainFrameUrl(url)) return;
     // Not the app's own navigation: the filter judges it like any link of the page.
     _session.Navigate(url, [url](const cdp::CommandResult& result) {
         if (!result.ok)
-            eng::Log::Info("Web page: the page did not go to its popup's " + url + ": " + result.error);
+            eng::Log::Info("[WebPage] The page did not go to its popup's " + url + ": " + result.error);
     });
 }
 

@@ -19,9 +19,9 @@ void InvokeListener(const Callback& callback, const Args&... args) {
     try {
         callback(args...);
     } catch (const std::exception& error) {
-        eng::Log::Error(std::string("DevTools listener failed: ") + error.what());
+        eng::Log::Error(std::string("[DevTools] A listener failed: ") + error.what());
     } catch (...) {
-        eng::Log::Error("DevTools listener failed");
+        eng::Log::Error("[DevTools] A listener failed");
     }
 }
 
@@ -178,7 +178,7 @@ bool Connection::TakeAtOnce(const std::string& text) {
 void Connection::Deliver(const std::string& text) {
     nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
     if (!message.is_object()) {
-        eng::Log::Warning("DevTools message is not a JSON object");
+        eng::Log::Warning("[DevTools] A message is not a JSON object");
         return;
     }
     try {
@@ -189,7 +189,7 @@ void Connection::Deliver(const std::string& text) {
             DeliverEvent(message);
         }
     } catch (const nlohmann::json::exception& error) {
-        eng::Log::Warning(std::string("DevTools message has an unexpected shape: ") + error.what());
+        eng::Log::Warning(std::string("[DevTools] A message has an unexpected shape: ") + error.what());
     }
 }
 
