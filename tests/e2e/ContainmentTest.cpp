@@ -288,7 +288,7 @@ TEST_F(ContainmentTest, EveryWayOutOfTheChannelAndItsPlayerIsClosed) {
     ExpectNoPageAliveAfterClosing();
 
     ExpectContained();
-    EXPECT_GT(LogCount("dropped a window opened without a user gesture"), 0u);
+    EXPECT_GT(LogCount("Dropped a window opened without a user gesture"), 0u);
 }
 
 TEST_F(ContainmentTest, ABoundedRunOfRandomInputLeavesTheChildInside) {
