@@ -26,10 +26,13 @@ constexpr e2e::Point THUMBNAIL{200, 330};
 constexpr e2e::Point CLOSE_PAGE{136, 40};
 constexpr e2e::Point SETTINGS{1176, 43};
 constexpr e2e::Point HISTORY{307, 103};
-constexpr e2e::Point TODAY_BAR{712, 494};
+constexpr e2e::ScreenRect HISTORY_BUTTON{180, 82, 253, 42};
+constexpr e2e::Point TODAY_BAR{688, 494};
 // The first channel line ("name — time") and the clear button on the history page.
-constexpr e2e::ScreenRect FIRST_LINE{826, 192, 300, 46};
+constexpr e2e::ScreenRect FIRST_LINE{790, 192, 330, 46};
 constexpr e2e::ScreenRect CLEAR_BUTTON{833, 580, 267, 56};
+// "Effacer" on the confirmation.
+constexpr e2e::Point CONFIRM_CLEAR{520, 423};
 // The page's own colour, far from anything the app draws.
 constexpr const char* PAGE_HTML =
     "<!doctype html><html><head><title>Test</title></head>"
@@ -94,7 +97,10 @@ TEST_F(WatchHistoryWindowTest, AWatchedChannelShowsWithItsTimeOnTheHistoryPage) 
     ASSERT_TRUE(app.EnterParentMode()) << "no parent mode; see " << app.Keep("window_history.png") << "\n"
                                        << app.Log();
     app.Click(SETTINGS);
-    ASSERT_TRUE(app.ShowsAll({"Réglages parents"})) << "no settings; see " << app.Keep("window_history.png");
+    ASSERT_TRUE(app.ShowsAll({"Réglages parents"}))
+        << "no settings; see " << app.Keep("window_history_settings.png");
+    app.Keep("window_history_settings.png");
+    EXPECT_NE(app.ReadLine(HISTORY_BUTTON).find("regard"), std::string::npos) << app.ReadLine(HISTORY_BUTTON);
     app.Click(HISTORY);
     ASSERT_TRUE(app.ShowsAll({"regardé", CHANNEL_NAME}))
         << "no history page; see " << app.Keep("window_history.png") << "\n"
@@ -114,4 +120,15 @@ TEST_F(WatchHistoryWindowTest, AWatchedChannelShowsWithItsTimeOnTheHistoryPage) 
     EXPECT_EQ(line.substr(digits, std::to_string(stored).size()), std::to_string(stored)) << line;
     EXPECT_TRUE(Near(app.Screen().GetPixel(TODAY_BAR.x, TODAY_BAR.y), 92, 158, 235))
         << "today's bar is not in the channel's colour";
+
+    // Clearing asks first, then empties the page and the file.
+    app.Click({CLEAR_BUTTON.x + CLEAR_BUTTON.width / 2, CLEAR_BUTTON.y + CLEAR_BUTTON.height / 2});
+    ASSERT_TRUE(app.ShowsAll({"Effacer tout"}))
+        << "no confirmation; see " << app.Keep("window_history_confirm.png");
+    app.Keep("window_history_confirm.png");
+    app.Click(CONFIRM_CLEAR);
+    EXPECT_TRUE(app.ShowsAll({"Rien de regardé"}))
+        << "not cleared; see " << app.Keep("window_history_cleared.png");
+    app.Keep("window_history_cleared.png");
+    EXPECT_EQ(StoredSeconds(), 0);
 }

@@ -59,7 +59,7 @@ TEST_F(WatchTimeTrackerTest, OnlyTheTimeTheOpenChannelIsSeenCounts) {
     }
 }
 
-TEST_F(WatchTimeTrackerTest, TheFileIsWrittenEveryTenSecondsAndAtPause) {
+TEST_F(WatchTimeTrackerTest, TheFileIsWrittenEveryTenSecondsAndAtPauseAndQuit) {
     WatchTimeTracker* tracker = SpawnTracker();
     tracker->ChannelOpened(Channel("nb", "Numberblocks"));
     engine.Advance(9.5);
@@ -80,6 +80,11 @@ TEST_F(WatchTimeTrackerTest, TheFileIsWrittenEveryTenSecondsAndAtPause) {
     engine.Advance(5);
     EXPECT_EQ(StoredRows(), (std::vector<WatchTimeRow>{{"20260314", "nb", "Numberblocks (saison 2)", 22},
                                                        {"20260314", "zoo", "Le zoo", 5}}));
+
+    // Quitting takes the scene down, and the tracker writes what it counted since.
+    engine.Advance(4);
+    engine.LoadScene("AfterQuit", [](eng::Scene&) {});
+    EXPECT_EQ(StoredSeconds("20260314", "zoo"), 9);
 }
 
 TEST_F(WatchTimeTrackerTest, DaysFollowTheLocalDateAndAChangedDateAddsNothing) {

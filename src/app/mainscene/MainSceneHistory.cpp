@@ -28,9 +28,10 @@ constexpr int HISTORY_CANVAS_ORDER = 30;
 constexpr int CONFIRM_CANVAS_ORDER = 31;
 const Vector2 CARD_SIZE{1500, 900};
 // The chart's area and the list's column, from the card's top left (y downwards).
-const Rect CHART_AREA{60, 190, 860, 470};
+const Rect CHART_AREA{60, 190, 820, 470};
 constexpr float DAY_LABELS_Y = 675;
-constexpr float LIST_X = 990;
+constexpr float LIST_X = 930;
+constexpr float LIST_WIDTH = 520;
 constexpr float LIST_Y = 200;
 constexpr float LINE_HEIGHT = 64;
 
@@ -75,16 +76,16 @@ void BuildChannelLines(WatchHistoryPage& page, Transform* card) {
     for (int index = 0; index < WatchHistoryPage::LISTED_CHANNELS; ++index) {
         SceneObject* line = ui::Child("ChannelLine", card);
         ui::Place(line, {0, 1}, {0, 1}, {0, 1}, {LIST_X, -(LIST_Y + index * LINE_HEIGHT)},
-                  {460, LINE_HEIGHT});
+                  {LIST_WIDTH, LINE_HEIGHT});
         Image* swatch = ui::Panel("Swatch", line->transform(), ui::palette::Sky);
         ui::Place(swatch->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {36, 36});
-        page.channelLines[index] = {
-            line, swatch,
-            TextAt("Name", line->transform(), {52, 0, 410, LINE_HEIGHT}, "", 30, ui::palette::Ink)};
+        page.channelLines[index] = {line, swatch,
+                                    TextAt("Name", line->transform(), {52, 0, LIST_WIDTH - 52, LINE_HEIGHT},
+                                           "", 30, ui::palette::Ink)};
     }
-    page.moreText =
-        TextAt("More", card, {LIST_X, LIST_Y + WatchHistoryPage::LISTED_CHANNELS * LINE_HEIGHT, 460, 50}, "",
-               26, ui::palette::SoftInk);
+    page.moreText = TextAt("More", card,
+                           {LIST_X, LIST_Y + WatchHistoryPage::LISTED_CHANNELS * LINE_HEIGHT, LIST_WIDTH, 50},
+                           "", 26, ui::palette::SoftInk);
 }
 
 // "Effacer tout l'historique ?" with its two answers, over the page.
