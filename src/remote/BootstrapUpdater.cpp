@@ -302,7 +302,8 @@ Routine BootstrapUpdater::DownloadImages(ManifestPtr manifest, RouteOf routeOf, 
     {
         // Held in the routine's frame: the slice comes back even when the routine is stopped.
         WiderFrameSlice slice(imagePhaseFrameSliceMs);
-        while (!downloads.IsDone()) co_await NextFrame();
+        for (downloads.DeliverWritten(); !downloads.IsDone(); downloads.DeliverWritten())
+            co_await NextFrame();
     }
     downloads.FlushWrites();
 }

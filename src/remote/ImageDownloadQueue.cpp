@@ -1,18 +1,19 @@
-// ImageDownloadQueue: slots of requests refilled from their completion callbacks; digests checked and
-// files written as each body arrives.
+// ImageDownloadQueue: slots of requests refilled from their completion callbacks; each body goes to the
+// writer pool, whose results finish the items on the main thread.
 #include "remote/ImageDownloadQueue.h"
 
 #include <algorithm>
 
-#include "engine/core/Text.h"
-#include "platform/crypto/Crypto.h"
 #include "platform/files/Files.h"
 #include "platform/net/NetworkBudget.h"
 #include "platform/net/WebRequest.h"
 
 ImageDownloadQueue::ImageDownloadQueue(int maxParallel, double timeoutSeconds,
                                        std::shared_ptr<plat::NetworkBudget> budget)
-    : _maxParallel(std::max(1, maxParallel)), _timeoutSeconds(timeoutSeconds), _budget(std::move(budget)) {}
+    : _maxParallel(std::max(1, maxParallel)),
+      _timeoutSeconds(timeoutSeconds),
+      _budget(std::move(budget)),
+      _writers(_maxParallel) {}
 
 ImageDownloadQueue::~ImageDownloadQueue() = default;
 
@@ -42,36 +43,42 @@ void ImageDownloadQueue::Send(Slot& slot) {
 }
 
 void ImageDownloadQueue::OnRequestDone(Slot& slot) {
-    const size_t index = slot.item;
-    Outcome outcome = Accept(_items[index], *slot.request);
-    if (!outcome.success && !outcome.hashMismatch && slot.attemptsLeft > 0) {
+    const bool arrived = slot.request->Result() == plat::WebRequestResult::Success;
+    if (!arrived && slot.attemptsLeft > 0) {
         Send(slot);  // replaces the finished request; a request may be destroyed by its own callback
         return;
     }
-    ++_finished;
-    // The slot goes before the handler runs, so the handler sees the queue as it now is.
+    const size_t index = slot.item;
+    const Item& item = _items[index];
+    std::string error = arrived ? std::string() : slot.request->Error();
+    if (arrived) _writers.Submit({index, slot.request->TakeData(), item.sha256, item.localPath});
+    // The slot goes, and the next download starts, before anything else runs.
     auto owned = std::find_if(_slots.begin(), _slots.end(), [&](const auto& s) { return s.get() == &slot; });
     std::unique_ptr<Slot> done = std::move(*owned);
     _slots.erase(owned);
     FillSlots();
+    if (!arrived) Finish(index, {false, false, std::move(error)});
+}
+
+void ImageDownloadQueue::DeliverWritten() {
+    for (auto& result : _writers.TakeResults()) {
+        if (result.written) {
+            _writtenFiles.push_back(_items[result.item].localPath);
+            auto folder = _items[result.item].localPath.parent_path();
+            if (std::find(_writtenFolders.begin(), _writtenFolders.end(), folder) == _writtenFolders.end())
+                _writtenFolders.push_back(std::move(folder));
+        }
+        Finish(result.item, {result.written, result.hashMismatch, std::move(result.error)});
+    }
+}
+
+void ImageDownloadQueue::Finish(size_t index, const Outcome& outcome) {
+    ++_finished;
     // Moved out first: the handler may add items, which may move the list.
     if (auto onFinished = std::move(_items[index].onFinished)) onFinished(outcome);
 }
 
-ImageDownloadQueue::Outcome ImageDownloadQueue::Accept(const Item& item, const plat::WebRequest& request) {
-    if (request.Result() != plat::WebRequestResult::Success) return {false, false, request.Error()};
-    if (!item.sha256.empty() && !eng::text::EqualsIgnoreCase(plat::Sha256Hex(request.Data()), item.sha256))
-        return {false, true, "Hash mismatch"};
-    Outcome outcome;
-    outcome.success =
-        plat::WriteAtomic(item.localPath, request.Data(), &outcome.error, plat::FlushMode::Batch);
-    auto folder = item.localPath.parent_path();
-    if (outcome.success &&
-        std::find(_writtenFolders.begin(), _writtenFolders.end(), folder) == _writtenFolders.end())
-        _writtenFolders.push_back(folder);
-    return outcome;
-}
-
 void ImageDownloadQueue::FlushWrites() const {
-    for (const auto& folder : _writtenFolders) plat::FlushBatch(folder);
+    plat::SyncFiles(_writtenFiles);
+    for (const auto& folder : _writtenFolders) plat::SyncFolder(folder);
 }

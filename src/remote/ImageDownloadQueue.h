@@ -1,5 +1,6 @@
 // ImageDownloadQueue: the image downloads of a sync, a few in flight at once; a finished download
-// starts the next one at once, inside the network pump, without waiting for a frame.
+// starts the next one at once, inside the network pump, without waiting for a frame, while its body is
+// checked and written on a worker thread.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "remote/ImageWriterPool.h"
 
 namespace plat {
 class NetworkBudget;
@@ -25,13 +28,13 @@ public:
         std::string remoteUrl;  // http(s), ftp or file
         std::string sha256;     // empty: any body is taken
         std::filesystem::path localPath;
-        int attempts = 1;
-        // Called once, inside the network pump, when the item has finished; it may add items.
+        int attempts = 1;  // downloads tried before the item fails; a body that arrived is not fetched again
+        // Called once on the main thread when the item has finished; it may add items.
         std::function<void(const Outcome&)> onFinished;
     };
 
-    // Each body that passes its digest is written atomically; flushing to disk is left to the caller
-    // (FlushWrites), once for the whole phase.
+    // Each body that passes its digest is written atomically; making the files durable is left to the
+    // caller (FlushWrites), once for the whole phase.
     // `budget`: see WebRequest::SetBudget.
     ImageDownloadQueue(int maxParallel, double timeoutSeconds, std::shared_ptr<plat::NetworkBudget> budget);
     ~ImageDownloadQueue();
@@ -39,10 +42,13 @@ public:
     ImageDownloadQueue& operator=(const ImageDownloadQueue&) = delete;
 
     void Add(Item item);
+    // Finishes the items whose files the workers have written since the last call (their handlers
+    // run here); call it every frame.
+    void DeliverWritten();
     // True once every added item has finished.
     bool IsDone() const { return _finished == _items.size(); }
-    // Makes the written files durable: one flush per folder that received a file. Until then a crash
-    // may leave a file short; the next sync finds it by its digest and fetches it again.
+    // Makes the written files and their renames durable, all at once. Until then a crash may leave a
+    // file short; the next sync that runs the image phase finds it by its digest and fetches it again.
     void FlushWrites() const;
 
 private:
@@ -55,7 +61,7 @@ private:
     void FillSlots();
     void Send(Slot& slot);
     void OnRequestDone(Slot& slot);
-    Outcome Accept(const Item& item, const plat::WebRequest& request);
+    void Finish(size_t index, const Outcome& outcome);
 
     int _maxParallel;
     double _timeoutSeconds;
@@ -64,5 +70,8 @@ private:
     size_t _nextItem = 0;
     size_t _finished = 0;
     std::vector<std::unique_ptr<Slot>> _slots;
+    std::vector<std::filesystem::path> _writtenFiles;
     std::vector<std::filesystem::path> _writtenFolders;
+    // Last: it joins its threads before the rest goes.
+    ImageWriterPool _writers;
 };

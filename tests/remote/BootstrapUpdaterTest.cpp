@@ -247,6 +247,40 @@ TEST_F(BootstrapUpdaterTest, ParallelPhaseFetchesAndWritesEveryImageOnceWithoutL
         EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
 }
 
+TEST_F(BootstrapUpdaterTest, LeavingTheSceneMidPhaseLeavesEveryPictureWholeOrAbsent) {
+    constexpr int kImages = 60;
+    std::vector<std::pair<std::string, std::string>> images;
+    for (int i = 0; i < kImages; ++i) {
+        const std::string name = std::to_string(i) + ".png", body = std::string(20000, 'a' + i % 26);
+        http->WriteFile("TavolinContent/" + name, body);
+        // Every third picture never comes, so the phase is still under way whenever the scene goes.
+        images.emplace_back(i % 3 ? name : http->SilentUrl() + name, plat::Sha256Hex(body));
+    }
+    PublishManifest(ManifestJson(3, images));
+    auto config = std::make_shared<RemoteContentConfig>();
+    config->manifestUrl = http->Url(kManifestPath);
+    bool firstWritten = false;
+    engine.LoadScene("Boot", [&](eng::Scene&) {
+        auto* updater = eng::SceneObject::Create("Updater")->AddComponent<BootstrapUpdater>();
+        updater->config = config;
+        updater->OnStatusChanged.AddListener(
+            [&](const std::string& s) { firstWritten = firstWritten || s.starts_with("DL "); });
+    });
+    ASSERT_TRUE(engine.RunUntilReal([&] { return firstWritten; }, 20));
+
+    engine.LoadScene("Elsewhere", [](eng::Scene&) {});
+    engine.RunFrames(3);
+
+    int written = 0;
+    for (const auto& entry : fs::directory_iterator(BootstrapUpdater::LocalImages())) {
+        ASSERT_EQ(entry.path().extension(), ".png") << entry.path();
+        const int index = std::stoi(entry.path().stem().string());
+        EXPECT_EQ(ReadFile(entry.path()), std::string(20000, 'a' + index % 26)) << entry.path();
+        ++written;
+    }
+    EXPECT_LE(written, kImages - kImages / 3);
+}
+
 TEST_F(BootstrapUpdaterTest, FailuresEndTheSyncWithTheirStatusAndTheMainSceneStillLoads) {
     const std::string closed =
         "http://127.0.0.1:" + std::to_string(testing_support::PickFreeLoopbackPort()) + "/x.json";
@@ -350,7 +384,6 @@ TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheScen
                     ->AddComponent<eng::RichText>();
         updater.progressBar = slider;
         updater.infoText = label;
-        updater.maxParallelDownloads = 1;  // one image after the other: the order of the lines is known
         updater.OnStatusChanged.AddListener(
             [&](const std::string&) { shown.emplace_back(label->text(), slider->value()); });
     };
@@ -358,11 +391,16 @@ TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheScen
     ASSERT_TRUE(RunSync(http->Url(kManifestPath)).mainLoaded);
 
     ASSERT_EQ(shown.size(), 5u);
-    const std::vector<std::pair<std::string, float>> expected = {
-        {"Démarrage…", 0.0f}, {"Vérification en ligne (HTTP)…", 0.0f}, {"DL a.png  1/2", 0.5f}};
-    EXPECT_EQ(std::vector(shown.begin(), shown.begin() + 3), expected);
-    EXPECT_TRUE(shown[3].first.starts_with("ERR img: ")) << shown[3].first;
-    EXPECT_EQ(shown[3].second, 0.5f) << "a failed image does not advance the slider";
+    const std::vector<std::pair<std::string, float>> expected = {{"Démarrage…", 0.0f},
+                                                                 {"Vérification en ligne (HTTP)…", 0.0f}};
+    EXPECT_EQ(std::vector(shown.begin(), shown.begin() + 2), expected);
+    // The failed image may end before or after the other is written: each line shows the count so far.
+    const bool failedFirst = shown[2].first.starts_with("ERR img: ");
+    const auto& failed = shown[failedFirst ? 2 : 3];
+    EXPECT_EQ(shown[failedFirst ? 3 : 2], std::make_pair(std::string("DL a.png  1/2"), 0.5f));
+    EXPECT_TRUE(failed.first.starts_with("ERR img: ")) << failed.first;
+    EXPECT_TRUE(failed.first.ends_with(failedFirst ? "  0/2" : "  1/2")) << failed.first;
+    EXPECT_EQ(failed.second, failedFirst ? 0.0f : 0.5f) << "a failed image does not advance the slider";
     EXPECT_EQ(shown[4], std::make_pair(std::string("Chargement de l’application…"), 0.5f));
     EXPECT_GT(slider->value(), 0.5f) << "the slider creeps towards full while the main scene loads";
     EXPECT_LT(slider->value(), 1.0f);

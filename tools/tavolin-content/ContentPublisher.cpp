@@ -177,10 +177,13 @@ int ContentPublisher::PreviousVersion() const {
 bool ContentPublisher::WriteAll(std::string& error) const {
     const fs::path images = _target / IMAGES_FOLDER;
     if (!plat::CreateFolders(images, &error)) return false;
-    for (const auto& picture : _pictures)
-        if (!plat::WriteAtomic(images / picture.fileName, picture.bytes, &error, plat::FlushMode::Batch))
-            return false;
-    plat::FlushBatch(images);
+    std::vector<fs::path> written;
+    for (const auto& picture : _pictures) {
+        written.push_back(images / picture.fileName);
+        if (!plat::WriteAtomic(written.back(), picture.bytes, &error, plat::FlushMode::Batch)) return false;
+    }
+    plat::SyncFiles(written);
+    plat::SyncFolder(images);
     if (!_versionFile.empty() && !plat::WriteAtomic(_target / VERSION_FILE, _versionFile, &error))
         return false;
     if (!_translations.empty() && !plat::WriteAtomic(_target / TRANSLATIONS_FILE, _translations, &error))

@@ -3,9 +3,13 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -29,9 +33,22 @@ bool WriteFully(int fd, const char* data, size_t size) {
     return true;
 }
 
-enum class Durability { Buffered, Synced };
+// Buffered: left to the system. WritingBack: on its way to disk (not waited for). Synced: on disk.
+constexpr size_t kFilesPerSyncThread = 16;
+constexpr size_t kMostSyncThreads = 8;
 
-// Writes the chunks in order into a created or truncated file; with Synced, the data is on disk on return.
+// Starts writing the file's dirty pages back without waiting, so a later flush finds little to do.
+void StartWriteBack(int fd) {
+#ifdef __linux__
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+}
+
+enum class Durability { Buffered, WritingBack, Synced };
+
+// Writes the chunks in order into a created or truncated file, as durable as asked on return.
 bool WriteChunks(const std::filesystem::path& path, std::initializer_list<std::string_view> chunks,
                  Durability durability, std::string* error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -42,6 +59,7 @@ bool WriteChunks(const std::filesystem::path& path, std::initializer_list<std::s
     bool ok = true;
     for (auto chunk : chunks) ok = ok && WriteFully(fd, chunk.data(), chunk.size());
     if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0;
+    if (ok && durability == Durability::WritingBack) StartWriteBack(fd);
     int failure = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -72,6 +90,23 @@ void KeepBackup(const std::filesystem::path& path, const std::filesystem::path& 
 
 }  // namespace
 
+void SyncFiles(const std::vector<std::filesystem::path>& files) {
+    std::atomic<size_t> next = 0;
+    auto syncSome = [&] {
+        for (size_t i; (i = next++) < files.size();) {
+            int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+    };
+    std::vector<std::thread> helpers;
+    const size_t helperCount = std::min(files.size() / kFilesPerSyncThread, kMostSyncThreads - 1);
+    for (size_t i = 0; i < helperCount; ++i) helpers.emplace_back(syncSome);
+    syncSome();
+    for (auto& helper : helpers) helper.join();
+}
+
 void SyncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -79,23 +114,16 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
-void FlushBatch(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::syncfs(fd);
-    ::close(fd);
-}
-
 namespace {
 
 // Writes the chunks to path + ".tmp" (on disk when done), keeps the previous file as path + ".bak" during
 // the swap, renames the temp file over the target and removes the backup; with FlushMode::Batch
-// nothing is flushed here (the caller's FlushBatch does it for many writes at once).
+// the folder is not flushed here (the caller's SyncFolder does it once for many writes).
 bool WriteChunksAtomic(const std::filesystem::path& path, std::initializer_list<std::string_view> chunks,
                        std::string* error, FlushMode flush = FlushMode::EachWrite) {
     const auto temp = WithSuffix(path, ".tmp");
     const auto backup = WithSuffix(path, ".bak");
-    const auto durability = flush == FlushMode::EachWrite ? Durability::Synced : Durability::Buffered;
+    const auto durability = flush == FlushMode::EachWrite ? Durability::Synced : Durability::WritingBack;
     if (!WriteChunks(temp, chunks, durability, error)) {
         ::unlink(temp.c_str());
         return false;

@@ -27,8 +27,9 @@ bool WriteAllBytes(const std::filesystem::path& path, std::string_view bytes, st
 // Replaces the file so that readers see either the old or the new content, never a partial one:
 // the bytes go to path + ".tmp" (flushed to disk), the previous file is kept as path + ".bak"
 // during the swap, then the temp file is renamed over the target and the ".bak" removed.
-// With FlushMode::Batch neither the bytes nor the rename are flushed to disk on return (readers still
-// never see a partial file); the caller flushes a whole batch of writes at once with FlushBatch.
+// With FlushMode::Batch the bytes only start on their way to disk and neither they nor the rename are
+// durable on return (readers still never see a partial file); the caller makes a whole batch durable
+// at once with SyncFiles and SyncFolder.
 enum class FlushMode { EachWrite, Batch };
 bool WriteAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  std::string* error = nullptr, FlushMode flush = FlushMode::EachWrite);
@@ -36,8 +37,9 @@ bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std:
                  FlushMode flush = FlushMode::EachWrite);
 // Makes the renames done in the folder durable.
 void SyncFolder(const std::filesystem::path& folder);
-// Makes every write of a batch under `folder` durable: one flush of its file system (syncfs).
-void FlushBatch(const std::filesystem::path& folder);
+// Makes the bytes of the files durable, several flushes in flight at once so that the file system
+// commits them together.
+void SyncFiles(const std::vector<std::filesystem::path>& files);
 // Replaces the file in the same way with EF BB BF followed by the UTF-8 text.
 bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view text,
                           std::string* error = nullptr);

@@ -20,6 +20,7 @@ constexpr long kMaxRedirects = 20;
 constexpr const char* kAllowedProtocols = "http,https,file,ftp";
 constexpr const char* kRedirectProtocols = "http,https";
 constexpr const char* kUserAgent = "Tavolin";
+constexpr unsigned long long kLargestReservedBody = 64ull << 20;
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -102,8 +103,16 @@ struct WebRequest::State {
             statusLine = line;
             responseHeaders.clear();
         } else if (auto header = ParseHeaderLine(line)) {
+            if (EqualsIgnoringAsciiCase(header->first, "Content-Length")) ReserveBody(header->second);
             responseHeaders.push_back(std::move(*header));
         }
+    }
+
+    // The body grows in one allocation when its length is announced (within reason: the header is the
+    // server's word, not a promise).
+    void ReserveBody(const std::string& length) {
+        unsigned long long bytes = std::strtoull(length.c_str(), nullptr, 10);
+        if (bytes <= kLargestReservedBody) body.reserve(static_cast<size_t>(bytes));
     }
 
     void Configure() {
@@ -261,6 +270,7 @@ const std::string& WebRequest::Error() const { return _state->error; }
 long WebRequest::ResponseCode() const { return _state->status; }
 const std::vector<WebRequest::Header>& WebRequest::ResponseHeaders() const { return _state->responseHeaders; }
 const std::vector<uint8_t>& WebRequest::Data() const { return _state->body; }
+std::vector<uint8_t> WebRequest::TakeData() { return std::exchange(_state->body, {}); }
 std::string WebRequest::Text() const { return std::string(_state->body.begin(), _state->body.end()); }
 
 std::optional<std::chrono::sys_seconds> WebRequest::ModificationTimeUtc() const {

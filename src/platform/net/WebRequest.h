@@ -67,6 +67,8 @@ public:
     // Case-insensitive; repeated headers are joined with ", ". Empty when absent.
     std::string GetResponseHeader(std::string_view name) const;
     const std::vector<uint8_t>& Data() const;
+    // Moves the body out (Data() is empty afterwards), for a caller that hands it on without a copy.
+    std::vector<uint8_t> TakeData();
     // The body's bytes as a string, unchanged (UTF-8 as served).
     std::string Text() const;
     // The body decoded as PNG or JPEG; null (with the reason in *error) when it is neither.
