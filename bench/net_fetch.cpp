@@ -1,15 +1,21 @@
 // The real start-up sync against the curl program on the same pictures: 500 distinct 160x90 PNGs with
-// digests on a loopback nginx. Each round runs, in an order that rotates, the tavolin binary headless
-// on an empty data folder (6 downloads at once, then one at a time) and `curl -K` fetching the same
-// files in one process; then an all-304 start-up and a silent server. Prints medians with their spread.
+// digests on a loopback nginx and on a loopback FTP server. Each round runs, in an order that rotates,
+// the tavolin binary headless on an empty data folder (6 downloads at once; over HTTP also one at a
+// time) and `curl -K` fetching the same files in one process; then an all-304 start-up and a silent
+// server. Prints every round with the load average at its start, then medians with their spread.
+// `net_fetch --load N` runs N busy threads (pinned one per processor in turn) for the whole run, to
+// see how both sides stand a loaded machine.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +23,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +32,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/image/ImageCodec.h"
 #include "support/TempDir.h"
+#include "support/servers/FtpServer.h"
 #include "support/servers/NginxServer.h"
 
 extern char** environ;
@@ -55,30 +63,75 @@ std::vector<uint8_t> DistinctPng(int index) {
     return png;
 }
 
+// The same published content on both servers, and a curl configuration per server.
 struct Content {
     testing_support::NginxServer server;
+    testing_support::FtpServer ftp;
     testing_support::TempDir work;
     std::string curlConfig;
+    std::string ftpCurlConfig;
 
     Content() {
         nlohmann::json manifest = {{"version", 1}, {"channels", nlohmann::json::array()}};
-        std::ofstream config(work / "images.curlrc");
+        std::ofstream config(work / "images.curlrc"), ftpConfig(work / "ftp-images.curlrc");
         config << "silent\nshow-error\nfail\n";
+        ftpConfig << "silent\nshow-error\nfail\n";
         for (int i = 0; i < kImageCount; ++i) {
             const std::string name = "images/" + std::to_string(i) + ".png";
             auto png = DistinctPng(i);
-            server.WriteFile("TavolinContent/" + name, std::string(png.begin(), png.end()));
+            Publish("TavolinContent/" + name, std::string(png.begin(), png.end()));
             manifest["channels"].push_back(
                 {{"id", "c" + std::to_string(i)},
                  {"name", "Chaîne " + std::to_string(i)},
                  {"url", "https://example.org/" + std::to_string(i)},
                  {"image", {{"src", name}, {"sha256", plat::Sha256Hex(png)}, {"bytes", png.size()}}}});
             config << "url = \"" << server.Url("TavolinContent/" + name) << "\"\noutput = \"/dev/null\"\n";
+            ftpConfig << "url = \"" << ftp.Url("TavolinContent/" + name) << "\"\noutput = \"/dev/null\"\n";
         }
-        server.WriteFile("TavolinContent/BaseContent.json", manifest.dump(2));
+        Publish("TavolinContent/BaseContent.json", manifest.dump(2));
         curlConfig = (work / "images.curlrc").string();
+        ftpCurlConfig = (work / "ftp-images.curlrc").string();
+    }
+
+    void Publish(const std::string& relative, const std::string& bytes) {
+        server.WriteFile(relative, bytes);
+        ftp.WriteFile(relative, bytes);
     }
 };
+
+// Busy threads, one pinned to each processor in turn, until destroyed.
+class ArtificialLoad {
+public:
+    explicit ArtificialLoad(int threads) {
+        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+        for (int i = 0; i < threads; ++i) {
+            _threads.emplace_back([this] {
+                while (!_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+            cpu_set_t cpus;
+            CPU_ZERO(&cpus);
+            CPU_SET(static_cast<unsigned>(i) % processors, &cpus);
+            pthread_setaffinity_np(_threads.back().native_handle(), sizeof cpus, &cpus);
+        }
+    }
+    ~ArtificialLoad() {
+        _stop = true;
+        for (auto& thread : _threads) thread.join();
+    }
+
+private:
+    std::atomic<bool> _stop = false;
+    std::vector<std::thread> _threads;
+};
+
+// The one-minute load average of the machine.
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
 
 // Spawns the program with stderr on a pipe; returns the time from the start to each line that
 // contains one of `marks` (first time only), stopping the program after `until` shows.
@@ -148,16 +201,16 @@ std::vector<std::string> AppArguments(const std::string& server, const std::stri
 }
 
 // The sync scene to the main scene, on an empty data folder: manifest, 500 images, scene load.
-double FullSync(const Content& content, int parallel) {
+double FullSync(const std::string& server, int parallel) {
     testing_support::TempDir data;
-    auto marks = RunApp(AppArguments(content.server.BaseUrl(), data.Path().string(), parallel),
+    auto marks = RunApp(AppArguments(server, data.Path().string(), parallel),
                         {SYNC_SCENE_LINE, MAIN_SCENE_LINE}, MAIN_SCENE_LINE);
     return marks.at(MAIN_SCENE_LINE) - marks.at(SYNC_SCENE_LINE);
 }
 
-double CurlProgram(const Content& content) {
+double CurlProgram(const std::string& curlConfig) {
     const auto start = Clock::now();
-    const char* args[] = {"/usr/bin/curl", "-K", content.curlConfig.c_str(), nullptr};
+    const char* args[] = {"/usr/bin/curl", "-K", curlConfig.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, args[0], nullptr, nullptr, const_cast<char**>(args), environ) != 0)
         throw std::runtime_error("cannot start /usr/bin/curl");
@@ -183,35 +236,61 @@ void Print(const Series& s, const char* unit, double scale) {
                 Median(s.values) * scale, unit, *low * scale, *high * scale, s.values.size());
 }
 
+// One way of fetching the 500 pictures, timed in every round.
+struct Contender {
+    std::string name;
+    std::function<double()> run;
+    std::vector<double> seconds;
+};
+
+// Rounds of the contenders in a rotating order against the curl program (the first contender);
+// prints each round with its load average, then the medians and the ratios to curl per round.
+void CompareWithCurl(const std::string& transport, std::vector<Contender> contenders) {
+    std::printf("%s, per round: load average, then ms of", transport.c_str());
+    for (const auto& c : contenders) std::printf(" | %s", c.name.c_str());
+    std::printf("\n");
+    Series load{transport + ": load average at the start of a round", {}};
+    for (int round = 0; round < kRounds; ++round) {
+        load.values.push_back(LoadAverage());
+        for (size_t k = 0; k < contenders.size(); ++k) {
+            auto& contender = contenders[(round + k) % contenders.size()];
+            contender.seconds.push_back(contender.run());
+        }
+        std::printf("  round %d  load %5.1f", round + 1, load.values.back());
+        for (const auto& c : contenders) std::printf("  %7.1f", c.seconds.back() * 1000);
+        std::printf("\n");
+    }
+    Print(load, "  ", 1);
+    for (const auto& c : contenders) Print({transport + ": " + c.name, c.seconds}, "ms", 1000);
+    const auto& curl = contenders.front().seconds;
+    for (size_t k = 1; k < contenders.size(); ++k) {
+        Series ratio{transport + ": ratio " + contenders[k].name + " / curl, per round", {}};
+        for (int round = 0; round < kRounds; ++round)
+            ratio.values.push_back(contenders[k].seconds[round] / curl[round]);
+        Print(ratio, "x ", 1);
+    }
+}
+
+int LoadThreads(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--load") return std::max(0, std::atoi(argv[i + 1]));
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Content content;
-    Series parallel{"sync, 6 downloads at once (ContentSync->Main)", {}};
-    Series serial{"sync, one download at a time", {}};
-    Series curl{"curl -K, same 500 files, one process", {}};
-    std::vector<double> ratioParallel, ratioSerial;
-    const std::vector<std::function<double()>> runs = {[&] { return FullSync(content, 6); },
-                                                       [&] { return CurlProgram(content); },
-                                                       [&] { return FullSync(content, 1); }};
-    for (int round = 0; round < kRounds; ++round) {
-        double times[3];
-        for (int k = 0; k < 3; ++k) {
-            int which = (round + k) % 3;
-            times[which] = runs[which]();
-        }
-        parallel.values.push_back(times[0]);
-        curl.values.push_back(times[1]);
-        serial.values.push_back(times[2]);
-        ratioParallel.push_back(times[0] / times[1]);
-        ratioSerial.push_back(times[2] / times[1]);
-    }
-    Print(parallel, "ms", 1000);
-    Print(serial, "ms", 1000);
-    Print(curl, "ms", 1000);
-    Print({"ratio sync(6) / curl, per round", ratioParallel}, "x ", 1);
-    Print({"ratio sync(1) / curl, per round", ratioSerial}, "x ", 1);
-
+    const int loadThreads = LoadThreads(argc, argv);
+    ArtificialLoad load(loadThreads);
+    std::printf("artificial load: %d busy threads on %u processors\n", loadThreads,
+                std::thread::hardware_concurrency());
+    const std::string http = content.server.BaseUrl(), ftp = content.ftp.BaseUrl();
+    CompareWithCurl("HTTP", {{"curl -K", [&] { return CurlProgram(content.curlConfig); }, {}},
+                             {"sync, 6 at once", [&] { return FullSync(http, 6); }, {}},
+                             {"sync, 1 at a time", [&] { return FullSync(http, 1); }, {}}});
+    CompareWithCurl("FTP", {{"curl -K", [&] { return CurlProgram(content.ftpCurlConfig); }, {}},
+                            {"sync, 6 at once", [&] { return FullSync(ftp, 6); }, {}}});
     // Content current: the second start answers 304 and skips the images.
     testing_support::TempDir current;
     RunApp(AppArguments(content.server.BaseUrl(), current.Path().string(), 6), {MAIN_SCENE_LINE},
