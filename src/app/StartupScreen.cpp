@@ -57,7 +57,7 @@ StartupScreen BuildStartupScreen(const char* statusText) {
     SceneObject* bar = ui::Child("ProgressArea", card->transform());
     ui::Place(bar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 130}, {700, 28});
     screen.progress =
-        ui::ProgressSlider("Progress", bar->transform(), {0.92f, 0.89f, 0.83f, 1}, ui::palette::Leaf);
+        ui::ProgressSlider("Progress", bar->transform(), ui::palette::ProgressTrack, ui::palette::Leaf);
     ui::Fill(screen.progress->gameObject());
 
     SceneObject* status = ui::Child("StatusArea", card->transform());

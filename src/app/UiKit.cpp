@@ -153,7 +153,7 @@ Toggle* Switch(const char* name, Transform* parent, const std::string& label, fl
     look->track = track;
     look->knob = knob->rectTransform();
     look->onColor = palette::Leaf;
-    look->offColor = {0.80f, 0.78f, 0.76f, 1};
+    look->offColor = palette::SwitchOff;
     look->knobTravel = (trackSize.x - knobSize) / 2 - 6;
     return toggle;
 }

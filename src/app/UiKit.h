@@ -36,6 +36,19 @@ inline const eng::Color Sun{1.0f, 0.78f, 0.35f, 1};
 inline const eng::Color Berry{0.90f, 0.42f, 0.45f, 1};
 inline const eng::Color Dusk{0.30f, 0.30f, 0.42f, 1};
 inline const eng::Color Veil{0.10f, 0.10f, 0.16f, 0.72f};
+inline const eng::Color LightVeil{0.96f, 0.94f, 0.90f, 0.92f};  // over a block that does not apply
+inline const eng::Color Sand{0.95f, 0.92f, 0.86f, 1};           // the discreet parent entry
+inline const eng::Color SwitchOff{0.80f, 0.78f, 0.76f, 1};
+inline const eng::Color ProgressTrack{0.92f, 0.89f, 0.83f, 1};
+inline const eng::Color RingTrack{0.55f, 0.60f, 0.70f, 0.30f};
+// The PIN door: digit keys, the clear and backspace keys, the empty dots.
+inline const eng::Color DigitKey{0.93f, 0.95f, 1, 1};
+inline const eng::Color EditKey{1, 0.90f, 0.85f, 1};
+inline const eng::Color DotSlot{0.93f, 0.91f, 0.87f, 1};
+// The limit-reached screen: its background, its buttons and their labels.
+inline const eng::Color Twilight{0.23f, 0.27f, 0.45f, 1};
+inline const eng::Color TwilightButton{0.32f, 0.36f, 0.55f, 1};
+inline const eng::Color TwilightInk{0.80f, 0.82f, 0.92f, 1};
 }  // namespace palette
 
 // The reference size the screen canvases scale from (landscape).

@@ -117,7 +117,7 @@ void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section
 
 Button* CornerButton(Transform* canvas, const char* name, const std::string& label, float fromRight) {
     Button* button =
-        ui::LabelledButton(name, canvas, label, {0.32f, 0.36f, 0.55f, 1}, {0.80f, 0.82f, 0.92f, 1}, 28);
+        ui::LabelledButton(name, canvas, label, ui::palette::TwilightButton, ui::palette::TwilightInk, 28);
     ui::Place(button->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-fromRight, -34}, {190, 64});
     return button;
 }
@@ -137,7 +137,7 @@ void BuildLimitParentButtons(MainSceneParts& parts, SceneObject* canvas) {
 // Over everything but the parent's controls once the allowance is spent.
 SceneObject* BuildLimitReachedScreen(MainSceneParts& parts) {
     SceneObject* canvas = ui::ScreenCanvas("LimitReachedCanvas", LIMIT_CANVAS_ORDER);
-    Image* background = ui::Panel("Background", canvas->transform(), {0.23f, 0.27f, 0.45f, 1}, false);
+    Image* background = ui::Panel("Background", canvas->transform(), ui::palette::Twilight, false);
     ui::Fill(background->gameObject());
     background->raycastTarget = true;
     SceneObject* moon = ui::Child("Moon", canvas->transform());
@@ -161,7 +161,7 @@ void AddTimeLeftRing(DailyScreenTimeLimiter& limiter, Transform* bar, float from
     ui::Place(object, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-fromRight, 0}, {56, 56});
     auto* ring = object->AddComponent<ProgressRingUI>();
     ring->set_color(ui::palette::Sky);
-    ring->trackColor = {0.55f, 0.60f, 0.70f, 0.30f};
+    ring->trackColor = ui::palette::RingTrack;
     ring->raycastTarget = false;
     object->SetActive(false);
     auto* indicator = bar->gameObject()->AddComponent<ScreenTimeLeftIndicator>();

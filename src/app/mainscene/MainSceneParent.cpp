@@ -44,21 +44,21 @@ void BuildKeypad(PinDoorControllerTMP& door, Transform* card) {
     Ref<PinDoorControllerTMP> target(&door);
     for (int digit = 0; digit <= 9; ++digit) {
         int slot = digit == 0 ? 10 : digit - 1;
-        Button* key = Key(pad->transform(), std::to_string(digit), slot % 3, slot / 3, {0.93f, 0.95f, 1, 1});
+        Button* key = Key(pad->transform(), std::to_string(digit), slot % 3, slot / 3, ui::palette::DigitKey);
         key->onClick.AddListener([target, digit] {
             if (target) target->OnDigitPressed(digit);
         });
         door.digitButtons[digit] = key;
     }
-    door.clearButton = Key(pad->transform(), "C", 0, 3, {1, 0.90f, 0.85f, 1});
-    door.backspaceButton = Key(pad->transform(), "⌫", 2, 3, {1, 0.90f, 0.85f, 1});
+    door.clearButton = Key(pad->transform(), "C", 0, 3, ui::palette::EditKey);
+    door.backspaceButton = Key(pad->transform(), "⌫", 2, 3, ui::palette::EditKey);
 }
 
 void BuildDots(PinDoorControllerTMP& door, Transform* card) {
     SceneObject* row = ui::Child("Dots", card);
     ui::Place(row, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -135}, {4 * 90 - 20, 70});
     for (int index = 0; index < door.pinLength; ++index) {
-        Image* slot = ui::Panel("Dot", row->transform(), {0.93f, 0.91f, 0.87f, 1});
+        Image* slot = ui::Panel("Dot", row->transform(), ui::palette::DotSlot);
         ui::Place(slot->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {index * 90.0f, 0}, {70, 70});
         door.dotTexts.push_back(ui::Label("Mark", slot->transform(), "", 56, ui::palette::Ink));
     }
@@ -95,8 +95,7 @@ PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
 }
 
 Button* EntryButton(Transform* entries, const char* name) {
-    Button* entry =
-        ui::LabelledButton(name, entries, "Parents", {0.95f, 0.92f, 0.86f, 1}, ui::palette::SoftInk, 28);
+    Button* entry = ui::LabelledButton(name, entries, "Parents", ui::palette::Sand, ui::palette::SoftInk, 28);
     ui::Fill(entry->gameObject());
     return entry;
 }

@@ -88,7 +88,7 @@ void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntr
     change->validateButton = validate;
     change->validateButtonObject = validate->gameObject();
 
-    Image* blocker = ui::Panel("NoPinCover", section, {0.96f, 0.94f, 0.90f, 0.92f});
+    Image* blocker = ui::Panel("NoPinCover", section, ui::palette::LightVeil);
     ui::Place(blocker->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 6}, {12, 84});
     blocker->raycastTarget = true;
     ui::Label("Label", blocker->transform(), "Accès sans code activé", 28, ui::palette::SoftInk);
