@@ -342,7 +342,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        // SDL would otherwise show the software renderer's picture through an accelerated renderer's
+        // texture: a software OpenGL that uploads and redraws the whole window on every present.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) {
         SetError(error, "Cannot create a renderer for the window");
         return nullptr;
