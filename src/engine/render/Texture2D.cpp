@@ -34,10 +34,14 @@ void Texture2D::Resize(int width, int height) {
 }
 
 bool Texture2D::Assign(int width, int height, std::vector<Rgba8> pixels) {
+    return Exchange(width, height, pixels);
+}
+
+bool Texture2D::Exchange(int width, int height, std::vector<Rgba8>& pixels) {
     if (pixels.size() != PixelCount(width, height)) return false;
     _width = std::max(width, 0);
     _height = std::max(height, 0);
-    _pixels = std::move(pixels);
+    _pixels.swap(pixels);
     ++_version;
     return true;
 }

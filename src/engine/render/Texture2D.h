@@ -39,6 +39,9 @@ public:
     void Resize(int width, int height);
     // Resizes and takes the pixels in one change; false (and nothing changes) when the count does not match.
     bool Assign(int width, int height, std::vector<Rgba8> pixels);
+    // Like Assign, but hands the previous pixels back through `pixels`, so a producer of frames
+    // can fill that memory with the next one instead of allocating it again.
+    bool Exchange(int width, int height, std::vector<Rgba8>& pixels);
 
 private:
     bool Contains(int x, int y) const;

@@ -21,6 +21,12 @@ ImageFormat ImageCodec::DetectFormat(std::span<const uint8_t> bytes) {
 }
 
 bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture, std::string* error) {
+    std::vector<eng::Rgba8> pixels;
+    return Decode(bytes, texture, pixels, error);
+}
+
+bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture,
+                        std::vector<eng::Rgba8>& pixels, std::string* error) {
     if (bytes.size() > MAX_IMAGE_BYTES) {
         SetError(error, "image too big (" + std::to_string(bytes.size()) + " bytes, limit " +
                             std::to_string(MAX_IMAGE_BYTES) + ")");
@@ -28,7 +34,6 @@ bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture,
     }
     int width = 0;
     int height = 0;
-    std::vector<eng::Rgba8> pixels;
     std::string failure;
     bool decoded = false;
     switch (DetectFormat(bytes)) {
@@ -46,7 +51,7 @@ bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture,
         SetError(error, failure);
         return false;
     }
-    return texture.Assign(width, height, std::move(pixels));
+    return texture.Exchange(width, height, pixels);
 }
 
 bool ImageCodec::EncodePng(const eng::Texture2D& texture, std::vector<uint8_t>& bytes, std::string* error) {

@@ -46,8 +46,9 @@ jpeg_error_mgr* InstallTrap(ErrorTrap& trap) {
     error = std::string("JPEG: ") + message;
 }
 
+// Memory the vector already holds is written over as it is: every pixel is decoded into.
 [[gnu::noinline]] JSAMPLE* AllocatePixels(std::vector<eng::Rgba8>& pixels, size_t count) {
-    pixels.assign(count, eng::Rgba8{});
+    pixels.resize(count);
     return reinterpret_cast<JSAMPLE*>(pixels.data());
 }
 

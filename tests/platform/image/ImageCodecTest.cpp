@@ -119,6 +119,38 @@ TEST(ImageCodec, JpegRoundTripIsCloseAndOpaque) {
     EXPECT_LE(worst, 16);
 }
 
+// Frames decoded in turn through one spare buffer come out as a fresh decode does, whatever the spare
+// held before (a larger frame, another picture); the spare takes the pixels the texture had.
+TEST(ImageCodec, FramesDecodedThroughASpareBufferMatchFreshDecodes) {
+    auto jpegOf = [](const Texture2D& picture) {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(ImageCodec::EncodeJpeg(picture, 90, bytes));
+        return bytes;
+    };
+    Texture2D wide = PatternTexture(33, 21);
+    Texture2D flipped(33, 21);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 33; ++x) flipped.SetPixel(x, y, wide.GetPixel(32 - x, 20 - y));
+    const std::vector<uint8_t> frames[] = {jpegOf(PatternTexture(40, 30)), jpegOf(wide), jpegOf(flipped),
+                                           jpegOf(wide)};
+    Texture2D shown;
+    std::vector<Rgba8> spare;
+    for (const auto& frame : frames) {
+        const std::vector<Rgba8> before = shown.GetPixels();
+        std::string error;
+        ASSERT_TRUE(ImageCodec::Decode(frame, shown, spare, &error)) << error;
+        Texture2D fresh;
+        ASSERT_TRUE(ImageCodec::Decode(frame, fresh));
+        EXPECT_EQ(shown.Width(), fresh.Width());
+        EXPECT_EQ(shown.GetPixels(), fresh.GetPixels());
+        EXPECT_EQ(spare, before);
+    }
+    const uint64_t version = shown.Version();
+    const std::vector<uint8_t> cut(frames[1].begin(), frames[1].begin() + frames[1].size() / 3);
+    ImageCodec::Decode(cut, shown, spare);
+    EXPECT_EQ(shown.Version(), version) << "a broken frame replaced the one shown";
+}
+
 TEST(ImageCodec, JpegQualityIsClampedToOneToHundred) {
     Texture2D texture = PatternTexture(16, 16);
     auto encode = [&](int quality) {

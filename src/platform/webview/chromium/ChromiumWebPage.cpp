@@ -375,7 +375,7 @@ void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
     _session.Send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}}, nullptr);
     auto bytes = Base64Decode(params.value("data", ""));
     std::string error;
-    if (!bytes || !ImageCodec::Decode(*bytes, *_frame, &error)) {
+    if (!bytes || !ImageCodec::Decode(*bytes, *_frame, _spareFramePixels, &error)) {
         eng::Log::Warning("[WebPage] A screencast frame did not decode: " + error);
         return;
     }

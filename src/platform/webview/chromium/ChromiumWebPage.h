@@ -126,6 +126,8 @@ private:
     std::string _title;
     std::string _closedReason;
     std::shared_ptr<eng::Texture2D> _frame = std::make_shared<eng::Texture2D>();
+    // The frame before the one shown: the next frame is decoded into its memory.
+    std::vector<eng::Rgba8> _spareFramePixels;
     int _frameCount = 0;
 
     // Guards the held-navigation state below, which the connection's I/O thread reads and writes too.
