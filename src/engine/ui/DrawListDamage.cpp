@@ -15,11 +15,11 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
-bool SameDrawing(const DrawCommand& a, const DrawCommand& b) {
-    return a.texture == b.texture && a.textureVersion == b.textureVersion && a.font == b.font &&
-           a.color == b.color && a.clipped == b.clipped && (!a.clipped || a.clipRect == b.clipRect) &&
-           SameBytes(a.vertices, b.vertices) && SameBytes(a.indices, b.indices) &&
-           SameBytes(a.glyphs, b.glyphs);
+// The same drawing, its picture's content aside.
+bool SamePlacement(const DrawCommand& a, const DrawCommand& b) {
+    return a.texture == b.texture && a.font == b.font && a.color == b.color && a.clipped == b.clipped &&
+           (!a.clipped || a.clipRect == b.clipRect) && SameBytes(a.vertices, b.vertices) &&
+           SameBytes(a.indices, b.indices) && SameBytes(a.glyphs, b.glyphs);
 }
 
 void Add(Damage& damage, const Rect& rect) {
@@ -46,20 +46,27 @@ Damage CompareDrawLists(const std::vector<DrawCommand>& before, const std::vecto
         if (command.worldSpace) continue;
         auto found = earlier.find(command.source);
         if (found == earlier.end()) {
+            damage.picturesOnly = false;
             Add(damage, DrawBounds(command));
             continue;
         }
         size_t index = found->second;
-        if (!first && index < lastMatch) return {true, true, {}};
+        if (!first && index < lastMatch)
+            return {.any = true, .whole = true, .picturesOnly = false, .bounds = {}};
         first = false;
         lastMatch = index;
         matched[index] = true;
-        if (SameDrawing(before[index], command)) continue;
+        const bool placed = SamePlacement(before[index], command);
+        if (placed && before[index].textureVersion == command.textureVersion) continue;
+        damage.picturesOnly = damage.picturesOnly && placed;
         Add(damage, DrawBounds(before[index]));
         Add(damage, DrawBounds(command));
     }
-    for (size_t i = 0; i < before.size(); ++i)
-        if (!matched[i] && !before[i].worldSpace) Add(damage, DrawBounds(before[i]));
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (matched[i] || before[i].worldSpace) continue;
+        damage.picturesOnly = false;
+        Add(damage, DrawBounds(before[i]));
+    }
     return damage;
 }
 

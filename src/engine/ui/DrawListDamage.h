@@ -12,7 +12,10 @@ namespace eng {
 struct Damage {
     bool any = false;    // something differs
     bool whole = false;  // the order changed: no rectangle is worth drawing in alone
-    Rect bounds;         // screen pixels, y up; meaningful when any and not whole
+    // Every difference is a picture's new content in the same place (a web page or video frame):
+    // nothing outside the bounds can have changed.
+    bool picturesOnly = true;
+    Rect bounds;  // screen pixels, y up; meaningful when any and not whole
 };
 
 // World-space commands are not compared (they are not drawn on screen).

@@ -16,7 +16,8 @@
 namespace eng {
 namespace {
 
-// Above this share of the screen a damage rectangle saves little: the frame is drawn whole.
+// Above this share of the screen a damage rectangle saves little: the frame is drawn whole, unless
+// only pictures changed in place (a page or video frame), where everything else stays as it is.
 constexpr float kWholeFrameShare = 0.6f;
 
 struct CanvasSettings {
@@ -89,7 +90,9 @@ std::optional<Rect> DamageToDraw(const Damage& damage) {
     if (damage.whole) return std::nullopt;
     Rect screen(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     Rect inside = RectMask::Intersect(damage.bounds, screen);
-    if (inside.width * inside.height > kWholeFrameShare * screen.width * screen.height) return std::nullopt;
+    if (!damage.picturesOnly &&
+        inside.width * inside.height > kWholeFrameShare * screen.width * screen.height)
+        return std::nullopt;
     return inside;
 }
 
@@ -120,7 +123,8 @@ bool RedrawTracker::DrawIfDirty(FrameRenderer& renderer) {
     std::vector<DrawCommand> list = BuildDrawList();
     bool whole = s.whole || s.screenWidth != Screen::width() || s.screenHeight != Screen::height() ||
                  !renderer.KeepsPresentedFrame();
-    Damage damage = whole ? Damage{true, true, {}} : CompareDrawLists(s.lastList, list);
+    Damage damage = whole ? Damage{.any = true, .whole = true, .picturesOnly = false, .bounds = {}}
+                          : CompareDrawLists(s.lastList, list);
     Remember(s, UiSystem::Canvases());
     std::optional<Rect> area = damage.any ? DamageToDraw(damage) : std::nullopt;
     bool visible = damage.any && (!area || (area->width > 0 && area->height > 0));

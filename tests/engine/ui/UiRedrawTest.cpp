@@ -205,6 +205,42 @@ TEST_F(UiRedrawTest, WholeFramesWhenTheChangeIsLargeTheOrderChangesOrTheTargetFo
     }
 }
 
+// A web page or a video covering most of the screen: a new frame of it redraws its rectangle only,
+// while the same picture moved, or a new picture in its place, is still drawn whole.
+TEST_F(UiRedrawTest, ANewFrameOfALargePictureRedrawsOnlyItsRectangle) {
+    RawImage* page =
+        ui_test::MakeRect("Page", scene.canvas->transform(), {0, 0, 1280, 640})->AddComponent<RawImage>();
+    auto frame = std::make_shared<Texture2D>(16, 8);
+    page->set_texture(frame);
+    harness.RunFrames(3);
+    int before = renderer.draws;
+    frame->SetPixel(3, 3, {10, 20, 30, 255});
+    harness.RunFrames(5);
+    EXPECT_EQ(renderer.draws, before + 1);
+    ASSERT_TRUE(renderer.damage.has_value()) << "a new page frame redrew the whole screen";
+    EXPECT_TRUE(Covers(*renderer.damage, {0, 0, 1280, 640}));
+    EXPECT_LT(renderer.damage->YMax(), 650) << "the damage reaches into the bar above the page";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"moved",
+         [&] {
+             RectOf(page)->set_anchoredPosition({0, -40});
+         }},
+        {"another picture", [&] { page->set_texture(std::make_shared<Texture2D>(16, 8)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        before = renderer.draws;
+        c.change();
+        harness.RunFrames(5);
+        EXPECT_EQ(renderer.draws, before + 1);
+        EXPECT_FALSE(renderer.damage.has_value());
+    }
+}
+
 TEST_F(UiRedrawTest, SortingOrderAndMarkAllRedraw) {
     Canvas* top = ui_test::MakeCanvas("Top", 5);
     ui_test::MakeImage("TopImage", top->transform(), {100, 100, 40, 20});
