@@ -303,6 +303,35 @@ struct SdlRenderer::Impl {
         scratch.clear();
     }
 
+    // Whether the command is one opaque, untransformed quad over every pixel of `area`, so nothing
+    // drawn before it shows there.
+    bool HidesAllOf(const eng::DrawCommand& command, const SDL_Rect& area, int height) {
+        if (command.worldSpace || !command.glyphs.empty() || command.indices.size() != 6) return false;
+        MeshDraw mesh;
+        mesh.vertices = command.vertices;
+        mesh.indices = command.indices;
+        std::optional<FlatQuad> quad = FlatQuadAt(mesh, 0);
+        if (!quad || Tinted(quad->color, command.color).a != 255) return false;
+        if (command.texture && !(textures->Get(command.texture) && textures->IsOpaque(*command.texture)))
+            return false;
+        SDL_Rect covered = CoveredPixels(quad->position, height);
+        SDL_Rect shown{};
+        if (!SDL_IntersectRect(&covered, &area, &shown)) return false;
+        if (command.clipped) {
+            SDL_Rect clip = ToSdlRect(command.clipRect, height), inClip{};
+            if (!SDL_IntersectRect(&shown, &clip, &inClip)) return false;
+            shown = inClip;
+        }
+        return SDL_RectEquals(&shown, &area);
+    }
+
+    // The first command that can show inside `area`: the last one hiding all of it covers the rest.
+    size_t FirstVisible(const std::vector<eng::DrawCommand>& commands, const SDL_Rect& area, int height) {
+        for (size_t i = commands.size(); i-- > 0;)
+            if (HidesAllOf(commands[i], area, height)) return i;
+        return 0;
+    }
+
     const TtfFont* FontFor(const MeshDraw& mesh) const {
         if (const auto* ttf = dynamic_cast<const TtfFont*>(mesh.font)) return ttf;
         return fallbackFont.get();
@@ -424,7 +453,12 @@ void SdlRenderer::Draw(const MeshDraw& mesh) {
 
 void SdlRenderer::Draw(const std::vector<eng::DrawCommand>& commands,
                        const std::optional<eng::Rect>& within) {
-    for (const eng::DrawCommand& command : commands) {
+    const int height = _impl->Height();
+    const SDL_Rect area = within ? _impl->ToSdlRect(*within, height) : SDL_Rect{0, 0, width(), height};
+    // The software filler pays for every pixel drawn, even those drawn over later.
+    const size_t first = _impl->fastPaths ? _impl->FirstVisible(commands, area, height) : 0;
+    for (size_t i = first; i < commands.size(); ++i) {
+        const eng::DrawCommand& command = commands[i];
         if (command.worldSpace) continue;
         MeshDraw draw{command.vertices,   command.indices, command.glyphs,  command.texture,
                       command.font.get(), command.color,   command.clipped, command.clipRect};

@@ -19,6 +19,8 @@ using sdl_test::HeadlessScene;
 
 namespace {
 
+constexpr float kWidthF = sdl_test::kWidth, kHeightF = sdl_test::kHeight;
+
 int BrightPixelsIn(const Texture2D& frame, Rect area) {
     int count = 0;
     for (int y = static_cast<int>(area.YMin()); y < static_cast<int>(area.YMax()); ++y)
@@ -87,6 +89,40 @@ TEST_F(UiRenderingTest, HalfTransparentGroupBlendsOverWhatIsBelow) {
     EXPECT_NEAR(overBlack.r, 128, 2);
     EXPECT_NEAR(overBlack.b, 128, 2);
     EXPECT_EQ(HeadlessScene::At(*frame, 25, 50), (Rgba8{0, 0, 255, 255}));
+}
+
+// A picture over the whole screen hides what is under it only where it is opaque: a see-through
+// pixel, a faded tint or a picture short of the edge lets the red panel under it show.
+TEST_F(UiRenderingTest, WhatAPictureHidesIsLeftOutOnlyWhereItIsOpaque) {
+    struct Case {
+        const char* name;
+        uint8_t hole;  // alpha of the picture's bottom-left pixel
+        float tint;    // the picture's alpha
+        float width;
+        Rgba8 atHole, atMiddle, atRightEdge;
+    } cases[] = {
+        {"opaque", 255, 1.0f, kWidthF, {0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}},
+        {"see-through pixel", 0, 1.0f, kWidthF, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}},
+        {"faded", 255, 0.0f, kWidthF, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}},
+        {"short of the edge", 255, 1.0f, kWidthF - 10, {0, 0, 255, 255}, {0, 0, 255, 255}, {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessScene fresh;
+        fresh.MakeGraphic<Image>("Under", nullptr, {0, 0, kWidthF, kHeightF}, Color::red);
+        auto pixels = std::make_shared<Texture2D>(sdl_test::kWidth, sdl_test::kHeight);
+        for (int y = 0; y < sdl_test::kHeight; ++y)
+            for (int x = 0; x < sdl_test::kWidth; ++x) pixels->SetPixel(x, y, {0, 0, 255, 255});
+        pixels->SetPixel(0, sdl_test::kHeight - 1, {0, 0, 255, c.hole});
+        auto* picture = fresh.MakeGraphic<RawImage>("Picture", nullptr, {0, 0, c.width, kHeightF},
+                                                    Color(1, 1, 1, c.tint));
+        picture->set_texture(pixels);
+        auto frame = fresh.RenderFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(HeadlessScene::At(*frame, 0, 0), c.atHole);
+        EXPECT_EQ(HeadlessScene::At(*frame, 100, 60), c.atMiddle);
+        EXPECT_EQ(HeadlessScene::At(*frame, sdl_test::kWidth - 2, 60), c.atRightEdge);
+    }
 }
 
 TEST_F(UiRenderingTest, TextureTopRowIsDrawnAtTheTop) {
