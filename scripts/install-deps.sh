@@ -13,6 +13,7 @@ PACKAGES=(
   chromium
   nginx-light python3 python3-pyftpdlib curl openssl tzdata
   xvfb xdotool x11-apps tesseract-ocr tesseract-ocr-fra
+  ffmpeg
 )
 PACKAGES+=("$@")
 
