@@ -103,7 +103,7 @@ BENCHMARK(BM_WarmLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The gate as the router runs it, with a few curated channels, one of them on the pages' host.
 void HoldNavigations(plat::ChromiumWebPage& page, const WebViewSetup& setup) {
-    auto gate = std::make_shared<NavigationGate>(std::vector<std::unique_ptr<PlatformRuleBase>>{}, false);
+    auto gate = std::make_shared<NavigationGate>(PlatformRuleChain(), false);
     NavigationPolicy policy;
     policy.channelUrls = {"https://www.youtube.com/@kids", "https://vimeo.com/channels/animals",
                           setup.server.BaseUrl()};

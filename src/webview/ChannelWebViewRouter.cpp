@@ -78,19 +78,14 @@ void ChannelWebViewRouter::Awake() {
     WireButtons();
     SetLoading(false);
     SetNavState(false, false);
-    PrepareRules();
+    _run.rules = PlatformRuleChain(platformRules);
     FindMaskController();
 }
 
 void ChannelWebViewRouter::OnDisable() {
     _run.polling = false;
     CloseOpenedChannel();
-    for (auto& rule : _run.activeRules) {
-        try {
-            rule->OnRouterDisabled();
-        } catch (...) {
-        }
-    }
+    _run.rules.OnRouterDisabled();
 }
 
 void ChannelWebViewRouter::EnsureEventSystem() {
@@ -145,12 +140,6 @@ void ChannelWebViewRouter::WireButtons() {
         stopButton->onClick.AddListener([self] {
             if (self) self->Stop();
         });
-}
-
-void ChannelWebViewRouter::PrepareRules() {
-    _run.activeRules.clear();
-    for (const auto& asset : platformRules)
-        if (asset) _run.activeRules.push_back(asset->Clone());
 }
 
 void ChannelWebViewRouter::FindMaskController() {
@@ -268,7 +257,7 @@ Task<void> ChannelWebViewRouter::InitAsync() {
     _run.isInitialized = _run.webView != nullptr;
     if (!_run.isInitialized) co_return;
     LogInfo("[Router] WebView initialized.");
-    InitializeRules();
+    _run.rules.Initialize(this, _run.webView, logVerbose);
     HookWebEventsOnce();
     InstallNavigationFilter();
     Task<void> nav = UpdateNavButtonsAsync();
@@ -278,19 +267,6 @@ Task<void> ChannelWebViewRouter::InitAsync() {
     SetLoading(false);
     if (pollNavigationState) StartPolling();
     _run.initDone = true;
-}
-
-void ChannelWebViewRouter::InitializeRules() {
-    for (auto& rule : _run.activeRules) {
-        try {
-            rule->Initialize(this, _run.webView, logVerbose);
-        } catch (const std::exception& e) {
-            Log::Warning("[Router] Rule Initialize error: " + rule->name + " => " + e.what());
-        } catch (...) {
-            Log::Warning("[Router] Rule Initialize error: " + rule->name + " => " +
-                         DescribeException(std::current_exception()));
-        }
-    }
 }
 
 void ChannelWebViewRouter::HookWebEventsOnce() {
@@ -353,12 +329,7 @@ void ChannelWebViewRouter::OnPageConsoleMessage(const std::string& message) {
         return;
     }
     LogInfo("[Web Console] " + message);
-    for (auto& rule : _run.activeRules) {
-        try {
-            rule->OnConsoleMessage(message);
-        } catch (...) {
-        }
-    }
+    _run.rules.OnConsoleMessage(message);
 }
 
 // --- State -------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "platform/webview/IWebPage.h"
 #include "platform/webview/WebView3D.h"
 #include "webview/PlatformRuleBase.h"
+#include "webview/PlatformRuleChain.h"
 #include "webview/RouterUrlHandler.h"
 
 class NavigationGate;
@@ -123,7 +124,7 @@ public:
     eng::Task<bool> WaitForLoadCompleteAsync(int timeoutMs);
 
     // The run-time copies of the rule assets, in order.
-    const std::vector<std::unique_ptr<PlatformRuleBase>>& ActiveRules() const { return _run.activeRules; }
+    const std::vector<std::unique_ptr<PlatformRuleBase>>& ActiveRules() const { return _run.rules.Rules(); }
 
     void Awake() override;
     void Update() override;
@@ -149,7 +150,7 @@ private:
         bool webEventsHooked = false;
         bool isResetting = false;
         std::string lastKnownUrl;
-        std::vector<std::unique_ptr<PlatformRuleBase>> activeRules;
+        PlatformRuleChain rules;
         std::shared_ptr<const ChannelItem> openedChannel;
         // Judges the page's own navigations; refreshed each frame.
         std::shared_ptr<NavigationGate> navigationGate;
@@ -158,7 +159,6 @@ private:
     void EnsureEventSystem();
     void AutoWire();
     void WireButtons();
-    void PrepareRules();
     void FindMaskController();
     // Lifts a SetUiInteractable(false): the panel takes touches again.
     void Unfreeze();
@@ -168,7 +168,6 @@ private:
     bool ActivateWebViewObject(const eng::Component* view, const char* what);
     eng::Task<void> InitAsyncWithTimeout();
     eng::Task<void> InitAsync();
-    void InitializeRules();
     void HookWebEventsOnce();
     // Page navigations are judged before they load (ChannelWebViewRouterContainment.cpp).
     void InstallNavigationFilter();

@@ -17,23 +17,11 @@ std::vector<std::string> CuratedChannelUrls() {
     return urls;
 }
 
-// Copies of the rules for the gate, tied to no router and no page.
-std::vector<std::unique_ptr<PlatformRuleBase>> DetachedCopies(
-    const std::vector<std::unique_ptr<PlatformRuleBase>>& rules) {
-    std::vector<std::unique_ptr<PlatformRuleBase>> copies;
-    for (const auto& rule : rules) {
-        copies.push_back(rule->Clone());
-        copies.back()->Router = nullptr;
-        copies.back()->WebView.reset();
-    }
-    return copies;
-}
-
 }  // namespace
 
 void ChannelWebViewRouter::InstallNavigationFilter() {
     if (!_run.webView) return;
-    _run.navigationGate = std::make_shared<NavigationGate>(DetachedCopies(_run.activeRules), logVerbose);
+    _run.navigationGate = std::make_shared<NavigationGate>(_run.rules.Detached(), logVerbose);
     RefreshNavigationPolicy();
     try {
         _run.webView->SetNavigationFilter(NavigationGate::FilterOf(_run.navigationGate));

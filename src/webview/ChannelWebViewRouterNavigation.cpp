@@ -31,18 +31,6 @@ constexpr const char* MUTE_MEDIA_SCRIPT =
     "try{document.querySelectorAll('video,audio').forEach(m=>{m.muted=true;});}catch(e){}";
 constexpr const char* READ_URL_SCRIPT = "try{location.href.toString()}catch(e){''}";
 
-std::string MessageOf(const std::exception_ptr& error) { return DescribeException(error); }
-
-// The browser's own pages (its error page, blank and settings pages, documents made by scripts): they
-// are no address of a channel, so they are never rewritten, reloaded or given to the masks.
-bool IsIgnoredPageUrl(const std::string& url) {
-    for (const char* scheme :
-         {"data:", "about:", "chrome:", "chrome-error:", "chrome-extension:", "chrome-search:",
-          "chrome-untrusted:", "devtools:", "view-source:", "blob:", "javascript:"})
-        if (text::StartsWith(url, scheme, true)) return true;
-    return false;
-}
-
 // Removes every leading and trailing double quote.
 std::string TrimQuotes(const std::string& value) {
     const size_t first = value.find_first_not_of('"');
@@ -143,13 +131,13 @@ Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) {
 }
 
 std::string ChannelWebViewRouter::ApplyUrlRewrite(const std::string& url, bool isNavigationEvent) {
-    return RewriteThroughRules(_run.activeRules, url, isNavigationEvent);
+    return _run.rules.Rewrite(url, isNavigationEvent);
 }
 
 void ChannelWebViewRouter::OnPageUrlChanged(const std::string& reported) {
     const std::string url = reported;  // the page may change what the reference points at
     _run.lastKnownUrl = url;
-    if (!url.empty() && !_run.isResetting && !IsIgnoredPageUrl(url)) {
+    if (!url.empty() && !_run.isResetting && !PlatformRuleChain::IsBrowserPage(url)) {
         const std::string rewritten = ApplyUrlRewrite(url, true);
         if (text::EqualsIgnoreCase(rewritten, url)) {
             try {
@@ -211,7 +199,7 @@ Task<void> ChannelWebViewRouter::StepHistoryAsync(HistoryStep step) {
         }
     } catch (...) {
         Log::Warning(std::string("[Router] ") + (back ? "GoBackAsync" : "GoForwardAsync") +
-                     " error: " + MessageOf(std::current_exception()));
+                     " error: " + DescribeException(std::current_exception()));
     }
     if (!self) co_return;
     Task<void> nav = UpdateNavButtonsAsync();

@@ -7,7 +7,7 @@
 
 using plat::NavigationDecision;
 
-NavigationGate::NavigationGate(std::vector<std::unique_ptr<PlatformRuleBase>> rules, bool verbose)
+NavigationGate::NavigationGate(PlatformRuleChain rules, bool verbose)
     : _rules(std::move(rules)), _verbose(verbose) {}
 
 void NavigationGate::SetPolicy(NavigationPolicy policy) {
@@ -22,7 +22,7 @@ NavigationDecision NavigationGate::Decide(const plat::NavigationRequest& request
     NavigationDecision decision;
     {
         std::lock_guard lock(_mutex);
-        decision = _policy.Decide(request.url, RewriteThroughRules(_rules, request.url, true));
+        decision = _policy.Decide(request.url, _rules.Rewrite(request.url, true));
     }
     if (decision.verdict == plat::NavigationVerdict::Refuse)
         eng::Log::Warning("[Router] Navigation refusée: " + request.url);

@@ -8,13 +8,13 @@
 
 #include "platform/webview/IWebPage.h"
 #include "webview/NavigationPolicy.h"
-#include "webview/PlatformRuleBase.h"
+#include "webview/PlatformRuleChain.h"
 
 class NavigationGate {
 public:
     // `rules` are copies for the gate alone: a rule is not thread-safe, and the router's own copies
     // stay on the main thread. `verbose` logs each rewrite.
-    NavigationGate(std::vector<std::unique_ptr<PlatformRuleBase>> rules, bool verbose);
+    NavigationGate(PlatformRuleChain rules, bool verbose);
 
     // What the policy holds to from now on (main thread; an unchanged policy costs a comparison).
     void SetPolicy(NavigationPolicy policy);
@@ -26,7 +26,7 @@ public:
 
 private:
     std::mutex _mutex;
-    std::vector<std::unique_ptr<PlatformRuleBase>> _rules;
+    PlatformRuleChain _rules;
     NavigationPolicy _policy;
     bool _verbose;
 };

@@ -40,9 +40,3 @@ protected:
     PlatformRuleBase(const PlatformRuleBase&) = default;
     PlatformRuleBase& operator=(const PlatformRuleBase&) = default;
 };
-
-// The URL normalised (trimmed, with "https://" in front of anything that is not already a web or file
-// address) and passed through the rules in order: the first that handles it and rewrites it to
-// something else wins. A rule that throws is logged and skipped.
-std::string RewriteThroughRules(const std::vector<std::unique_ptr<PlatformRuleBase>>& rules,
-                                const std::string& url, bool isNavigationEvent);

@@ -8,6 +8,7 @@
 
 #include "webview/DailymotionPlatformRule.h"
 #include "webview/NavigationPolicy.h"
+#include "webview/PlatformRuleChain.h"
 #include "webview/VimeoPlatformRule.h"
 #include "webview/YouTubePlatformRule.h"
 
@@ -28,7 +29,8 @@ std::string RulesRewrite(const std::string& url) {
     rules.push_back(std::make_unique<YouTubePlatformRule>());
     rules.push_back(std::make_unique<VimeoPlatformRule>());
     rules.push_back(std::make_unique<DailymotionPlatformRule>());
-    return RewriteThroughRules(rules, url, true);
+    PlatformRuleChain chain(std::move(rules));
+    return chain.Rewrite(url, true);
 }
 
 NavigationDecision Decide(const std::string& url, bool stayInChannels) {

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/Log.h"
+
 namespace eng {
 
 std::string DescribeException(const std::exception_ptr& error) {
@@ -14,6 +16,10 @@ std::string DescribeException(const std::exception_ptr& error) {
     } catch (...) {
         return "unknown exception";
     }
+}
+
+void LogFailure(const std::string& what, const std::exception_ptr& error) {
+    Log::Warning(what + " => " + DescribeException(error));
 }
 
 }  // namespace eng
