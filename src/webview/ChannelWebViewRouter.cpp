@@ -49,6 +49,7 @@ Task<std::shared_ptr<plat::IWebPage>> WaitForPageAsync(Ref<View> view) {
     try {
         co_await waiting;
     } catch (...) {
+        // Said once already: the web view logs why its start-up failed.
     }
     co_return view ? view->Page() : nullptr;
 }
@@ -69,10 +70,7 @@ Task<bool> AskHistoryAsync(std::shared_ptr<plat::IWebPage> page, bool forward) {
 
 void ChannelWebViewRouter::Awake() {
     LogInfo("[Router] Awake sur " + gameObject()->name());
-    try {
-        plat::WebViewSettings::SetAutoplay(true);
-    } catch (...) {
-    }
+    plat::WebViewSettings::SetAutoplay(true);
     EnsureEventSystem();
     AutoWire();
     WireButtons();
@@ -272,41 +270,17 @@ Task<void> ChannelWebViewRouter::InitAsync() {
 void ChannelWebViewRouter::HookWebEventsOnce() {
     if (_run.webEventsHooked || !_run.webView) return;
     plat::IWebPage& page = *_run.webView;
-    // The page may outlive the router: each handler checks that the router is still there.
-    Ref<ChannelWebViewRouter> self(this);
-    try {
-        page.LoadProgressChanged.AddListener([self](float progress) {
-            if (self) self->OnPageProgress(progress);
-        });
-    } catch (...) {
-    }
-    try {
-        page.ConsoleMessageLogged.AddListener([self](const std::string& message) {
-            if (self) self->OnPageConsoleMessage(message);
-        });
-    } catch (...) {
-    }
-    try {
-        page.UrlChanged.AddListener([self](const std::string& url) {
-            if (self) self->OnPageUrlChanged(url);
-        });
-    } catch (...) {
-    }
+    // The page may outlive the router: its handlers end with the router.
+    page.LoadProgressChanged.AddListener(this, &ChannelWebViewRouter::OnPageProgress);
+    page.ConsoleMessageLogged.AddListener(this, &ChannelWebViewRouter::OnPageConsoleMessage);
+    page.UrlChanged.AddListener(this, &ChannelWebViewRouter::OnPageUrlChanged);
     HookPageShowingEvents(page);
     _run.webEventsHooked = true;
 }
 
 void ChannelWebViewRouter::HookPageShowingEvents(plat::IWebPage& page) {
-    Ref<ChannelWebViewRouter> self(this);
-    try {
-        page.LoadFailed.AddListener([self](const std::string& url) {
-            if (self) self->OnPageLoadFailed(url);
-        });
-        page.FirstFrameShown.AddListener([self] {
-            if (self) self->OnPageShown.Invoke();
-        });
-    } catch (...) {
-    }
+    page.LoadFailed.AddListener(this, &ChannelWebViewRouter::OnPageLoadFailed);
+    page.FirstFrameShown.AddListener(this, [this] { OnPageShown.Invoke(); });
 }
 
 void ChannelWebViewRouter::OnPageLoadFailed(const std::string& url) {
@@ -371,14 +345,9 @@ Task<void> ChannelWebViewRouter::UpdateNavButtonsAsync() {
 
 void ChannelWebViewRouter::UpdateTitleAndUrlUI() {
     if (const auto& page = _run.webView) {
-        try {
-            _run.currentUrl = page->Url();
-        } catch (...) {
-        }
-        try {
-            _run.currentTitle = page->Title();
-        } catch (...) {
-        }
+        // Read at every poll: a page that cannot tell them would flood the log.
+        RunIgnoringFailure([&] { _run.currentUrl = page->Url(); });
+        RunIgnoringFailure([&] { _run.currentTitle = page->Title(); });
     }
     if (urlText) urlText->set_text(_run.currentUrl);
     if (titleText) titleText->set_text(_run.currentTitle);

@@ -181,7 +181,6 @@ private:
     void HookPageShowingEvents(plat::IWebPage& page);
     void OnPageLoadFailed(const std::string& url);
     eng::Task<void> ReloadAsync();
-    void LoadBlankPage();
     void MarkChannelOpened(std::shared_ptr<const ChannelItem> item);
     void CloseOpenedChannel();
     void HideObjects();

@@ -2,6 +2,7 @@
 // embed address, held to the curated channels, or refused quietly — by a gate that answers as the
 // browser asks and that the router keeps up to date each frame.
 #include "catalogue/ChannelsManager.h"
+#include "engine/core/Errors.h"
 #include "webview/ChannelWebViewRouter.h"
 #include "webview/NavigationGate.h"
 #include "webview/NavigationPolicy.h"
@@ -23,10 +24,8 @@ void ChannelWebViewRouter::InstallNavigationFilter() {
     if (!_run.webView) return;
     _run.navigationGate = std::make_shared<NavigationGate>(_run.rules.Detached(), logVerbose);
     RefreshNavigationPolicy();
-    try {
-        _run.webView->SetNavigationFilter(NavigationGate::FilterOf(_run.navigationGate));
-    } catch (...) {
-    }
+    RunLoggingFailure("[Router] Navigation filter error",
+                      [&] { _run.webView->SetNavigationFilter(NavigationGate::FilterOf(_run.navigationGate)); });
 }
 
 // The setting, parent mode and the curated channels may change at any time.

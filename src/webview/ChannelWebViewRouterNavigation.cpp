@@ -8,27 +8,14 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "platform/device/Device.h"
-#include "platform/uri/Uri.h"
 #include "webview/ChannelWebViewRouter.h"
+#include "webview/PageResetter.h"
 
 using namespace eng;
 
 namespace {
 
 constexpr int HIDE_SETTLE_MS = 150;
-constexpr int BLANK_LOAD_TIMEOUT_MS = 1500;
-constexpr int HOME_LOAD_TIMEOUT_MS = 2000;
-constexpr int LOAD_WATCHDOG_PERIOD_MS = 50;
-constexpr const char* FALLBACK_BLANK_PREFIX = "data:text/html;charset=utf-8,";
-constexpr const char* FALLBACK_BLANK_HTML =
-    "<!doctype html><html><head><meta charset='utf-8'></head><body></body></html>";
-
-constexpr const char* KILL_AUDIO_SCRIPT =
-    "try{document.querySelectorAll('video,audio').forEach(m=>{m.pause();m.src='';m.load();});}catch(e){}";
-constexpr const char* PAUSE_MEDIA_SCRIPT =
-    "try{document.querySelectorAll('video,audio').forEach(m=>{m.pause();});}catch(e){}";
-constexpr const char* MUTE_MEDIA_SCRIPT =
-    "try{document.querySelectorAll('video,audio').forEach(m=>{m.muted=true;});}catch(e){}";
 constexpr const char* READ_URL_SCRIPT = "try{location.href.toString()}catch(e){''}";
 
 // Removes every leading and trailing double quote.
@@ -36,43 +23,6 @@ std::string TrimQuotes(const std::string& value) {
     const size_t first = value.find_first_not_of('"');
     if (first == std::string::npos) return "";
     return value.substr(first, value.find_last_not_of('"') - first + 1);
-}
-
-// Runs a script in every frame of the page (an embedded player's too); a failure is ignored.
-Task<void> RunScriptQuietlyAsync(std::shared_ptr<plat::IWebPage> page, std::string script) {
-    try {
-        Task<void> run = page->RunScriptInEveryFrame(script);
-        co_await run;
-    } catch (...) {
-    }
-}
-
-// One wait for a load to finish: completed by the progress handler or by the watchdog, first wins.
-struct LoadWait {
-    TaskSource<bool> result;
-    std::weak_ptr<plat::IWebPage> page;
-    ListenerId listener = 0;
-    bool done = false;
-
-    void Unsubscribe() {
-        try {
-            if (auto live = page.lock()) live->LoadProgressChanged.RemoveListener(listener);
-        } catch (...) {
-        }
-    }
-};
-
-// Checks every 50 ms until the load is done or the time limit has passed.
-Task<void> LoadWatchdogAsync(std::shared_ptr<LoadWait> wait, int timeoutMs) {
-    const double started = Time::realtimeSinceStartup();
-    while (!wait->done && (Time::realtimeSinceStartup() - started) * 1000.0 < timeoutMs) {
-        Task<void> tick = Delay(LOAD_WATCHDOG_PERIOD_MS);
-        co_await tick;
-    }
-    if (wait->done) co_return;
-    wait->done = true;
-    wait->Unsubscribe();
-    wait->result.TrySetResult(false);
 }
 
 }  // namespace
@@ -140,27 +90,18 @@ void ChannelWebViewRouter::OnPageUrlChanged(const std::string& reported) {
     if (!url.empty() && !_run.isResetting && !PlatformRuleChain::IsBrowserPage(url)) {
         const std::string rewritten = ApplyUrlRewrite(url, true);
         if (text::EqualsIgnoreCase(rewritten, url)) {
-            try {
-                BroadcastUrl(url);
-            } catch (...) {
-            }
+            BroadcastUrl(url);
         } else {
             LogInfo("[Router] Redirect (rules) → " + rewritten);
-            try {
-                if (_run.webView) _run.webView->LoadUrl(rewritten);
-            } catch (...) {
-            }
-            try {
-                BroadcastUrl(rewritten);
-            } catch (...) {
-            }
+            if (_run.webView)
+                RunLoggingFailure("[Router] Redirect load error", [&] { _run.webView->LoadUrl(rewritten); });
+            BroadcastUrl(rewritten);
             _run.lastKnownUrl = rewritten;
         }
-        try {
-            if (_maskController)
+        if (_maskController)
+            RunLoggingFailure("[Router] Mask update error", [&] {
                 _maskController->HandleUrlChanged(_run.lastKnownUrl.empty() ? url : _run.lastKnownUrl);
-        } catch (...) {
-        }
+            });
     }
     UpdateTitleAndUrlUI();
 }
@@ -213,18 +154,12 @@ Task<void> ChannelWebViewRouter::ReloadAsync() {
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
     if (!self) co_return;
-    try {
-        if (_run.webView) _run.webView->Reload();
-    } catch (...) {
-    }
+    if (_run.webView) RunLoggingFailure("[Router] Reload error", [&] { _run.webView->Reload(); });
     SetLoading(true);
 }
 
 void ChannelWebViewRouter::Stop() {
-    try {
-        if (_run.webView) _run.webView->StopLoad();
-    } catch (...) {
-    }
+    if (_run.webView) RunLoggingFailure("[Router] Stop error", [&] { _run.webView->StopLoad(); });
     SetLoading(false);
 }
 
@@ -245,25 +180,11 @@ Task<void> ChannelWebViewRouter::ResetToHomeAndHideAsync(int settleMs) {
     if (!self) co_return;
     if (const auto page = _run.webView) {
         _run.isResetting = true;
-        try {
-            page->StopLoad();
-        } catch (...) {
-        }
-        if (hardResetOnHide) {
-            Task<void> kill = RunScriptQuietlyAsync(page, KILL_AUDIO_SCRIPT);
-            co_await kill;
-            if (!self) co_return;
-            LoadBlankPage();
-            Task<bool> blank = WaitForLoadCompleteAsync(BLANK_LOAD_TIMEOUT_MS);
-            co_await blank;
-            if (!self) co_return;
-        }
+        Task<void> clear = PageResetter{hardResetOnHide, blankHtml}.ClearAsync(page);
+        co_await clear;
+        if (!self) co_return;
         if (!text::IsBlank(homeUrl)) {
-            try {
-                page->LoadUrl(ApplyUrlRewrite(homeUrl, false));
-            } catch (...) {
-            }
-            Task<bool> home = WaitForLoadCompleteAsync(HOME_LOAD_TIMEOUT_MS);
+            Task<void> home = PageResetter::OpenHomeAsync(page, ApplyUrlRewrite(homeUrl, false));
             co_await home;
             if (!self) co_return;
         }
@@ -281,18 +202,6 @@ Task<void> ChannelWebViewRouter::ResetToHomeAndHideAsync(int settleMs) {
     LogInfo("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off).");
 }
 
-void ChannelWebViewRouter::LoadBlankPage() {
-    try {
-        _run.webView->LoadHtml(blankHtml);
-        return;
-    } catch (...) {
-    }
-    try {
-        _run.webView->LoadUrl(FALLBACK_BLANK_PREFIX + plat::Uri::EscapeDataString(FALLBACK_BLANK_HTML));
-    } catch (...) {
-    }
-}
-
 void ChannelWebViewRouter::HideObjects() {
     Unfreeze();
     if (panelToActivate) panelToActivate->SetActive(false);
@@ -302,23 +211,7 @@ void ChannelWebViewRouter::HideObjects() {
 }
 
 Task<bool> ChannelWebViewRouter::WaitForLoadCompleteAsync(int timeoutMs) {
-    const auto page = _run.webView;
-    if (!page) co_return true;
-    auto wait = std::make_shared<LoadWait>();
-    wait->page = page;
-    try {
-        wait->listener = page->LoadProgressChanged.AddListener([wait](float progress) {
-            if (progress < 1 || wait->done) return;
-            wait->done = true;
-            wait->Unsubscribe();
-            wait->result.TrySetResult(true);
-        });
-    } catch (...) {
-        co_return true;
-    }
-    StartTask(LoadWatchdogAsync(wait, timeoutMs));
-    Task<bool> finished = wait->result.GetTask();
-    co_return co_await finished;
+    return PageResetter::WaitForLoadCompleteAsync(_run.webView, timeoutMs);
 }
 
 // --- Media and the current URL -----------------------------------------------------------------
@@ -328,18 +221,8 @@ Task<void> ChannelWebViewRouter::SoftPauseMediaAsync(bool mute, bool pauseVideos
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
     if (!self || !_run.webView) co_return;
-    const auto page = _run.webView;
-    try {
-        if (pauseVideos) {
-            Task<void> pause = page->RunScriptInEveryFrame(PAUSE_MEDIA_SCRIPT);
-            co_await pause;
-        }
-        if (mute) {
-            Task<void> silence = page->RunScriptInEveryFrame(MUTE_MEDIA_SCRIPT);
-            co_await silence;
-        }
-    } catch (...) {
-    }
+    Task<void> pause = PageResetter::PauseMediaAsync(_run.webView, mute, pauseVideos);
+    co_await pause;
 }
 
 std::string ChannelWebViewRouter::SafeCurrentUrl() const {
