@@ -73,7 +73,7 @@ void ChannelWebViewRouter::Awake() {
     plat::WebViewSettings::SetAutoplay(true);
     EnsureEventSystem();
     AutoWire();
-    WireButtons();
+    WireToolbarButtons(*this, ChromeButtons(), RouterToolbarActions(*this));
     SetLoading(false);
     SetNavState(false, false);
     _run.rules = PlatformRuleChain(platformRules);
@@ -116,28 +116,8 @@ void ChannelWebViewRouter::AutoWire() {
     }
 }
 
-void ChannelWebViewRouter::WireButtons() {
-    Ref<ChannelWebViewRouter> self(this);
-    if (homeButton)
-        homeButton->onClick.AddListener([self] {
-            if (self) self->StartTask(self->GoHomeAsync());
-        });
-    if (backButton)
-        backButton->onClick.AddListener([self] {
-            if (self) self->StartTask(self->GoBackAsync());
-        });
-    if (forwardButton)
-        forwardButton->onClick.AddListener([self] {
-            if (self) self->StartTask(self->GoForwardAsync());
-        });
-    if (reloadButton)
-        reloadButton->onClick.AddListener([self] {
-            if (self) self->Reload();
-        });
-    if (stopButton)
-        stopButton->onClick.AddListener([self] {
-            if (self) self->Stop();
-        });
+ToolbarButtons ChannelWebViewRouter::ChromeButtons() const {
+    return {backButton, forwardButton, homeButton, reloadButton, stopButton};
 }
 
 void ChannelWebViewRouter::FindMaskController() {
@@ -312,8 +292,7 @@ void ChannelWebViewRouter::SetLoading(bool loading) {
     if (_run.isLoading == loading) return;
     _run.isLoading = loading;
     if (loadingIndicator) loadingIndicator->SetActive(loading);
-    if (reloadButton) reloadButton->set_interactable(!loading);
-    if (stopButton) stopButton->set_interactable(loading);
+    ShowLoadingOn(ChromeButtons(), loading);
     OnLoadingChanged.Invoke(loading);
 }
 
@@ -322,8 +301,7 @@ void ChannelWebViewRouter::SetNavState(bool canBack, bool canFwd) {
     _run.canGoForward = canFwd;
     if (backButton) backButton->set_interactable(canBack || !text::IsBlank(homeUrl));
     if (forwardButton) forwardButton->set_interactable(canFwd);
-    if (reloadButton) reloadButton->set_interactable(!_run.isLoading);
-    if (stopButton) stopButton->set_interactable(_run.isLoading);
+    ShowLoadingOn(ChromeButtons(), _run.isLoading);
     OnHistoryStateChanged.Invoke(canBack, canFwd);
 }
 

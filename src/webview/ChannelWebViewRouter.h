@@ -23,6 +23,7 @@
 #include "webview/PlatformRuleBase.h"
 #include "webview/PlatformRuleChain.h"
 #include "webview/RouterUrlHandler.h"
+#include "webview/ToolbarButtons.h"
 
 class NavigationGate;
 
@@ -158,7 +159,7 @@ private:
 
     void EnsureEventSystem();
     void AutoWire();
-    void WireButtons();
+    ToolbarButtons ChromeButtons() const;
     void FindMaskController();
     // Lifts a SetUiInteractable(false): the panel takes touches again.
     void Unfreeze();

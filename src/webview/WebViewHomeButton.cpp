@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "webview/ToolbarButtons.h"
 #include "webview/WebViewPageAccess.h"
 
 using namespace eng;
@@ -57,23 +58,15 @@ Task<std::shared_ptr<plat::IWebPage>> WebViewHomeButton::TakePageAsync() {
 }
 
 void WebViewHomeButton::WireButtons() {
-    Ref<WebViewHomeButton> self(this);
-    if (homeButton)
-        homeButton->onClick.AddListener([self] {
-            if (self) self->NavigateHome();
-        });
-    if (backButton)
-        backButton->onClick.AddListener([self] {
-            if (self) self->StartTask(self->GoBackSmartAsync());
-        });
-    if (forwardButton)
-        forwardButton->onClick.AddListener([self] {
-            if (self) self->StartTask(self->GoForwardIfPossibleAsync());
-        });
-    if (reloadButton)
-        reloadButton->onClick.AddListener([self] {
-            if (self && self->_run.webView) self->_run.webView->Reload();
-        });
+    WireToolbarButtons(*this, {backButton, forwardButton, homeButton, reloadButton, nullptr},
+                       {.back = [this] { StartTask(GoBackSmartAsync()); },
+                        .forward = [this] { StartTask(GoForwardIfPossibleAsync()); },
+                        .home = [this] { NavigateHome(); },
+                        .reload =
+                            [this] {
+                                if (_run.webView) _run.webView->Reload();
+                            },
+                        .stop = nullptr});
 }
 
 // The button's own task, like StartAsync.

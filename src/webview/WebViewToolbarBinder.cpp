@@ -21,37 +21,11 @@ void WebViewToolbarBinder::Awake() {
     }
     router->OnHistoryStateChanged.AddListener(this, &WebViewToolbarBinder::OnHistoryChanged);
     router->OnLoadingChanged.AddListener(this, &WebViewToolbarBinder::OnLoadingChanged);
-    WireButtons();
+    WireToolbarButtons(*this, Buttons(), RouterToolbarActions(*router));
 }
 
-void WebViewToolbarBinder::OnDestroy() {
-    if (!router) return;
-    router->OnHistoryStateChanged.RemoveListener(this, &WebViewToolbarBinder::OnHistoryChanged);
-    router->OnLoadingChanged.RemoveListener(this, &WebViewToolbarBinder::OnLoadingChanged);
-}
-
-void WebViewToolbarBinder::WireButtons() {
-    Ref<ChannelWebViewRouter> target = router;
-    if (backButton)
-        backButton->onClick.AddListener([target] {
-            if (target) target->GoBackAsync();
-        });
-    if (forwardButton)
-        forwardButton->onClick.AddListener([target] {
-            if (target) target->GoForwardAsync();
-        });
-    if (homeButton)
-        homeButton->onClick.AddListener([target] {
-            if (target) target->GoHomeAsync();
-        });
-    if (reloadButton)
-        reloadButton->onClick.AddListener([target] {
-            if (target) target->Reload();
-        });
-    if (stopButton)
-        stopButton->onClick.AddListener([target] {
-            if (target) target->Stop();
-        });
+ToolbarButtons WebViewToolbarBinder::Buttons() const {
+    return {backButton, forwardButton, homeButton, reloadButton, stopButton};
 }
 
 void WebViewToolbarBinder::OnHistoryChanged(bool canBack, bool canFwd) {
@@ -59,7 +33,4 @@ void WebViewToolbarBinder::OnHistoryChanged(bool canBack, bool canFwd) {
     SetInteractable(forwardButton, canFwd);
 }
 
-void WebViewToolbarBinder::OnLoadingChanged(bool loading) {
-    SetInteractable(reloadButton, !loading);
-    SetInteractable(stopButton, loading);
-}
+void WebViewToolbarBinder::OnLoadingChanged(bool loading) { ShowLoadingOn(Buttons(), loading); }

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "webview/ChannelWebViewRouter.h"
+#include "webview/ToolbarButtons.h"
 
 class WebViewToolbarBinder : public eng::Behaviour {
 public:
@@ -17,10 +18,9 @@ public:
     eng::Ref<eng::Button> stopButton;
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
-    void WireButtons();
+    ToolbarButtons Buttons() const;
     void OnHistoryChanged(bool canBack, bool canFwd);
     void OnLoadingChanged(bool loading);
 };
