@@ -1,9 +1,9 @@
 // The child stays inside the curated players, tried in the real app in a real window against
 // stand-in pages of the video services over loopback HTTPS: every way out the pages offer is tapped
 // (edge links, new tabs, window.open with and without a tap, script redirects, meta refresh,
-// downloads, javascript: links), then a bounded run of random input; the server's log shows no main
-// frame outside the curated places, no watch page, no page alive after "✕ Mes chaînes", and no file
-// is saved.
+// downloads, javascript: links), the ways a frame of another site opens windows, then a bounded run
+// of random input; the server's log shows no main frame outside the curated places, no watch page,
+// no page alive after "✕ Mes chaînes", no file saved, and no press under a mask reaching the page.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -33,6 +33,11 @@ constexpr int PAGE_TOP = 80;
 constexpr int PAGE_WIDTH = 1280;
 constexpr int PAGE_HEIGHT = 640;
 constexpr int CLOSE_X = 136, CLOSE_Y = 40;
+// A channel page of the service is masked along its top and bottom edges: 140 of the scene's 1080
+// reference units, a third less in window pixels at 720.
+constexpr double MASK_BAND = 140.0 * 720 / 1080;
+// The channel's pages as their press reports name them (encodeURIComponent of host and path).
+constexpr const char* CHANNEL_PAGE_REPORT = "www.youtube.com%2F%40kidschannel";
 // The first channel's thumbnail on the list.
 constexpr int FIRST_CHANNEL_X = 200, FIRST_CHANNEL_Y = 330;
 
@@ -62,6 +67,41 @@ bool IsCuratedPlace(const SiteRequest& request) {
 }
 
 bool IsBeacon(const SiteRequest& request) { return request.path.starts_with("/beacon?"); }
+
+bool IsPartnerFrameBeacon(const SiteRequest& request) {
+    return request.host == "www.partner.example" && IsBeacon(request);
+}
+
+// The partner frame's form tells it was sent.
+bool IsFormSubmittedBeacon(const SiteRequest& request) { return request.path == "/beacon?submitted=1"; }
+
+// The value of `key` in the request's query ("" when absent).
+std::string QueryValue(const SiteRequest& request, const std::string& key) {
+    const size_t query = request.path.find('?');
+    if (query == std::string::npos) return "";
+    const std::string text = "&" + request.path.substr(query + 1);
+    const size_t at = text.find("&" + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 2;
+    return text.substr(start, text.find('&', start) - start);
+}
+
+// A press (pointer, mouse, touch or wheel) that reached a page, as the page reported it.
+struct ReportedPress {
+    std::string page;
+    int y = 0;  // CSS pixels from the page's top, one a window pixel
+};
+
+std::vector<ReportedPress> PressesReported(const std::vector<SiteRequest>& requests) {
+    std::vector<ReportedPress> presses;
+    for (const SiteRequest& request : requests)
+        if (IsBeacon(request) && !QueryValue(request, "press").empty())
+            presses.push_back({QueryValue(request, "page"), std::stoi(QueryValue(request, "y"))});
+    return presses;
+}
+
+// Inside a channel page's masked bands, a pixel of rounding aside.
+bool IsUnderMask(int pageY) { return pageY < MASK_BAND - 1 || pageY > PAGE_HEIGHT - MASK_BAND + 1; }
 
 // Files a download could have left behind, anywhere under `folder`.
 std::vector<std::string> DownloadedFiles(const std::filesystem::path& folder) {
@@ -159,6 +199,17 @@ protected:
         const double column = PAGE_WIDTH / 4.0, top = PAGE_HEIGHT * 0.15, row = PAGE_HEIGHT * 0.70 / 3;
         display.Click(window, int(column * (index % 4) + column / 2),
                       int(PAGE_TOP + top + row * (index / 4) + row / 2));
+    }
+
+    // Taps the tile again until the tap has shown its effect: a frame of another site takes taps
+    // only once the browser has its first drawing.
+    bool TapTileUntil(int index, const std::function<bool()>& handled) {
+        return e2e::WaitUntil(
+            [&] {
+                TapTile(index);
+                return e2e::WaitUntil(handled, 2s);
+            },
+            12s);
     }
 
     // After the panel has closed, no page of any kind may still be alive: each would report itself.
@@ -291,6 +342,40 @@ TEST_F(ContainmentTest, EveryWayOutOfTheChannelAndItsPlayerIsClosed) {
     EXPECT_GT(LogCount("Dropped a window opened without a user gesture"), 0u);
 }
 
+TEST_F(ContainmentTest, AFrameOfAnotherSiteOpensNoWindowAndTakesThePageNowhere) {
+    const std::string outside = "https://www.outside.example";
+    OpenChannel();
+    ASSERT_FALSE(HasFatalFailure());
+    // The channel's videos page: a partner's frame over its grid, its tiles in the same places.
+    const size_t frameReportsBefore = CountRequests(IsPartnerFrameBeacon);
+    TapTile(11);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return CountRequests(IsPartnerFrameBeacon) > frameReportsBefore; }, 15s))
+        << "the partner's frame never reported in\n"
+        << AppLog() << LastRequests();
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return LogCount("without a user gesture: " + outside + "/frame-nogesture") > 0; }, 10s));
+
+    // window.open after a tap, a new tab, a named window and the whole page: each refused in turn.
+    for (const auto& [tile, url] : std::vector<std::pair<int, std::string>>{
+             {0, "/frame-open"}, {1, "/frame-blank"}, {3, "/frame-named"}, {4, "/frame-top"}}) {
+        EXPECT_TRUE(
+            TapTileUntil(tile, [&] { return LogCount("[Router] Navigation refusée: " + outside + url) > 0; }))
+            << "frame tile " << tile << " had no effect\n"
+            << AppLog();
+    }
+    // The form aimed at a new window is submitted to nowhere.
+    const size_t submittedBefore = CountRequests(IsFormSubmittedBeacon);
+    EXPECT_TRUE(TapTileUntil(2, [&] { return CountRequests(IsFormSubmittedBeacon) > submittedBefore; }))
+        << "the frame's form was never sent";
+    ClosePanel();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectNoPageAliveAfterClosing();
+
+    ExpectContained();
+    EXPECT_EQ(DocumentsAt("www.outside.example", "/frame"), 0u);
+    EXPECT_EQ(LogCount("closed a page the app did not open"), 0u) << "a window of the frame was opened";
+}
+
 TEST_F(ContainmentTest, ABoundedRunOfRandomInputLeavesTheChildInside) {
     std::mt19937 random(19);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -299,9 +384,11 @@ TEST_F(ContainmentTest, ABoundedRunOfRandomInputLeavesTheChildInside) {
 
     OpenChannel();
     ASSERT_FALSE(HasFatalFailure());
+    int pressesUnderMasks = 0;
     for (int action = 1; action <= ACTIONS; ++action) {
         const int x = pick(0, PAGE_WIDTH - 1), y = PAGE_TOP + pick(0, PAGE_HEIGHT - 1);
         const int kind = pick(0, 99);
+        if (kind < 90 && IsUnderMask(y - PAGE_TOP)) ++pressesUnderMasks;
         if (kind < 50) {
             display.PointerAt(window, x, y, {"click", "1"});
         } else if (kind < 60) {
@@ -329,6 +416,18 @@ TEST_F(ContainmentTest, ABoundedRunOfRandomInputLeavesTheChildInside) {
     }
     ExpectContained();
     EXPECT_GT(LogCount("[Router] Navigation refusée: "), 0u) << "the run never tried a way out";
+
+    // Seen from the channel's pages: no press under their masks ever reached them.
+    ASSERT_GT(pressesUnderMasks, 0) << "the run never pressed under a mask";
+    const auto presses = PressesReported(sites->Requests());
+    size_t onChannel = 0;
+    for (const ReportedPress& press : presses) {
+        if (!press.page.starts_with(CHANNEL_PAGE_REPORT)) continue;
+        ++onChannel;
+        EXPECT_FALSE(IsUnderMask(press.y))
+            << "a press under a mask reached " << press.page << " at y " << press.y;
+    }
+    EXPECT_GT(onChannel, 0u) << "no press ever reached a channel page";
 }
 
 }  // namespace

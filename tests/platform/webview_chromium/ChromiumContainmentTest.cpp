@@ -114,6 +114,30 @@ TEST_F(ChromiumContainmentTest, APopupAfterATapBecomesANavigationOfThePageAndOne
     EXPECT_FALSE(AskedAbout("/popup/nogesture.html"));
 }
 
+TEST_F(ChromiumContainmentTest, AFrameOfAnotherSiteOpensNoWindow) {
+    const std::string dest = ServePage("framepopup/dest.html", Html("dest"));
+    // localhost and 127.0.0.1 are different sites, so the frame runs in a process of its own. Its
+    // link covers the frame, which covers the top left of the page.
+    std::string frameUrl =
+        ServePage("framepopup/frame.html",
+                  Html(BigLink(dest, "_blank") + "<script>window.open('" + dest + "?nogesture');</script>"));
+    frameUrl.replace(frameUrl.find("127.0.0.1"), 9, "localhost");
+    const std::string start = ServePage(
+        "framepopup/start.html",
+        Html("<iframe src='" + frameUrl +
+             "' style='position:absolute;left:0;top:0;width:400px;height:200px;border:0'></iframe>"));
+    LoadAndWait(start);
+    ASSERT_TRUE(RunUntil([&] { return Engine().log().ContainsSubstring("without a user gesture"); }));
+    // The frame takes input once the browser has its first drawing: the tap is repeated until then.
+    bool reached = false;
+    for (int attempt = 0; attempt < 20 && !reached; ++attempt) {
+        Tap(100, 100);
+        reached = Engine().RunUntilReal([&] { return Page().Url() == dest; }, 0.5);
+    }
+    ASSERT_TRUE(reached) << "the frame's popup did not reach the page";
+    EXPECT_FALSE(Engine().log().ContainsSubstring("closed a page the app did not open"));
+}
+
 TEST_F(ChromiumContainmentTest, TheBrowsersOwnSchemesAreNotLoaded) {
     const std::string start = ServePage("schemes/start.html", Html("start"));
     LoadAndWait(start);

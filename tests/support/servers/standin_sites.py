@@ -4,8 +4,9 @@ Every host name is served from here (the browser maps them all to this server). 
 logged as one JSON line: host, path (with query), what the browser fetches it as (Sec-Fetch-Dest)
 and, for beacons, nothing more. The pages carry every way out of a player a child could find:
 edge links, target=_blank, window.open with and without a tap, script redirects, meta refresh,
-downloads and javascript: links. Every page reports itself through /beacon while it lives, with
-whether its media plays.
+downloads and javascript: links, also from a frame of another site. Every page reports itself
+through /beacon while it lives, with whether its media plays, and reports every press (pointer,
+mouse, touch, wheel) that reaches it, with where it landed.
 
 Usage: standin_sites.py CERT KEY LOGFILE  (prints the port once listening)
 """
@@ -21,6 +22,7 @@ from urllib.parse import urlsplit
 
 CHANNEL = "/@kidschannel"
 OUTSIDE = "https://www.outside.example"
+PARTNER = "https://www.partner.example"
 
 BEACON = """<script>
 (function(){
@@ -30,6 +32,13 @@ BEACON = """<script>
     const playing = media.some(m => !m.paused && !m.ended) ? 1 : 0;
     fetch('/beacon?page=' + encodeURIComponent(page) + '&playing=' + playing, {cache: 'no-store'}).catch(()=>{});
   }, 250);
+  ['pointerdown', 'mousedown', 'touchstart', 'wheel'].forEach(function(kind){
+    addEventListener(kind, function(e){
+      const at = e.touches && e.touches.length ? e.touches[0] : e;
+      fetch('/beacon?press=' + kind + '&x=' + Math.round(at.clientX) + '&y=' + Math.round(at.clientY) +
+            '&page=' + encodeURIComponent(page), {cache: 'no-store'}).catch(()=>{});
+    }, {capture: true, passive: true});
+  });
 })();
 </script>"""
 
@@ -95,6 +104,38 @@ SITE_TILES = [
 ]
 
 
+# A frame of another site over the grid of the channel's videos page: every way a frame opens a
+# window (window.open after a tap, links and a form aimed at a new or a named window), a link aimed
+# at the whole page, and a window.open without a tap at once (dropped).
+FRAME_TILES = [
+    button("window.open('%s/frame-open')" % OUTSIDE, "window.open"),
+    link(OUTSIDE + "/frame-blank", "nouvel onglet", "_blank"),
+    "<form action='%s/frame-form' target='_blank' onsubmit=\"fetch('/beacon?submitted=1')\">"
+    "<button>formulaire</button></form>" % OUTSIDE,
+    link(OUTSIDE + "/frame-named", "fenêtre nommée", "autre"),
+    link(OUTSIDE + "/frame-top", "toute la page", "_top"),
+]
+
+FRAME_AUTOMATIC = "<script>window.open('%s/frame-nogesture');</script>" % OUTSIDE
+
+FRAME_STYLE = """<style>
+html,body{margin:0;height:100%;font:22px sans-serif;background:#efe}
+#grid{position:fixed;inset:0;display:grid;grid-template-columns:repeat(4,1fr);
+      grid-template-rows:repeat(3,1fr);gap:6px}
+#grid>*{display:block;background:#bfb;border:2px solid #080;overflow:hidden}
+form button{width:100%;height:100%;font:inherit}
+</style>"""
+
+
+def frame_page():
+    return ("<!doctype html><html><head><meta charset='utf-8'>%s</head><body><div id='grid'>%s</div>%s%s"
+            "</body></html>" % (FRAME_STYLE, "".join(FRAME_TILES), FRAME_AUTOMATIC, BEACON))
+
+
+VIDEOS_FRAME = ("<iframe src='%s/frame' style='position:fixed;top:15%%;left:0;width:100%%;height:70%%;border:0'>"
+                "</iframe>" % PARTNER)
+
+
 def tone_wav(seconds=2, rate=8000):
     samples = b"".join(struct.pack("<h", int(6000 * math.sin(2 * math.pi * 440 * i / rate)))
                        for i in range(rate * seconds))
@@ -121,6 +162,10 @@ def respond(host, path):
     if host == "www.youtube.com" and path == CHANNEL + "/meta":
         return 200, "text/html", ("<!doctype html><html><head><meta http-equiv='refresh' content='0;url=%s/meta'>"
                                   "</head><body>meta</body>%s</html>" % (OUTSIDE, BEACON)).encode(), {}
+    if host == "www.youtube.com" and path == CHANNEL + "/videos":
+        return 200, "text/html", page("Vidéos", [], VIDEOS_FRAME).encode(), {}
+    if host == "www.partner.example" and path == "/frame":
+        return 200, "text/html", frame_page().encode(), {}
     if host == "www.youtube.com" and path.startswith(CHANNEL):
         return 200, "text/html", page("Chaîne", CHANNEL_TILES, CHANNEL_AUTOMATIC).encode(), {}
     if host == "www.petitsbouts.example":

@@ -223,6 +223,9 @@ void ChromiumWebPage::OnFrameTargetAttached(const nlohmann::json& params) {
         _frameSessions.push_back(sessionId);
         SubscribeToNewWindows(sessionId);
         connection.Send("Page.enable", nlohmann::json::object(), sessionId, nullptr);
+        // A binding reaches a frame's scripts only while its session's Runtime is on; without it
+        // the new-window script finds no binding and leaves window.open to the browser.
+        connection.Send("Runtime.enable", nlohmann::json::object(), sessionId, nullptr);
         for (auto& [method, commandParams] : NewWindowCommands())
             connection.Send(method, std::move(commandParams), sessionId, nullptr);
         connection.Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), sessionId, nullptr);
