@@ -39,11 +39,6 @@ float WatchHistoryChart::ColumnCenterX(size_t index) const {
     return rectTransform()->rect().x + ColumnWidth() * (static_cast<float>(index) + 0.5f);
 }
 
-float WatchHistoryChart::BarHeight(size_t index) const {
-    if (index >= _bars.size()) return 0;
-    return static_cast<float>(TotalOf(_bars[index]) / ScaleSeconds()) * rectTransform()->rect().height;
-}
-
 void WatchHistoryChart::OnPopulateMesh(MeshBuilder& builder) {
     const Rect area = rectTransform()->rect();
     builder.AddQuad({area.x, area.y, area.width, BASELINE_THICKNESS}, Color32(baselineColor), {});

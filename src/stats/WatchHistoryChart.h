@@ -24,17 +24,14 @@ public:
     // Oldest day first.
     void SetBars(std::vector<Bar> bars);
     const std::vector<Bar>& Bars() const { return _bars; }
-    // The column of day `index` in the graphic's rectangle (for the labels under and over the bars).
-    float ColumnCenterX(size_t index) const;
-    float ColumnWidth() const;
-    // The top of bar `index`, from the rectangle's bottom.
-    float BarHeight(size_t index) const;
 
 protected:
     void OnPopulateMesh(eng::MeshBuilder& builder) override;
 
 private:
     double ScaleSeconds() const;
+    float ColumnWidth() const;
+    float ColumnCenterX(size_t index) const;
 
     std::vector<Bar> _bars;
 };

@@ -132,7 +132,8 @@ SceneObject* BuildHistoryPage(WatchTimeTracker& tracker) {
     return canvas;
 }
 
-// Everything that lies over the page while a channel is open but not seen.
+// Everything that lies over the page while a channel is open but not seen (so this builder comes after
+// the builders of those screens).
 std::vector<Ref<SceneObject>> CoveringScreens(const MainSceneParts& parts) {
     std::vector<Ref<SceneObject>> screens = {parts.limitScreen, parts.loadingCover->coverRoot};
     Transform* page = parts.webView->transform()->parent();
