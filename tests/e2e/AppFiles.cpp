@@ -23,4 +23,16 @@ bool DecodePng(const std::filesystem::path& path, eng::Texture2D& image) {
            plat::ImageCodec::Decode(data, image);
 }
 
+void WriteOneChannelAssets(const std::filesystem::path& folder, const std::string& name,
+                           const std::string& url) {
+    std::filesystem::copy(std::string(TAVOLIN_SOURCE_DIR) + "/assets", folder,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(folder / "BaseContent.json", std::ios::trunc)
+        << R"({"version": 1, "lastUpdatedUtc": "2026-12-01T00:00:00Z", "channels": [{"id": "test",
+           "name": ")"
+        << name << R"(", "url": ")" << url << R"(", "image": {"src":
+           "local://Channels/Images/pbs_kids.png", "aspect": "16:9"}, "category": "Dessins animés",
+           "enabled": true, "userPref": 1}]})";
+}
+
 }  // namespace e2e

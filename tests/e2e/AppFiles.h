@@ -16,5 +16,9 @@ inline constexpr const char* OFFLINE_CONTENT_SERVER = "http://127.0.0.1:9";
 std::string ReadFile(const std::filesystem::path& path);
 // True when the file is a PNG that decodes into `image`.
 bool DecodePng(const std::filesystem::path& path, eng::Texture2D& image);
+// Copies the shipped read-only data into `folder` with a base list of one channel ("test", `name`, at
+// `url`, with a bundled picture), for the app's `--assets`.
+void WriteOneChannelAssets(const std::filesystem::path& folder, const std::string& name,
+                           const std::string& url);
 
 }  // namespace e2e

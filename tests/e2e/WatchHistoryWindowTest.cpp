@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "AppFiles.h"
 #include "AppWindow.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/WatchHistoryTable.h"
@@ -51,14 +51,7 @@ protected:
     void StartWithTheChannel() {
         server.WriteFile("page.html", PAGE_HTML);
         const auto assets = app.Folder() / "assets";
-        std::filesystem::copy(std::string(TAVOLIN_SOURCE_DIR) + "/assets", assets,
-                              std::filesystem::copy_options::recursive);
-        std::ofstream(assets / "BaseContent.json", std::ios::trunc)
-            << R"({"version": 1, "lastUpdatedUtc": "2026-12-01T00:00:00Z", "channels": [{"id": "test",
-               "name": ")"
-            << CHANNEL_NAME << R"(", "url": ")" << server.Url("page.html") << R"(", "image": {"src":
-               "local://Channels/Images/pbs_kids.png", "aspect": "16:9"}, "category": "Dessins animés",
-               "enabled": true, "userPref": 1}]})";
+        e2e::WriteOneChannelAssets(assets, CHANNEL_NAME, server.Url("page.html"));
         ASSERT_TRUE(app.Start({"--scene", "MainApp", "--assets", assets.string()})) << app.Log();
     }
 

@@ -5,9 +5,9 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
+#include "AppFiles.h"
 #include "AppWindow.h"
 #include "WindowCapture.h"
 #include "platform/prefs/Prefs.h"
@@ -42,16 +42,7 @@ protected:
     bool NeedsBrowser() const override { return true; }
 
     // The shipped read-only data with a base list of one channel at `url`.
-    void PrepareAssets(const std::string& url) {
-        std::filesystem::copy(std::string(TAVOLIN_SOURCE_DIR) + "/assets", assets,
-                              std::filesystem::copy_options::recursive);
-        std::ofstream(assets / "BaseContent.json", std::ios::trunc)
-            << R"({"version": 1, "lastUpdatedUtc": "2026-12-01T00:00:00Z", "channels": [{"id": "test",
-               "name": ")"
-            << CHANNEL_NAME << R"(", "url": ")" << url << R"(", "image": {"src":
-               "local://Channels/Images/pbs_kids.png", "aspect": "16:9"}, "category": "Dessins animés",
-               "enabled": true, "userPref": 1}]})";
-    }
+    void PrepareAssets(const std::string& url) { e2e::WriteOneChannelAssets(assets, CHANNEL_NAME, url); }
 
     void StartApp() {
         ASSERT_TRUE(app.Start({"--scene", "MainApp", "--assets", assets.string()})) << app.Log();
