@@ -48,7 +48,7 @@ bool AppShell::ConfigureFolders() {
     if (!_options.assetsDir.empty()) {
         std::error_code error;
         if (!std::filesystem::is_directory(_options.assetsDir, error)) {
-            eng::Log::Error("Dossier des données en lecture seule introuvable : " + _options.assetsDir);
+            eng::Log::Error("[App] Dossier des données en lecture seule introuvable : " + _options.assetsDir);
             return false;
         }
         plat::DataFolders::SetReadOnlyOverride(std::filesystem::absolute(_options.assetsDir));
@@ -78,7 +78,7 @@ bool AppShell::WriteScreenshot() {
     if (_options.screenshotPath.empty()) return true;
     std::string error;
     if (_display->SaveScreenshot(_options.screenshotPath, &error)) return true;
-    eng::Log::Error("Capture d'écran impossible : " + error);
+    eng::Log::Error("[App] Capture d'écran impossible : " + error);
     return false;
 }
 
@@ -100,7 +100,7 @@ int AppShell::Run() {
     RegisterScenes();
     std::string start = _options.sceneName.empty() ? StartSceneName() : _options.sceneName;
     if (!eng::SceneManager::HasScene(start)) {
-        eng::Log::Error("Scène de départ inconnue : " + start);
+        eng::Log::Error("[App] Scène de départ inconnue : " + start);
         return 2;
     }
     eng::SceneManager::LoadSceneNow(start);

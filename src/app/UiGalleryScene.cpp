@@ -64,7 +64,7 @@ void AddButton(Transform* root) {
         ++*clicks;
         std::string shown = "Clicked " + std::to_string(*clicks) + (*clicks == 1 ? " time" : " times");
         if (Text* label = statusRef.Get()) label->set_text(shown);
-        Log::Info("UiGallery: " + shown);
+        Log::Info("[UiGallery] " + shown);
     });
 }
 
@@ -121,7 +121,7 @@ void AddDropdown(Transform* root) {
 
     dropdown->AddOptions(std::vector<std::string>{"Red", "Green", "Blue"});
     dropdown->onValueChanged.AddListener(
-        [](int value) { Log::Info("UiGallery: colour " + std::to_string(value) + " picked"); });
+        [](int value) { Log::Info("[UiGallery] Colour " + std::to_string(value) + " picked"); });
 }
 
 void AddScrollList(Transform* root) {

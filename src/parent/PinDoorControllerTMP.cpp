@@ -94,7 +94,7 @@ void PinDoorControllerTMP::LoadStoredPin() {
     const std::string stored = plat::Prefs::Instance().GetString(prefsKey, "");
     if (stored.empty()) return;
     if (PinHash::DigitCount(stored) <= 0) {
-        Log::Warning("PinDoorControllerTMP: PIN enregistré illisible, PIN par défaut conservé.");
+        Log::Warning("[PinDoorControllerTMP] PIN enregistré illisible, PIN par défaut conservé.");
         return;
     }
     SetCorrectPin(stored);

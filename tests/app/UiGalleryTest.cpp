@@ -35,7 +35,7 @@ TEST(UiGallery, TheButtonCountsClicksAndTheDropDownPicksAColour) {
     EXPECT_FALSE(dropdown->IsExpanded());
     EXPECT_EQ(dropdown->value(), 2);
     EXPECT_EQ(dropdown->captionText->text(), "Blue");
-    EXPECT_TRUE(engine.log().Contains("UiGallery: colour 2 picked"));
+    EXPECT_TRUE(engine.log().Contains("[UiGallery] Colour 2 picked"));
 }
 
 TEST(UiGallery, FastPathsDrawItLikeTriangles) {

@@ -65,7 +65,7 @@ protected:
     // reports it.
     bool ClickTheButton() {
         return app.ClickUntil(
-            {170, 135}, [&] { return app.LogHas("UiGallery: Clicked"); }, 20s);
+            {170, 135}, [&] { return app.LogHas("[UiGallery] Clicked"); }, 20s);
     }
 
     const std::filesystem::path shot = app.Folder() / "window.png";
