@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
-#include "notify/NotificationCenter.h"
 #include "parent/ParentAdminModeService.h"
 #include "parent/ParentAdminUiOrchestrator.h"
 
@@ -20,10 +19,6 @@ namespace {
 // Rows whose extent reaches within this distance of the viewport exist as views.
 constexpr float VISIBILITY_MARGIN = 50;
 constexpr float SMOOTH_SCROLL_SECONDS = 0.25f;
-constexpr float TOAST_SECONDS = 2.2f;
-constexpr float WARNING_TOAST_SECONDS = 2.4f;
-
-std::string Quoted(const std::string& name) { return "“" + name + "”"; }
 
 RectTransform* RectOf(const SceneObject& object) { return dynamic_cast<RectTransform*>(object.transform()); }
 
@@ -253,9 +248,15 @@ void ChannelListView::PlaceItem(int index, float top) {
     view->Bind(
         Rows()[index].item, [this](const auto& item) { HandleItemOpen(item); },
         [this](const auto& item) { HandleItemEdit(item); },
-        [this](const auto& item) { HandleItemDelete(item); },
-        [this](const auto& item) { HandleItemMask(item); },
-        [this](const auto& item) { HandleItemUnmask(item); });
+        [this](const auto& item) {
+            if (item) RowActions().Delete(*item);
+        },
+        [this](const auto& item) {
+            if (item) RowActions().Mask(*item);
+        },
+        [this](const auto& item) {
+            if (item) RowActions().Unmask(*item);
+        });
 }
 
 void ChannelListView::PlaceHeader(int index, float top) {
@@ -541,59 +542,7 @@ void ChannelListView::HandleAddClicked() {
     }
 }
 
-void ChannelListView::HandleItemDelete(const std::shared_ptr<ChannelItem>& item) {
-    ChannelsManager* manager = ChannelsManager::Instance();
-    if (!item || !manager) return;
-    bool wasDisabled = false;
-    if (!manager->RemoveOrDisable(item->id, wasDisabled)) {
-        NotificationCenter::Show(notifKeyWarning, "Suppression impossible",
-                                 "La chaîne " + Quoted(item->name) + " n’a pas été trouvée.",
-                                 WARNING_TOAST_SECONDS);
-        return;
-    }
-    AfterCatalogueChange();
-    if (wasDisabled) {
-        ShowMaskedToast(item->name);
-    } else {
-        NotificationCenter::Show(notifKeyDeleted, "Chaîne supprimée", Quoted(item->name) + " a été retirée.",
-                                 TOAST_SECONDS);
-    }
-}
-
-void ChannelListView::HandleItemMask(const std::shared_ptr<ChannelItem>& item) {
-    ChannelsManager* manager = ChannelsManager::Instance();
-    if (!item || !manager) return;
-    bool wasDisabled = false;
-    if (!manager->RemoveOrDisable(item->id, wasDisabled)) {
-        NotificationCenter::Show(notifKeyWarning, "Action impossible",
-                                 "Impossible de masquer " + Quoted(item->name) + ".", WARNING_TOAST_SECONDS);
-        return;
-    }
-    AfterCatalogueChange();
-    ShowMaskedToast(item->name);
-}
-
-void ChannelListView::HandleItemUnmask(const std::shared_ptr<ChannelItem>& item) {
-    ChannelsManager* manager = ChannelsManager::Instance();
-    if (!item || !manager) return;
-    bool revertedToBase = false;
-    if (!manager->Unmask(item->id, revertedToBase)) {
-        NotificationCenter::Show(notifKeyWarning, "Action impossible",
-                                 "Impossible d’afficher " + Quoted(item->name) + ".", WARNING_TOAST_SECONDS);
-        return;
-    }
-    AfterCatalogueChange();
-    const std::string& key = notifKeyUnmasked.empty() ? notifKeyMasked : notifKeyUnmasked;
-    NotificationCenter::Show(key, "Chaîne ré-affichée", Quoted(item->name) + " est à nouveau visible.",
-                             TOAST_SECONDS);
-}
-
-void ChannelListView::AfterCatalogueChange() {
-    if (auto* manager = ChannelsManager::Instance()) manager->SaveUserDb();
-    RefreshData();
-}
-
-void ChannelListView::ShowMaskedToast(const std::string& name) const {
-    NotificationCenter::Show(notifKeyMasked, "Chaîne masquée", Quoted(name) + " n’apparaît plus.",
-                             TOAST_SECONDS);
+ChannelRowActions ChannelListView::RowActions() {
+    return ChannelRowActions({notifKeyDeleted, notifKeyMasked, notifKeyWarning, notifKeyUnmasked},
+                             [this] { RefreshData(); });
 }

@@ -1,6 +1,6 @@
 // ChannelListView: the main screen's scrolling channel list — the rows of ChannelListRows, virtualised
-// with pooled views, with a sticky copy of the open category's header, the child-mode header band, the
-// parent-mode add tile and the rows' actions.
+// with pooled views, with a sticky copy of the open category's header, the child-mode header band and the
+// parent-mode add tile; the rows' buttons open a channel or the form, or act through ChannelRowActions.
 #pragma once
 
 #include <map>
@@ -12,6 +12,7 @@
 #include "browse/ChannelFormTarget.h"
 #include "browse/ChannelListItem.h"
 #include "browse/ChannelListRows.h"
+#include "browse/ChannelRowActions.h"
 #include "browse/RowWindow.h"
 #include "catalogue/ChannelCatalogue.h"
 #include "catalogue/ChannelsManager.h"
@@ -144,12 +145,9 @@ private:
     // Row actions.
     void HandleItemOpen(const std::shared_ptr<ChannelItem>& item);
     void HandleItemEdit(const std::shared_ptr<ChannelItem>& item);
-    void HandleItemDelete(const std::shared_ptr<ChannelItem>& item);
-    void HandleItemMask(const std::shared_ptr<ChannelItem>& item);
-    void HandleItemUnmask(const std::shared_ptr<ChannelItem>& item);
     void HandleAddClicked();
-    void AfterCatalogueChange();
-    void ShowMaskedToast(const std::string& name) const;
+    // Delete, mask and unmask with this list's toast templates; the list rebuilds after a change.
+    ChannelRowActions RowActions();
 
     // Listening and routines.
     void ListenToCatalogue(ChannelsManager& manager);
