@@ -3,8 +3,8 @@
 // the tavolin binary headless on an empty data folder (6 downloads at once; over HTTP also one at a
 // time) and `curl -K` fetching the same files in one process; then an all-304 start-up and a silent
 // server. Prints every round with the load average at its start, then medians with their spread.
-// `net_fetch --load N` runs N busy threads (pinned one per processor in turn) for the whole run, to
-// see how both sides stand a loaded machine.
+// `--load N` runs N busy threads (pinned one per processor in turn) for the whole run, to see how both
+// sides stand a loaded machine; `--rounds N` (7 by default) and `--only http|ftp` shorten such a run.
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -41,7 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kImageCount = 500;
-constexpr int kRounds = 7;
+constexpr int kDefaultRounds = 7;
 constexpr auto kRunDeadline = std::chrono::seconds(120);
 const std::string kApp = std::string(TAVOLIN_BINARY_DIR) + "/src/app/tavolin";
 const std::string kAssets = std::string(TAVOLIN_SOURCE_DIR) + "/assets";
@@ -245,12 +245,12 @@ struct Contender {
 
 // Rounds of the contenders in a rotating order against the curl program (the first contender);
 // prints each round with its load average, then the medians and the ratios to curl per round.
-void CompareWithCurl(const std::string& transport, std::vector<Contender> contenders) {
+void CompareWithCurl(const std::string& transport, int rounds, std::vector<Contender> contenders) {
     std::printf("%s, per round: load average, then ms of", transport.c_str());
     for (const auto& c : contenders) std::printf(" | %s", c.name.c_str());
     std::printf("\n");
     Series load{transport + ": load average at the start of a round", {}};
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         load.values.push_back(LoadAverage());
         for (size_t k = 0; k < contenders.size(); ++k) {
             auto& contender = contenders[(round + k) % contenders.size()];
@@ -265,38 +265,45 @@ void CompareWithCurl(const std::string& transport, std::vector<Contender> conten
     const auto& curl = contenders.front().seconds;
     for (size_t k = 1; k < contenders.size(); ++k) {
         Series ratio{transport + ": ratio " + contenders[k].name + " / curl, per round", {}};
-        for (int round = 0; round < kRounds; ++round)
+        for (int round = 0; round < rounds; ++round)
             ratio.values.push_back(contenders[k].seconds[round] / curl[round]);
         Print(ratio, "x ", 1);
     }
 }
 
-int LoadThreads(int argc, char** argv) {
+// The value given to `--name`, or `otherwise`.
+std::string Option(int argc, char** argv, const std::string& name, const std::string& otherwise) {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--load") return std::max(0, std::atoi(argv[i + 1]));
-    return 0;
+        if (argv[i] == "--" + name) return argv[i + 1];
+    return otherwise;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Content content;
-    const int loadThreads = LoadThreads(argc, argv);
+    const int loadThreads = std::max(0, std::stoi(Option(argc, argv, "load", "0")));
+    const int rounds = std::max(1, std::stoi(Option(argc, argv, "rounds", std::to_string(kDefaultRounds))));
+    const std::string only = Option(argc, argv, "only", "");
     ArtificialLoad load(loadThreads);
     std::printf("artificial load: %d busy threads on %u processors\n", loadThreads,
                 std::thread::hardware_concurrency());
     const std::string http = content.server.BaseUrl(), ftp = content.ftp.BaseUrl();
-    CompareWithCurl("HTTP", {{"curl -K", [&] { return CurlProgram(content.curlConfig); }, {}},
-                             {"sync, 6 at once", [&] { return FullSync(http, 6); }, {}},
-                             {"sync, 1 at a time", [&] { return FullSync(http, 1); }, {}}});
-    CompareWithCurl("FTP", {{"curl -K", [&] { return CurlProgram(content.ftpCurlConfig); }, {}},
-                            {"sync, 6 at once", [&] { return FullSync(ftp, 6); }, {}}});
+    if (only != "ftp")
+        CompareWithCurl("HTTP", rounds,
+                        {{"curl -K", [&] { return CurlProgram(content.curlConfig); }, {}},
+                         {"sync, 6 at once", [&] { return FullSync(http, 6); }, {}},
+                         {"sync, 1 at a time", [&] { return FullSync(http, 1); }, {}}});
+    if (only != "http")
+        CompareWithCurl("FTP", rounds,
+                        {{"curl -K", [&] { return CurlProgram(content.ftpCurlConfig); }, {}},
+                         {"sync, 6 at once", [&] { return FullSync(ftp, 6); }, {}}});
     // Content current: the second start answers 304 and skips the images.
     testing_support::TempDir current;
     RunApp(AppArguments(content.server.BaseUrl(), current.Path().string(), 6), {MAIN_SCENE_LINE},
            MAIN_SCENE_LINE);
     Series notModified{"all-304 sync (ContentSync->Main)", {}};
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         auto marks = RunApp(AppArguments(content.server.BaseUrl(), current.Path().string(), 6),
                             {SYNC_SCENE_LINE, MAIN_SCENE_LINE}, MAIN_SCENE_LINE);
         notModified.values.push_back(marks.at(MAIN_SCENE_LINE) - marks.at(SYNC_SCENE_LINE));

@@ -302,7 +302,8 @@ Routine BootstrapUpdater::DownloadImages(ManifestPtr manifest, RouteOf routeOf, 
     {
         // Held in the routine's frame: the slice comes back even when the routine is stopped.
         WiderFrameSlice slice(imagePhaseFrameSliceMs);
-        for (downloads.DeliverWritten(); !downloads.IsDone(); downloads.DeliverWritten())
+        const std::chrono::milliseconds writeWait(imagePhaseFrameSliceMs);
+        for (downloads.DeliverWritten(writeWait); !downloads.IsDone(); downloads.DeliverWritten(writeWait))
             co_await NextFrame();
     }
     downloads.FlushWrites();

@@ -8,12 +8,17 @@
 #include "platform/net/NetworkBudget.h"
 #include "platform/net/WebRequest.h"
 
+namespace {
+// Two writers keep up with loopback downloads; more would only compete with them for the processors.
+constexpr int kWriterThreads = 2;
+}  // namespace
+
 ImageDownloadQueue::ImageDownloadQueue(int maxParallel, double timeoutSeconds,
                                        std::shared_ptr<plat::NetworkBudget> budget)
     : _maxParallel(std::max(1, maxParallel)),
       _timeoutSeconds(timeoutSeconds),
       _budget(std::move(budget)),
-      _writers(_maxParallel) {}
+      _writers(std::min(_maxParallel, kWriterThreads)) {}
 
 ImageDownloadQueue::~ImageDownloadQueue() = default;
 
@@ -60,7 +65,8 @@ void ImageDownloadQueue::OnRequestDone(Slot& slot) {
     if (!arrived) Finish(index, {false, false, std::move(error)});
 }
 
-void ImageDownloadQueue::DeliverWritten() {
+void ImageDownloadQueue::DeliverWritten(std::chrono::milliseconds longest) {
+    if (_slots.empty() && !IsDone()) _writers.WaitForResults(longest);
     for (auto& result : _writers.TakeResults()) {
         if (result.written) {
             _writtenFiles.push_back(_items[result.item].localPath);

@@ -3,6 +3,7 @@
 // checked and written on a worker thread.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -43,8 +44,9 @@ public:
 
     void Add(Item item);
     // Finishes the items whose files the workers have written since the last call (their handlers
-    // run here); call it every frame.
-    void DeliverWritten();
+    // run here); call it every frame. When only writes are left, it first waits up to `longest` for
+    // one, rather than have the frames spin against the writers for the processors.
+    void DeliverWritten(std::chrono::milliseconds longest);
     // True once every added item has finished.
     bool IsDone() const { return _finished == _items.size(); }
     // Makes the written files and their renames durable, all at once. Until then a crash may leave a

@@ -34,6 +34,11 @@ std::vector<ImageWriterPool::Result> ImageWriterPool::TakeResults() {
     return std::exchange(_results, {});
 }
 
+void ImageWriterPool::WaitForResults(std::chrono::milliseconds longest) {
+    std::unique_lock lock(_mutex);
+    _resultReady.wait_for(lock, longest, [this] { return !_results.empty(); });
+}
+
 void ImageWriterPool::StartThreads() {
     for (int i = 0; i < _threadCount; ++i) _threads.emplace_back([this] { Work(); });
 }
@@ -49,6 +54,7 @@ void ImageWriterPool::Work() {
         Result result = Write(job);
         lock.lock();
         _results.push_back(std::move(result));
+        _resultReady.notify_one();
     }
 }
 

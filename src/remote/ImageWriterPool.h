@@ -2,6 +2,7 @@
 // so that hashing and file system work never hold up the downloads on the main thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     void Submit(Job job);
     // The results that came since the last call (main thread).
     std::vector<Result> TakeResults();
+    // Waits until a result is there to take or `longest` has passed.
+    void WaitForResults(std::chrono::milliseconds longest);
 
 private:
     void StartThreads();
@@ -47,6 +50,7 @@ private:
     std::vector<std::thread> _threads;
     std::mutex _mutex;
     std::condition_variable _jobsReady;
+    std::condition_variable _resultReady;
     std::deque<Job> _jobs;
     std::vector<Result> _results;
     bool _stopping = false;
