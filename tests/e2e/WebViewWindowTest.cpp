@@ -1,6 +1,7 @@
 // The real tavolin binary in a window of its own X server with the real browser, one channel in its
 // list whose page is on loopback: the loading cover while the page does not answer, the calm failure
-// panel when the address refuses the connection, and the limit screen closing an open page.
+// panel when the address refuses the connection, the limit screen closing an open page, and a
+// channel opened again that never shows the page it showed before.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "WindowCapture.h"
 #include "platform/prefs/Prefs.h"
 #include "support/servers/LoopbackPort.h"
+#include "support/servers/NginxServer.h"
 
 using namespace std::chrono_literals;
 using testing_support::LoopbackPort;
@@ -19,8 +21,11 @@ using testing_support::LoopbackPort;
 namespace {
 
 constexpr const char* CHANNEL_NAME = "Chaîne de test";
-// Where the one channel's thumbnail is in a 1280x720 window.
+// Where the one channel's thumbnail is in a 1280x720 window, and the page toolbar's close button.
 constexpr e2e::Point THUMBNAIL{200, 330};
+constexpr e2e::Point CLOSE{136, 40};
+// Where the page shows, under the toolbar.
+constexpr e2e::ScreenRect PAGE_AREA{0, 100, 1280, 600};
 
 bool Near(eng::Rgba8 pixel, int r, int g, int b, int tolerance = 24) {
     return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
@@ -147,6 +152,50 @@ TEST_F(WebViewWindowTest, TheSpentAllowanceClosesTheOpenPageUnderTheLimitScreen)
     EXPECT_TRUE(Near(Shot().GetPixel(580, 152), 59, 69, 115)) << Describe(Shot().GetPixel(580, 152));
     EXPECT_TRUE(app.WaitForLog("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off).", 10s))
         << app.Log();
+}
+
+// The page's colour at its next opening: red the first time, then blue once it has painted (its
+// picture never loads, so only the first frame can end the cover). Between the tap and the blue, the
+// window shows the cover, never the red of the page it showed before.
+TEST_F(WebViewWindowTest, AChannelOpenedAgainNeverShowsThePageItShowedBefore) {
+    testing_support::NginxServer server;
+    auto page = [&](const char* colour) {
+        server.WriteFile("channel.html", std::string("<!doctype html><body style='margin:0;background:") +
+                                             colour + "'><h1>page</h1><img src='" + server.SilentUrl() +
+                                             "'></body>");
+    };
+    page("rgb(230,20,20)");
+    PrepareAssets(server.Url("channel.html"));
+    StartApp();
+    OpenTheChannel();
+    auto red = [](eng::Rgba8 p) { return Near(p, 230, 20, 20, 30); };
+    auto blue = [](eng::Rgba8 p) { return Near(p, 20, 20, 230, 30); };
+    const int pageShare = PAGE_AREA.width * PAGE_AREA.height / 2;
+    ASSERT_TRUE(WaitForScreen(
+        [&](const eng::Texture2D& s) { return e2e::CountPixels(s, PAGE_AREA, red) > pageShare; },
+        "window_reopen_first.png"))
+        << app.Log();
+
+    ASSERT_TRUE(app.ClickUntil(
+        CLOSE, [&] { return app.LogHas("Panel hidden"); }, 30s))
+        << app.Log();
+    page("rgb(20,20,230)");
+    const size_t opened = app.Log().size();
+    ASSERT_TRUE(app.ClickUntil(
+        THUMBNAIL, [&] { return app.Log().find("OpenUrlAsync requested", opened) != std::string::npos; },
+        30s))
+        << app.Log();
+    int redSeen = 0;
+    const bool shown = app.WaitForScreen(
+        [&](const eng::Texture2D& s) {
+            redSeen = std::max(redSeen, e2e::CountPixels(s, PAGE_AREA, red));
+            return e2e::CountPixels(s, PAGE_AREA, blue) > pageShare;
+        },
+        30s);
+    shotPath = app.Keep("window_reopen_second.png");
+    ASSERT_TRUE(shown) << app.Log();
+    // The cover's picture of the channel may hold some red of its own; the old page filled the view.
+    EXPECT_LT(redSeen, pageShare / 5) << "the page shown before came back with the channel";
 }
 
 }  // namespace

@@ -45,6 +45,31 @@ TEST_F(ChromiumPageLoadStateTest, TheFirstFrameOfANewDocumentShowsThatDocument) 
     EXPECT_EQ(atFirstFrame.size(), 2u) << "raised once per document";
 }
 
+// From the moment a new document replaces the old one until its first frame, the texture shows
+// nothing: never the old page's last frame.
+TEST_F(ChromiumPageLoadStateTest, TheOldPageLeavesTheTextureWhenTheNewDocumentArrives) {
+    Page().SetViewportSize(320, 240, 1);
+    auto frame = Page().FrameTexture();
+    LoadAndWait(ServePage("state/red.html", ColouredPage("rgb(220,30,30)")));
+    ASSERT_TRUE(RunUntil([&] { return frame->GetPixel(160, 120).r > 180; }));
+
+    std::vector<eng::Rgba8> seen;
+    bool committed = false;
+    Page().UrlChanged.AddListener([&](const std::string&) {
+        committed = true;
+        seen.push_back(frame->GetPixel(160, 120));
+    });
+    Page().LoadUrl(ServePage("state/blue-later.html", ColouredPage("rgb(30,30,220)")));
+    ASSERT_TRUE(RunUntil([&] {
+        if (committed) seen.push_back(frame->GetPixel(160, 120));
+        return frame->GetPixel(160, 120).b > 180;
+    }));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), (eng::Rgba8{0, 0, 0, 0})) << "the old frame was still there at the new document";
+    for (const eng::Rgba8& pixel : seen)
+        EXPECT_LT(pixel.r, 120) << "the old page showed after the new one came";
+}
+
 // A browser started with the app's language.
 class ChromiumPageLanguageTest : public WebPageTest {
 protected:

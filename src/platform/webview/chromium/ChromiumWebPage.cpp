@@ -3,6 +3,7 @@
 #include "platform/webview/chromium/ChromiumWebPage.h"
 
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -112,7 +113,16 @@ ChromiumWebPage::~ChromiumWebPage() {
     if (IsAlive()) _browser->ClosePage(_session.TargetId(), nullptr);
 }
 
-nlohmann::json ChromiumWebPage::ScreencastParameters() { return {{"format", "jpeg"}, {"quality", 85}}; }
+// Frames no larger than the view's pixels, so the browser never encodes (and the app never decodes)
+// more than the screen shows; every frame the page paints, each sent only once the last is acked.
+nlohmann::json ChromiumWebPage::ScreencastParameters() const {
+    nlohmann::json parameters = {{"format", "jpeg"}, {"quality", 85}, {"everyNthFrame", 1}};
+    if (_framePixels.width > 0 && _framePixels.height > 0) {
+        parameters["maxWidth"] = _framePixels.width;
+        parameters["maxHeight"] = _framePixels.height;
+    }
+    return parameters;
+}
 
 eng::Task<void> ChromiumWebPage::Initialize() {
     SubscribeToEvents();
@@ -259,6 +269,8 @@ eng::Task<std::vector<uint8_t>> ChromiumWebPage::CaptureScreenshot() {
 void ChromiumWebPage::SetViewportSize(int cssWidth, int cssHeight, float scale) {
     SendLogged("Emulation.setDeviceMetricsOverride",
                {{"width", cssWidth}, {"height", cssHeight}, {"deviceScaleFactor", scale}, {"mobile", false}});
+    _framePixels = {static_cast<int>(std::lround(static_cast<float>(cssWidth) * scale)),
+                    static_cast<int>(std::lround(static_cast<float>(cssHeight) * scale))};
     // A still page may send no frame after a resize; restarting the screencast always sends one, so
     // the texture takes the new size.
     RestartScreencast();
@@ -312,7 +324,10 @@ void ChromiumWebPage::SetUrl(std::string url) {
 void ChromiumWebPage::OnFrameNavigated(const nlohmann::json& params) {
     const auto& frame = params["frame"];
     if (frame.contains("parentId")) return;
+    // The previous document is gone: its last frame must not stand for the new one. The view shows
+    // nothing until the new document's first frame.
     _firstFrame = FirstFrameWatch::AwaitingPaint;
+    _frame->Resize(_frame->Width(), _frame->Height());
     SetUrl(frame.value("url", "") + frame.value("urlFragment", ""));
     // A load that failed commits the browser's error page, which names the address it could not reach.
     const std::string unreachable = frame.value("unreachableUrl", "");
@@ -373,6 +388,8 @@ void ChromiumWebPage::OnConsoleApiCalled(const nlohmann::json& params) {
 void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
     // An ack that fails (the browser is going) needs no report: no more frames come either way.
     _session.Send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}}, nullptr);
+    // Until the new document has painted, a frame shows the old one or an empty page.
+    if (_firstFrame == FirstFrameWatch::AwaitingPaint) return;
     auto bytes = Base64Decode(params.value("data", ""));
     std::string error;
     if (!bytes || !ImageCodec::Decode(*bytes, *_frame, _spareFramePixels, &error)) {

@@ -73,7 +73,7 @@ public:
     const std::string& ClosedReason() const { return _closedReason; }
 
 private:
-    static nlohmann::json ScreencastParameters();
+    nlohmann::json ScreencastParameters() const;
     using Self = std::weak_ptr<ChromiumWebPage>;
 
     void SubscribeToEvents();
@@ -129,6 +129,11 @@ private:
     // The frame before the one shown: the next frame is decoded into its memory.
     std::vector<eng::Rgba8> _spareFramePixels;
     int _frameCount = 0;
+    // The view's size in device pixels, from the last viewport set (0 until then).
+    struct PixelSize {
+        int width = 0;
+        int height = 0;
+    } _framePixels;
 
     // Guards the held-navigation state below, which the connection's I/O thread reads and writes too.
     std::mutex _heldMutex;
