@@ -164,7 +164,7 @@ bool ChannelWebViewRouter::ActivateWebViewObject(const Component* view, const ch
 }
 
 Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     EnsureEventSystem();
     AutoWire();
     if (SceneObject* panel = panelToActivate.Get()) {
@@ -172,24 +172,20 @@ Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
         if (ActivateWithParents(*panel, "panel")) Unfreeze();
         Task<void> frame = NextFrameAsync();
         co_await frame;
-        if (!self) co_return;
     }
     if (!extraCanvasesToActivate.empty()) {
         for (const auto& extra : std::vector<Ref<SceneObject>>(extraCanvasesToActivate))
             if (extra) ActivateWithParents(*extra, "extra canvas");
         Task<void> frame = NextFrameAsync();
         co_await frame;
-        if (!self) co_return;
     }
     if (ActivateWebViewObject(canvasWebView.Get(), "CanvasWebView")) {
         Task<void> frame = NextFrameAsync();
         co_await frame;
-        if (!self) co_return;
     }
     if (ActivateWebViewObject(webView3D.Get(), "WebView3D")) {
         Task<void> frame = NextFrameAsync();
         co_await frame;
-        if (!self) co_return;
     }
     if (_run.initDone && _run.webView) {
         HookWebEventsOnce();
@@ -202,11 +198,10 @@ Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
 }
 
 Task<void> ChannelWebViewRouter::InitAsyncWithTimeout() {
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     const double started = Time::realtimeSinceStartup();
     Task<void> init = InitAsync();
     co_await init;
-    if (!self) co_return;
     const double spentMs = (Time::realtimeSinceStartup() - started) * 1000.0;
     if (!_run.isInitialized && spentMs >= initTimeoutMs)
         Log::Warning(
@@ -216,7 +211,7 @@ Task<void> ChannelWebViewRouter::InitAsyncWithTimeout() {
 }
 
 Task<void> ChannelWebViewRouter::InitAsync() {
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     if (canvasWebView || webView3D) {
         Task<std::shared_ptr<plat::IWebPage>> waiting;
         if (canvasWebView) {
@@ -227,7 +222,6 @@ Task<void> ChannelWebViewRouter::InitAsync() {
             waiting = WaitForPageAsync(webView3D);
         }
         std::shared_ptr<plat::IWebPage> page = co_await waiting;
-        if (!self) co_return;
         if (page) _run.webView = page;
     } else {
         Log::Error("[Router] Aucune WebView assignée ou trouvée.");
@@ -240,7 +234,6 @@ Task<void> ChannelWebViewRouter::InitAsync() {
     InstallNavigationFilter();
     Task<void> nav = UpdateNavButtonsAsync();
     co_await nav;
-    if (!self) co_return;
     UpdateTitleAndUrlUI();
     SetLoading(false);
     if (pollNavigationState) StartPolling();
@@ -306,7 +299,7 @@ void ChannelWebViewRouter::SetNavState(bool canBack, bool canFwd) {
 }
 
 Task<void> ChannelWebViewRouter::UpdateNavButtonsAsync() {
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     std::shared_ptr<plat::IWebPage> page = _run.webView;
     if (!page) {
         SetNavState(false, false);
@@ -316,7 +309,6 @@ Task<void> ChannelWebViewRouter::UpdateNavButtonsAsync() {
     const bool back = co_await askBack;
     Task<bool> askForward = AskHistoryAsync(page, true);
     const bool forward = co_await askForward;
-    if (!self) co_return;
     SetNavState(back, forward);
     UpdateTitleAndUrlUI();
 }
@@ -355,12 +347,11 @@ bool ChannelWebViewRouter::ShouldPoll(std::uint64_t generation) const {
 }
 
 Task<void> ChannelWebViewRouter::PollLoopAsync(std::uint64_t generation) {
-    Ref<ChannelWebViewRouter> self(this);
-    while (self && self->ShouldPoll(generation)) {
+    co_await OwnTask();
+    while (ShouldPoll(generation)) {
         UpdateTitleAndUrlUI();
         Task<void> nav = UpdateNavButtonsAsync();
         co_await nav;
-        if (!self) co_return;
         Task<void> pause = Delay(std::max(pollIntervalMs, MIN_POLL_INTERVAL_MS));
         co_await pause;
     }

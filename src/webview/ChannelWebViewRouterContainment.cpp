@@ -24,8 +24,9 @@ void ChannelWebViewRouter::InstallNavigationFilter() {
     if (!_run.webView) return;
     _run.navigationGate = std::make_shared<NavigationGate>(_run.rules.Detached(), logVerbose);
     RefreshNavigationPolicy();
-    RunLoggingFailure("[Router] Navigation filter error",
-                      [&] { _run.webView->SetNavigationFilter(NavigationGate::FilterOf(_run.navigationGate)); });
+    RunLoggingFailure("[Router] Navigation filter error", [&] {
+        _run.webView->SetNavigationFilter(NavigationGate::FilterOf(_run.navigationGate));
+    });
 }
 
 // The setting, parent mode and the curated channels may change at any time.

@@ -54,13 +54,12 @@ void ChannelWebViewRouter::OpenChannel(std::shared_ptr<const ChannelItem> item) 
 }
 
 Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) {
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     CloseOpenedChannel();
     const std::string finalUrl = ApplyUrlRewrite(url, false);
     LogInfo("[Router] OpenUrlAsync requested: " + finalUrl);
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
-    if (!self) co_return;
     if (const auto page = _run.webView) {
         SetLoading(true);
         page->LoadUrl(finalUrl);
@@ -121,15 +120,14 @@ Task<void> ChannelWebViewRouter::GoForwardAsync() { return StepHistoryAsync(Hist
 // One step through the page's history; going back with nowhere to go opens the home page instead.
 Task<void> ChannelWebViewRouter::StepHistoryAsync(HistoryStep step) {
     const bool back = step == HistoryStep::Back;
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
-    if (!self || !_run.webView) co_return;
+    if (!_run.webView) co_return;
     const auto page = _run.webView;
     try {
         Task<bool> ask = back ? page->CanGoBack() : page->CanGoForward();
         const bool canStep = co_await ask;
-        if (!self) co_return;
         if (canStep) {
             SetLoading(true);
             back ? page->GoBack() : page->GoForward();
@@ -142,7 +140,6 @@ Task<void> ChannelWebViewRouter::StepHistoryAsync(HistoryStep step) {
         Log::Warning(std::string("[Router] ") + (back ? "GoBackAsync" : "GoForwardAsync") +
                      " error: " + DescribeException(std::current_exception()));
     }
-    if (!self) co_return;
     Task<void> nav = UpdateNavButtonsAsync();
     co_await nav;
 }
@@ -150,10 +147,9 @@ Task<void> ChannelWebViewRouter::StepHistoryAsync(HistoryStep step) {
 void ChannelWebViewRouter::Reload() { StartTask(ReloadAsync()); }
 
 Task<void> ChannelWebViewRouter::ReloadAsync() {
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
-    if (!self) co_return;
     if (_run.webView) RunLoggingFailure("[Router] Reload error", [&] { _run.webView->Reload(); });
     SetLoading(true);
 }
@@ -173,25 +169,21 @@ Task<void> ChannelWebViewRouter::ShowPanelAsync() {
 void ChannelWebViewRouter::HidePanel() { StartTask(ResetToHomeAndHideAsync(HIDE_SETTLE_MS)); }
 
 Task<void> ChannelWebViewRouter::ResetToHomeAndHideAsync(int settleMs) {
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     CloseOpenedChannel();
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
-    if (!self) co_return;
     if (const auto page = _run.webView) {
         _run.isResetting = true;
         Task<void> clear = PageResetter{hardResetOnHide, blankHtml}.ClearAsync(page);
         co_await clear;
-        if (!self) co_return;
         if (!text::IsBlank(homeUrl)) {
             Task<void> home = PageResetter::OpenHomeAsync(page, ApplyUrlRewrite(homeUrl, false));
             co_await home;
-            if (!self) co_return;
         }
         if (settleMs > 0) {
             Task<void> settle = Delay(settleMs);
             co_await settle;
-            if (!self) co_return;
         }
         _run.isResetting = false;
     }
@@ -217,10 +209,10 @@ Task<bool> ChannelWebViewRouter::WaitForLoadCompleteAsync(int timeoutMs) {
 // --- Media and the current URL -----------------------------------------------------------------
 
 Task<void> ChannelWebViewRouter::SoftPauseMediaAsync(bool mute, bool pauseVideos) {
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
-    if (!self || !_run.webView) co_return;
+    if (!_run.webView) co_return;
     Task<void> pause = PageResetter::PauseMediaAsync(_run.webView, mute, pauseVideos);
     co_await pause;
 }
@@ -238,7 +230,7 @@ std::string ChannelWebViewRouter::SafeCurrentUrl() const {
 void ChannelWebViewRouter::ForceNotifyUrlChanged() { BroadcastUrl(SafeCurrentUrl()); }
 
 Task<std::string> ChannelWebViewRouter::GetOrFetchCurrentUrlAsync() {
-    Ref<ChannelWebViewRouter> self(this);
+    co_await OwnTask();
     if (std::string known = SafeCurrentUrl(); !known.empty()) co_return known;
     const auto page = _run.webView;
     if (!page) co_return "";
@@ -249,7 +241,7 @@ Task<std::string> ChannelWebViewRouter::GetOrFetchCurrentUrlAsync() {
     } catch (...) {
         co_return "";
     }
-    if (!self || result.empty()) co_return "";
+    if (result.empty()) co_return "";
     const std::string url = TrimQuotes(text::Trim(result));
     BroadcastUrl(url);
     co_return url;

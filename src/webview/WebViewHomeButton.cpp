@@ -86,12 +86,11 @@ void WebViewHomeButton::NavigateHome() {
 }
 
 Task<void> WebViewHomeButton::GoBackSmartAsync() {
-    Ref<WebViewHomeButton> self(this);
+    co_await OwnTask();
     std::shared_ptr<plat::IWebPage> page = _run.webView;
     if (!page) co_return;
     Task<bool> asking = page->CanGoBack();
     bool canBack = co_await asking;
-    if (!self) co_return;
     if (canBack)
         page->GoBack();
     else if (!text::IsBlank(homeUrl))
@@ -101,26 +100,24 @@ Task<void> WebViewHomeButton::GoBackSmartAsync() {
 }
 
 Task<void> WebViewHomeButton::GoForwardIfPossibleAsync() {
-    Ref<WebViewHomeButton> self(this);
+    co_await OwnTask();
     std::shared_ptr<plat::IWebPage> page = _run.webView;
     if (!page) co_return;
     Task<bool> asking = page->CanGoForward();
     bool canForward = co_await asking;
-    if (!self) co_return;
     if (canForward) page->GoForward();
     Task<void> refresh = RefreshButtonsAsync();
     co_await refresh;
 }
 
 Task<void> WebViewHomeButton::RefreshButtonsAsync() {
-    Ref<WebViewHomeButton> self(this);
+    co_await OwnTask();
     std::shared_ptr<plat::IWebPage> page = _run.webView;
     if (!page) co_return;
     Task<bool> askingBack = page->CanGoBack();
     bool canBack = co_await askingBack;
     Task<bool> askingForward = page->CanGoForward();
     bool canForward = co_await askingForward;
-    if (!self) co_return;
     if (backButton) backButton->set_interactable(canBack || !text::IsBlank(homeUrl));
     if (forwardButton) forwardButton->set_interactable(canForward);
 }

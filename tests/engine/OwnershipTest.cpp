@@ -56,6 +56,17 @@ public:
         int value = co_await inner;
         journal->push_back("outer got " + std::to_string(value));
     }
+    // This worker's own task, whoever starts or awaits it.
+    Task<void> OwnedWaitThenRecord(Task<void> gate) {
+        co_await OwnTask();
+        FrameProbe probe(framesAlive);
+        co_await gate;
+        journal->push_back("owned after gate");
+    }
+    Task<void> Relay(Task<void> task) {
+        co_await task;
+        journal->push_back("relayed");
+    }
     Task<void> DestroySelfThenWait(Task<void> gate) {
         DestroyImmediate(gameObject());
         co_await gate;
@@ -202,6 +213,37 @@ TEST_F(OwnershipTest, TasksAnOwnedTaskAwaitsEndWithItEvenWhenStartedBeforeTheOwn
     gate.TrySetResult();
     engine.RunFrames(2);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(OwnershipTest, ATaskThatOwnsItselfEndsWithItsBehaviourWhileAnotherOneAwaitsIt) {
+    Worker* worker = MakeWorker();
+    Worker* caller = MakeWorker();
+    TaskSource<void> gate;
+    Task<void> owned = worker->OwnedWaitThenRecord(gate.GetTask());
+    caller->StartTask(caller->Relay(owned));
+    EXPECT_EQ(worker->RunningTaskCount(), 1u);
+    EXPECT_EQ(caller->RunningTaskCount(), 1u) << "the awaited task stays its own behaviour's";
+
+    DestroyImmediate(worker->gameObject());
+    EXPECT_EQ(framesAlive, 0);
+    gate.TrySetResult();
+    engine.RunFrames(2);
+    EXPECT_TRUE(journal.empty()) << "neither the owned task nor the one awaiting it ran on";
+    EXPECT_THROW(owned.Result(), TaskCanceled);
+    EXPECT_EQ(caller->RunningTaskCount(), 0u);
+    EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u) << "the cancellation goes up unreported";
+}
+
+TEST_F(OwnershipTest, ATaskThatOwnsItselfRunsToItsEndWhileItsBehaviourLives) {
+    Worker* worker = MakeWorker();
+    TaskSource<void> gate;
+    Task<void> owned = worker->OwnedWaitThenRecord(gate.GetTask());
+    gate.TrySetResult();
+    engine.RunFrames(1);
+    ASSERT_TRUE(owned.IsDone());
+    EXPECT_NO_THROW(owned.Result());
+    EXPECT_EQ(journal, std::vector<std::string>{"owned after gate"});
+    EXPECT_EQ(worker->RunningTaskCount(), 0u);
 }
 
 TEST_F(OwnershipTest, OwnedTaskCompletingNormallyLeavesNothingBehind) {

@@ -37,6 +37,10 @@ public:
         if (auto frame = task.IsValid() ? task.State()->Frame() : nullptr) _tasks->Adopt(frame);
         return task;
     }
+    // `co_await OwnTask();`, first thing in a task coroutine of this behaviour, makes that task the
+    // behaviour's own as StartTask does, whoever starts or awaits it: a method that other components
+    // await then never runs on after its behaviour is destroyed (those who await it see TaskCanceled).
+    detail::AdoptAwaitingFrame OwnTask() { return {_tasks.get()}; }
     // Ends every task this behaviour owns (tasks started afterwards run normally).
     void StopAllTasks() { _tasks->CancelAll(false); }
     size_t RunningTaskCount() const { return _tasks->RunningCount(); }

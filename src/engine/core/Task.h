@@ -215,7 +215,16 @@ struct TaskPromiseBase : TaskFrameHolder {
     Task<T> get_return_object();
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
-    void unhandled_exception() { state->TrySetException(std::current_exception()); }
+    // A task whose awaited task was canceled is canceled too: the cancellation goes up unreported.
+    void unhandled_exception() {
+        try {
+            throw;
+        } catch (const TaskCanceled&) {
+            state->TrySetCanceled();
+        } catch (...) {
+            state->TrySetException(std::current_exception());
+        }
+    }
 };
 
 template <class T>
@@ -229,6 +238,20 @@ struct TaskPromise : TaskPromiseBase<T> {
 template <>
 struct TaskPromise<void> : TaskPromiseBase<void> {
     void return_void() { state->TrySetValue(std::monostate{}); }
+};
+
+// Makes the awaiting Task frame `owner`'s and goes on at once (Behaviour::OwnTask). It owns nothing,
+// so awaiting it straight from the call is safe under the g++ 12 rule.
+struct AdoptAwaitingFrame {
+    TaskOwner* owner;
+    bool await_ready() const noexcept { return false; }
+    template <class Promise>
+    bool await_suspend(std::coroutine_handle<Promise> handle) const {
+        static_assert(std::is_base_of_v<TaskFrameHolder, Promise>, "only a Task frame has an owner");
+        owner->Adopt(handle.promise().frame);
+        return false;
+    }
+    void await_resume() const noexcept {}
 };
 
 }  // namespace detail
