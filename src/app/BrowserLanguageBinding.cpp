@@ -11,13 +11,8 @@ void BrowserLanguageBinding::Start() {
     Apply();
     TranslationManager* translations = TranslationManager::Instance();
     if (!translations) return;
-    eng::Ref<BrowserLanguageBinding> self(this);
-    translations->OnLanguageChanged.AddListener([self](const std::string&) {
-        if (self) self->Apply();
-    });
-    translations->OnTranslationsReady.AddListener([self] {
-        if (self) self->Apply();
-    });
+    translations->OnLanguageChanged.AddListener(this, [this](const std::string&) { Apply(); });
+    translations->OnTranslationsReady.AddListener(this, &BrowserLanguageBinding::Apply);
 }
 
 void BrowserLanguageBinding::Apply() {

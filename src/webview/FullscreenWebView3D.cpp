@@ -61,17 +61,17 @@ void FullscreenWebView3D::LateUpdate() {
 }
 
 Task<void> FullscreenWebView3D::RefitNow() {
-    Ref<FullscreenWebView3D> self(this);
+    co_await OwnTask();
     Task<void> initializing = EnsureInitializedAsync();
     co_await initializing;
-    if (self) self->Fit();
+    Fit();
 }
 
 Task<void> FullscreenWebView3D::InitializeThenFitOnStartAsync() {
-    Ref<FullscreenWebView3D> self(this);
+    co_await OwnTask();
     Task<void> initializing = EnsureInitializedAsync();
     co_await initializing;
-    if (self && self->forceRefitOnStart) self->Fit();
+    if (forceRefitOnStart) Fit();
 }
 
 Task<void> FullscreenWebView3D::EnsureInitializedAsync() {
@@ -80,7 +80,7 @@ Task<void> FullscreenWebView3D::EnsureInitializedAsync() {
 }
 
 Task<void> FullscreenWebView3D::InitializeAsync() {
-    Ref<FullscreenWebView3D> self(this);
+    co_await OwnTask();
     if (!_webView) {
         Log::Error("[FullscreenWebView3D] WebView3D manquant sur cet objet.");
         co_return;
@@ -89,11 +89,10 @@ Task<void> FullscreenWebView3D::InitializeAsync() {
     try {
         co_await waiting;
     } catch (...) {
-        if (self)
-            Log::Error("[FullscreenWebView3D] Échec d'initialisation du WebView3D : " + waiting.ErrorText());
+        Log::Error("[FullscreenWebView3D] Échec d'initialisation du WebView3D : " + waiting.ErrorText());
         co_return;
     }
-    if (self) self->_run.initialized = true;
+    _run.initialized = true;
 }
 
 bool FullscreenWebView3D::NeedsRefit() const {

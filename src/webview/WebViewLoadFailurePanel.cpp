@@ -5,24 +5,15 @@ using namespace eng;
 
 void WebViewLoadFailurePanel::Awake() {
     Hide();
-    Ref<WebViewLoadFailurePanel> self(this);
     if (router) {
-        router->OnLoadFailed.AddListener([self](const std::string& url) {
-            if (self) self->Show(url);
-        });
+        router->OnLoadFailed.AddListener(this, &WebViewLoadFailurePanel::Show);
         // A new load (the retry, a link, another channel) replaces the failed one.
-        router->OnLoadingChanged.AddListener([self](bool loading) {
-            if (self && loading) self->Hide();
+        router->OnLoadingChanged.AddListener(this, [this](bool loading) {
+            if (loading) Hide();
         });
     }
-    if (retryButton)
-        retryButton->onClick.AddListener([self] {
-            if (self) self->Retry();
-        });
-    if (closeButton)
-        closeButton->onClick.AddListener([self] {
-            if (self) self->Close();
-        });
+    if (retryButton) retryButton->onClick.AddListener(this, &WebViewLoadFailurePanel::Retry);
+    if (closeButton) closeButton->onClick.AddListener(this, &WebViewLoadFailurePanel::Close);
 }
 
 void WebViewLoadFailurePanel::OnDisable() { Hide(); }

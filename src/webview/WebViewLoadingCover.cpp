@@ -10,16 +10,9 @@ using namespace eng;
 void WebViewLoadingCover::Awake() {
     Hide();
     if (!router) return;
-    Ref<WebViewLoadingCover> self(this);
-    router->OnPageShown.AddListener([self] {
-        if (self) self->Hide();
-    });
-    router->OnLoadFailed.AddListener([self](const std::string&) {
-        if (self) self->Hide();
-    });
-    router->OnLoadingChanged.AddListener([self](bool loading) {
-        if (self) self->OnLoadingChanged(loading);
-    });
+    router->OnPageShown.AddListener(this, &WebViewLoadingCover::Hide);
+    router->OnLoadFailed.AddListener(this, [this](const std::string&) { Hide(); });
+    router->OnLoadingChanged.AddListener(this, &WebViewLoadingCover::OnLoadingChanged);
 }
 
 void WebViewLoadingCover::ShowFor(std::shared_ptr<const ChannelItem> item) {
@@ -37,15 +30,14 @@ void WebViewLoadingCover::ShowPicture(std::shared_ptr<const ChannelItem> item) {
     thumbnail->set_color(Color::clear);
     ChannelsManager* catalogue = ChannelsManager::Instance();
     if (!catalogue || !isActiveAndEnabled()) return;
-    Ref<WebViewLoadingCover> self(this);
     const std::uint64_t showing = _run.showing;
+    // The cover's own routine: the picture arrives only while the cover lives.
     StartRoutine(catalogue->LoadImageTexture(std::make_shared<ChannelItem>(*item),
-                                             [self, showing](std::shared_ptr<Texture2D> texture) {
-                                                 if (!self || !texture || self->_run.showing != showing)
+                                             [this, showing](std::shared_ptr<Texture2D> texture) {
+                                                 if (!texture || _run.showing != showing || !thumbnail)
                                                      return;
-                                                 if (!self->thumbnail) return;
-                                                 self->thumbnail->set_texture(std::move(texture));
-                                                 self->thumbnail->set_color(Color::white);
+                                                 thumbnail->set_texture(std::move(texture));
+                                                 thumbnail->set_color(Color::white);
                                              }));
 }
 

@@ -45,7 +45,6 @@ std::string WebViewUrlBinder::NormalizeUrl(const std::string& text) {
 void WebViewUrlBinder::Start() { StartTask(BindAsync()); }
 
 Task<void> WebViewUrlBinder::BindAsync() {
-    Ref<WebViewUrlBinder> self(this);
     if (!webView2D) {
         Log::Warning("[WebViewUrlBinder] webView2D (CanvasWebView) non assigné.");
         co_return;
@@ -55,12 +54,10 @@ Task<void> WebViewUrlBinder::BindAsync() {
         Task<std::shared_ptr<plat::IWebPage>> waiting = InitializedPageAsync(webView2D);
         page = co_await waiting;
     } catch (...) {
-        if (self)
-            Log::Warning("[WebViewUrlBinder] Initialisation du web view échouée : " +
-                         DescribeException(std::current_exception()));
+        Log::Warning("[WebViewUrlBinder] Initialisation du web view échouée : " +
+                     DescribeException(std::current_exception()));
         co_return;
     }
-    if (!self) co_return;
     if (!page) {
         Log::Warning("[WebViewUrlBinder] Page web absente après l'initialisation.");
         co_return;
@@ -68,21 +65,11 @@ Task<void> WebViewUrlBinder::BindAsync() {
     _run.webView = page;
     if (updateFieldFromWebView) {
         PullNowFromWebView();
-        _run.urlChangedListener = page->UrlChanged.AddListener(this, &WebViewUrlBinder::OnPageUrlChanged);
-        _run.urlChangedSubscribed = true;
+        page->UrlChanged.AddListener(this, &WebViewUrlBinder::OnPageUrlChanged);
     }
     if (navigateFromField && urlField) {
-        _run.fieldListener = urlField->onValueChanged.AddListener(this, &WebViewUrlBinder::OnFieldChanged);
-        _run.fieldListenerRegistered = true;
+        urlField->onValueChanged.AddListener(this, &WebViewUrlBinder::OnFieldChanged);
     }
-}
-
-void WebViewUrlBinder::OnDestroy() {
-    if (_run.urlChangedSubscribed && _run.webView)
-        _run.webView->UrlChanged.RemoveListener(_run.urlChangedListener);
-    if (_run.fieldListenerRegistered && urlField) urlField->onValueChanged.RemoveListener(_run.fieldListener);
-    _run.urlChangedSubscribed = false;
-    _run.fieldListenerRegistered = false;
 }
 
 void WebViewUrlBinder::PullNowFromWebView() {

@@ -39,7 +39,6 @@ public:
     static std::string NormalizeUrl(const std::string& text);
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     // What the binder learns while it runs; a copy starts without any of it.
@@ -47,10 +46,6 @@ private:
         std::shared_ptr<plat::IWebPage> webView;
         bool suppressFieldEvent = false;
         eng::RoutineHandle debounceCo;
-        bool urlChangedSubscribed = false;
-        eng::ListenerId urlChangedListener = 0;
-        bool fieldListenerRegistered = false;
-        eng::ListenerId fieldListener = 0;
     };
 
     eng::Task<void> BindAsync();

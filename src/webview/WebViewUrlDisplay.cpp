@@ -10,7 +10,6 @@ using namespace eng;
 void WebViewUrlDisplay::Start() { StartTask(FollowAsync()); }
 
 Task<void> WebViewUrlDisplay::FollowAsync() {
-    Ref<WebViewUrlDisplay> self(this);
     if (!webView2D) {
         Log::Warning("[WebViewUrlDisplay] webView2D (CanvasWebView) non assigné.");
         co_return;
@@ -18,17 +17,12 @@ Task<void> WebViewUrlDisplay::FollowAsync() {
     try {
         Task<std::shared_ptr<plat::IWebPage>> waiting = InitializedPageAsync(webView2D);
         std::shared_ptr<plat::IWebPage> page = co_await waiting;
-        if (!self || !page) co_return;
-        _run.webView = page;
+        if (!page) co_return;
         Show(page->Url());
-        _run.urlChangedListener = page->UrlChanged.AddListener(this, &WebViewUrlDisplay::Show);
+        page->UrlChanged.AddListener(this, &WebViewUrlDisplay::Show);
     } catch (...) {
-        if (self) Log::Error("[WebViewUrlDisplay] " + DescribeException(std::current_exception()));
+        Log::Error("[WebViewUrlDisplay] " + DescribeException(std::current_exception()));
     }
-}
-
-void WebViewUrlDisplay::OnDestroy() {
-    if (_run.webView) _run.webView->UrlChanged.RemoveListener(_run.urlChangedListener);
 }
 
 void WebViewUrlDisplay::Show(const std::string& url) {

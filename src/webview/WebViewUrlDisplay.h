@@ -5,7 +5,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "engine/core/ResetOnCopy.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Text.h"
 #include "platform/webview/CanvasWebView.h"
@@ -17,17 +16,8 @@ public:
     eng::Ref<eng::Text> urlText;
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    // What the display learns while it runs; a copy starts without any of it.
-    struct RunState {
-        std::shared_ptr<plat::IWebPage> webView;
-        eng::ListenerId urlChangedListener = 0;
-    };
-
     eng::Task<void> FollowAsync();
     void Show(const std::string& url);
-
-    eng::ResetOnCopy<RunState> _run;
 };
