@@ -272,14 +272,14 @@ void ChannelFormView::ShowThumbnail() {
     thumbnailPreview->set_enabled(false);
     auto shown = std::make_shared<ChannelItem>();
     shown->image.src = _pickedImageLocalSrc.empty() ? defaultImageLocalSrc : _pickedImageLocalSrc;
-    Ref<ChannelFormView> self(this);
     const std::string requested = shown->image.src;
-    StartRoutine(catalogue->LoadImageTexture(shown, [self, requested](std::shared_ptr<Texture2D> texture) {
+    // The form's own routine: the picture arrives only while the form lives.
+    StartRoutine(catalogue->LoadImageTexture(shown, [this, requested](std::shared_ptr<Texture2D> texture) {
         // A later choice may have replaced this one meanwhile.
-        if (!self || !self->thumbnailPreview || self->_pickedImageLocalSrc != requested) return;
+        if (!thumbnailPreview || _pickedImageLocalSrc != requested) return;
         // Without a picture the preview would be a blank patch.
-        self->thumbnailPreview->set_enabled(texture != nullptr);
-        self->thumbnailPreview->set_texture(std::move(texture));
+        thumbnailPreview->set_enabled(texture != nullptr);
+        thumbnailPreview->set_texture(std::move(texture));
     }));
 }
 
@@ -392,14 +392,14 @@ void ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse() {
 
 Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<std::string> openPage,
                                                 bool startMasks) {
-    Ref<ChannelFormView> self(this);
+    co_await OwnTask();
     try {
         Task<void> entering = EnterWebPickerAsync(showOverlay);
         co_await entering;
-        if (!self || !openPage || !router) co_return;
+        if (!openPage || !router) co_return;
         Task<void> opening = OpenUrlInPickerAsync(*openPage);
         co_await opening;
-        if (!self || !startMasks || !masksController) co_return;
+        if (!startMasks || !masksController) co_return;
         masksController->StartEditMaskedZones();
     } catch (const std::exception& error) {
         Log::Error(std::string(LOG_TAG) + "Web picker: " + error.what());
@@ -407,7 +407,7 @@ Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<
 }
 
 Task<void> ChannelFormView::EnterWebPickerAsync(bool showOverlay) {
-    Ref<ChannelFormView> self(this);
+    co_await OwnTask();
     ShowForm(false);
     if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I())
         orchestrator->ShowWebPicker();
@@ -417,12 +417,7 @@ Task<void> ChannelFormView::EnterWebPickerAsync(bool showOverlay) {
     if (!router) co_return;
     Task<void> showing = router->ShowPanelAsync();
     co_await showing;
-    if (!self || !router) co_return;
-    try {
-        router->SetUiInteractable(true);
-    } catch (...) {
-        // The page stays frozen; the picker is open anyway.
-    }
+    if (router) router->SetUiInteractable(true);
 }
 
 Task<void> ChannelFormView::OpenUrlInPickerAsync(const std::string& url) {

@@ -74,22 +74,18 @@ void Controller::FindCollaborators() {
     }
 }
 
-// The listeners hold a Ref to the controller, so a toggle that outlives it calls nothing.
+// The listeners end with the controller, so a toggle that outlives it calls nothing.
 void Controller::WireEditor() {
-    Ref<Controller> self = this;
     for (MaskSide side : ALL_MASK_SIDES) {
         Toggle* toggle = ToggleOf(side);
         if (!toggle) continue;
         toggle->onValueChanged.RemoveAllListeners();
-        toggle->onValueChanged.AddListener([self, side](bool covered) {
-            if (Controller* controller = self.Get()) controller->OnToggleChanged(side, covered);
-        });
+        toggle->onValueChanged.AddListener(this,
+                                           [this, side](bool covered) { OnToggleChanged(side, covered); });
     }
     if (exitEditButton) {
         exitEditButton->onClick.RemoveAllListeners();
-        exitEditButton->onClick.AddListener([self]() {
-            if (Controller* controller = self.Get()) controller->StopEditMaskedZones();
-        });
+        exitEditButton->onClick.AddListener(this, &Controller::StopEditMaskedZones);
     }
 }
 
