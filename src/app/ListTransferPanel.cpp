@@ -31,15 +31,6 @@ void ListTransferPanel::Awake() {
     if (cancelButton) cancelButton->onClick.AddListener(this, &ListTransferPanel::CloseCards);
 }
 
-void ListTransferPanel::OnDestroy() {
-    if (exportButton) exportButton->onClick.RemoveListener(this, &ListTransferPanel::AskExportFile);
-    if (importButton) importButton->onClick.RemoveListener(this, &ListTransferPanel::AskImportFile);
-    if (fileOkButton) fileOkButton->onClick.RemoveListener(this, &ListTransferPanel::OnFileChosen);
-    if (fileCancelButton) fileCancelButton->onClick.RemoveListener(this, &ListTransferPanel::CloseCards);
-    if (confirmButton) confirmButton->onClick.RemoveListener(this, &ListTransferPanel::ConfirmImport);
-    if (cancelButton) cancelButton->onClick.RemoveListener(this, &ListTransferPanel::CloseCards);
-}
-
 void ListTransferPanel::AskExportFile() {
     AskFile(Action::Export, "Exporter mes chaînes dans :", "Exporter");
 }

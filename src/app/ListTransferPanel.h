@@ -37,7 +37,6 @@ public:
     void CloseCards();
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     enum class Action { Export, Import };

@@ -10,12 +10,6 @@ void DefaultPinPrompt::Awake() {
     if (laterButton) laterButton->onClick.AddListener(this, &DefaultPinPrompt::Hide);
 }
 
-void DefaultPinPrompt::OnDestroy() {
-    if (pinDoor) pinDoor->onPinSuccess.RemoveListener(this, &DefaultPinPrompt::OnPinAccepted);
-    if (changeButton) changeButton->onClick.RemoveListener(this, &DefaultPinPrompt::OpenPinChange);
-    if (laterButton) laterButton->onClick.RemoveListener(this, &DefaultPinPrompt::Hide);
-}
-
 // The prompt goes once a PIN of the parent's own is in force or parent mode has ended.
 void DefaultPinPrompt::Update() {
     if (!prompt || !prompt->activeSelf()) return;

@@ -20,7 +20,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void OnPinAccepted();

@@ -41,8 +41,6 @@ void PinDoorChangePinUI::OnEnable() {
 }
 
 // The field and the button outlive this panel in some scenes: they must not call it once it is gone.
-void PinDoorChangePinUI::OnDestroy() { UnbindListeners(); }
-
 void PinDoorChangePinUI::SetUp() {
     if (!pinInput) {
         Log::Error("[PinDoorChangePinUI] pinInput (InputField) n'est pas assigné.");

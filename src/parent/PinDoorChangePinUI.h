@@ -35,7 +35,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     // Field type and listeners, each registered once however often this runs.

@@ -86,11 +86,6 @@ void AppVersionChecker::Awake() {
     WireNotNowButton();
 }
 
-void AppVersionChecker::OnDestroy() {
-    if (Button* button = NotNowButtonComponent())
-        button->onClick.RemoveListener(this, &AppVersionChecker::OnNotNowClicked);
-}
-
 void AppVersionChecker::Start() {
     if (notNowInitiallyDisabled) SetNotNowEnabled(false);
     SetShown(updatePanel, false);

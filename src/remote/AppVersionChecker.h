@@ -80,7 +80,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     eng::Routine CheckRoutine();
