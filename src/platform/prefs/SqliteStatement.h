@@ -2,22 +2,41 @@
 // connection holds the lock (internal to the prefs folder).
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <sqlite3.h>
 
 namespace plat::sqlite {
 
 constexpr int BUSY_TIMEOUT_MS = 2000;
-// Each attempt waits up to BUSY_TIMEOUT_MS in SQLite's busy handler; some lock conflicts return
-// at once without waiting, so a statement is retried a few times before the failure is reported.
-constexpr int BUSY_ATTEMPTS = 5;
 
 inline bool IsBusy(int code) {
     int primary = code & 0xFF;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Runs `attempt` again while another connection holds the lock. Each attempt waits up to
+// BUSY_TIMEOUT_MS in SQLite's busy handler, but some conflicts (two processes setting up the same
+// new file, a read turning into a write) come back at once without waiting; back-to-back retries
+// would all lose within microseconds, so they are paced, 5 ms doubling to 100 ms, for up to
+// BUSY_TIMEOUT_MS before the failure is reported.
+template <typename Attempt>
+int RetryWhileBusy(Attempt&& attempt) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(BUSY_TIMEOUT_MS);
+    auto pause = milliseconds(5);
+    int code = attempt();
+    while (IsBusy(code) && steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, milliseconds(100));
+        code = attempt();
+    }
+    return code;
 }
 
 inline bool Succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE; }
@@ -26,10 +45,7 @@ inline bool Succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW
 class Statement {
 public:
     Statement(sqlite3* connection, const char* sql) {
-        for (int attempt = 0; attempt < BUSY_ATTEMPTS; ++attempt) {
-            _code = sqlite3_prepare_v2(connection, sql, -1, &_statement, nullptr);
-            if (!IsBusy(_code)) break;
-        }
+        _code = RetryWhileBusy([&] { return sqlite3_prepare_v2(connection, sql, -1, &_statement, nullptr); });
     }
     ~Statement() { sqlite3_finalize(_statement); }
     Statement(const Statement&) = delete;
@@ -53,11 +69,11 @@ public:
     // Steps once, retrying while another connection holds the lock.
     int Step() {
         if (_code != SQLITE_OK && _code != SQLITE_ROW) return _code;
-        for (int attempt = 0; attempt < BUSY_ATTEMPTS; ++attempt) {
-            _code = sqlite3_step(_statement);
-            if (!IsBusy(_code)) break;
-            sqlite3_reset(_statement);
-        }
+        _code = RetryWhileBusy([&] {
+            int code = sqlite3_step(_statement);
+            if (IsBusy(code)) sqlite3_reset(_statement);
+            return code;
+        });
         return _code;
     }
 
