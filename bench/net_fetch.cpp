@@ -4,7 +4,9 @@
 // time) and `curl -K` fetching the same files in one process; then an all-304 start-up and a silent
 // server. Prints every round with the load average at its start, then medians with their spread.
 // `--load N` runs N busy threads (pinned one per processor in turn) for the whole run, to see how both
-// sides stand a loaded machine; `--rounds N` (7 by default) and `--only http|ftp` shorten such a run.
+// sides stand a loaded machine; `--rounds N` (7 by default) and `--only http|ftp` shorten such a run;
+// `--compare PATH` adds another build of the app (6 at once) to every round, for a change's before and
+// after on the same machine at the same moment.
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -187,8 +189,9 @@ std::map<std::string, double> RunApp(const std::vector<std::string>& arguments,
     return seen;
 }
 
-std::vector<std::string> AppArguments(const std::string& server, const std::string& dataDir, int parallel) {
-    return {kApp,
+std::vector<std::string> AppArguments(const std::string& server, const std::string& dataDir, int parallel,
+                                      const std::string& app = kApp) {
+    return {app,
             "--headless",
             "--assets",
             kAssets,
@@ -201,9 +204,9 @@ std::vector<std::string> AppArguments(const std::string& server, const std::stri
 }
 
 // The sync scene to the main scene, on an empty data folder: manifest, 500 images, scene load.
-double FullSync(const std::string& server, int parallel) {
+double FullSync(const std::string& server, int parallel, const std::string& app = kApp) {
     testing_support::TempDir data;
-    auto marks = RunApp(AppArguments(server, data.Path().string(), parallel),
+    auto marks = RunApp(AppArguments(server, data.Path().string(), parallel, app),
                         {SYNC_SCENE_LINE, MAIN_SCENE_LINE}, MAIN_SCENE_LINE);
     return marks.at(MAIN_SCENE_LINE) - marks.at(SYNC_SCENE_LINE);
 }
@@ -285,15 +288,17 @@ int main(int argc, char** argv) {
     const int loadThreads = std::max(0, std::stoi(Option(argc, argv, "load", "0")));
     const int rounds = std::max(1, std::stoi(Option(argc, argv, "rounds", std::to_string(kDefaultRounds))));
     const std::string only = Option(argc, argv, "only", "");
+    const std::string otherBuild = Option(argc, argv, "compare", "");
     ArtificialLoad load(loadThreads);
     std::printf("artificial load: %d busy threads on %u processors\n", loadThreads,
                 std::thread::hardware_concurrency());
     const std::string http = content.server.BaseUrl(), ftp = content.ftp.BaseUrl();
-    if (only != "ftp")
-        CompareWithCurl("HTTP", rounds,
-                        {{"curl -K", [&] { return CurlProgram(content.curlConfig); }, {}},
-                         {"sync, 6 at once", [&] { return FullSync(http, 6); }, {}},
-                         {"sync, 1 at a time", [&] { return FullSync(http, 1); }, {}}});
+    std::vector<Contender> overHttp = {{"curl -K", [&] { return CurlProgram(content.curlConfig); }, {}},
+                                       {"sync, 6 at once", [&] { return FullSync(http, 6); }, {}},
+                                       {"sync, 1 at a time", [&] { return FullSync(http, 1); }, {}}};
+    if (!otherBuild.empty())
+        overHttp.push_back({"other build, 6 at once", [&] { return FullSync(http, 6, otherBuild); }, {}});
+    if (only != "ftp") CompareWithCurl("HTTP", rounds, std::move(overHttp));
     if (only != "http")
         CompareWithCurl("FTP", rounds,
                         {{"curl -K", [&] { return CurlProgram(content.ftpCurlConfig); }, {}},
