@@ -1,5 +1,5 @@
-"""Window helpers shared by the screenshot tools: an Xvfb of their own, xdotool, reading a window with
-xwd into RGB rows, writing a PNG, and clicking until tesseract reads a word in a box."""
+"""Window helpers shared by the screenshot tools: an Xvfb of their own, xdotool, the app's window, reading
+it with xwd into RGB rows, writing a PNG, and waiting (or clicking) until tesseract reads a word in a box."""
 import os
 import struct
 import subprocess
@@ -26,6 +26,16 @@ def start_xvfb(report):
 
 def xdotool(env, *arguments):
     return subprocess.run(["xdotool", *arguments], env=env, capture_output=True, text=True).stdout.strip()
+
+
+def wait_for_window(env):
+    end = time.time() + DEADLINE_SECONDS
+    while time.time() < end:
+        window = xdotool(env, "search", "--name", "Tavolin").split("\n")[0]
+        if window:
+            return window
+        time.sleep(0.2)
+    sys.exit("the window did not show")
 
 
 def capture(env, window):
@@ -61,6 +71,16 @@ def write_png(path, picture):
                   chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def save_window(env, window, out):
+    """Writes the window as PNG to `out` and prints its path."""
+    picture = capture(env, window)
+    if not picture:
+        sys.exit("xwd could not read the window")
+    os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
+    write_png(out, picture)
+    print(out)
+
+
 def reads(env, window, box, word, work):
     """Whether tesseract reads `word` in the window's box (x, y, width, height)."""
     picture = capture(env, window)
@@ -83,4 +103,13 @@ def click_until(env, window, point, box, word, work):
             if reads(env, window, box, word, work):
                 return
             time.sleep(0.2)
+    sys.exit(f"'{word}' never showed")
+
+
+def wait_until_reads(env, window, box, word, work):
+    end = time.time() + DEADLINE_SECONDS
+    while time.time() < end:
+        if reads(env, window, box, word, work):
+            return
+        time.sleep(0.2)
     sys.exit(f"'{word}' never showed")

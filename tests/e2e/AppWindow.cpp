@@ -106,6 +106,12 @@ std::filesystem::path AppWindow::Keep(const std::string& name) const {
 }
 
 bool AppWindow::EnterParentMode() {
+    return PassPinDoor() && WaitForScreen([&](const eng::Texture2D&) {
+               return ReadLine(ADD_TILE_TEXT).find("Ajouter") != std::string::npos;
+           });
+}
+
+bool AppWindow::PassPinDoor() {
     if (!ClickUntilShown(PARENT_ENTRY, [&](const eng::Texture2D&) {
             return ReadLine(DOOR_TITLE).find("parents") != std::string::npos;
         }))
@@ -114,11 +120,8 @@ bool AppWindow::EnterParentMode() {
     auto offersOwnCode = [&](const eng::Texture2D&) {
         return ReadLine(OWN_CODE_OFFER).find("Choisis") != std::string::npos;
     };
-    if (WaitForScreen(offersOwnCode) &&
-        !ClickUntilShown(LATER, [&](const eng::Texture2D& shot) { return !offersOwnCode(shot); }))
-        return false;
-    return WaitForScreen(
-        [&](const eng::Texture2D&) { return ReadLine(ADD_TILE_TEXT).find("Ajouter") != std::string::npos; });
+    return !WaitForScreen(offersOwnCode) ||
+           ClickUntilShown(LATER, [&](const eng::Texture2D& shot) { return !offersOwnCode(shot); });
 }
 
 std::filesystem::path ShotFolder() {

@@ -78,6 +78,9 @@ public:
     // Through the PIN door with the built-in code and past the offer to choose one's own, until the
     // parent's add tile shows.
     bool EnterParentMode();
+    // The same from a screen that covers the list (the limit or the night screen), whose parent entry
+    // sits where the list's does: done once the offer has gone.
+    bool PassPinDoor();
 
 private:
     XvfbDisplay _display;

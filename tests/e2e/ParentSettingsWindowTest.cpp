@@ -1,6 +1,10 @@
 // The parent settings in the real window: the "Rester dans les chaînes choisies" switch is shown,
-// read by OCR, on by default (its check drawn), and a tap turns it off, draws it off and stores it.
+// read by OCR, on by default (its check drawn), and a tap turns it off, draws it off and stores it; the
+// allowance day by day; the bedtime hours' card, and the night screen with the parent's way past it.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
 
 #include "AppWindow.h"
 #include "platform/prefs/Prefs.h"
@@ -14,6 +18,9 @@ namespace {
 // the kiosk block.
 constexpr Point SETTINGS{1176, 43};
 constexpr Point STAY_BOX{237, 404};
+// "Heures de coucher…" in the screen-time block; the bedtime card's switch and a point of its track.
+constexpr Point BEDTIME_BUTTON{975, 420};
+constexpr Point BEDTIME_SWITCH{350, 287}, BEDTIME_SWITCH_TRACK{330, 287};
 
 // The check's leaf green, as opposed to the box's pale grey.
 bool IsLeafGreen(eng::Rgba8 pixel) { return pixel.g > pixel.r + 50 && pixel.g > pixel.b + 40; }
@@ -38,6 +45,50 @@ protected:
 
     std::string shot = "parent-settings-stay-on.png";
 };
+
+// Opens the bedtime card from the parent settings.
+bool OpenBedtimeCard(e2e::AppWindow& app) {
+    return app.ClickUntil(
+        BEDTIME_BUTTON,
+        [&] {
+            return app.ShowsAll({"Heures de coucher", "Écran de nuit"}, 1s);
+        },
+        20s);
+}
+
+bool BedtimeSwitchDrawnOn(const eng::Texture2D& screen) {
+    return IsLeafGreen(screen.GetPixel(BEDTIME_SWITCH_TRACK.x, BEDTIME_SWITCH_TRACK.y));
+}
+
+// The app starts within the bedtime hours: from an hour ago to an hour from now on the machine's clock.
+class BedtimeWindowTest : public e2e::AppWindowTest {
+protected:
+    void SetUp() override {
+        AppWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        StoreBedtimeAroundNow();
+        ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
+    }
+    void StoreBedtimeAroundNow() {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const int minute = local.tm_hour * 60 + local.tm_min;
+        constexpr int DAY = 24 * 60;
+        std::filesystem::create_directories(app.Data());
+        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
+        ASSERT_TRUE(prefs);
+        prefs->SetInt("Bedtime.Enabled", 1);
+        prefs->SetInt("Bedtime.From", (minute + DAY - 60) % DAY);
+        prefs->SetInt("Bedtime.To", (minute + 60) % DAY);
+    }
+};
+
+bool Near(eng::Rgba8 pixel, int r, int g, int b) {
+    constexpr int TOLERANCE = 12;
+    return std::abs(pixel.r - r) <= TOLERANCE && std::abs(pixel.g - g) <= TOLERANCE &&
+           std::abs(pixel.b - b) <= TOLERANCE;
+}
 
 }  // namespace
 
@@ -82,4 +133,52 @@ TEST_F(ParentSettingsWindowTest, TheAllowanceDayByDayShowsEachDayAndItsSwitch) {
     auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
     ASSERT_TRUE(prefs);
     EXPECT_EQ(prefs->GetInt("ScreenTime.SameEveryDay", -1), 0);
+}
+
+// "Heures de coucher…" opens the default hours, off; a tap on the card's switch turns them on, drawn and
+// stored.
+TEST_F(ParentSettingsWindowTest, TheBedtimeCardShowsTheHoursAndItsSwitch) {
+    OpenSettings();
+    ASSERT_TRUE(OpenBedtimeCard(app))
+        << "the bedtime card did not show; see " << app.Keep("parent-settings-bedtime.png");
+    EXPECT_TRUE(app.ShowsAll({"20:00", "07:00", "ces heures"})) << app.ReadScreen();
+    app.Keep("parent-settings-bedtime.png");
+    EXPECT_FALSE(BedtimeSwitchDrawnOn(app.Screen())) << "the switch is drawn on";
+
+    app.Click(BEDTIME_SWITCH);
+    EXPECT_TRUE(app.WaitForScreen(BedtimeSwitchDrawnOn, 5s)) << "the switch is not drawn on";
+    app.Keep("parent-settings-bedtime-on.png");
+    auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->GetInt("Bedtime.Enabled", -1), 1);
+}
+
+// At bedtime the night screen shows its words in the night blue under the sleeping moon; a parent gets
+// past it through the PIN door and its settings button, and turning the hours off takes it away.
+TEST_F(BedtimeWindowTest, TheNightScreenShowsAndAParentTurnsTheHoursOff) {
+    // The night screen's settings button, shown in parent mode beside its parent entry.
+    constexpr Point NIGHT_SETTINGS{1050, 44};
+    ASSERT_TRUE(app.ShowsAll({"heure de dormir"}, 60s))
+        << "no night screen; see " << app.Keep("bedtime-night.png") << "\n"
+        << app.ReadScreen();
+    app.Keep("bedtime-night.png");
+    const eng::Texture2D& screen = app.Screen();
+    EXPECT_TRUE(Near(screen.GetPixel(200, 400), 59, 69, 115) && Near(screen.GetPixel(640, 600), 59, 69, 115))
+        << "not the night blue";
+    EXPECT_TRUE(Near(screen.GetPixel(626, 200), 255, 222, 115)) << "no moon";
+    EXPECT_TRUE(app.WaitForLog("[Bedtime] Écran de nuit affiché.", 10s)) << app.Log();
+
+    ASSERT_TRUE(app.PassPinDoor()) << "no PIN door from the night screen; see "
+                                   << app.Keep("bedtime-door.png");
+    ASSERT_TRUE(app.ClickUntil(
+        NIGHT_SETTINGS, [&] { return app.ShowsAll({"Réglages parents"}, 1s); }, 30s))
+        << "no settings from the night screen; see " << app.Keep("bedtime-settings.png");
+    ASSERT_TRUE(OpenBedtimeCard(app))
+        << "the bedtime card did not show; see " << app.Keep("bedtime-card.png");
+    EXPECT_TRUE(BedtimeSwitchDrawnOn(app.Screen())) << "the switch is not drawn on";
+    app.Click(BEDTIME_SWITCH);
+    EXPECT_TRUE(app.WaitForLog("[Bedtime] Écran de nuit retiré.", 10s)) << app.Log();
+    auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->GetInt("Bedtime.Enabled", -1), 0);
 }

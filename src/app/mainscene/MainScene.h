@@ -22,6 +22,7 @@ class WebViewLoadingCover;
 class ParentAdminModeService;
 class NotificationManager;
 class PinDoorControllerTMP;
+class BedtimeGuard;
 
 void BuildMainScene(eng::Scene& scene);
 
@@ -46,6 +47,8 @@ struct MainSceneParts {
     eng::Transform* screenTimeSection = nullptr;  // the parent settings' screen-time block
     eng::Transform* quitSection = nullptr;        // the parent settings' block with the quit button
     eng::SceneObject* limitScreen = nullptr;      // over the app when the day's screen time is spent
+    // The bedtime hours: IsNightScreenShown and OnNightScreenChanged tell when the night screen is up.
+    BedtimeGuard* bedtime = nullptr;
 };
 
 // A builder of one piece of the main scene, with its name for error messages.

@@ -1,9 +1,11 @@
 // MainSceneDevice: the daily screen-time limiter (its settings in the parent panel, its
-// limit-reached screen over the app) and the quit button with its countdown overlay.
+// limit-reached screen over the app), the bedtime hours (their card, the night screen) and the quit
+// button with its countdown overlay.
 #include "app/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "device/AppQuitCountdown.h"
+#include "device/BedtimeGuard.h"
 #include "device/DailyScreenTimeLimiter.h"
 #include "device/ScreenTimeLeftIndicator.h"
 #include "engine/core/SceneObject.h"
@@ -25,10 +27,15 @@ using namespace eng;
 namespace {
 
 constexpr int LIMIT_CANVAS_ORDER = 25;
+// Over the limit screen, under the parent's screens.
+constexpr int NIGHT_CANVAS_ORDER = 26;
 constexpr int QUIT_CANVAS_ORDER = 40;
-// Over the parent settings it is opened from.
-constexpr int WEEKDAYS_CANVAS_ORDER = 30;
+// Cards opened from the parent settings lie over them.
+constexpr int SETTINGS_CARD_CANVAS_ORDER = 30;
 constexpr float WEEKDAY_COLUMN = 176;
+// "Heures de coucher…" under "Jour par jour…", their right ends lined up.
+constexpr Vector2 BEDTIME_BUTTON_AT{250, -320};
+constexpr float BEDTIME_BUTTON_WIDTH = 330;
 
 Button* SectionButton(Transform* section, const char* name, const std::string& label, Color color, Vector2 at,
                       float width) {
@@ -55,17 +62,49 @@ InputField* AllowanceField(Transform* section, const char* name, const char* uni
     return field;
 }
 
+// A tap on `button` shows `screen`.
+void ShowOnClick(Button* button, SceneObject* screen) {
+    Ref<SceneObject> target(screen);
+    button->onClick.AddListener([target] {
+        if (target) target->SetActive(true);
+    });
+}
+
+// "Terminé" at the foot of a card, which hides the card's canvas.
+void AddDoneButton(Transform* content, SceneObject* canvas, const char* name) {
+    Button* done = ui::LabelledButton(name, content, "Terminé", ui::palette::Leaf, Color::white, 34);
+    ui::Place(done->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {300, 84});
+    Ref<SceneObject> self(canvas);
+    done->onClick.AddListener([self] {
+        if (self) self->SetActive(false);
+    });
+}
+
+// A card opened over the parent settings: its canvas, and the card to fill under its title.
+struct SettingsCard {
+    SceneObject* canvas;
+    Transform* content;
+};
+
+SettingsCard BuildSettingsCard(const char* canvasName, float width, const std::string& title) {
+    SceneObject* canvas = ui::ScreenCanvas(canvasName, SETTINGS_CARD_CANVAS_ORDER);
+    Transform* content = ui::VeiledCard(canvas->transform(), {width, 560})->transform();
+    SectionText("Title", content, {60, 40, width - 120, 70}, title, 46, ui::palette::Ink,
+                TextAnchor::MiddleLeft);
+    return {canvas, content};
+}
+
+// The card's switch under its title, its label on its right.
+Toggle* CardSwitch(Transform* content, const char* name, const std::string& label, float labelWidth) {
+    SceneObject* area = ui::Child(name, content);
+    ui::Place(area, {0, 1}, {0, 1}, {0, 1}, {60, -140}, {labelWidth + 140, 60});
+    return ui::Switch("Toggle", area->transform(), label, labelWidth);
+}
+
 // The allowance day by day: "Même durée tous les jours" and the minutes of each day, Monday first.
 SceneObject* BuildWeekdayAllowanceCard(DailyScreenTimeLimiter& limiter) {
-    SceneObject* canvas = ui::ScreenCanvas("WeekdayAllowanceCanvas", WEEKDAYS_CANVAS_ORDER);
-    Image* card = ui::VeiledCard(canvas->transform(), {1340, 560});
-    Transform* content = card->transform();
-    SectionText("Title", content, {60, 40, 1220, 70}, "Temps d’écran jour par jour", 46, ui::palette::Ink,
-                TextAnchor::MiddleLeft);
-    SceneObject* switchArea = ui::Child("SameEveryDay", content);
-    ui::Place(switchArea, {0, 1}, {0, 1}, {0, 1}, {60, -140}, {700, 60});
-    limiter.sameEveryDayToggle =
-        ui::Switch("Toggle", switchArea->transform(), "Même durée tous les jours", 560);
+    auto [canvas, content] = BuildSettingsCard("WeekdayAllowanceCanvas", 1340, "Temps d’écran jour par jour");
+    limiter.sameEveryDayToggle = CardSwitch(content, "SameEveryDay", "Même durée tous les jours", 560);
     for (int day = 0; day < WeekdayAllowance::DAYS; ++day) {
         const float x = 60 + day * WEEKDAY_COLUMN;
         SectionText(WeekdayAllowance::DAY_NAMES[day], content, {x, 240, 150, 50},
@@ -77,13 +116,7 @@ SceneObject* BuildWeekdayAllowanceCard(DailyScreenTimeLimiter& limiter) {
     }
     SectionText("Unit", content, {60, 375, 1220, 40}, "minutes par jour", 30, ui::palette::SoftInk,
                 TextAnchor::MiddleLeft);
-    Button* done =
-        ui::LabelledButton("WeekdaysDone", content, "Terminé", ui::palette::Leaf, Color::white, 34);
-    ui::Place(done->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {300, 84});
-    Ref<SceneObject> self(canvas);
-    done->onClick.AddListener([self] {
-        if (self) self->SetActive(false);
-    });
+    AddDoneButton(content, canvas, "WeekdaysDone");
     canvas->SetActive(false);
     return canvas;
 }
@@ -109,10 +142,7 @@ void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section
                                      ui::palette::Ink, TextAnchor::MiddleLeft);
     Button* weekdays =
         SectionButton(section, "OpenWeekdays", "Jour par jour…", ui::palette::Sky, {330, -236}, 250);
-    Ref<SceneObject> card(BuildWeekdayAllowanceCard(limiter));
-    weekdays->onClick.AddListener([card] {
-        if (card) card->SetActive(true);
-    });
+    ShowOnClick(weekdays, BuildWeekdayAllowanceCard(limiter));
 }
 
 Button* CornerButton(Transform* canvas, const char* name, const std::string& label, float fromRight) {
@@ -122,34 +152,42 @@ Button* CornerButton(Transform* canvas, const char* name, const std::string& lab
     return button;
 }
 
-// The parent's way past the limit screen: the PIN door, then the settings (with more time).
-void BuildLimitParentButtons(MainSceneParts& parts, SceneObject* canvas) {
-    Button* entry = CornerButton(canvas->transform(), "LimitParentEntry", "Parents", 40);
+// What a calm full-screen night says, and the names of its canvas and of its parent's buttons.
+struct RestScreen {
+    const char* canvasName;
+    int sortingOrder;
+    // The buttons are named this followed by "ParentEntry" and "Settings".
+    const char* buttonsPrefix;
+    std::string message;
+    const char* translationKey;
+};
+
+// The parent's way past the limit or night screen: the PIN door, then the settings (with more time, or
+// other hours).
+void BuildRestParentButtons(MainSceneParts& parts, SceneObject* canvas, const std::string& prefix) {
+    Button* entry = CornerButton(canvas->transform(), (prefix + "ParentEntry").c_str(), "Parents", 40);
     entry->onClick.AddPersistentListener(parts.pinDoor, &PinDoorControllerTMP::OpenPinPanel);
-    Button* settings = CornerButton(canvas->transform(), "LimitSettings", "Réglages", 250);
-    Ref<SceneObject> panel(parts.settingsCanvas);
-    settings->onClick.AddListener([panel] {
-        if (panel) panel->SetActive(true);
-    });
+    Button* settings = CornerButton(canvas->transform(), (prefix + "Settings").c_str(), "Réglages", 250);
+    ShowOnClick(settings, parts.settingsCanvas);
     canvas->AddComponent<PanelAutoEnableInParentMode>()->panelToEnable = settings->gameObject();
 }
 
-// Over everything but the parent's controls once the allowance is spent.
-SceneObject* BuildLimitReachedScreen(MainSceneParts& parts) {
-    SceneObject* canvas = ui::ScreenCanvas("LimitReachedCanvas", LIMIT_CANVAS_ORDER);
+// A calm night over everything but the parent's controls: the sleeping moon over the screen's message.
+// Showing it closes an open channel page, silenced as its close button does.
+SceneObject* BuildRestScreen(MainSceneParts& parts, const RestScreen& screen) {
+    SceneObject* canvas = ui::ScreenCanvas(screen.canvasName, screen.sortingOrder);
     Image* background = ui::Panel("Background", canvas->transform(), ui::palette::Twilight, false);
     ui::Fill(background->gameObject());
     background->raycastTarget = true;
     SceneObject* moon = ui::Child("Moon", canvas->transform());
     moon->AddComponent<SleepingMoonUI>()->raycastTarget = false;
     ui::Place(moon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {340, 340});
-    SceneObject* message = ui::Child("Message", canvas->transform());
-    ui::Place(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1400, 240});
-    ui::Localized(
-        ui::Label("Text", message->transform(),
-                  "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.", 60, Color::white),
-        "screentime.limit.reached");
-    BuildLimitParentButtons(parts, canvas);
+    SceneObject* area = ui::Child("Message", canvas->transform());
+    ui::Place(area, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1400, 240});
+    ui::Localized(ui::Label("Text", area->transform(), screen.message, 60, Color::white),
+                  screen.translationKey);
+    BuildRestParentButtons(parts, canvas, screen.buttonsPrefix);
+    canvas->AddComponent<HideWebViewOnEnable>()->router = parts.router;
     canvas->SetActive(false);
     return canvas;
 }
@@ -179,12 +217,47 @@ void BuildScreenTime(MainSceneParts& parts) {
     AddTimeLeftRing(*limiter, parts.topBar, 300);
     AddTimeLeftRing(*limiter, parts.webToolbar, 300);
     BuildScreenTimeSettings(*limiter, parts.screenTimeSection);
-    SceneObject* limitScreen = BuildLimitReachedScreen(parts);
+    SceneObject* limitScreen =
+        BuildRestScreen(parts, {"LimitReachedCanvas", LIMIT_CANVAS_ORDER, "Limit",
+                                "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.",
+                                "screentime.limit.reached"});
     parts.limitScreen = limitScreen;
-    // Showing the limit screen closes an open channel page, silenced as its close button does.
-    limitScreen->AddComponent<HideWebViewOnEnable>()->router = parts.router;
     limiter->activateOnLimitReached = {limitScreen};
     limiter->deactivateOnLimitReached = {parts.list->gameObject()};
+}
+
+// A time of the bedtime hours, "HH:MM", after its caption.
+InputField* BedtimeField(Transform* content, const char* name, const char* caption, float x) {
+    SectionText("Caption", content, {x, 250, 70, 70}, caption, 34, ui::palette::SoftInk,
+                TextAnchor::MiddleLeft);
+    InputField* field = ui::Field(name, content, "00:00", InputField::ContentType::Standard);
+    ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x + 70, -250}, {190, 70});
+    return field;
+}
+
+// "Heures de coucher": on or off, and from when to when the night screen stands in for the videos.
+SceneObject* BuildBedtimeCard(BedtimeGuard& guard) {
+    auto [canvas, content] = BuildSettingsCard("BedtimeCanvas", 1100, "Heures de coucher");
+    guard.enabledToggle = CardSwitch(content, "Enabled", "Écran de nuit aux heures de coucher", 760);
+    guard.fromInput = BedtimeField(content, "From", "De", 60);
+    guard.toInput = BedtimeField(content, "To", "à", 400);
+    SectionText("Note", content, {60, 345, 980, 40},
+                "Pendant ces heures, l’écran de nuit remplace les vidéos.", 28, ui::palette::SoftInk,
+                TextAnchor::MiddleLeft);
+    AddDoneButton(content, canvas, "BedtimeDone");
+    canvas->SetActive(false);
+    return canvas;
+}
+
+// The night screen within the bedtime hours, and the button of the settings that opens their card.
+void BuildBedtime(MainSceneParts& parts) {
+    auto* guard = SceneObject::Create("BedtimeGuard")->AddComponent<BedtimeGuard>();
+    guard->nightScreen = BuildRestScreen(
+        parts, {"NightCanvas", NIGHT_CANVAS_ORDER, "Night", "C'est l'heure de dormir !", "bedtime.night"});
+    Button* open = SectionButton(parts.screenTimeSection, "OpenBedtime", "Heures de coucher…",
+                                 ui::palette::Dusk, BEDTIME_BUTTON_AT, BEDTIME_BUTTON_WIDTH);
+    ShowOnClick(open, BuildBedtimeCard(*guard));
+    parts.bedtime = guard;
 }
 
 // A full-screen overlay with the countdown and a cancel button; the quit button in the settings.
@@ -224,5 +297,6 @@ void BuildDeviceControls(MainSceneParts& parts) {
                                          {"screenTimeSection", parts.screenTimeSection},
                                          {"quitSection", parts.quitSection}});
     BuildScreenTime(parts);
+    BuildBedtime(parts);
     BuildQuit(parts);
 }

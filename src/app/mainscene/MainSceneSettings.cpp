@@ -129,8 +129,8 @@ SceneObject* BuildSettingsCanvas(MainSceneParts& parts, PinDoorControllerTMP& do
     BuildMaskingBlock(card->transform());
     BuildKioskBlock(card->transform());
     BuildPinBlock(card->transform(), door, entries);
-    parts.screenTimeSection = Section(card->transform(), "Temps d’écran par jour", 760, 120, 420);
-    parts.quitSection = Section(card->transform(), "Application", 760, 570, 260);
+    parts.screenTimeSection = Section(card->transform(), "Temps d’écran par jour", 760, 120, 480);
+    parts.quitSection = Section(card->transform(), "Application", 760, 620, 240);
     canvas->SetActive(false);
     return canvas;
 }

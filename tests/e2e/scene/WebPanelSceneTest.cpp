@@ -1,10 +1,12 @@
 // The web panel of the main scene as a child and a parent meet it: the loading cover of a tapped
 // channel, the calm panel of a page that failed (retry, back to the channels), and after the
-// parent's picker and mask set-up the child's page still takes taps and closes.
+// parent's picker and mask set-up the child's page still takes taps and closes; the limit and the night
+// screen close an open page, silenced.
 #include <gtest/gtest.h>
 
 #include "MainSceneFixture.h"
 #include "browse/ChannelListItem.h"
+#include "device/BedtimeGuard.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -180,27 +182,69 @@ TEST_F(WebPanelSceneTest, TheBrowserIsToldTheAppsLanguage) {
 
 using scene_tests::MainSceneLastSecondsTest;
 
-TEST_F(MainSceneLastSecondsTest, TheAllowanceSpentWhileAPagePlaysSilencesAndClosesIt) {
+// Opens the first channel and shows its page.
+void OpenFirstChannelPage(testing_support::UiInput& input, testing_support::EngineHarness& engine,
+                          plat::FakeWebPage& page) {
     ChannelListItem* first = FindObjectOfType<ChannelListView>()->VisibleItems().begin()->second.Get();
     input.TapObject(first->mainButton->gameObject());
-    ASSERT_TRUE(engine.RunUntilReal([this] { return !page->LoadedUrls().empty(); }));
-    page->SimulateLoad(page->LoadedUrls().back());
-    page->SimulateFirstFrame();
-    ASSERT_TRUE(Shown("WebViewCanvas"));
-    page->ClearRecords();
+    ASSERT_TRUE(engine.RunUntilReal([&] { return !page.LoadedUrls().empty(); }));
+    page.SimulateLoad(page.LoadedUrls().back());
+    page.SimulateFirstFrame();
+    ASSERT_TRUE(MainSceneTest::Shown("WebViewCanvas"));
+    page.ClearRecords();
+}
 
+// The page was silenced, then closed as "✕ Mes chaînes" closes it.
+void ExpectSilencedAndClosed(testing_support::EngineHarness& engine, const plat::FakeWebPage& page) {
+    ASSERT_FALSE(page.ScriptsRun().empty()) << "the page was not silenced";
+    EXPECT_NE(page.ScriptsRun().front().find("m.pause();m.src=''"), std::string::npos)
+        << page.ScriptsRun().front();
+    ASSERT_TRUE(engine.RunUntilReal([] { return !MainSceneTest::Shown("WebViewCanvas"); }));
+    EXPECT_TRUE(engine.log().Contains("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off)."));
+}
+
+TEST_F(MainSceneLastSecondsTest, TheAllowanceSpentWhileAPagePlaysSilencesAndClosesIt) {
+    OpenFirstChannelPage(input, engine, *page);
     engine.Advance(4);
     ASSERT_TRUE(Shown("LimitReachedCanvas"));
-    ASSERT_FALSE(page->ScriptsRun().empty()) << "the page was not silenced";
-    EXPECT_NE(page->ScriptsRun().front().find("m.pause();m.src=''"), std::string::npos)
-        << page->ScriptsRun().front();
-    ASSERT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
-    EXPECT_TRUE(engine.log().Contains("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off)."));
+    ExpectSilencedAndClosed(engine, *page);
     // The limit screen alone is on screen: its night blue where the page was.
     const Rgba8 middle = PixelAt({scene_tests::WIDTH / 2.0f, scene_tests::HEIGHT / 2.0f - 150});
     EXPECT_LT(middle.r, 90);
     EXPECT_GT(middle.b, 90);
     Save("app_limit_over_page.png");
+}
+
+// Bedtime from 20:00 to 07:00, the app started on a hand-set clock ten seconds before.
+class MainSceneBedtimeTest : public MainSceneTest {
+protected:
+    void PrepareStore() override {
+        DeviceClock::SetCurrent(clock);
+        clock->SetLocalTime(19, 59, 50);
+        BedtimeHours{true, 20 * 60, 7 * 60}.Store();
+    }
+    std::shared_ptr<ManualDeviceClock> clock = std::make_shared<ManualDeviceClock>();
+};
+
+// The scene's guard tells when the night screen comes and goes; its coming closes the page.
+TEST_F(MainSceneBedtimeTest, BedtimeWhileAPagePlaysSilencesAndClosesItUnderTheNightScreen) {
+    auto* guard = FindObjectOfType<BedtimeGuard>();
+    ASSERT_NE(guard, nullptr);
+    std::vector<bool> told;
+    guard->OnNightScreenChanged.AddListener([&](bool shown) { told.push_back(shown); });
+    OpenFirstChannelPage(input, engine, *page);
+    EXPECT_FALSE(Shown("NightCanvas"));
+
+    clock->Pass(15);
+    engine.Advance(2);
+    ASSERT_TRUE(Shown("NightCanvas"));
+    EXPECT_TRUE(guard->IsNightScreenShown());
+    ExpectSilencedAndClosed(engine, *page);
+    Save("app_night_over_page.png");
+
+    guard->SetEnabled(false);
+    EXPECT_FALSE(Shown("NightCanvas"));
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
