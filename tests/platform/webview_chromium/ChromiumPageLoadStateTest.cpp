@@ -60,9 +60,11 @@ TEST_F(ChromiumPageLoadStateTest, TheOldPageLeavesTheTextureWhenTheNewDocumentAr
         seen.push_back(frame->GetPixel(160, 120));
     });
     Page().LoadUrl(ServePage("state/blue-later.html", ColouredPage("rgb(30,30,220)")));
+    // The browser may send the new document's first frames before it reports the commit: the wait
+    // ends once both have come and the new page shows.
     ASSERT_TRUE(RunUntil([&] {
         if (committed) seen.push_back(frame->GetPixel(160, 120));
-        return frame->GetPixel(160, 120).b > 180;
+        return committed && frame->GetPixel(160, 120).b > 180;
     }));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), (eng::Rgba8{0, 0, 0, 0})) << "the old frame was still there at the new document";

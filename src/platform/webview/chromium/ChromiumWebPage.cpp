@@ -342,15 +342,27 @@ void ChromiumWebPage::OnLifecycleEvent(const nlohmann::json& params) {
 
 // The new document has painted (or loaded without painting): the next frame shows it. The frame of
 // that paint may already have come, so the screencast is restarted, which always sends a fresh one.
+// Frames the old screencast had already sent may still show the old document: frames count again
+// only once the browser has answered the restart.
 void ChromiumWebPage::AwaitFirstFrame() {
     if (_firstFrame != FirstFrameWatch::AwaitingPaint) return;
-    _firstFrame = FirstFrameWatch::AwaitingFrame;
-    RestartScreencast();
+    _firstFrame = FirstFrameWatch::AwaitingRestart;
+    Self self = weak_from_this();
+    RestartScreencast([self] {
+        auto page = self.lock();
+        if (page && page->_firstFrame == FirstFrameWatch::AwaitingRestart)
+            page->_firstFrame = FirstFrameWatch::AwaitingFrame;
+    });
 }
 
-void ChromiumWebPage::RestartScreencast() {
+void ChromiumWebPage::RestartScreencast(std::function<void()> started) {
     SendLogged("Page.stopScreencast", nlohmann::json::object());
-    SendLogged("Page.startScreencast", ScreencastParameters());
+    _session.Send("Page.startScreencast", ScreencastParameters(),
+                  [started = std::move(started)](const cdp::CommandResult& result) {
+                      if (!result.ok)
+                          eng::Log::Warning("[WebPage] Page.startScreencast failed: " + result.error);
+                      if (started) started();
+                  });
 }
 
 void ChromiumWebPage::OnNavigatedWithinDocument(const nlohmann::json& params) {
@@ -388,8 +400,10 @@ void ChromiumWebPage::OnConsoleApiCalled(const nlohmann::json& params) {
 void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
     // An ack that fails (the browser is going) needs no report: no more frames come either way.
     _session.Send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}}, nullptr);
-    // Until the new document has painted, a frame shows the old one or an empty page.
-    if (_firstFrame == FirstFrameWatch::AwaitingPaint) return;
+    // Until the new document has painted and the screencast has restarted, a frame shows the old
+    // document or an empty page.
+    if (_firstFrame == FirstFrameWatch::AwaitingPaint || _firstFrame == FirstFrameWatch::AwaitingRestart)
+        return;
     auto bytes = Base64Decode(params.value("data", ""));
     std::string error;
     if (!bytes || !ImageCodec::Decode(*bytes, *_frame, _spareFramePixels, &error)) {

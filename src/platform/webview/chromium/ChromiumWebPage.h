@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -92,7 +93,8 @@ private:
     void OnFrameStoppedLoading(const nlohmann::json& params);
     void OnLifecycleEvent(const nlohmann::json& params);
     void AwaitFirstFrame();
-    void RestartScreencast();
+    // Stops and starts the screencast (a fresh frame comes); `started` runs once the browser has answered.
+    void RestartScreencast(std::function<void()> started = {});
     void OnConsoleApiCalled(const nlohmann::json& params);
     void OnScreencastFrame(const nlohmann::json& params);
     void OnClosed(const std::string& reason);
@@ -145,7 +147,7 @@ private:
     // The sessions of the page's frames that run in other processes (other sites).
     std::vector<std::string> _frameSessions;
     // Where the current document is on its way to its first frame (FirstFrameShown).
-    enum class FirstFrameWatch { AwaitingPaint, AwaitingFrame, Shown };
+    enum class FirstFrameWatch { AwaitingPaint, AwaitingRestart, AwaitingFrame, Shown };
     FirstFrameWatch _firstFrame = FirstFrameWatch::Shown;
 };
 
