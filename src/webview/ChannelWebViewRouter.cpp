@@ -266,7 +266,8 @@ void ChannelWebViewRouter::OnPageLoadFailed(const std::string& url) {
 }
 
 void ChannelWebViewRouter::OnPageProgress(float progress) {
-    SetLoading(progress < 1);
+    // The browser's error page reloads itself now and then: no load of a channel, the failure stays told.
+    if (!PageShowsBrowserOwnPage()) SetLoading(progress < 1);
     if (progress >= 1) UpdateNavButtonsAsync();
 }
 
@@ -327,6 +328,7 @@ void ChannelWebViewRouter::UpdateTitleAndUrlUI() {
 }
 
 void ChannelWebViewRouter::BroadcastUrl(const std::string& url) {
+    if (PlatformRuleChain::IsBrowserPage(url)) return;
     const std::string clean = text::IsBlank(url) ? std::string() : url;
     if (clean != _run.currentUrl) _run.currentUrl = clean;
     // Listeners get their own copy: one that broadcasts again must not change what the others see.

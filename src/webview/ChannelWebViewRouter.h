@@ -176,6 +176,8 @@ private:
     void StartPolling();
     eng::Task<void> PollLoopAsync(std::uint64_t generation);
     bool ShouldPoll(std::uint64_t generation) const;
+    // The page shows one of the browser's own pages (PlatformRuleChain::IsBrowserPage).
+    bool PageShowsBrowserOwnPage() const;
     void OnPageProgress(float progress);
     void OnPageConsoleMessage(const std::string& message);
     void OnPageUrlChanged(const std::string& url);

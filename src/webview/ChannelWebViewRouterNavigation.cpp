@@ -27,6 +27,15 @@ std::string TrimQuotes(const std::string& value) {
 
 }  // namespace
 
+bool ChannelWebViewRouter::PageShowsBrowserOwnPage() const {
+    if (!_run.webView) return false;
+    try {
+        return PlatformRuleChain::IsBrowserPage(_run.webView->Url());
+    } catch (...) {
+        return false;
+    }
+}
+
 // --- Opening -----------------------------------------------------------------------------------
 
 Task<void> ChannelWebViewRouter::OpenChannelAsync(std::shared_ptr<const ChannelItem> item) {

@@ -105,6 +105,9 @@ TEST_F(WebViewWindowTest, AnAddressThatRefusesShowsTheCalmPanelAndNoReloads) {
     };
     ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png")) << Describe(Shot().GetPixel(640, 440)) << "\n"
                                                                << app.Log();
+    // The browser's error page underneath reloads itself now and then; the panel stays over it.
+    EXPECT_FALSE(app.WaitForScreen([&](const eng::Texture2D& image) { return !panel(image); }, 3s))
+        << "the panel went away; see " << app.Keep("window_web_failed_later.png");
     if (e2e::OcrInstalled()) {
         std::string text = e2e::ReadText(shotPath);
         EXPECT_NE(text.find("Oups"), std::string::npos) << text;

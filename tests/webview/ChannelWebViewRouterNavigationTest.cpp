@@ -167,8 +167,11 @@ TEST_F(RouterNavigationTest, BlankDataAndBrowserPagesAreNeitherRewrittenNorGiven
         urlEvents.clear();
         page->SimulateUrlChange(url);
         EXPECT_TRUE(masks->urls.empty()) << url;
-        // The title and URL refresh still broadcasts what the page says.
-        EXPECT_EQ(urlEvents, (std::vector<std::string>{url})) << url;
+        // Nor do the listeners of the address (the mask controller among them) hear of them; a blank
+        // address says there is no page.
+        EXPECT_EQ(urlEvents, url.empty() ? std::vector<std::string>{""} : std::vector<std::string>{}) << url;
+        router->ForceNotifyUrlChanged();
+        EXPECT_EQ(urlEvents.size(), url.empty() ? 2u : 0u) << "the refresh neither: " << url;
     }
     EXPECT_TRUE(page->LoadedUrls().empty());
 

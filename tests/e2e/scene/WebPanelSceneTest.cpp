@@ -136,6 +136,12 @@ TEST_F(WebPanelSceneTest, AFailedPageShowsTheCalmPanelWhoseButtonsRetryAndGoBack
     engine.Advance(2);
     EXPECT_FALSE(Shown("LoadingCover"));
     ASSERT_TRUE(Shown("LoadFailedPanel"));
+    // The browser's error page loads itself again now and then: the panel stays.
+    page->SimulateProgress(0);
+    engine.RunFrames(2);
+    page->SimulateProgress(1);
+    engine.RunFrames(2);
+    ASSERT_TRUE(Shown("LoadFailedPanel"));
     EXPECT_TRUE(TapReaches("RetryButton"));
     EXPECT_FALSE(Shown("Loading")) << "the loading line ends";
     EXPECT_EQ(page->LoadedUrls(), std::vector<std::string>{address}) << "the error page is not reloaded";
