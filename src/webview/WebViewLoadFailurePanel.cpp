@@ -11,6 +11,11 @@ void WebViewLoadFailurePanel::Awake() {
         router->OnLoadingChanged.AddListener(this, [this](bool loading) {
             if (loading) Hide();
         });
+        // A page of its own reached without a load the router started (an address typed in the picker,
+        // the error page's own reload): the router only tells real pages' addresses.
+        router->OnUrlChanged.AddListener([self](const std::string& url) {
+            if (self && !url.empty()) self->Hide();
+        });
     }
     if (retryButton) retryButton->onClick.AddListener(this, &WebViewLoadFailurePanel::Retry);
     if (closeButton) closeButton->onClick.AddListener(this, &WebViewLoadFailurePanel::Close);

@@ -11,7 +11,8 @@
 #include "webview/ChannelWebViewRouter.h"
 
 // Lives on an object that is active while the web view shows; `panelRoot` is shown over the page
-// when the router tells of a failed load, and hidden when a new load starts or the web view goes.
+// when the router tells of a failed load, and hidden when a new load starts, another page shows or the
+// web view goes.
 class WebViewLoadFailurePanel : public eng::Behaviour {
 public:
     eng::Ref<ChannelWebViewRouter> router;

@@ -166,6 +166,21 @@ TEST_F(WebPanelSceneTest, AFailedPageShowsTheCalmPanelWhoseButtonsRetryAndGoBack
     EXPECT_FALSE(Shown("LoadFailedPanel"));
 }
 
+// An address typed in the picker, or the error page's own reload, loads a page the router did not
+// start: once that page is there, the panel makes way for it.
+TEST_F(WebPanelSceneTest, APageReachedFromTheErrorPageTakesThePanelAway) {
+    TapFirstChannel();
+    page->SimulateLoadFailure(page->LoadedUrls().back());
+    engine.RunFrames(2);
+    ASSERT_TRUE(Shown("LoadFailedPanel"));
+    // As the browser tells it: the load starts while the error page is still there.
+    page->SimulateProgress(0);
+    page->SimulateUrlChange("http://127.0.0.1:8080/");
+    page->SimulateProgress(1);
+    engine.RunFrames(2);
+    EXPECT_FALSE(Shown("LoadFailedPanel"));
+}
+
 TEST_F(WebPanelSceneTest, TheMaskSetUpStaysWithinReachOverAPageThatFailed) {
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(3);
