@@ -45,7 +45,7 @@ void PinDoorChangePinUI::SetUp() {
     if (!pinInput) {
         Log::Error("[PinDoorChangePinUI] pinInput (InputField) n'est pas assigné.");
     } else {
-        pinInput->set_contentType(InputField::ContentType::IntegerNumber);
+        pinInput->set_contentType(InputField::ContentType::Pin);
         pinInput->characterLimit = 0;
     }
     UnbindListeners();

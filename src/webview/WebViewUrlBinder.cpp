@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "webview/PlatformRuleChain.h"
 #include "webview/WebViewPageAccess.h"
 
 using namespace eng;
@@ -85,7 +86,8 @@ void WebViewUrlBinder::PushNowToWebView() {
 }
 
 void WebViewUrlBinder::OnPageUrlChanged(const std::string& url) {
-    if (!urlField) return;
+    // The error page (which reloads itself now and then) would replace what the parent typed or wanted.
+    if (!urlField || PlatformRuleChain::IsBrowserPage(url)) return;
     WriteFieldSilently(url);
     if (urlField->isActiveAndEnabled())
         urlField->set_caretPosition(static_cast<int>(text::Utf8Length(urlField->text())));

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 
 #include "AppFiles.h"
@@ -122,6 +123,15 @@ bool AppWindow::PassPinDoor() {
     };
     return !WaitForScreen(offersOwnCode) ||
            ClickUntilShown(LATER, [&](const eng::Texture2D& shot) { return !offersOwnCode(shot); });
+}
+
+std::filesystem::path OfflineBrowser(const std::filesystem::path& folder) {
+    const std::filesystem::path wrapper = folder / "offline-browser";
+    std::ofstream(wrapper)
+        << "#!/bin/sh\nexec chromium --host-resolver-rules='MAP * ~NOTFOUND, EXCLUDE 127.0.0.1' "
+           "\"$@\"\n";
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    return wrapper;
 }
 
 std::filesystem::path ShotFolder() {

@@ -92,6 +92,9 @@ private:
     eng::Texture2D _screen;
 };
 
+// A browser program for `--browser` that sends every host name nowhere (loopback addresses still
+// load): no test reaches outside the machine; its path.
+std::filesystem::path OfflineBrowser(const std::filesystem::path& folder);
 // Where the screenshots the window tests keep for a look are written.
 std::filesystem::path ShotFolder();
 bool BrowserInstalled();

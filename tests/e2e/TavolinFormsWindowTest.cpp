@@ -27,6 +27,7 @@ constexpr Point RESET{916, 270};
 constexpr ScreenRect HOURS_TEXT{684, 192, 76, 40};
 constexpr ScreenRect MINUTES_TEXT{818, 192, 76, 40};
 constexpr ScreenRect REMAINING{690, 335, 220, 70};
+constexpr ScreenRect NEW_PIN_FIELD{218, 498, 196, 42};
 
 // The field's text colour, darker than its hint's and than the field.
 bool TextInk(eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 95; }
@@ -100,6 +101,26 @@ TEST_F(TavolinFormsWindowTest, TheScreenTimeFieldsAndTheRemainingTimeShowWhatThe
         return remaining.find("02") != std::string::npos && remaining.find(':') != std::string::npos &&
                remaining.find("45") != std::string::npos;
     })) << app.ReadLine(REMAINING);
+}
+
+// The settings' new code field, a PIN field like the door's: each typed digit is drawn as a dot in
+// place of the hint, and no digit is ever shown.
+TEST_F(TavolinFormsWindowTest, TheNewCodeFieldDrawsADotForEachDigitAndNeverTheDigits) {
+    ASSERT_TRUE(app.EnterParentMode()) << app.Log();
+    ASSERT_TRUE(app.ClickUntilShown(SETTINGS, [&](const eng::Texture2D&) {
+        return app.ReadLine(NEW_PIN_FIELD).find("Nouveau code") != std::string::npos;
+    })) << app.Log();
+    EXPECT_EQ(e2e::CountPixels(app.Screen(), NEW_PIN_FIELD, TextInk), 0) << "only the hint before typing";
+    const Point field{NEW_PIN_FIELD.x + NEW_PIN_FIELD.width / 2, NEW_PIN_FIELD.y + NEW_PIN_FIELD.height / 2};
+    app.Click(field);
+    app.Type(field, "2468");
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& screen) {
+        return e2e::CountPixels(screen, NEW_PIN_FIELD, TextInk) > 100;
+    })) << "no dots drawn";
+    const std::string read = app.ReadLine(NEW_PIN_FIELD);
+    EXPECT_EQ(read.find("Nouveau"), std::string::npos) << "the hint is gone: " << read;
+    EXPECT_EQ(read.find_first_of("2468"), std::string::npos) << "no digit shows: " << read;
+    app.Keep("window_settings_new_pin.png");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(PinDoorChangePinUITest, StartsEmptyMaskedAndNotValidatable) {
     CreatePanel();
-    EXPECT_EQ(field->contentType(), InputField::ContentType::IntegerNumber);
+    EXPECT_EQ(field->contentType(), InputField::ContentType::Pin);
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(maskText->text(), "••••");
     EXPECT_TRUE(maskDots->activeSelf());

@@ -130,6 +130,9 @@ TEST_F(PageControlsFixture, FieldFollowsThePageSilently) {
     EXPECT_EQ(field->caretPosition(), static_cast<int>(field->text().size()));
     engine.Advance(2);
     EXPECT_TRUE(page->LoadedUrls().empty());
+    // The browser's error page (reloading itself while the parent types) is not the page's address.
+    page->SimulateUrlChange("chrome-error://chromewebdata/");
+    EXPECT_EQ(field->text(), "https://moved.example/");
 }
 
 TEST_F(PageControlsFixture, OnlyTheValuePresentAfterTheQuietTimeIsLoaded) {

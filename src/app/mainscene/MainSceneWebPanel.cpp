@@ -24,6 +24,7 @@ namespace {
 
 constexpr float TOOLBAR_HEIGHT = 120;
 constexpr float MASK_THICKNESS = 140;
+constexpr float SIDE_LABEL_WIDTH = 110;
 
 Button* ToolbarButton(const char* name, Transform* bar, const std::string& label, float x, float width,
                       Color color) {
@@ -69,30 +70,27 @@ SceneObject* MaskPanel(const char* name, Transform* page, Vector2 anchorMin, Vec
     return mask->gameObject();
 }
 
+// A side's switch, like every other of the app, its caption light on the dark row.
 Toggle* SideToggle(const char* name, Transform* row, const std::string& label, float x) {
-    Image* box = ui::Panel(name, row, ui::palette::Card);
-    ui::Place(box->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {220, 80});
-    box->raycastTarget = true;
-    Image* check = ui::Panel("Check", box->transform(), ui::palette::Leaf);
-    ui::Fill(check->gameObject(), 6);
-    ui::Label("Label", box->transform(), label, 30, ui::palette::Ink);
-    auto* toggle = box->gameObject()->AddComponent<Toggle>();
-    toggle->graphic = check;
+    Toggle* toggle = ui::Switch(name, row, label, SIDE_LABEL_WIDTH);
+    RectTransform* track = ui::RectOf(toggle->gameObject());
+    ui::Place(toggle->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, track->sizeDelta());
+    toggle->GetComponentInChildren<Text>(true)->set_color(Color::white);
     return toggle;
 }
 
 // The toggles and the done button of the parent's mask set-up, hidden until it starts.
 void BuildMaskSetup(WebViewMaskPanelsController& masks, Transform* page) {
     Image* row = ui::Panel("MaskToggles", page, ui::palette::Veil);
-    ui::Place(row->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1240, 120});
+    ui::Place(row->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1300, 120});
     row->raycastTarget = true;
     masks.topToggle = SideToggle("TopToggle", row->transform(), "Haut", 20);
-    masks.bottomToggle = SideToggle("BottomToggle", row->transform(), "Bas", 260);
-    masks.leftToggle = SideToggle("LeftToggle", row->transform(), "Gauche", 500);
-    masks.rightToggle = SideToggle("RightToggle", row->transform(), "Droite", 740);
+    masks.bottomToggle = SideToggle("BottomToggle", row->transform(), "Bas", 270);
+    masks.leftToggle = SideToggle("LeftToggle", row->transform(), "Gauche", 520);
+    masks.rightToggle = SideToggle("RightToggle", row->transform(), "Droite", 770);
     Button* done =
         ui::LabelledButton("ExitEdit", row->transform(), "Terminé", ui::palette::Leaf, Color::white, 32);
-    ui::Place(done->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {980, 0}, {240, 80});
+    ui::Place(done->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1040, 0}, {240, 80});
     masks.exitEditButton = done;
     masks.togglesRoot = ui::RectOf(row->gameObject());
     row->gameObject()->SetActive(false);

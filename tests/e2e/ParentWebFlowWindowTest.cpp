@@ -1,0 +1,127 @@
+// The parent's web flow in a real window with the real browser, offline (a local page for the one
+// channel, every other host sent nowhere): after the form, the web picker, the masks editor and a save,
+// the child's page opens and "✕ Mes chaînes" closes it; and an address typed in the picker is drawn.
+#include <gtest/gtest.h>
+
+#include "AppFiles.h"
+#include "AppWindow.h"
+#include "support/servers/NginxServer.h"
+
+using namespace std::chrono_literals;
+using e2e::Point;
+using e2e::ScreenRect;
+
+namespace {
+
+// Places in the 1280x720 window, from its top-left corner.
+constexpr Point FIRST_EDIT{920, 316};
+constexpr Point ADD_TILE{420, 165};
+constexpr ScreenRect FORM_CAPTION{160, 160, 300, 26};
+constexpr Point SEARCH_THE_WEB{300, 526};
+constexpr Point EDIT_MASKS{846, 526};
+constexpr Point SAVE{1000, 593};
+constexpr ScreenRect PICKER_TAKE_ADDRESS{517, 635, 246, 46};
+constexpr Point PICKER_BACK{363, 658};
+constexpr ScreenRect PICKER_ADDRESS{230, 568, 820, 44};
+constexpr ScreenRect MASKS_DONE_TEXT{900, 375, 160, 50};
+constexpr Point MASKS_DONE{980, 400};
+// The "Haut" switch of the masks editor, and the left end of its track (under the knob while off).
+constexpr Point TOP_SWITCH{257, 400};
+constexpr Point TOP_SWITCH_TRACK_END{226, 400};
+constexpr Point LEAVE_PARENT_MODE{960, 43};
+constexpr Point THUMBNAIL{200, 330};
+constexpr Point CLOSE_PAGE{136, 40};
+constexpr ScreenRect TOP_BAR_TITLE{480, 20, 320, 50};
+
+// The channel's page: one flat colour, easy to tell from the app's own.
+constexpr eng::Rgba8 PAGE_GREEN{60, 179, 113, 255};
+constexpr const char* PAGE = "<!doctype html><title>Prairie</title><body style='background:#3cb371'>";
+
+bool Near(eng::Rgba8 pixel, eng::Rgba8 colour, int tolerance = 24) {
+    return std::abs(pixel.r - colour.r) <= tolerance && std::abs(pixel.g - colour.g) <= tolerance &&
+           std::abs(pixel.b - colour.b) <= tolerance;
+}
+bool Ink(eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 110; }
+// The switches' leaf green track, unlike the page's green (bluer) and the knob's white.
+bool SwitchOn(const eng::Texture2D& screen) {
+    return Near(screen.GetPixel(TOP_SWITCH_TRACK_END.x, TOP_SWITCH_TRACK_END.y), {102, 184, 115, 255}, 12);
+}
+
+class ParentWebFlowWindowTest : public e2e::AppWindowTest {
+protected:
+    bool NeedsBrowser() const override { return true; }
+    void SetUp() override {
+        AppWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        site.WriteFile("prairie.html", PAGE);
+        const auto assets = app.Folder() / "assets";
+        e2e::WriteOneChannelAssets(assets, "Prairie", site.Url("prairie.html"));
+        ASSERT_TRUE(app.Start({"--scene", "MainApp", "--assets", assets.string(), "--browser",
+                               e2e::OfflineBrowser(app.Folder()).string()}))
+            << app.Log();
+        ASSERT_TRUE(app.EnterParentMode()) << app.Log();
+    }
+
+    bool Reads(ScreenRect area, const std::string& text) {
+        return app.WaitForScreen(
+            [&](const eng::Texture2D&) { return app.ReadLine(area).find(text) != std::string::npos; });
+    }
+    bool ClickUntilReads(Point at, ScreenRect area, const std::string& text) {
+        return app.ClickUntilShown(
+            at, [&](const eng::Texture2D&) { return app.ReadLine(area).find(text) != std::string::npos; });
+    }
+    bool FormShown() { return Reads(FORM_CAPTION, "Nom de la cha"); }
+
+    testing_support::NginxServer site;
+};
+
+// Back from the picker the form lies over the paused page; the masks editor opens and closes from it,
+// the channel is saved, and the child's page then shows and closes as always (it once stayed frozen on
+// screen, its toolbar dimmed, every tap ignored).
+TEST_F(ParentWebFlowWindowTest, AfterThePickerAndTheMasksTheChildsPageOpensAndCloses) {
+    ASSERT_TRUE(ClickUntilReads(FIRST_EDIT, FORM_CAPTION, "Nom de la cha"));
+    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS, "Prendre cette"));
+    ASSERT_TRUE(app.ClickUntilShown(PICKER_BACK, [&](const eng::Texture2D&) { return FormShown(); }));
+    ASSERT_TRUE(ClickUntilReads(EDIT_MASKS, MASKS_DONE_TEXT, "Termin")) << "no masks editor";
+    // Each side has a switch like every other of the app: off, then on once tapped.
+    EXPECT_FALSE(SwitchOn(app.Screen()));
+    app.Click(TOP_SWITCH);
+    EXPECT_TRUE(app.WaitForScreen(SwitchOn, 5s)) << "the top switch is not drawn on";
+    app.Keep("window_flow_masks.png");
+    ASSERT_TRUE(app.ClickUntilShown(MASKS_DONE, [&](const eng::Texture2D&) { return FormShown(); }));
+    ASSERT_TRUE(app.ClickUntilShown(SAVE, [&](const eng::Texture2D&) { return !FormShown(); }));
+    ASSERT_TRUE(ClickUntilReads(LEAVE_PARENT_MODE, TOP_BAR_TITLE, "Choisis")) << "still in parent mode";
+
+    ASSERT_TRUE(app.ClickUntilShown(
+        THUMBNAIL, [](const eng::Texture2D& screen) { return Near(screen.GetPixel(640, 400), PAGE_GREEN); },
+        40s))
+        << "the channel's page did not show";
+    app.Keep("window_flow_page.png");
+    app.Click(CLOSE_PAGE);
+    EXPECT_TRUE(Reads(TOP_BAR_TITLE, "Choisis")) << "the page stayed on screen";
+    EXPECT_TRUE(app.WaitForLog("Panel hidden", 10s)) << app.Log();
+    app.Keep("window_flow_closed.png");
+}
+
+// What the parent types into the picker's address field is drawn in it, and loads.
+TEST_F(ParentWebFlowWindowTest, AnAddressTypedInThePickerIsDrawnAndLoaded) {
+    ASSERT_TRUE(ClickUntilReads(ADD_TILE, FORM_CAPTION, "Nom de la cha"));
+    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS, "Prendre cette"));
+    const Point field{PICKER_ADDRESS.x + PICKER_ADDRESS.width / 2,
+                      PICKER_ADDRESS.y + PICKER_ADDRESS.height / 2};
+    app.Click(field);
+    app.PointerAt(field, {"key", "ctrl+a", "BackSpace"});
+    const std::string address = site.Url("prairie.html");
+    app.Type(field, address);
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& screen) {
+        return e2e::CountPixels(screen, PICKER_ADDRESS, Ink) > 300 &&
+               app.ReadLine(PICKER_ADDRESS).find("prairie.html") != std::string::npos;
+    })) << app.ReadLine(PICKER_ADDRESS);
+    app.Keep("window_picker_typed.png");
+    app.PointerAt(field, {"key", "Return"});
+    EXPECT_TRUE(app.WaitForScreen([](const eng::Texture2D& screen) {
+        return Near(screen.GetPixel(640, 300), PAGE_GREEN);
+    })) << "the typed address did not load";
+}
+
+}  // namespace
