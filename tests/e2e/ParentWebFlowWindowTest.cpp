@@ -70,7 +70,8 @@ protected:
         return app.ClickUntilShown(
             at, [&](const eng::Texture2D&) { return app.ReadLine(area).find(text) != std::string::npos; });
     }
-    bool FormShown() { return Reads(FORM_CAPTION, "Nom de la cha"); }
+    // On the last capture.
+    bool FormShown() const { return app.ReadLine(FORM_CAPTION).find("Nom de la cha") != std::string::npos; }
 
     testing_support::NginxServer site;
 };
