@@ -13,8 +13,8 @@ void WebViewLoadFailurePanel::Awake() {
         });
         // A page of its own reached without a load the router started (an address typed in the picker,
         // the error page's own reload): the router only tells real pages' addresses.
-        router->OnUrlChanged.AddListener([self](const std::string& url) {
-            if (self && !url.empty()) self->Hide();
+        router->OnUrlChanged.AddListener(this, [this](const std::string& url) {
+            if (!url.empty()) Hide();
         });
     }
     if (retryButton) retryButton->onClick.AddListener(this, &WebViewLoadFailurePanel::Retry);

@@ -108,6 +108,11 @@ TEST_F(ParentWebFlowWindowTest, AfterThePickerAndTheMasksTheChildsPageOpensAndCl
 TEST_F(ParentWebFlowWindowTest, AnAddressTypedInThePickerIsDrawnAndLoaded) {
     ASSERT_TRUE(ClickUntilReads(ADD_TILE, FORM_CAPTION, "Nom de la cha"));
     ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS, "Prendre cette"));
+    // Its own start page cannot load offline: once the failure shows, the field is bound to the page
+    // (what is typed before that is lost: the field is filled from the page once its view is up).
+    ASSERT_TRUE(app.WaitForScreen([](const eng::Texture2D& screen) {
+        return Near(screen.GetPixel(640, 440), {102, 184, 115, 255});
+    })) << "the picker's page did not settle";
     const Point field{PICKER_ADDRESS.x + PICKER_ADDRESS.width / 2,
                       PICKER_ADDRESS.y + PICKER_ADDRESS.height / 2};
     app.Click(field);
