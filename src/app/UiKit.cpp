@@ -111,6 +111,10 @@ Button* LabelledButton(const char* name, Transform* parent, const std::string& t
     return button;
 }
 
+void HideOnClick(Button* button, SceneObject* shown) {
+    button->onClick.AddListener(shown, [shown] { shown->SetActive(false); });
+}
+
 InputField* Field(const char* name, Transform* parent, const std::string& placeholder,
                   InputField::ContentType contentType) {
     Image* background = Panel(name, parent, palette::FieldBack);

@@ -77,6 +77,8 @@ eng::Text* Localized(eng::Text* label, const char* key);
 // A rounded button with a centred label; `bounce` adds the bounce effect on tap.
 eng::Button* LabelledButton(const char* name, eng::Transform* parent, const std::string& text,
                             eng::Color color, eng::Color textColor, float fontSize, bool bounce = false);
+// A tap on `button` hides `shown` (a screen's close or done button); nothing once `shown` is gone.
+void HideOnClick(eng::Button* button, eng::SceneObject* shown);
 // A white rounded input field with a grey placeholder, of the given content type.
 eng::InputField* Field(const char* name, eng::Transform* parent, const std::string& placeholder,
                        eng::InputField::ContentType contentType);

@@ -74,10 +74,7 @@ void ShowOnClick(Button* button, SceneObject* screen) {
 void AddDoneButton(Transform* content, SceneObject* canvas, const char* name) {
     Button* done = ui::LabelledButton(name, content, "Terminé", ui::palette::Leaf, Color::white, 34);
     ui::Place(done->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {300, 84});
-    Ref<SceneObject> self(canvas);
-    done->onClick.AddListener([self] {
-        if (self) self->SetActive(false);
-    });
+    ui::HideOnClick(done, canvas);
 }
 
 // A card opened over the parent settings: its canvas, and the card to fill under its title.

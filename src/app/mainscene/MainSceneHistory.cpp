@@ -113,10 +113,7 @@ SceneObject* BuildHistoryPage(WatchTimeTracker& tracker) {
         "history.subtitle");
     Button* close = ui::LabelledButton("Close", card, "✕", ui::palette::Berry, Color::white, 40);
     ui::Place(close->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
-    Ref<SceneObject> self(canvas);
-    close->onClick.AddListener([self] {
-        if (self) self->SetActive(false);
-    });
+    ui::HideOnClick(close, canvas);
 
     auto* page = canvas->AddComponent<WatchHistoryPage>();
     page->tracker = &tracker;

@@ -121,10 +121,7 @@ SceneObject* BuildSettingsCanvas(MainSceneParts& parts, PinDoorControllerTMP& do
                   "parent.settings.title");
     Button* close = ui::LabelledButton("Close", card->transform(), "✕", ui::palette::Berry, Color::white, 40);
     ui::Place(close->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
-    Ref<SceneObject> self(canvas);
-    close->onClick.AddListener([self] {
-        if (self) self->SetActive(false);
-    });
+    ui::HideOnClick(close, canvas);
 
     BuildMaskingBlock(card->transform());
     BuildKioskBlock(card->transform());
