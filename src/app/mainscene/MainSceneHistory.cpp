@@ -136,7 +136,7 @@ std::vector<Ref<SceneObject>> CoveringScreens(const MainSceneParts& parts) {
     Transform* page = parts.webView->transform()->parent();
     if (auto* failure = page ? page->gameObject()->GetComponent<WebViewLoadFailurePanel>() : nullptr)
         screens.emplace_back(failure->panelRoot);
-    if (auto* bedtime = FindObjectOfType<BedtimeGuard>(true)) screens.emplace_back(bedtime->nightScreen);
+    screens.emplace_back(parts.bedtime->nightScreen);
     return screens;
 }
 
@@ -148,6 +148,7 @@ void BuildWatchHistory(MainSceneParts& parts) {
                                        {"webView", parts.webView},
                                        {"loadingCover", parts.loadingCover},
                                        {"limitScreen", parts.limitScreen},
+                                       {"bedtime", parts.bedtime},
                                        {"settingsCanvas", parts.settingsCanvas}});
     auto* tracker = SceneObject::Create("WatchTimeTracker")->AddComponent<WatchTimeTracker>();
     tracker->router = parts.router;
