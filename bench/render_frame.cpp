@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "app/mainscene/MainScene.h"
 #include "app/UiGalleryScene.h"
+#include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -84,9 +84,9 @@ struct MainScreen {
 };
 
 void DrawWhole(benchmark::State& state, plat::SdlDisplay& display, bool fastPaths) {
-    display.renderer().SetFastPaths(fastPaths);
+    display.GetRenderer().SetFastPaths(fastPaths);
     for (auto _ : state) display.DrawFrame();
-    display.renderer().SetFastPaths(true);
+    display.GetRenderer().SetFastPaths(true);
 }
 
 void BM_GalleryDrawnWhole(benchmark::State& state) {
@@ -107,9 +107,9 @@ BENCHMARK(BM_MainScreenDrawnWhole)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchm
 void BM_MainScreenIdleFrame(benchmark::State& state) {
     MainScreen screen;
     if (!screen.Open()) return state.SkipWithError("no main screen");
-    int drawnBefore = RedrawTracker::framesDrawn();
+    int drawnBefore = RedrawTracker::FramesDrawn();
     for (auto _ : state) Engine::RunFrame();
-    state.counters["drawn"] = RedrawTracker::framesDrawn() - drawnBefore;
+    state.counters["drawn"] = RedrawTracker::FramesDrawn() - drawnBefore;
 }
 BENCHMARK(BM_MainScreenIdleFrame)->Unit(benchmark::kMillisecond);
 
@@ -121,7 +121,7 @@ void BM_MainScreenScrollFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         // Sweeps the list from top to bottom and back over 240 frames.
-        scroll->set_verticalNormalizedPosition(
+        scroll->SetVerticalNormalizedPosition(
             0.5f + 0.5f * std::cos(static_cast<float>(frame++) * 3.14159265f / 120));
         Engine::RunFrame();
     }
@@ -133,11 +133,11 @@ void BM_MainScreenCaretFrame(benchmark::State& state) {
     if (!screen.Open()) return state.SkipWithError("no main screen");
     // A 2 x 24 caret over the channel list, blinking on every frame.
     auto* list = FindObjectOfType<ChannelListView>();
-    SceneObject* object = SceneObject::CreateWith<RectTransform>("Caret", list->transform());
-    auto* rect = static_cast<RectTransform*>(object->transform());
+    SceneObject* object = SceneObject::CreateWith<RectTransform>("Caret", list->GetTransform());
+    auto* rect = static_cast<RectTransform*>(object->GetTransform());
     rect->SetPlacement({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, Vector2::zero, {2, 24});
     auto* caret = object->AddComponent<Image>();
-    caret->set_color(Color::black);
+    caret->SetColor(Color::black);
     for (int frame = 0; frame < 3; ++frame) Engine::RunFrame();
     bool shown = true;
     for (auto _ : state) {
@@ -145,7 +145,7 @@ void BM_MainScreenCaretFrame(benchmark::State& state) {
         caret->SetTint({1, 1, 1, shown ? 1.0f : 0.0f});
         Engine::RunFrame();
     }
-    std::optional<Rect> damage = RedrawTracker::lastDamage();
+    std::optional<Rect> damage = RedrawTracker::LastDamage();
     state.counters["damage_px"] = damage ? damage->width * damage->height : -1;
 }
 BENCHMARK(BM_MainScreenCaretFrame)->Unit(benchmark::kMillisecond);

@@ -33,9 +33,9 @@ SceneObject* MakeUiObject(const std::string& name, Transform* parent) {
 
 Text* AddLabel(Transform* parent, const std::string& text) {
     SceneObject* object = SceneObject::CreateWith<RectTransform>("Label", parent);
-    static_cast<RectTransform*>(object->transform())->Stretch();
+    static_cast<RectTransform*>(object->GetTransform())->Stretch();
     auto* label = object->AddComponent<Text>();
-    label->set_text(text);
+    label->SetText(text);
     return label;
 }
 
@@ -44,30 +44,30 @@ Text* BuildScreen() {
     Screen::SetSize(1920, 1080);
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     auto* canvas = SceneObject::CreateWith<RectTransform>("Canvas")->AddComponent<Canvas>();
-    SceneObject* viewport = SceneObject::CreateWith<RectTransform>("Viewport", canvas->transform());
-    static_cast<RectTransform*>(viewport->transform())->Stretch();
+    SceneObject* viewport = SceneObject::CreateWith<RectTransform>("Viewport", canvas->GetTransform());
+    static_cast<RectTransform*>(viewport->GetTransform())->Stretch();
     viewport->AddComponent<Image>();
     viewport->AddComponent<RectMask>();
-    SceneObject* row = SceneObject::CreateWith<RectTransform>("Row", viewport->transform());
-    auto* rowRect = static_cast<RectTransform*>(row->transform());
+    SceneObject* row = SceneObject::CreateWith<RectTransform>("Row", viewport->GetTransform());
+    auto* rowRect = static_cast<RectTransform*>(row->GetTransform());
     rowRect->Stretch();
-    rowRect->set_sizeDelta({0, 2400});
+    rowRect->SetSizeDelta({0, 2400});
     row->AddComponent<HorizontalLayoutGroup>()->spacing = 10;
     auto* scroll = viewport->AddComponent<ScrollView>();
     scroll->content = rowRect;
     scroll->horizontal = false;
     Text* edited = nullptr;
     for (int column = 0; column < 3; ++column) {
-        SceneObject* list = SceneObject::CreateWith<RectTransform>("Column", row->transform());
+        SceneObject* list = SceneObject::CreateWith<RectTransform>("Column", row->GetTransform());
         auto* group = list->AddComponent<VerticalLayoutGroup>();
         group->spacing = 4;
         group->childForceExpandHeight = false;
         for (int i = 0; i < 100; ++i) {
-            SceneObject* item = MakeUiObject("Item" + std::to_string(i), list->transform());
+            SceneObject* item = MakeUiObject("Item" + std::to_string(i), list->GetTransform());
             item->AddComponent<Image>();
             if (column == 0) item->AddComponent<Button>();
             if (column == 1) item->AddComponent<Toggle>();
-            Text* label = AddLabel(item->transform(), "Item number " + std::to_string(i));
+            Text* label = AddLabel(item->GetTransform(), "Item number " + std::to_string(i));
             if (!edited) edited = label;
         }
     }
@@ -84,7 +84,7 @@ void BM_UiFrame300Controls(benchmark::State& state) {
     for (auto _ : state) {
         ++frame;
         Input::FeedMousePosition({static_cast<float>(frame % 1900), 500});
-        edited->set_text("Edited " + std::to_string(frame));
+        edited->SetText("Edited " + std::to_string(frame));
         Engine::RunFrame();
         benchmark::DoNotOptimize(BuildDrawList());
     }

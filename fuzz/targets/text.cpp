@@ -31,8 +31,8 @@ void Formats(std::string_view pattern) {
 
 void RichLabel(const std::string& text) {
     static eng::RichText* label = eng::SceneObject::Create("Label")->AddComponent<eng::RichText>();
-    label->set_text(text);
-    label->visibleText();
+    label->SetText(text);
+    label->VisibleText();
     label->GetPreferredSize(eng::Axis::Horizontal);
     label->GetPreferredSize(eng::Axis::Vertical);
 }

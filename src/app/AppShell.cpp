@@ -88,7 +88,7 @@ void AppShell::ConfigureServices() {
     plat::WebViewSettings::SetAutoplay(true);
     if (!_options.browserPath.empty()) plat::WebViewSettings::SetBrowserExecutable(_options.browserPath);
     plat::SdlDisplay* display = _display.get();
-    WebViewScreenshotter::screenCapture = [display] { return display->renderer().Capture(); };
+    WebViewScreenshotter::screenCapture = [display] { return display->GetRenderer().Capture(); };
 }
 
 int AppShell::Run() {

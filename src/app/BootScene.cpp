@@ -19,9 +19,9 @@ namespace {
 // A panel over the start-up card, hidden until the checker shows it.
 Image* OverlayPanel(const char* name, Transform* root, Vector2 size) {
     Image* panel = ui::Panel(name, root, ui::palette::Card);
-    ui::Place(panel->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+    ui::Place(panel->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
     panel->raycastTarget = true;
-    panel->gameObject()->SetActive(false);
+    panel->GameObject()->SetActive(false);
     return panel;
 }
 
@@ -33,38 +33,38 @@ SceneObject* Area(const char* name, Transform* parent, float top, float height) 
 
 SceneObject* StoreButtonTemplate(const char* name, Transform* parent) {
     Button* button = ui::LabelledButton(name, parent, "", ui::palette::Sky, Color::white, 34);
-    ui::Place(button->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {320, 90});
-    button->gameObject()->SetActive(false);
-    return button->gameObject();
+    ui::Place(button->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {320, 90});
+    button->GameObject()->SetActive(false);
+    return button->GameObject();
 }
 
 void BuildUpdatePanel(AppVersionChecker& checker, Transform* root) {
     Image* panel = OverlayPanel("UpdatePanel", root, {1100, 560});
-    Transform* card = panel->transform();
-    ui::Label("Title", Area("TitleArea", card, 40, 80)->transform(), "Une nouvelle version est disponible",
+    Transform* card = panel->GetTransform();
+    ui::Label("Title", Area("TitleArea", card, 40, 80)->GetTransform(), "Une nouvelle version est disponible",
               48, ui::palette::Ink);
     SceneObject* message = Area("MessageArea", card, 130, 150);
-    ui::RichLabel("Message", message->transform(), "", 32, ui::palette::SoftInk);
+    ui::RichLabel("Message", message->GetTransform(), "", 32, ui::palette::SoftInk);
     SceneObject* buttons = Area("StoreButtons", card, 300, 100);
     auto* layout = buttons->AddComponent<HorizontalLayoutGroup>();
     layout->spacing = 30;
     layout->childAlignment = TextAnchor::MiddleCenter;
     Button* notNow =
         ui::LabelledButton("NotNow", card, "Plus tard", ui::palette::Leaf, Color::white, 36, true);
-    ui::Place(notNow->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {320, 90});
+    ui::Place(notNow->GameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {320, 90});
 
-    checker.updatePanel = panel->gameObject();
+    checker.updatePanel = panel->GameObject();
     checker.messageTarget = message;
-    checker.buttonParent = buttons->transform();
+    checker.buttonParent = buttons->GetTransform();
     checker.iosButtonTemplate = StoreButtonTemplate("AppStoreTemplate", card);
     checker.androidButtonTemplate = StoreButtonTemplate("GooglePlayTemplate", card);
-    checker.notNowButton = notNow->gameObject();
+    checker.notNowButton = notNow->GameObject();
 }
 
 void BuildUpToDatePanel(AppVersionChecker& checker, Transform* root) {
     Image* panel = OverlayPanel("UpToDatePanel", root, {900, 260});
-    ui::Label("Message", panel->transform(), "L’application est à jour", 48, ui::palette::Leaf);
-    checker.upToDatePanel = panel->gameObject();
+    ui::Label("Message", panel->GetTransform(), "L’application est à jour", 48, ui::palette::Leaf);
+    checker.upToDatePanel = panel->GameObject();
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void BuildBootScene(Scene&) {
     ShowTimeWhileWaiting(screen, settings.startupNetworkBudget);
     checker->notNowSceneName = scenes::TRANSLATIONS;
     checker->upToDateDelaySeconds = 1;
-    BuildUpdatePanel(*checker, screen.root->transform());
-    BuildUpToDatePanel(*checker, screen.root->transform());
+    BuildUpdatePanel(*checker, screen.root->GetTransform());
+    BuildUpToDatePanel(*checker, screen.root->GetTransform());
     Log::Info("[App] Scène Boot construite.");
 }

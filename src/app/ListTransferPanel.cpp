@@ -16,7 +16,7 @@ void SetShown(const eng::Ref<eng::SceneObject>& object, bool shown) {
 
 void SetLabel(const eng::Ref<eng::Button>& button, const std::string& text) {
     if (!button) return;
-    if (auto* label = button->gameObject()->GetComponentInChildren<eng::Text>()) label->set_text(text);
+    if (auto* label = button->GameObject()->GetComponentInChildren<eng::Text>()) label->SetText(text);
 }
 
 }  // namespace
@@ -40,15 +40,15 @@ void ListTransferPanel::AskImportFile() { AskFile(Action::Import, "Importer les 
 void ListTransferPanel::AskFile(Action action, const char* title, const char* okLabel) {
     _action = action;
     if (_lastFile.empty()) _lastFile = ChannelListTransfer::DefaultFile();
-    if (fileTitle) fileTitle->set_text(title);
-    if (fileField) fileField->set_text(_lastFile.string());
+    if (fileTitle) fileTitle->SetText(title);
+    if (fileField) fileField->SetText(_lastFile.string());
     SetLabel(fileOkButton, okLabel);
     SetShown(filePanel, true);
 }
 
 void ListTransferPanel::OnFileChosen() {
     SetShown(filePanel, false);
-    std::string path = fileField ? eng::text::Trim(fileField->text()) : std::string();
+    std::string path = fileField ? eng::text::Trim(fileField->GetText()) : std::string();
     if (path.empty()) return;
     _lastFile = path;
     if (_action == Action::Export) {
@@ -75,8 +75,8 @@ void ListTransferPanel::PlanImport(const std::filesystem::path& file) {
         return;
     }
     if (confirmText)
-        confirmText->set_text("Importer " + file.filename().string() + " ?\n" +
-                              ChannelListTransfer::Summary(*_pending) + ".");
+        confirmText->SetText("Importer " + file.filename().string() + " ?\n" +
+                             ChannelListTransfer::Summary(*_pending) + ".");
     SetShown(confirmPanel, true);
 }
 

@@ -29,7 +29,7 @@ public:
     void Update() override {
         if (!slider || _allowed <= 0) return;
         double spent = (budget->Spent() - _spentAtStart) / _allowed;
-        slider->set_value(static_cast<float>(std::clamp(spent, 0.0, 1.0)));
+        slider->SetValue(static_cast<float>(std::clamp(spent, 0.0, 1.0)));
     }
 
 private:
@@ -43,26 +43,26 @@ StartupScreen BuildStartupScreen(const char* statusText) {
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     StartupScreen screen;
     screen.root = ui::ScreenCanvas("StartupCanvas", 0);
-    Transform* root = screen.root->transform();
-    ui::Fill(ui::Panel("Background", root, ui::palette::Background, false)->gameObject());
+    Transform* root = screen.root->GetTransform();
+    ui::Fill(ui::Panel("Background", root, ui::palette::Background, false)->GameObject());
 
     Image* card = ui::Panel("Card", root, ui::palette::Card);
-    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 460});
-    Image* sun = ui::Panel("Sun", card->transform(), ui::palette::Sun);
-    ui::Place(sun->gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {120, 120});
-    SceneObject* title = ui::Child("TitleArea", card->transform());
+    ui::Place(card->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 460});
+    Image* sun = ui::Panel("Sun", card->GetTransform(), ui::palette::Sun);
+    ui::Place(sun->GameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {120, 120});
+    SceneObject* title = ui::Child("TitleArea", card->GetTransform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -170}, {0, 90});
-    ui::Label("Title", title->transform(), "Tavolin", 72, ui::palette::Ink);
+    ui::Label("Title", title->GetTransform(), "Tavolin", 72, ui::palette::Ink);
 
-    SceneObject* bar = ui::Child("ProgressArea", card->transform());
+    SceneObject* bar = ui::Child("ProgressArea", card->GetTransform());
     ui::Place(bar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 130}, {700, 28});
     screen.progress =
-        ui::ProgressSlider("Progress", bar->transform(), ui::palette::ProgressTrack, ui::palette::Leaf);
-    ui::Fill(screen.progress->gameObject());
+        ui::ProgressSlider("Progress", bar->GetTransform(), ui::palette::ProgressTrack, ui::palette::Leaf);
+    ui::Fill(screen.progress->GameObject());
 
-    SceneObject* status = ui::Child("StatusArea", card->transform());
+    SceneObject* status = ui::Child("StatusArea", card->GetTransform());
     ui::Place(status, {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-80, 70});
-    screen.status = ui::RichLabel("Status", status->transform(), statusText, 34, ui::palette::SoftInk);
+    screen.status = ui::RichLabel("Status", status->GetTransform(), statusText, 34, ui::palette::SoftInk);
     return screen;
 }
 

@@ -9,12 +9,12 @@ using namespace eng;
 
 void ToggleSwitch::Apply() {
     if (!toggle) return;
-    _shownOn = toggle->isOn();
+    _shownOn = toggle->IsOn();
     _applied = true;
-    if (track) track->set_color(_shownOn ? onColor : offColor);
-    if (knob) knob->set_anchoredPosition({_shownOn ? knobTravel : -knobTravel, 0});
+    if (track) track->SetColor(_shownOn ? onColor : offColor);
+    if (knob) knob->SetAnchoredPosition({_shownOn ? knobTravel : -knobTravel, 0});
 }
 
 void ToggleSwitch::LateUpdate() {
-    if (toggle && (!_applied || toggle->isOn() != _shownOn)) Apply();
+    if (toggle && (!_applied || toggle->IsOn() != _shownOn)) Apply();
 }

@@ -37,10 +37,10 @@ T* StyledText(const char* name, Transform* parent, const std::string& text, floa
     SceneObject* object = Child(name, parent);
     Fill(object);
     auto* label = object->AddComponent<T>();
-    label->set_text(text);
-    label->set_fontSize(size);
-    label->set_color(color);
-    label->set_alignment(alignment);
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetAlignment(alignment);
     label->raycastTarget = false;
     return label;
 }
@@ -63,7 +63,7 @@ SceneObject* Child(const char* name, Transform* parent) {
     return SceneObject::CreateWith<RectTransform>(name, parent);
 }
 
-RectTransform* RectOf(SceneObject* object) { return static_cast<RectTransform*>(object->transform()); }
+RectTransform* RectOf(SceneObject* object) { return static_cast<RectTransform*>(object->GetTransform()); }
 
 RectTransform* Place(SceneObject* object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                      Vector2 position, Vector2 size) {
@@ -79,10 +79,10 @@ RectTransform* Fill(SceneObject* object, float inset) {
 Image* Panel(const char* name, Transform* parent, Color color, bool rounded) {
     auto* image = Child(name, parent)->AddComponent<Image>();
     if (rounded) {
-        image->set_sprite(eng::RoundedSprite(CORNER_RADIUS));
-        image->set_type(Image::Type::Sliced);
+        image->SetSprite(eng::RoundedSprite(CORNER_RADIUS));
+        image->SetType(Image::Type::Sliced);
     }
-    image->set_color(color);
+    image->SetColor(color);
     image->raycastTarget = false;
     return image;
 }
@@ -97,7 +97,7 @@ RichText* RichLabel(const char* name, Transform* parent, const std::string& text
 }
 
 Text* Localized(Text* label, const char* key) {
-    label->gameObject()->AddComponent<Velmora::I18n::LocalizedText>()->key = key;
+    label->GameObject()->AddComponent<Velmora::I18n::LocalizedText>()->key = key;
     return label;
 }
 
@@ -105,9 +105,9 @@ Button* LabelledButton(const char* name, Transform* parent, const std::string& t
                        Color textColor, float fontSize, bool bounce) {
     Image* background = Panel(name, parent, color);
     background->raycastTarget = true;
-    Label("Label", background->transform(), text, fontSize, textColor);
-    auto* button = background->gameObject()->AddComponent<Button>();
-    if (bounce) background->gameObject()->AddComponent<BounceButton>()->autoPickTextChild = false;
+    Label("Label", background->GetTransform(), text, fontSize, textColor);
+    auto* button = background->GameObject()->AddComponent<Button>();
+    if (bounce) background->GameObject()->AddComponent<BounceButton>()->autoPickTextChild = false;
     return button;
 }
 
@@ -120,19 +120,19 @@ InputField* Field(const char* name, Transform* parent, const std::string& placeh
     Image* background = Panel(name, parent, palette::FieldBack);
     background->raycastTarget = true;
     // The text scrolls sideways inside this area, which clips it.
-    SceneObject* textArea = Child("TextArea", background->transform());
+    SceneObject* textArea = Child("TextArea", background->GetTransform());
     Place(textArea, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * FIELD_INSET_X, -2 * FIELD_INSET_Y});
     textArea->AddComponent<RectMask>();
-    Text* hint = Label("Placeholder", textArea->transform(), placeholder, FIELD_FONT_SIZE - 2,
+    Text* hint = Label("Placeholder", textArea->GetTransform(), placeholder, FIELD_FONT_SIZE - 2,
                        palette::SoftInk, TextAnchor::MiddleLeft);
     Text* text =
-        Label("Text", textArea->transform(), "", FIELD_FONT_SIZE, palette::Ink, TextAnchor::MiddleLeft);
-    auto* field = background->gameObject()->AddComponent<InputField>();
+        Label("Text", textArea->GetTransform(), "", FIELD_FONT_SIZE, palette::Ink, TextAnchor::MiddleLeft);
+    auto* field = background->GameObject()->AddComponent<InputField>();
     field->caretColor = palette::Ink;
     field->selectionColor = palette::Sky.WithAlpha(0.35f);
     field->textComponent = text;
     field->placeholder = hint;
-    field->set_contentType(contentType);
+    field->SetContentType(contentType);
     return field;
 }
 
@@ -140,22 +140,22 @@ Toggle* Switch(const char* name, Transform* parent, const std::string& label, fl
     constexpr Vector2 trackSize{112, 60};
     constexpr float knobSize = 48;
     Image* track = Panel(name, parent, palette::FieldBack);
-    track->set_sprite(eng::RoundedSprite(trackSize.y / 2));
+    track->SetSprite(eng::RoundedSprite(trackSize.y / 2));
     track->raycastTarget = true;
-    Place(track->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, trackSize);
-    Image* knob = Panel("Knob", track->transform(), palette::Card);
-    knob->set_sprite(eng::RoundedSprite(knobSize / 2));
-    Place(knob->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {knobSize, knobSize});
-    SceneObject* caption = Child("Caption", track->transform());
+    Place(track->GameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, trackSize);
+    Image* knob = Panel("Knob", track->GetTransform(), palette::Card);
+    knob->SetSprite(eng::RoundedSprite(knobSize / 2));
+    Place(knob->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {knobSize, knobSize});
+    SceneObject* caption = Child("Caption", track->GetTransform());
     Place(caption, {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {20, 0}, {labelWidth, trackSize.y});
     // A long label shrinks rather than losing its end.
-    Label("Text", caption->transform(), label, 30, palette::Ink, TextAnchor::MiddleLeft)
+    Label("Text", caption->GetTransform(), label, 30, palette::Ink, TextAnchor::MiddleLeft)
         ->SetBestFit(true, 20, 30);
-    auto* toggle = track->gameObject()->AddComponent<Toggle>();
-    auto* look = track->gameObject()->AddComponent<ToggleSwitch>();
+    auto* toggle = track->GameObject()->AddComponent<Toggle>();
+    auto* look = track->GameObject()->AddComponent<ToggleSwitch>();
     look->toggle = toggle;
     look->track = track;
-    look->knob = knob->rectTransform();
+    look->knob = knob->GetRectTransform();
     look->onColor = palette::Leaf;
     look->offColor = palette::SwitchOff;
     look->knobTravel = (trackSize.x - knobSize) / 2 - 6;
@@ -164,21 +164,21 @@ Toggle* Switch(const char* name, Transform* parent, const std::string& label, fl
 
 Slider* ProgressSlider(const char* name, Transform* parent, Color track, Color fill) {
     Image* background = Panel(name, parent, track);
-    Image* bar = Panel("Fill", background->transform(), fill);
-    bar->rectTransform()->Stretch();
-    auto* slider = background->gameObject()->AddComponent<Slider>();
-    slider->fillRect = bar->rectTransform();
-    slider->set_interactable(false);
-    slider->set_value(0);
+    Image* bar = Panel("Fill", background->GetTransform(), fill);
+    bar->GetRectTransform()->Stretch();
+    auto* slider = background->GameObject()->AddComponent<Slider>();
+    slider->fillRect = bar->GetRectTransform();
+    slider->SetInteractable(false);
+    slider->SetValue(0);
     return slider;
 }
 
 Image* VeiledCard(Transform* parent, Vector2 size) {
     Image* veil = Panel("Veil", parent, palette::Veil, false);
-    Fill(veil->gameObject());
+    Fill(veil->GameObject());
     veil->raycastTarget = true;
     Image* card = Panel("Card", parent, palette::Background);
-    Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+    Place(card->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
     return card;
 }
 

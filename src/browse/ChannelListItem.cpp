@@ -34,7 +34,7 @@ bool ParseNumber(std::string_view text, float& value) {
 }
 
 void SetButtonActive(const Ref<Button>& button, bool active) {
-    if (button) button->gameObject()->SetActive(active);
+    if (button) button->GameObject()->SetActive(active);
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ float ChannelListItem::ParseAspect(std::string_view aspect) {
 void ChannelListItem::Awake() {
     _rootCg = GetComponent<CanvasGroup>();
     if (!_rootCg && dimWhenDisabled) {
-        auto* group = gameObject()->AddComponent<CanvasGroup>();
+        auto* group = GameObject()->AddComponent<CanvasGroup>();
         group->alpha = 1;
         group->interactable = true;
         group->blocksRaycasts = true;
@@ -99,7 +99,7 @@ void ChannelListItem::Bind(std::shared_ptr<ChannelItem> data, ChannelAction onOp
     ApplyOwnershipVisuals();
     ApplyParentModeState();
     _picturePending = _data != nullptr;
-    if (_picturePending && gameObject()->activeInHierarchy()) StartPictureLoad();
+    if (_picturePending && GameObject()->ActiveInHierarchy()) StartPictureLoad();
 }
 
 void ChannelListItem::StartPictureLoad() {
@@ -126,8 +126,8 @@ void ChannelListItem::Unbind() {
     ShowTexture(placeholderTexture);
     SetLoading(false);
     if (adminButtonsRoot) adminButtonsRoot->SetActive(false);
-    if (heartToggle) heartToggle->set_isOn(false);
-    if (hiddenMark) hiddenMark->set_enabled(false);
+    if (heartToggle) heartToggle->SetIsOn(false);
+    if (hiddenMark) hiddenMark->SetEnabled(false);
     SetDimOpacity(1);
 }
 
@@ -138,7 +138,7 @@ bool ChannelListItem::IsParentMode() {
 
 void ChannelListItem::ShowTitle() {
     if (!title) return;
-    title->set_text(_data && !_data->name.empty() ? _data->name : "(no name)");
+    title->SetText(_data && !_data->name.empty() ? _data->name : "(no name)");
 }
 
 void ChannelListItem::WireButtons() {
@@ -194,7 +194,7 @@ void ChannelListItem::ApplyOwnershipVisuals() {
     SetButtonActive(deleteButton, !hidden && userChannel);
     SetButtonActive(hideButton, !hidden && !userChannel);
     SetButtonActive(unhideButton, hidden);
-    if (hiddenMark) hiddenMark->set_enabled(hidden);
+    if (hiddenMark) hiddenMark->SetEnabled(hidden);
     SetDimOpacity(hidden && maskedDimOverrideEnabled ? maskedDimAlpha : 1);
 }
 
@@ -204,7 +204,7 @@ void ChannelListItem::ApplyParentModeState(bool parentMode) {
     if (adminButtonsRoot) adminButtonsRoot->SetActive(parentMode);
     if (mainButton) {
         if (hideMainButtonInAdmin) {
-            mainButton->gameObject()->SetActive(!parentMode);
+            mainButton->GameObject()->SetActive(!parentMode);
         } else {
             SetMainButtonReachable(!parentMode);
         }
@@ -217,10 +217,10 @@ void ChannelListItem::ApplyParentModeState(bool parentMode) {
 }
 
 void ChannelListItem::SetMainButtonReachable(bool reachable) {
-    mainButton->set_interactable(reachable);
+    mainButton->SetInteractable(reachable);
     mainButton->navigation =
         reachable ? Selectable::NavigationMode::Automatic : Selectable::NavigationMode::None;
-    for (Graphic* graphic : mainButton->gameObject()->GetComponentsInChildren<Graphic>(true))
+    for (Graphic* graphic : mainButton->GameObject()->GetComponentsInChildren<Graphic>(true))
         graphic->raycastTarget = reachable;
 }
 
@@ -231,8 +231,8 @@ void ChannelListItem::SetDimOpacity(float alpha) {
 
 void ChannelListItem::ShowTexture(std::shared_ptr<Texture2D> texture) {
     if (!thumbnail) return;
-    thumbnail->set_texture(std::move(texture));
-    thumbnail->set_color(Color::white);
+    thumbnail->SetTexture(std::move(texture));
+    thumbnail->SetColor(Color::white);
 }
 
 void ChannelListItem::SetLoading(bool loading) {

@@ -20,7 +20,9 @@ namespace {
 constexpr float VISIBILITY_MARGIN = 50;
 constexpr float SMOOTH_SCROLL_SECONDS = 0.25f;
 
-RectTransform* RectOf(const SceneObject& object) { return dynamic_cast<RectTransform*>(object.transform()); }
+RectTransform* RectOf(const SceneObject& object) {
+    return dynamic_cast<RectTransform*>(object.GetTransform());
+}
 
 void SetOnlyClickAction(Button& button, std::function<void()> action) {
     button.onClick.RemoveAllListeners();
@@ -28,8 +30,8 @@ void SetOnlyClickAction(Button& button, std::function<void()> action) {
 }
 
 void MoveToFront(Transform& transform) {
-    if (Transform* parent = transform.parent())
-        transform.SetSiblingIndex(static_cast<int>(parent->children().size()) - 1);
+    if (Transform* parent = transform.Parent())
+        transform.SetSiblingIndex(static_cast<int>(parent->Children().size()) - 1);
 }
 
 }  // namespace
@@ -45,7 +47,7 @@ void ChannelListView::Awake() {
     }
     _headerH = categoryHeaderHeight;
     _itemH = itemHeight;
-    if (stickyHeaderRoot) stickyHeaderRoot->gameObject()->SetActive(false);
+    if (stickyHeaderRoot) stickyHeaderRoot->GameObject()->SetActive(false);
 }
 
 void ChannelListView::Start() { StartRoutine(StartupRoutine()); }
@@ -59,8 +61,8 @@ void ChannelListView::OnDestroy() {
 
 Routine ChannelListView::StartupRoutine() {
     if (itemTemplate) {
-        RectTransform* rect = RectOf(*itemTemplate->gameObject());
-        if (rect && rect->rect().height > 1) itemHeight = _itemH = rect->rect().height;
+        RectTransform* rect = RectOf(*itemTemplate->GameObject());
+        if (rect && rect->GetRect().height > 1) itemHeight = _itemH = rect->GetRect().height;
     }
     co_await Until([] { return ChannelsManager::Instance() != nullptr; });
     ChannelsManager* manager = ChannelsManager::Instance();
@@ -150,14 +152,14 @@ float ChannelListView::RowTop(int index) const {
 float ChannelListView::ViewportHeight() const {
     if (!scrollRect) return 0;
     RectTransform* view =
-        scrollRect->viewport ? scrollRect->viewport.Get() : RectOf(*scrollRect->gameObject());
-    return view ? view->rect().height : 0;
+        scrollRect->viewport ? scrollRect->viewport.Get() : RectOf(*scrollRect->GameObject());
+    return view ? view->GetRect().height : 0;
 }
 
-float ChannelListView::ScrollOffset() const { return content ? content->anchoredPosition().y : 0; }
+float ChannelListView::ScrollOffset() const { return content ? content->AnchoredPosition().y : 0; }
 
 void ChannelListView::SetScrollOffset(float offset) {
-    if (content) content->set_anchoredPosition({content->anchoredPosition().x, offset});
+    if (content) content->SetAnchoredPosition({content->AnchoredPosition().x, offset});
 }
 
 // --- rebuild --------------------------------------------------------------------------------------
@@ -241,9 +243,9 @@ void ChannelListView::PlaceItem(int index, float top) {
     }
     if (!view && itemTemplate) view = Instantiate(*itemTemplate, content.Get());
     if (!view) return;
-    view->gameObject()->SetActive(true);
-    view->transform()->SetParent(content.Get(), false);
-    AnchorTop(*view->gameObject(), top, itemHeight);
+    view->GameObject()->SetActive(true);
+    view->GetTransform()->SetParent(content.Get(), false);
+    AnchorTop(*view->GameObject(), top, itemHeight);
     _visibleItems[index] = view;
     view->Bind(
         Rows()[index].item, [this](const auto& item) { HandleItemOpen(item); },
@@ -270,12 +272,12 @@ void ChannelListView::PlaceHeader(int index, float top) {
                                         : SceneObject::CreateWith<RectTransform>("Header", content.Get());
     }
     header->SetActive(true);
-    header->transform()->SetParent(content.Get(), false);
+    header->GetTransform()->SetParent(content.Get(), false);
     AnchorTop(*header, top, categoryHeaderHeight);
     _visibleHeaders[index] = header;
     const std::string& rowCategory = Rows()[index].category;
     std::string category = rowCategory.empty() ? ChannelListRows::NO_CATEGORY : rowCategory;
-    if (auto* label = header->GetComponentInChildren<Text>(true)) label->set_text(category);
+    if (auto* label = header->GetComponentInChildren<Text>(true)) label->SetText(category);
     ShowHeaderState(*header, rowCategory);
     if (auto* button = header->GetComponentInChildren<Button>(true))
         SetOnlyClickAction(*button, [this, category] { ToggleCategory(category); });
@@ -305,15 +307,15 @@ void ChannelListView::ReleaseOutside(int first, int last) {
 
 void ChannelListView::ReleaseItem(ChannelListItem& view) {
     view.Unbind();
-    view.gameObject()->SetActive(false);
-    view.transform()->SetParent(transform(), false);
+    view.GameObject()->SetActive(false);
+    view.GetTransform()->SetParent(GetTransform(), false);
     _itemPool.emplace_back(&view);
 }
 
 void ChannelListView::ReleaseHeader(SceneObject& header) {
     if (auto* button = header.GetComponentInChildren<Button>(true)) button->onClick.RemoveAllListeners();
     header.SetActive(false);
-    header.transform()->SetParent(transform(), false);
+    header.GetTransform()->SetParent(GetTransform(), false);
     _headerPool.emplace_back(&header);
 }
 
@@ -332,26 +334,26 @@ void ChannelListView::UpdateKidsHeader() {
     if (!content) return;
     if (!_kidsHeaderInstance) {
         if (kidsHeaderTemplate) {
-            _kidsHeaderInstance = Instantiate(*kidsHeaderTemplate->gameObject(), content.Get());
+            _kidsHeaderInstance = Instantiate(*kidsHeaderTemplate->GameObject(), content.Get());
         } else {
             SceneObject* band = SceneObject::CreateWith<RectTransform>("KidsHeader", content.Get());
             band->AddComponent<Image>();
             _kidsHeaderInstance = band;
         }
-        Transform* background = _kidsHeaderInstance->transform()->Find("Background");
-        _kidsHeaderBgImage = background ? background->gameObject()->GetComponent<Image>() : nullptr;
+        Transform* background = _kidsHeaderInstance->GetTransform()->Find("Background");
+        _kidsHeaderBgImage = background ? background->GameObject()->GetComponent<Image>() : nullptr;
         if (!_kidsHeaderBgImage) _kidsHeaderBgImage = _kidsHeaderInstance->GetComponent<Image>();
     }
     SceneObject& band = *_kidsHeaderInstance;
-    band.transform()->SetParent(content.Get(), false);
-    band.transform()->SetAsFirstSibling();
+    band.GetTransform()->SetParent(content.Get(), false);
+    band.GetTransform()->SetAsFirstSibling();
     band.SetActive(true);
     AnchorTop(band, contentPaddingTop + _externalTopInset, kidsHeaderHeight);
     if (Image* image = _kidsHeaderBgImage.Get()) {
-        if (kidsHeaderBackgroundSprite) image->set_sprite(kidsHeaderBackgroundSprite);
-        image->set_color(kidsHeaderBackgroundColor);
-        image->set_enabled(true);
-        image->set_type(Image::Type::Sliced);
+        if (kidsHeaderBackgroundSprite) image->SetSprite(kidsHeaderBackgroundSprite);
+        image->SetColor(kidsHeaderBackgroundColor);
+        image->SetEnabled(true);
+        image->SetType(Image::Type::Sliced);
     }
 }
 
@@ -379,7 +381,7 @@ void ChannelListView::UpdateAddItem() {
 }
 
 void ChannelListView::PlaceAddItem() {
-    _addItemInstance->transform()->SetParent(content.Get(), false);
+    _addItemInstance->GetTransform()->SetParent(content.Get(), false);
     // Against the bottom of the room kept above the rows, `addItemBottomOffset` above the first row.
     float top = addItemStickToHeaderBottom ? RowsTop() - addItemHeight - std::max(0.0f, addItemBottomOffset)
                                            : contentPaddingTop + std::max(0.0f, addItemTopOffset);
@@ -388,14 +390,14 @@ void ChannelListView::PlaceAddItem() {
 
 void ChannelListView::UpdateStickyHeader() {
     if (!stickyHeaderRoot) return;
-    SceneObject& root = *stickyHeaderRoot->gameObject();
+    SceneObject& root = *stickyHeaderRoot->GameObject();
     const std::optional<std::string>& open = ExpandedCategory();
     if (!open) {
         root.SetActive(false);
         return;
     }
     root.SetActive(true);
-    if (stickyHeaderText) stickyHeaderText->set_text(*open);
+    if (stickyHeaderText) stickyHeaderText->SetText(*open);
     ShowHeaderState(root, *open);
     if (stickyHeaderButton) {
         SetOnlyClickAction(*stickyHeaderButton, [this] {
@@ -406,23 +408,23 @@ void ChannelListView::UpdateStickyHeader() {
     }
     RectTransform* viewport = nullptr;
     if (scrollRect)
-        viewport = scrollRect->viewport ? scrollRect->viewport.Get() : RectOf(*scrollRect->gameObject());
+        viewport = scrollRect->viewport ? scrollRect->viewport.Get() : RectOf(*scrollRect->GameObject());
     if (viewport) {
         stickyHeaderRoot->SetParent(viewport, false);
         MoveToFront(*stickyHeaderRoot);
     }
-    float height = stickyHeaderRoot->rect().height;
+    float height = stickyHeaderRoot->GetRect().height;
     stickyHeaderRoot->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, -_externalTopInset}, {0, height});
 }
 
 void ChannelListView::ShowHeaderState(SceneObject& header, const std::string& category) const {
     const int count = _model.ChannelCountOf(category);
     for (Text* text : header.GetComponentsInChildren<Text>(true))
-        if (text->gameObject()->name() == "Count")
-            text->set_text(std::to_string(count) + (count == 1 ? " chaîne" : " chaînes"));
+        if (text->GameObject()->Name() == "Count")
+            text->SetText(std::to_string(count) + (count == 1 ? " chaîne" : " chaînes"));
     const float turn = _model.IsExpanded(category) ? -90.0f : 0.0f;
     for (Transform* part : header.GetComponentsInChildren<Transform>(true))
-        if (part->gameObject()->name() == "Chevron") part->set_localEulerAngles({0, 0, turn});
+        if (part->GameObject()->Name() == "Chevron") part->SetLocalEulerAngles({0, 0, turn});
 }
 
 void ChannelListView::ApplyStickyGate() {
@@ -436,7 +438,7 @@ void ChannelListView::ApplyStickyGate() {
         hidden = IsOpenHeaderInView();
     }
     if (hidden) {
-        stickyHeaderRoot->gameObject()->SetActive(false);
+        stickyHeaderRoot->GameObject()->SetActive(false);
     } else {
         UpdateStickyHeader();
     }
@@ -477,7 +479,7 @@ void ChannelListView::ScrollToId(const std::string& channelId, bool openCategory
     float target = std::max(0.0f, RowTop(index) - RowsTop());
     if (center) {
         float viewport = ViewportHeight();
-        float contentHeight = content ? content->rect().height : 0;
+        float contentHeight = content ? content->GetRect().height : 0;
         target -= (viewport - RowHeight(Rows()[index])) / 2;
         target = std::clamp(target, 0.0f, std::max(0.0f, contentHeight - viewport));
     }

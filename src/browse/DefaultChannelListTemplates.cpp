@@ -71,7 +71,7 @@ SceneObject* RectChild(const char* name, Transform* parent) {
     return SceneObject::CreateWith<RectTransform>(name, parent);
 }
 
-RectTransform* RectOf(SceneObject* object) { return static_cast<RectTransform*>(object->transform()); }
+RectTransform* RectOf(SceneObject* object) { return static_cast<RectTransform*>(object->GetTransform()); }
 
 // Fills the parent less `left` and `right` units at the sides and `vertical` at the top and bottom.
 void StretchInset(SceneObject* object, float left, float right, float vertical = 0) {
@@ -82,9 +82,9 @@ void StretchInset(SceneObject* object, float left, float right, float vertical =
 Image* RoundedPanel(const char* name, Transform* parent, Color color) {
     SceneObject* object = RectChild(name, parent);
     auto* image = object->AddComponent<Image>();
-    image->set_sprite(eng::RoundedSprite(CORNER_RADIUS));
-    image->set_type(Image::Type::Sliced);
-    image->set_color(color);
+    image->SetSprite(eng::RoundedSprite(CORNER_RADIUS));
+    image->SetType(Image::Type::Sliced);
+    image->SetColor(color);
     image->raycastTarget = false;
     return image;
 }
@@ -93,10 +93,10 @@ Text* Label(const char* name, Transform* parent, const std::string& value, float
             TextAnchor alignment) {
     SceneObject* object = RectChild(name, parent);
     auto* label = object->AddComponent<Text>();
-    label->set_text(value);
-    label->set_fontSize(size);
-    label->set_color(color);
-    label->set_alignment(alignment);
+    label->SetText(value);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetAlignment(alignment);
     label->raycastTarget = false;
     return label;
 }
@@ -113,27 +113,28 @@ Button* PillButton(const char* name, Transform* parent, const std::string& capti
                    float to) {
     Image* background = RoundedPanel(name, parent, color);
     background->raycastTarget = true;
-    RectOf(background->gameObject())->SetPlacement({from, 0}, {to, 1}, {0.5f, 0.5f}, {0, 0}, {-8, 0});
-    auto* button = background->gameObject()->AddComponent<Button>();
+    RectOf(background->GameObject())->SetPlacement({from, 0}, {to, 1}, {0.5f, 0.5f}, {0, 0}, {-8, 0});
+    auto* button = background->GameObject()->AddComponent<Button>();
     button->targetGraphic = background;
-    Text* label = Label("Label", background->transform(), caption, 24, LIGHT_TEXT, TextAnchor::MiddleCenter);
-    StretchInset(label->gameObject(), 4, 4);
+    Text* label =
+        Label("Label", background->GetTransform(), caption, 24, LIGHT_TEXT, TextAnchor::MiddleCenter);
+    StretchInset(label->GameObject(), 4, 4);
     return button;
 }
 
 void AddThumbnail(ChannelListItem& row, Transform* openArea) {
     Image* frame = RoundedPanel("ThumbFrame", openArea, THUMB_BACK);
-    RectOf(frame->gameObject())
+    RectOf(frame->GameObject())
         ->SetPlacement({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {THUMB_LEFT, 0}, {THUMB_WIDTH, THUMB_HEIGHT});
-    SceneObject* picture = RectChild("Thumbnail", frame->transform());
+    SceneObject* picture = RectChild("Thumbnail", frame->GetTransform());
     row.thumbnail = picture->AddComponent<RawImage>();
     row.thumbnail->raycastTarget = false;
     row.aspectFitter = picture->AddComponent<AspectRatioFitter>();
     row.aspectFitter->aspectMode = AspectRatioFitter::AspectMode::FitInParent;
-    Text* loading = Label("Loading", frame->transform(), "…", 48, MUTED_TEXT, TextAnchor::MiddleCenter);
-    loading->gameObject()->SetActive(false);
-    StretchInset(loading->gameObject(), 0, 0);
-    row.loadingIndicator = loading->gameObject();
+    Text* loading = Label("Loading", frame->GetTransform(), "…", 48, MUTED_TEXT, TextAnchor::MiddleCenter);
+    loading->GameObject()->SetActive(false);
+    StretchInset(loading->GameObject(), 0, 0);
+    row.loadingIndicator = loading->GameObject();
     row.placeholderTexture = PlainTexture(THUMB_BACK);
     row.errorTexture = PlainTexture(HEART_OFF);
 }
@@ -142,27 +143,27 @@ void AddOpenArea(ChannelListItem& row, Transform* card) {
     SceneObject* open = RectChild("Open", card);
     StretchInset(open, 0, HEART_SIZE + ADMIN_WIDTH + 2 * GAP);
     auto* hitArea = open->AddComponent<Image>();
-    hitArea->set_color(Color::clear);
+    hitArea->SetColor(Color::clear);
     row.mainButton = open->AddComponent<Button>();
     row.mainButton->transition = Selectable::Transition::None;
     // Dims the picture and the title only, so the parent-mode buttons stay crisp.
     row.dimGroup = open->AddComponent<CanvasGroup>();
-    AddThumbnail(row, open->transform());
-    row.title = Label("Title", open->transform(), "", 36, TITLE_TEXT, TextAnchor::MiddleLeft);
+    AddThumbnail(row, open->GetTransform());
+    row.title = Label("Title", open->GetTransform(), "", 36, TITLE_TEXT, TextAnchor::MiddleLeft);
     row.title->SetBestFit(true, 24, 36);
-    StretchInset(row.title->gameObject(), THUMB_LEFT + THUMB_WIDTH + 2 * GAP, GAP, 12);
+    StretchInset(row.title->GameObject(), THUMB_LEFT + THUMB_WIDTH + 2 * GAP, GAP, 12);
 }
 
 void AddHeart(ChannelListItem& row, Transform* card) {
     SceneObject* heart = RectChild("Heart", card);
     RectOf(heart)->SetPlacement({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-GAP, 0}, {HEART_SIZE, HEART_SIZE});
     Text* outline = heart->AddComponent<Text>();
-    outline->set_text("♡");
-    outline->set_fontSize(64);
-    outline->set_color(HEART_OFF);
-    outline->set_alignment(TextAnchor::MiddleCenter);
-    Text* filled = Label("On", heart->transform(), "♥", 64, HEART_ON, TextAnchor::MiddleCenter);
-    StretchInset(filled->gameObject(), 0, 0);
+    outline->SetText("♡");
+    outline->SetFontSize(64);
+    outline->SetColor(HEART_OFF);
+    outline->SetAlignment(TextAnchor::MiddleCenter);
+    Text* filled = Label("On", heart->GetTransform(), "♥", 64, HEART_ON, TextAnchor::MiddleCenter);
+    StretchInset(filled->GameObject(), 0, 0);
     row.heartToggle = heart->AddComponent<Toggle>();
     row.heartToggle->targetGraphic = outline;
     row.heartToggle->graphic = filled;
@@ -174,32 +175,32 @@ void AddAdminButtons(ChannelListItem& row, Transform* card) {
     RectOf(admin)->SetPlacement({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-(2 * GAP + HEART_SIZE), 0},
                                 {ADMIN_WIDTH, ADMIN_HEIGHT});
     row.adminButtonsRoot = admin;
-    row.editButton = PillButton("Edit", admin->transform(), "Modifier", EDIT_BUTTON, 0, 0.5f);
-    row.deleteButton = PillButton("Delete", admin->transform(), "Supprimer", DELETE_BUTTON, 0.5f, 1);
-    row.hideButton = PillButton("Hide", admin->transform(), "Masquer", HIDE_BUTTON, 0.5f, 1);
-    row.unhideButton = PillButton("Unhide", admin->transform(), "Afficher", UNHIDE_BUTTON, 0.5f, 1);
+    row.editButton = PillButton("Edit", admin->GetTransform(), "Modifier", EDIT_BUTTON, 0, 0.5f);
+    row.deleteButton = PillButton("Delete", admin->GetTransform(), "Supprimer", DELETE_BUTTON, 0.5f, 1);
+    row.hideButton = PillButton("Hide", admin->GetTransform(), "Masquer", HIDE_BUTTON, 0.5f, 1);
+    row.unhideButton = PillButton("Unhide", admin->GetTransform(), "Afficher", UNHIDE_BUTTON, 0.5f, 1);
     admin->SetActive(false);
 }
 
 // A bar with a button and a label, as the headers and the sticky header use.
 void FillBar(SceneObject* root, Color color) {
-    Image* bar = RoundedPanel("Bar", root->transform(), color);
-    StretchInset(bar->gameObject(), SIDE_INSET, SIDE_INSET, 4);
+    Image* bar = RoundedPanel("Bar", root->GetTransform(), color);
+    StretchInset(bar->GameObject(), SIDE_INSET, SIDE_INSET, 4);
     bar->raycastTarget = true;
-    auto* button = bar->gameObject()->AddComponent<Button>();
+    auto* button = bar->GameObject()->AddComponent<Button>();
     button->targetGraphic = bar;
     // The chevron points right while the category is closed; the list turns it down when it opens.
-    auto* chevron = RectChild("Chevron", bar->transform())->AddComponent<ChevronUI>();
-    chevron->set_color(LIGHT_TEXT);
+    auto* chevron = RectChild("Chevron", bar->GetTransform())->AddComponent<ChevronUI>();
+    chevron->SetColor(LIGHT_TEXT);
     chevron->raycastTarget = false;
-    RectOf(chevron->gameObject())
+    RectOf(chevron->GameObject())
         ->SetPlacement({0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {HEADER_TEXT_INSET + CHEVRON_SIZE / 2, 0},
                        {CHEVRON_SIZE, CHEVRON_SIZE});
-    Text* label = Label("Name", bar->transform(), "", 32, LIGHT_TEXT, TextAnchor::MiddleLeft);
-    StretchInset(label->gameObject(), HEADER_TEXT_INSET + CHEVRON_SIZE + GAP,
+    Text* label = Label("Name", bar->GetTransform(), "", 32, LIGHT_TEXT, TextAnchor::MiddleLeft);
+    StretchInset(label->GameObject(), HEADER_TEXT_INSET + CHEVRON_SIZE + GAP,
                  HEADER_TEXT_INSET + COUNT_WIDTH);
-    Text* count = Label("Count", bar->transform(), "", 26, HEADER_COUNT_TEXT, TextAnchor::MiddleRight);
-    RectOf(count->gameObject())
+    Text* count = Label("Count", bar->GetTransform(), "", 26, HEADER_COUNT_TEXT, TextAnchor::MiddleRight);
+    RectOf(count->GameObject())
         ->SetPlacement({1, 0}, {1, 1}, {1, 0.5f}, {-HEADER_TEXT_INSET, 0}, {COUNT_WIDTH, 0});
 }
 
@@ -208,14 +209,14 @@ void FillBar(SceneObject* root, Color color) {
 ChannelListItem* CreateDefaultChannelRowTemplate(Transform* parent) {
     SceneObject* root = InactiveRoot("ChannelRow", parent, ROW_HEIGHT);
     auto* row = root->AddComponent<ChannelListItem>();
-    Image* card = RoundedPanel("Card", root->transform(), CARD);
-    StretchInset(card->gameObject(), SIDE_INSET, SIDE_INSET);
-    AddOpenArea(*row, card->transform());
-    AddHeart(*row, card->transform());
-    AddAdminButtons(*row, card->transform());
-    row->hiddenMark = RoundedPanel("HiddenMark", card->transform(), HIDDEN_MARK);
-    RectOf(row->hiddenMark->gameObject())->SetPlacement({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {10, -28});
-    row->hiddenMark->set_enabled(false);
+    Image* card = RoundedPanel("Card", root->GetTransform(), CARD);
+    StretchInset(card->GameObject(), SIDE_INSET, SIDE_INSET);
+    AddOpenArea(*row, card->GetTransform());
+    AddHeart(*row, card->GetTransform());
+    AddAdminButtons(*row, card->GetTransform());
+    row->hiddenMark = RoundedPanel("HiddenMark", card->GetTransform(), HIDDEN_MARK);
+    RectOf(row->hiddenMark->GameObject())->SetPlacement({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {10, -28});
+    row->hiddenMark->SetEnabled(false);
     return row;
 }
 
@@ -227,26 +228,26 @@ SceneObject* CreateDefaultCategoryHeaderTemplate(Transform* parent) {
 
 SceneObject* CreateDefaultAddTileTemplate(Transform* parent) {
     SceneObject* root = InactiveRoot("AddTile", parent, ADD_TILE_HEIGHT);
-    Image* card = RoundedPanel("Card", root->transform(), ADD_CARD);
-    StretchInset(card->gameObject(), SIDE_INSET, SIDE_INSET);
+    Image* card = RoundedPanel("Card", root->GetTransform(), ADD_CARD);
+    StretchInset(card->GameObject(), SIDE_INSET, SIDE_INSET);
     card->raycastTarget = true;
-    auto* button = card->gameObject()->AddComponent<Button>();
+    auto* button = card->GameObject()->AddComponent<Button>();
     button->targetGraphic = card;
-    Text* plus = Label("Plus", card->transform(), "+", 88, ADD_TEXT, TextAnchor::MiddleCenter);
-    RectOf(plus->gameObject())->SetPlacement({0, 0}, {0, 1}, {0, 0.5f}, {GAP, 0}, {THUMB_WIDTH, 0});
+    Text* plus = Label("Plus", card->GetTransform(), "+", 88, ADD_TEXT, TextAnchor::MiddleCenter);
+    RectOf(plus->GameObject())->SetPlacement({0, 0}, {0, 1}, {0, 0.5f}, {GAP, 0}, {THUMB_WIDTH, 0});
     Text* caption =
-        Label("Caption", card->transform(), "Ajouter une chaîne", 40, ADD_TEXT, TextAnchor::MiddleLeft);
-    StretchInset(caption->gameObject(), THUMB_LEFT + THUMB_WIDTH + 2 * GAP, GAP);
+        Label("Caption", card->GetTransform(), "Ajouter une chaîne", 40, ADD_TEXT, TextAnchor::MiddleLeft);
+    StretchInset(caption->GameObject(), THUMB_LEFT + THUMB_WIDTH + 2 * GAP, GAP);
     return root;
 }
 
 RectTransform* CreateDefaultKidsHeaderTemplate(Transform* parent) {
     SceneObject* root = InactiveRoot("KidsHeader", parent, BAND_HEIGHT);
-    Image* background = RoundedPanel("Background", root->transform(), BAND);
-    StretchInset(background->gameObject(), SIDE_INSET, SIDE_INSET);
+    Image* background = RoundedPanel("Background", root->GetTransform(), BAND);
+    StretchInset(background->GameObject(), SIDE_INSET, SIDE_INSET);
     Text* title =
-        Label("Title", background->transform(), "Mes chaînes", 60, BAND_TEXT, TextAnchor::MiddleCenter);
-    StretchInset(title->gameObject(), GAP, GAP);
+        Label("Title", background->GetTransform(), "Mes chaînes", 60, BAND_TEXT, TextAnchor::MiddleCenter);
+    StretchInset(title->GameObject(), GAP, GAP);
     return RectOf(root);
 }
 
@@ -258,7 +259,7 @@ void ApplyDefaultChannelListTemplates(ChannelListView& view, Transform* template
     view.kidsHeaderBackgroundSprite = eng::RoundedSprite(CORNER_RADIUS);
     view.kidsHeaderBackgroundColor = BAND;
 
-    SceneObject* sticky = RectChild("StickyHeader", view.transform());
+    SceneObject* sticky = RectChild("StickyHeader", view.GetTransform());
     RectOf(sticky)->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, HEADER_HEIGHT});
     FillBar(sticky, STICKY_BAR);
     view.stickyHeaderRoot = RectOf(sticky);

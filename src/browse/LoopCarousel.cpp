@@ -61,26 +61,26 @@ void LoopCarousel::RefreshItemsFromChildrenAndActivate() {
     CollectChildrenIfEmpty();
     EnsureAlphaGroups();
     for (const auto& item : items)
-        if (item) item->gameObject()->SetActive(true);
+        if (item) item->GameObject()->SetActive(true);
     LayoutItemsImmediate();
     AnnounceSelection();
 }
 
 void LoopCarousel::CollectChildrenIfEmpty() {
     if (!items.empty()) return;
-    for (Transform* child : transform()->children())
+    for (Transform* child : GetTransform()->Children())
         if (auto* rect = dynamic_cast<RectTransform*>(child)) items.emplace_back(rect);
 }
 
 void LoopCarousel::EnsureAlphaGroups() {
     for (const auto& item : items)
-        if (item && !item->GetComponent<CanvasGroup>()) item->gameObject()->AddComponent<CanvasGroup>();
+        if (item && !item->GetComponent<CanvasGroup>()) item->GameObject()->AddComponent<CanvasGroup>();
 }
 
 void LoopCarousel::ActivateItemsIfAsked() {
     if (!forceActivateItemsOnEnable) return;
     for (const auto& item : items)
-        if (item && !item->gameObject()->activeSelf()) item->gameObject()->SetActive(true);
+        if (item && !item->GameObject()->ActiveSelf()) item->GameObject()->SetActive(true);
 }
 
 // --- Layout --------------------------------------------------------------------------------------
@@ -95,17 +95,17 @@ void LoopCarousel::LayoutItem(RectTransform& item, int index, int count) const {
     float d = static_cast<float>(index) - _run.offset;
     d -= RoundEven(d / static_cast<float>(count)) * static_cast<float>(count);
 
-    Vector2 position = item.anchoredPosition();
+    Vector2 position = item.AnchoredPosition();
     if (horizontal)
         position.x = d * itemSpacing;
     else
         position.y = -d * itemSpacing;
-    item.set_anchoredPosition(position);
+    item.SetAnchoredPosition(position);
 
     const float dist = std::fabs(d * itemSpacing);
     const float scale = minScale + (maxScale - minScale) * (1 - Mathf::Clamp01(dist / (2 * itemSpacing))) +
                         magnetBoost * (1 - Mathf::Clamp01(dist / std::max(1.0f, magnetZone)));
-    item.set_localScale({scale, scale, scale});
+    item.SetLocalScale({scale, scale, scale});
 
     if (auto* group = item.GetComponent<CanvasGroup>()) {
         group->alpha =
@@ -182,7 +182,7 @@ void LoopCarousel::DragTo(Vector2 position) {
 void LoopCarousel::HandleGlobalPointer() {
     if (!dragAnywhere) return;
     // The touches of this frame include those that ended in it, so a lifted finger ends the drag.
-    if (Input::touchCount() > 0)
+    if (Input::TouchCount() > 0)
         HandleGlobalTouches();
     else
         HandleGlobalMouse();
@@ -195,7 +195,7 @@ void LoopCarousel::HandleGlobalTouches() {
         _run.activeTouchId = first.fingerId;
         BeginDrag(first.position);
     }
-    for (int i = 0; i < Input::touchCount(); ++i) {
+    for (int i = 0; i < Input::TouchCount(); ++i) {
         const Touch touch = Input::GetTouch(i);
         if (touch.fingerId != _run.activeTouchId) continue;
         if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
@@ -211,15 +211,15 @@ void LoopCarousel::HandleGlobalTouches() {
 void LoopCarousel::HandleGlobalMouse() {
     if (Input::GetMouseButtonDown(0)) {
         _run.globalDragging = true;
-        BeginDrag(Input::mousePosition());
+        BeginDrag(Input::MousePosition());
     } else if (_run.globalDragging && Input::GetMouseButton(0)) {
-        DragTo(Input::mousePosition());
+        DragTo(Input::MousePosition());
     }
     if (Input::GetMouseButtonUp(0)) _run.globalDragging = false;
 }
 
 void LoopCarousel::HandleWheel() {
-    const float wheel = Input::mouseScrollDelta().y;
+    const float wheel = Input::MouseScrollDelta().y;
     if (wheelStep == 0 || std::fabs(wheel) <= MIN_WHEEL) return;
     _run.velocity = 0;
     _run.snapVel = 0;

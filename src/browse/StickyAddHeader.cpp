@@ -8,7 +8,7 @@ using namespace eng;
 
 void StickyAddHeader::Awake() {
     if (auto* scroll = GetComponent<ScrollView>())
-        _viewport = scroll->viewport ? scroll->viewport.Get() : dynamic_cast<RectTransform*>(transform());
+        _viewport = scroll->viewport ? scroll->viewport.Get() : dynamic_cast<RectTransform*>(GetTransform());
     SpawnCheck();
 }
 
@@ -31,14 +31,14 @@ void StickyAddHeader::Pin() {
     if (!addItemTemplate || !_viewport) return;
     SceneObject* tile = Instantiate(*addItemTemplate, _viewport.Get());
     tile->SetActive(true);
-    _sticky = dynamic_cast<RectTransform*>(tile->transform());
+    _sticky = dynamic_cast<RectTransform*>(tile->GetTransform());
     _spawned = true;
     Place();
     TellListInset(topMargin + height);
 }
 
 void StickyAddHeader::Unpin() {
-    Destroy(_sticky->gameObject());
+    Destroy(_sticky->GameObject());
     _sticky = nullptr;
     _spawned = false;
     TellListInset(0);

@@ -52,7 +52,7 @@ eng::Routine AppQuitCountdown::CountdownRoutine() {
             co_await QuitSequence();
             co_return;
         }
-        if (label) label->set_text(Message(left, withDepinHint));
+        if (label) label->SetText(Message(left, withDepinHint));
         co_await eng::RealSeconds(1);
     }
 }
@@ -68,7 +68,7 @@ bool AppQuitCountdown::HandleLockTask() const {
 
 void AppQuitCountdown::PrepareCancelButton() {
     if (!cancelButton) return;
-    cancelButton->gameObject()->SetActive(allowCancel);
+    cancelButton->GameObject()->SetActive(allowCancel);
     if (!allowCancel) return;
     cancelButton->onClick.RemoveAllListeners();
     cancelButton->onClick.AddListener(this, &AppQuitCountdown::CancelQuit);
@@ -76,7 +76,7 @@ void AppQuitCountdown::PrepareCancelButton() {
 
 void AppQuitCountdown::ShowOverlay() const {
     if (!overlay) return;
-    overlay->gameObject()->SetActive(true);
+    overlay->GameObject()->SetActive(true);
     overlay->alpha = 1;
     overlay->blocksRaycasts = true;
     overlay->interactable = true;
@@ -87,7 +87,7 @@ void AppQuitCountdown::HideOverlay() const {
     overlay->alpha = 0;
     overlay->blocksRaycasts = false;
     overlay->interactable = false;
-    overlay->gameObject()->SetActive(false);
+    overlay->GameObject()->SetActive(false);
 }
 
 // Every Android step is guarded and silent; the sequence always goes on.

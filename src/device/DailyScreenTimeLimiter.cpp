@@ -34,7 +34,7 @@ void SetActiveIfSet(const eng::Ref<eng::SceneObject>& object, bool active) {
 
 template <class TComponent>
 void SetObjectActiveIfSet(const eng::Ref<TComponent>& component, bool active) {
-    if (component) component->gameObject()->SetActive(active);
+    if (component) component->GameObject()->SetActive(active);
 }
 
 std::string TwoDigits(int value) { return eng::Format("{0:00}", value); }
@@ -56,7 +56,7 @@ int ClampHours(int hours) { return std::clamp(hours, 0, MAX_DAILY_HOURS); }
 int ClampMinutes(int minutes, int hours) { return hours >= MAX_DAILY_HOURS ? 0 : std::clamp(minutes, 0, 59); }
 
 void ShowTwoDigits(const eng::Ref<eng::InputField>& input, int value) {
-    if (input) input->set_text(TwoDigits(value));
+    if (input) input->SetText(TwoDigits(value));
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void DailyScreenTimeLimiter::PrepareInputs(int hours, int minutes) {
     if (reflectConfigToInputsOnStart) ShowInInputs(hours, minutes);
     for (const auto* input : {&hoursInput, &minutesInput}) {
         if (!*input) continue;
-        (*input)->set_contentType(eng::InputField::ContentType::IntegerNumber);
+        (*input)->SetContentType(eng::InputField::ContentType::IntegerNumber);
         (*input)->characterLimit = 2;
     }
     ReadHoursInput();
@@ -111,7 +111,7 @@ void DailyScreenTimeLimiter::PrepareWeekdayInputs() {
     if (sameEveryDayToggle) sameEveryDayToggle->SetIsOnWithoutNotify(_weekdays.sameEveryDay);
     for (const auto& input : weekdayInputs) {
         if (!input) continue;
-        input->set_contentType(eng::InputField::ContentType::IntegerNumber);
+        input->SetContentType(eng::InputField::ContentType::IntegerNumber);
         input->characterLimit = 4;
     }
     ShowWeekdays();
@@ -124,10 +124,10 @@ void DailyScreenTimeLimiter::ShowWeekdays() const {
 }
 
 void DailyScreenTimeLimiter::PrepareTexts() {
-    if (txtColon) txtColon->set_text(":");
+    if (txtColon) txtColon->SetText(":");
     if (txtHours && txtMinutes && txtColon && TXTtmpcountdown) {
-        TXTtmpcountdown->set_text("");
-        TXTtmpcountdown->gameObject()->SetActive(false);
+        TXTtmpcountdown->SetText("");
+        TXTtmpcountdown->GameObject()->SetActive(false);
     }
 }
 
@@ -180,17 +180,17 @@ eng::Routine DailyScreenTimeLimiter::ColonLoop() {
 }
 
 void DailyScreenTimeLimiter::SetColonShown(bool shown) {
-    if (txtColon) txtColon->set_enabled(shown);
+    if (txtColon) txtColon->SetEnabled(shown);
 }
 
 void DailyScreenTimeLimiter::UpdateLabel() {
     int seconds = std::max(0, _remainingSeconds);
     int hours = seconds >= SHOWN_HOURS_LIMIT ? 99 : seconds / 3600;
     int minutes = (seconds % 3600) / 60;
-    if (txtHours) txtHours->set_text(TwoDigits(hours));
-    if (txtMinutes) txtMinutes->set_text(TwoDigits(minutes));
+    if (txtHours) txtHours->SetText(TwoDigits(hours));
+    if (txtMinutes) txtMinutes->SetText(TwoDigits(minutes));
     if ((!txtHours || !txtMinutes) && TXTtmpcountdown)
-        TXTtmpcountdown->set_text(eng::Format("{0:00}:{1:00}", hours, minutes));
+        TXTtmpcountdown->SetText(eng::Format("{0:00}:{1:00}", hours, minutes));
 }
 
 // One second is counted per tick, however long the tick took to come.
@@ -246,11 +246,11 @@ void DailyScreenTimeLimiter::ApplyEnabledVisuals() {
     SetObjectActiveIfSet(disableButton, _enabled);
     SetObjectActiveIfSet(resetButton, true);
     SetActiveIfSet(disabledOverlay, !_enabled && !parentModeActive);
-    if (hoursInput) hoursInput->set_interactable(parentModeActive);
-    if (minutesInput) minutesInput->set_interactable(parentModeActive);
-    if (sameEveryDayToggle) sameEveryDayToggle->set_interactable(parentModeActive);
+    if (hoursInput) hoursInput->SetInteractable(parentModeActive);
+    if (minutesInput) minutesInput->SetInteractable(parentModeActive);
+    if (sameEveryDayToggle) sameEveryDayToggle->SetInteractable(parentModeActive);
     for (const auto& input : weekdayInputs)
-        if (input) input->set_interactable(parentModeActive && !_weekdays.sameEveryDay);
+        if (input) input->SetInteractable(parentModeActive && !_weekdays.sameEveryDay);
     if (!_enabled) SetColonShown(true);
 }
 
@@ -287,7 +287,7 @@ void DailyScreenTimeLimiter::OnHoursEndEdit(const std::string& text) {
     int hours = std::max(0, ParseIntOrZero(text));
     if (hours >= MAX_DAILY_HOURS) {
         hours = MAX_DAILY_HOURS;
-        if (minutesInput) minutesInput->set_text("00");
+        if (minutesInput) minutesInput->SetText("00");
     }
     ShowTwoDigits(hoursInput, hours);
     SaveConfig(hours, ReadMinutesInput());
@@ -302,7 +302,7 @@ void DailyScreenTimeLimiter::OnMinutesEndEdit(const std::string& text) {
 
 int DailyScreenTimeLimiter::ReadHoursInput() const {
     if (!hoursInput) return DEFAULT_HOURS;
-    int hours = ClampHours(ParseIntOrZero(hoursInput->text()));
+    int hours = ClampHours(ParseIntOrZero(hoursInput->GetText()));
     ShowTwoDigits(hoursInput, hours);
     return hours;
 }
@@ -310,8 +310,8 @@ int DailyScreenTimeLimiter::ReadHoursInput() const {
 // Minutes are 0 when the hours input reads 24.
 int DailyScreenTimeLimiter::ReadMinutesInput() const {
     if (!minutesInput) return DEFAULT_MINUTES;
-    int hoursShown = hoursInput ? ParseIntOrZero(hoursInput->text()) : DEFAULT_HOURS;
-    int minutes = ClampMinutes(ParseIntOrZero(minutesInput->text()), hoursShown);
+    int hoursShown = hoursInput ? ParseIntOrZero(hoursInput->GetText()) : DEFAULT_HOURS;
+    int minutes = ClampMinutes(ParseIntOrZero(minutesInput->GetText()), hoursShown);
     ShowTwoDigits(minutesInput, minutes);
     return minutes;
 }

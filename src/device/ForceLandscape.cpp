@@ -9,12 +9,12 @@ namespace {
 void SetLandscape(bool left, bool right, eng::ScreenOrientation orientation) {
     eng::Screen::autorotateToLandscapeLeft = left;
     eng::Screen::autorotateToLandscapeRight = right;
-    eng::Screen::set_orientation(orientation);
+    eng::Screen::SetOrientation(orientation);
 }
 
 }  // namespace
 
-void ForceLandscape::Awake() { eng::SceneManager::KeepAcrossScenes(gameObject()); }
+void ForceLandscape::Awake() { eng::SceneManager::KeepAcrossScenes(GameObject()); }
 
 // OnEnable also follows Awake at creation, so this covers the first application.
 void ForceLandscape::OnEnable() { Apply(); }

@@ -20,8 +20,8 @@ eng::Routine HardRestart::RestartRoutine() {
         plat::Prefs::Instance().DeleteAll();
         plat::Prefs::Instance().Save();
     }
-    eng::SceneObject* ownRoot = gameObject()->transform()->root()->gameObject();
-    bool ownRootKept = ownRoot->scene() == eng::SceneManager::KeptAliveScene();
+    eng::SceneObject* ownRoot = GameObject()->GetTransform()->Root()->GameObject();
+    bool ownRootKept = ownRoot->GetScene() == eng::SceneManager::KeptAliveScene();
     // The root holding this routine goes last, once the reload is asked, so that the routine gets there.
     if (clearPersistentObjects) DestroyKeptObjectsExcept(ownRoot);
     // Assets are reference-counted: letting the destroyed objects go at the end of this frame frees

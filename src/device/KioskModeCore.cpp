@@ -55,7 +55,7 @@ bool KioskModeCore::IsKioskActive() const { return ReadLockTaskState() != plat::
 void KioskModeCore::Awake() {
     if (kioskToggle) {
         _suppressToggleEvent = true;
-        kioskToggle->set_isOn(StoredWish());
+        kioskToggle->SetIsOn(StoredWish());
         _suppressToggleEvent = false;
         kioskToggle->onValueChanged.AddListener(this, &KioskModeCore::OnToggleChanged);
     }
@@ -69,7 +69,7 @@ void KioskModeCore::OnToggleChanged(bool isOn) {
     LogInfo("[Kiosk] Pref '" + prefKey + "' => " + value + " (mémorisé)");
 }
 
-void KioskModeCore::ApplyAction() { ApplyKiosk(kioskToggle ? kioskToggle->isOn() : StoredWish()); }
+void KioskModeCore::ApplyAction() { ApplyKiosk(kioskToggle ? kioskToggle->IsOn() : StoredWish()); }
 
 void KioskModeCore::Start() {
     if (applyFromPrefsOnStart) ApplyStoredWish();

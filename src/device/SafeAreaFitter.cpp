@@ -29,9 +29,9 @@ void SafeAreaFitter::Update() {
 void SafeAreaFitter::Fit() {
     eng::RectTransform* rectangle = Rectangle();
     if (!rectangle) return;
-    _lastSA = eng::Screen::safeArea();
-    _lastResWidth = eng::Screen::width();
-    _lastResHeight = eng::Screen::height();
+    _lastSA = eng::Screen::SafeArea();
+    _lastResWidth = eng::Screen::Width();
+    _lastResHeight = eng::Screen::Height();
 
     Insets insets;
     if (useSafeArea && useHorizontalSafeArea) {
@@ -53,10 +53,10 @@ void SafeAreaFitter::Fit() {
 }
 
 eng::RectTransform* SafeAreaFitter::Rectangle() const {
-    return dynamic_cast<eng::RectTransform*>(transform());
+    return dynamic_cast<eng::RectTransform*>(GetTransform());
 }
 
 bool SafeAreaFitter::ScreenChanged() const {
-    return eng::Screen::safeArea() != _lastSA || eng::Screen::width() != _lastResWidth ||
-           eng::Screen::height() != _lastResHeight;
+    return eng::Screen::SafeArea() != _lastSA || eng::Screen::Width() != _lastResWidth ||
+           eng::Screen::Height() != _lastResHeight;
 }

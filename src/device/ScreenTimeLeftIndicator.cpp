@@ -31,10 +31,10 @@ void ScreenTimeLeftIndicator::Update() {
     DailyScreenTimeLimiter* counter = limiter.Get();
     bool counting = counter && IsCounting(*counter);
     if (ProgressRingUI* shown = ring.Get()) {
-        if (shown->gameObject()->activeSelf() != counting) shown->gameObject()->SetActive(counting);
+        if (shown->GameObject()->ActiveSelf() != counting) shown->GameObject()->SetActive(counting);
         if (counting)
-            shown->set_fraction(static_cast<float>(counter->RemainingSeconds()) /
-                                static_cast<float>(counter->DailySeconds()));
+            shown->SetFraction(static_cast<float>(counter->RemainingSeconds()) /
+                               static_cast<float>(counter->DailySeconds()));
     }
     if (!counting) {
         _lastRemaining = -1;

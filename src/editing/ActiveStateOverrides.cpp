@@ -7,8 +7,8 @@
 using namespace eng;
 
 bool ActiveStateOverrides::IsAncestorOf(const SceneObject& object, const SceneObject& other) {
-    for (const Transform* t = other.transform()->parent(); t; t = t->parent())
-        if (t->gameObject() == &object) return true;
+    for (const Transform* t = other.GetTransform()->Parent(); t; t = t->Parent())
+        if (t->GameObject() == &object) return true;
     return false;
 }
 
@@ -19,7 +19,7 @@ bool ActiveStateOverrides::IsHostOrAncestor(const SceneObject& object, const Sce
 void ActiveStateOverrides::SaveOnce(SceneObject& object) {
     for (const auto& [saved, _] : _saved)
         if (saved.Get() == &object) return;
-    _saved.emplace_back(Ref<SceneObject>(&object), object.activeSelf());
+    _saved.emplace_back(Ref<SceneObject>(&object), object.ActiveSelf());
 }
 
 void ActiveStateOverrides::Apply(const ObjectList& toEnable, const ObjectList& toDisable,
@@ -33,7 +33,7 @@ void ActiveStateOverrides::Apply(const ObjectList& toEnable, const ObjectList& t
     for (const auto& object : toDisable) {
         if (!object) continue;
         if (IsHostOrAncestor(*object, host)) {
-            Log::Warning("[ChannelFormView] Ignoré: tentative de désactiver '" + object->name() +
+            Log::Warning("[ChannelFormView] Ignoré: tentative de désactiver '" + object->Name() +
                          "' qui est l’hôte ou un de ses ancêtres" + warningEnd);
             continue;
         }

@@ -22,14 +22,14 @@ namespace {
 constexpr const char* DEFAULT_ASPECT = "16:9";
 
 std::string TrimmedText(const Ref<InputField>& field) {
-    return field ? text::Trim(field->text()) : std::string();
+    return field ? text::Trim(field->GetText()) : std::string();
 }
 
 // A comma list: each item trimmed, empty items dropped.
 std::vector<std::string> SplitCsv(const Ref<InputField>& field) {
     std::vector<std::string> items;
     if (!field) return items;
-    for (const std::string& piece : text::Split(field->text(), U',')) {
+    for (const std::string& piece : text::Split(field->GetText(), U',')) {
         std::string item = text::Trim(piece);
         if (!item.empty()) items.push_back(std::move(item));
     }
@@ -41,7 +41,7 @@ void ShowText(const Ref<InputField>& field, const std::string& value) {
 }
 
 void SetInteractable(const Ref<Button>& button, bool interactable) {
-    if (button) button->set_interactable(interactable);
+    if (button) button->SetInteractable(interactable);
 }
 
 template <class Method>
@@ -64,8 +64,8 @@ Task<void> IgnoreFailureAsync(Task<void> task) {
 // --- Creation and enabling ----------------------------------------------------------------------
 
 void ChannelFormView::Awake() {
-    if (!hostRoot) hostRoot = gameObject();
-    if (!formVisualRoot) formVisualRoot = gameObject();
+    if (!hostRoot) hostRoot = GameObject();
+    if (!formVisualRoot) formVisualRoot = GameObject();
     if (formShowMode == FormShowMode::CanvasGroup && !formCg) {
         formCg = formVisualRoot->GetComponent<CanvasGroup>();
         if (!formCg) formCg = formVisualRoot->AddComponent<CanvasGroup>();
@@ -108,7 +108,7 @@ void ChannelFormView::OnDisable() {
 
 // --- Button states ------------------------------------------------------------------------------
 
-bool ChannelFormView::HasUrl() const { return urlField && !text::IsBlank(urlField->text()); }
+bool ChannelFormView::HasUrl() const { return urlField && !text::IsBlank(urlField->GetText()); }
 
 std::string ChannelFormView::TrimmedUrlField() const { return TrimmedText(urlField); }
 
@@ -165,11 +165,11 @@ void ChannelFormView::ShowForm(bool show) {
             ShowFormByCanvasGroup(show);
         }
     } else {
-        if (formVisualRoot && !formVisualRoot->activeSelf()) formVisualRoot->SetActive(true);
+        if (formVisualRoot && !formVisualRoot->ActiveSelf()) formVisualRoot->SetActive(true);
         ShowFormByCanvasGroup(show);
     }
 
-    if (show && autoFocusUrlOnReturn && isActiveAndEnabled()) StartRoutine(FocusUrlFieldNextFrame());
+    if (show && autoFocusUrlOnReturn && IsActiveAndEnabled()) StartRoutine(FocusUrlFieldNextFrame());
 }
 
 void ChannelFormView::ShowFormByCanvasGroup(bool show) {
@@ -187,7 +187,7 @@ Routine ChannelFormView::FocusUrlFieldNextFrame() {
     co_await NextFrame();
     if (!urlField) co_return;
     urlField->Select();
-    urlField->set_caretPosition(static_cast<int>(text::Utf8Length(urlField->text())));
+    urlField->SetCaretPosition(static_cast<int>(text::Utf8Length(urlField->GetText())));
 }
 
 // --- Opening ------------------------------------------------------------------------------------
@@ -262,14 +262,14 @@ void ChannelFormView::RefreshCategoryChoices() {
 void ChannelFormView::OnCategoryPicked(int index) {
     if (!categoryDropdown || !categoryField) return;
     if (index < 0 || index >= static_cast<int>(categoryDropdown->options.size())) return;
-    categoryField->set_text(categoryDropdown->options[index].text);
+    categoryField->SetText(categoryDropdown->options[index].text);
 }
 
 void ChannelFormView::ShowThumbnail() {
     ChannelsManager* catalogue = ChannelsManager::Instance();
-    if (!thumbnailPreview || !catalogue || !isActiveAndEnabled()) return;
+    if (!thumbnailPreview || !catalogue || !IsActiveAndEnabled()) return;
     // Nothing rather than the previous channel's picture (or a blank patch) until it is there.
-    thumbnailPreview->set_enabled(false);
+    thumbnailPreview->SetEnabled(false);
     auto shown = std::make_shared<ChannelItem>();
     shown->image.src = _pickedImageLocalSrc.empty() ? defaultImageLocalSrc : _pickedImageLocalSrc;
     const std::string requested = shown->image.src;
@@ -278,8 +278,8 @@ void ChannelFormView::ShowThumbnail() {
         // A later choice may have replaced this one meanwhile.
         if (!thumbnailPreview || _pickedImageLocalSrc != requested) return;
         // Without a picture the preview would be a blank patch.
-        thumbnailPreview->set_enabled(texture != nullptr);
-        thumbnailPreview->set_texture(std::move(texture));
+        thumbnailPreview->SetEnabled(texture != nullptr);
+        thumbnailPreview->SetTexture(std::move(texture));
     }));
 }
 
@@ -293,7 +293,7 @@ void ChannelFormView::ReadFormInto(ChannelItem& item) const {
     if (categoryField) item.category = TrimmedText(categoryField);
     item.tags = SplitCsv(tagsCsvField);
     item.lang = SplitCsv(languagesCsvField);
-    item.enabled = enabledToggle ? enabledToggle->isOn() : true;
+    item.enabled = enabledToggle ? enabledToggle->IsOn() : true;
     item.image.src = _pickedImageLocalSrc.empty() ? defaultImageLocalSrc : _pickedImageLocalSrc;
     if (item.image.aspect.empty()) item.image.aspect = DEFAULT_ASPECT;
     item.id = MakeUniqueId(item.id);
@@ -301,7 +301,7 @@ void ChannelFormView::ReadFormInto(ChannelItem& item) const {
 
 std::string ChannelFormView::MakeUniqueId(const std::string& baseId) const {
     std::string base = baseId;
-    if (text::IsBlank(base)) base = nameField ? ChannelsDbUtils::Slugify(nameField->text()) : "channel";
+    if (text::IsBlank(base)) base = nameField ? ChannelsDbUtils::Slugify(nameField->GetText()) : "channel";
     ChannelsManager* catalogue = ChannelsManager::Instance();
     if (!catalogue) return base;
     // The catalogue merges identifiers whatever their letter case: "zoo" would replace "Zoo".
@@ -454,7 +454,7 @@ void ChannelFormView::BackFromWebPicker() {
 }
 
 void ChannelFormView::SetUrlFromPicker(const std::string& url) {
-    if (urlField) urlField->set_text(url);
+    if (urlField) urlField->SetText(url);
     UpdateButtonsState();
 }
 

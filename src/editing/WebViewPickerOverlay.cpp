@@ -64,7 +64,7 @@ void WebViewPickerOverlay::OnCopyUrlClicked() {
 }
 
 void WebViewPickerOverlay::CopyFormUrlInstead() {
-    std::string formUrl = form->urlField ? text::Trim(form->urlField->text()) : std::string();
+    std::string formUrl = form->urlField ? text::Trim(form->urlField->GetText()) : std::string();
     if (formUrl.empty()) {
         NotificationCenter::Warn(
             "URL introuvable", "Navigue d'abord vers une page valide ou saisis l’URL dans le formulaire.", 2);
@@ -92,7 +92,7 @@ void WebViewPickerOverlay::OnScreenshotClicked() {
         ReturnToFormIfWanted();
         return;
     }
-    std::string url = form->urlField ? text::Trim(form->urlField->text()) : std::string();
+    std::string url = form->urlField ? text::Trim(form->urlField->GetText()) : std::string();
     if (url.empty()) {
         NotificationCenter::Warn(
             "Capture impossible",

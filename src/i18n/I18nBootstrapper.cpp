@@ -70,8 +70,8 @@ eng::Routine I18nBootstrapper::DisplayLoop() {
 void I18nBootstrapper::SetUI(float progress, const std::string& message) {
     _shownProgress = std::clamp(progress, 0.0f, 1.0f);
     _shownStatus = message;
-    if (progressSlider) progressSlider->set_value(_shownProgress);
-    if (statusText) statusText->set_text(_shownStatus);
+    if (progressSlider) progressSlider->SetValue(_shownProgress);
+    if (statusText) statusText->SetText(_shownStatus);
 }
 
 }  // namespace Velmora::I18n

@@ -12,10 +12,10 @@ namespace {
 // button's object is being shown (its children then still count as hidden).
 template <class T>
 T* FirstSwitchedOn(const eng::SceneObject& object) {
-    if (!object.activeSelf()) return nullptr;
+    if (!object.ActiveSelf()) return nullptr;
     if (T* found = object.GetComponent<T>()) return found;
-    for (eng::Transform* child : object.transform()->children())
-        if (T* found = FirstSwitchedOn<T>(*child->gameObject())) return found;
+    for (eng::Transform* child : object.GetTransform()->Children())
+        if (T* found = FirstSwitchedOn<T>(*child->GameObject())) return found;
     return nullptr;
 }
 
@@ -40,7 +40,7 @@ void LocalizedText::Refresh() {
     if (!manager || !manager->IsReady()) return;
     eng::Text* label = TargetLabel();
     if (!label) return;
-    label->set_text(formatArgs.empty() ? manager->Get(key) : manager->Format(key, formatArgs));
+    label->SetText(formatArgs.empty() ? manager->Get(key) : manager->Format(key, formatArgs));
 }
 
 void LocalizedText::OnLanguageChanged(const std::string& /*language*/) { Refresh(); }
@@ -49,7 +49,7 @@ eng::Text* LocalizedText::TargetLabel() const {
     if (_richText) return _richText.Get();
     if (_text) return _text.Get();
     if (!_button || !applyToButtonTextIfButton) return nullptr;
-    const eng::SceneObject& buttonObject = *_button->gameObject();
+    const eng::SceneObject& buttonObject = *_button->GameObject();
     if (eng::Text* rich = FirstSwitchedOn<eng::RichText>(buttonObject)) return rich;
     return FirstSwitchedOn<eng::Text>(buttonObject);
 }

@@ -279,7 +279,7 @@ eng::Routine TranslationManager::TryFetchRemoteRoutine(std::string url, TableCal
 eng::Routine TranslationManager::FetchInto(std::string url, std::shared_ptr<Table> result, float creepTo) {
     eng::RoutineHandle fetch = StartRoutine(
         TryFetchRemoteRoutine(std::move(url), [result](Table table) { *result = std::move(table); }));
-    const double start = eng::Time::realtimeSinceStartup();
+    const double start = eng::Time::RealtimeSinceStartup();
     const double allowed = remoteBudget ? remoteBudget->Remaining() : 0;
     if (allowed <= 0) {
         co_await fetch;
@@ -288,7 +288,7 @@ eng::Routine TranslationManager::FetchInto(std::string url, std::shared_ptr<Tabl
     const float from = _progress;
     while (fetch.IsRunning()) {
         co_await eng::NextFrame();
-        double spent = (eng::Time::realtimeSinceStartup() - start) / allowed;
+        double spent = (eng::Time::RealtimeSinceStartup() - start) / allowed;
         float crept = from + (creepTo - from) * static_cast<float>(std::clamp(spent, 0.0, 1.0));
         // Not through Report: one line a frame would flood a verbose log.
         OnProgressChanged.Invoke(crept, _stage);

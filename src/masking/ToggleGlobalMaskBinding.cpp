@@ -42,16 +42,16 @@ void ToggleGlobalMaskBinding::SetToggleSilently(bool on) {
     Toggle* bound = toggle.Get();
     if (!bound) return;
     // Out of its group, a toggle can be switched off even when it is the group's only one on.
-    _originalGroup = bound->group();
-    if (_originalGroup) bound->set_group(nullptr);
+    _originalGroup = bound->GetGroup();
+    if (_originalGroup) bound->SetGroup(nullptr);
     bound->SetIsOnWithoutNotify(on);
-    if (ToggleGroup* group = _originalGroup.Get()) bound->set_group(group);
+    if (ToggleGroup* group = _originalGroup.Get()) bound->SetGroup(group);
     _originalGroup = nullptr;
-    UpdateSubcaption(bound->isOn());
+    UpdateSubcaption(bound->IsOn());
 }
 
 void ToggleGlobalMaskBinding::UpdateSubcaption(bool on) {
-    if (subcaption) subcaption->set_text(on ? SUBCAPTION_ON : SUBCAPTION_OFF);
+    if (subcaption) subcaption->SetText(on ? SUBCAPTION_ON : SUBCAPTION_OFF);
 }
 
 void ToggleGlobalMaskBinding::SubscribeToSwitch() {

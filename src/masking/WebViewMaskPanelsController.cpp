@@ -92,7 +92,7 @@ void Controller::WireEditor() {
 void Controller::RememberPanelPlacements() {
     for (MaskSide side : ALL_MASK_SIDES) {
         SceneObject* panel = Panel(side);
-        auto* rect = panel ? dynamic_cast<RectTransform*>(panel->transform()) : nullptr;
+        auto* rect = panel ? dynamic_cast<RectTransform*>(panel->GetTransform()) : nullptr;
         if (rect) _run.placements[MaskSideIndex(side)] = MaskPanelPlacement::Capture(*rect);
     }
 }
@@ -194,7 +194,7 @@ void Controller::ApplyDomainStateUnguarded(const std::string& url) {
 
 MaskPreset Controller::PresetFor(const std::string& url) const {
     const float aspect =
-        static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
+        static_cast<float>(Screen::Width()) / static_cast<float>(std::max(Screen::Height(), 1));
     for (const auto& rule : maskRules)
         if (rule && rule->CanHandle(url)) return rule->GetPreset(url, aspect);
     return MaskPreset::Unset();
@@ -223,7 +223,7 @@ void Controller::SyncToggles(const std::string& domain) {
     for (MaskSide side : ALL_MASK_SIDES) {
         Toggle* toggle = ToggleOf(side);
         const bool stored = MaskSidePrefs::Read(domain, side);
-        if (toggle && toggle->isOn() != stored) toggle->SetIsOnWithoutNotify(stored);
+        if (toggle && toggle->IsOn() != stored) toggle->SetIsOnWithoutNotify(stored);
     }
 }
 
@@ -233,7 +233,7 @@ void Controller::SyncToggles(const std::string& domain) {
 // the parent was not editing, when the toggles are left as they were.
 void Controller::StartEditMaskedZones() {
     _run.isEditMode = true;
-    if (SceneObject* canvas = webViewCanvasToActivateOnEdit.Get(); canvas && !canvas->activeSelf())
+    if (SceneObject* canvas = webViewCanvasToActivateOnEdit.Get(); canvas && !canvas->ActiveSelf())
         canvas->SetActive(true);
     if (_run.lastKnownUrl.empty()) {
         ShowSides({});
@@ -276,8 +276,8 @@ void Controller::ShowSides(const MaskSides& covered) {
 void Controller::ShowSide(MaskSide side, bool covered) {
     const float alpha = covered && GlobalSwitchOn() ? visibleAlpha : hiddenAlpha;
     SceneObject* panel = Panel(side);
-    if (panel && neverDeactivateMaskObjects && !panel->activeSelf()) panel->SetActive(true);
-    if (Graphic* graphic = GraphicOf(side)) graphic->set_color(graphic->color().WithAlpha(alpha));
+    if (panel && neverDeactivateMaskObjects && !panel->ActiveSelf()) panel->SetActive(true);
+    if (Graphic* graphic = GraphicOf(side)) graphic->SetColor(graphic->GetColor().WithAlpha(alpha));
     if (CanvasGroup* group = GroupOf(panel)) group->alpha = alpha;
 }
 
@@ -293,7 +293,7 @@ void Controller::KeepPanelsActive(bool force) {
     if (!neverDeactivateMaskObjects) return;
     for (MaskSide side : ALL_MASK_SIDES) {
         SceneObject* panel = Panel(side);
-        if (panel && (force || !panel->activeSelf())) panel->SetActive(true);
+        if (panel && (force || !panel->ActiveSelf())) panel->SetActive(true);
     }
 }
 
@@ -301,7 +301,7 @@ void Controller::RestorePanelPlacements() {
     for (MaskSide side : ALL_MASK_SIDES) {
         const auto& placement = _run.placements[MaskSideIndex(side)];
         SceneObject* panel = Panel(side);
-        auto* rect = panel ? dynamic_cast<RectTransform*>(panel->transform()) : nullptr;
+        auto* rect = panel ? dynamic_cast<RectTransform*>(panel->GetTransform()) : nullptr;
         if (placement && rect) placement->Restore(*rect);
     }
 }
@@ -313,10 +313,10 @@ void Controller::RefreshEditorVisibility() {
 }
 
 void Controller::SetEditorShown(bool shown) {
-    if (togglesRoot) SetShown(togglesRoot->gameObject(), shown);
+    if (togglesRoot) SetShown(togglesRoot->GameObject(), shown);
     for (MaskSide side : ALL_MASK_SIDES)
-        if (Toggle* toggle = ToggleOf(side)) SetShown(toggle->gameObject(), shown);
-    if (exitEditButton) SetShown(exitEditButton->gameObject(), shown);
+        if (Toggle* toggle = ToggleOf(side)) SetShown(toggle->GameObject(), shown);
+    if (exitEditButton) SetShown(exitEditButton->GameObject(), shown);
 }
 
 void Controller::HideForParent() {

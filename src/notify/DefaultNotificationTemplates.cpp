@@ -46,15 +46,15 @@ const Kind KINDS[] = {
 };
 
 Text* AddLabel(SceneObject& panel, const char* name, float size, float top, Color color) {
-    SceneObject* object = SceneObject::CreateWith<RectTransform>(name, panel.transform());
-    auto* rect = static_cast<RectTransform*>(object->transform());
+    SceneObject* object = SceneObject::CreateWith<RectTransform>(name, panel.GetTransform());
+    auto* rect = static_cast<RectTransform*>(object->GetTransform());
     float height = size * 1.3f;
     rect->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-2 * INSET, height});
     auto* label = object->AddComponent<Text>();
-    label->set_fontSize(size);
-    label->set_color(color);
-    label->set_alignment(TextAnchor::MiddleLeft);
-    label->set_horizontalOverflow(Text::HorizontalWrapMode::Wrap);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetAlignment(TextAnchor::MiddleLeft);
+    label->SetHorizontalOverflow(Text::HorizontalWrapMode::Wrap);
     label->raycastTarget = false;
     return label;
 }
@@ -62,11 +62,11 @@ Text* AddLabel(SceneObject& panel, const char* name, float size, float top, Colo
 SceneObject* CreateTemplate(const Kind& kind, Transform* parent) {
     SceneObject* panel = SceneObject::CreateWith<RectTransform>(std::string("Toast_") + kind.key, parent);
     panel->SetActive(false);
-    static_cast<RectTransform*>(panel->transform())->set_sizeDelta({0, TOAST_HEIGHT});
+    static_cast<RectTransform*>(panel->GetTransform())->SetSizeDelta({0, TOAST_HEIGHT});
     auto* background = panel->AddComponent<Image>();
-    background->set_sprite(eng::RoundedSprite(CORNER_RADIUS));
-    background->set_type(Image::Type::Sliced);
-    background->set_color(kind.panel);
+    background->SetSprite(eng::RoundedSprite(CORNER_RADIUS));
+    background->SetType(Image::Type::Sliced);
+    background->SetColor(kind.panel);
     background->raycastTarget = false;
 
     auto* binder = panel->AddComponent<NotificationViewBinder>();

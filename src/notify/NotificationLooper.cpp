@@ -46,7 +46,7 @@ void NotificationLooper::RebuildSlides() {
         return;
     }
     if (!autoCollectChildren || !slidesContainer) return;
-    for (Transform* child : slidesContainer->children()) _slides.emplace_back(child->gameObject());
+    for (Transform* child : slidesContainer->Children()) _slides.emplace_back(child->GameObject());
 }
 
 void NotificationLooper::PrepareSlides() {
@@ -112,9 +112,9 @@ void NotificationLooper::OnPointerClick(PointerEventData& eventData) {
 }
 
 bool NotificationLooper::IsOverInteractiveControl(const SceneObject* touched) {
-    for (const Transform* t = touched ? touched->transform() : nullptr; t; t = t->parent()) {
-        auto* control = t->gameObject()->GetComponent<Selectable>();
-        if (control && control->isActiveAndEnabled() && control->IsInteractable()) return true;
+    for (const Transform* t = touched ? touched->GetTransform() : nullptr; t; t = t->Parent()) {
+        auto* control = t->GameObject()->GetComponent<Selectable>();
+        if (control && control->IsActiveAndEnabled() && control->IsInteractable()) return true;
     }
     return false;
 }

@@ -51,8 +51,8 @@ public:
 
     bool IsPlaying() const { return static_cast<bool>(_player); }
     bool IsFading() const { return _isFading; }
-    int index() const { return _index; }
-    const std::vector<eng::Ref<eng::SceneObject>>& slides() const { return _slides; }
+    int Index() const { return _index; }
+    const std::vector<eng::Ref<eng::SceneObject>>& Slides() const { return _slides; }
 
     void OnEnable() override;
     void OnDisable() override;

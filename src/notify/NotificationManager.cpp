@@ -27,11 +27,11 @@ void ApplyTexts(SceneObject& toast, const std::string& title, const std::string&
         return;
     }
     for (Text* label : toast.GetComponentsInChildren<Text>(true)) {
-        std::string name = text::ToLowerInvariant(label->gameObject()->name());
+        std::string name = text::ToLowerInvariant(label->GameObject()->Name());
         if (text::Contains(name, "title"))
-            label->set_text(title);
+            label->SetText(title);
         else if (text::Contains(name, "message") || text::Contains(name, "text"))
-            label->set_text(message);
+            label->SetText(message);
     }
 }
 
@@ -57,8 +57,8 @@ void NotificationManager::OnEnable() {
 void NotificationManager::OnDisable() { NotificationCenter::UnregisterService(this); }
 
 void NotificationManager::LateUpdate() {
-    if (OverlayMode() && (Screen::safeArea() != _laidOutSafeArea ||
-                          Screen::height() != _laidOutScreenHeight || TopClearance() != _laidOutTopClearance))
+    if (OverlayMode() && (Screen::SafeArea() != _laidOutSafeArea ||
+                          Screen::Height() != _laidOutScreenHeight || TopClearance() != _laidOutTopClearance))
         ApplyStackLayout();
     PruneDestroyedToasts();
     while (!_queue.empty() && static_cast<int>(_active.size()) < maxStack) {
@@ -85,8 +85,8 @@ void NotificationManager::Spawn(const NotificationRequest& request) {
     }
     bool pooled = IsPooled(request.key);
     SceneObject* object = TakeObject(request.key, *templateObject, pooled);
-    object->transform()->SetParent(_stackRoot.Get(), false);
-    object->transform()->SetAsLastSibling();
+    object->GetTransform()->SetParent(_stackRoot.Get(), false);
+    object->GetTransform()->SetAsLastSibling();
     object->SetActive(true);
     ApplyTexts(*object, request.title, request.message);
 
@@ -210,14 +210,14 @@ void NotificationManager::SetAnchor(NotifyAnchor a) {
 }
 
 Transform* NotificationManager::ToastParent() const {
-    return _stackRoot ? static_cast<Transform*>(_stackRoot.Get()) : transform();
+    return _stackRoot ? static_cast<Transform*>(_stackRoot.Get()) : GetTransform();
 }
 
 void NotificationManager::SetupRoots() {
     // Shown and idle toasts move to the new container instead of being destroyed with the old one,
     // so the pools never hold destroyed copies and the shown toasts go on.
     std::vector<Ref<SceneObject>> parked = ParkStackChildren();
-    if (_stackRoot) Destroy(_stackRoot->gameObject());
+    if (_stackRoot) Destroy(_stackRoot->GameObject());
     _stackRoot = nullptr;
     _stackVlg = nullptr;
     _stackCsf = nullptr;
@@ -239,9 +239,9 @@ void NotificationManager::SetupRoots() {
 std::vector<Ref<SceneObject>> NotificationManager::ParkStackChildren() {
     std::vector<Ref<SceneObject>> parked;
     if (!_stackRoot) return parked;
-    for (Transform* child : std::vector<Transform*>(_stackRoot->children())) {
-        parked.emplace_back(child->gameObject());
-        child->SetParent(transform(), false);
+    for (Transform* child : std::vector<Transform*>(_stackRoot->Children())) {
+        parked.emplace_back(child->GameObject());
+        child->SetParent(GetTransform(), false);
     }
     return parked;
 }
@@ -249,7 +249,7 @@ std::vector<Ref<SceneObject>> NotificationManager::ParkStackChildren() {
 void NotificationManager::AdoptParked(const std::vector<Ref<SceneObject>>& parked) {
     if (_stackRoot) {
         for (const auto& object : parked)
-            if (object) object->transform()->SetParent(_stackRoot.Get(), false);
+            if (object) object->GetTransform()->SetParent(_stackRoot.Get(), false);
         return;
     }
     // No container to show them in: shown toasts end now (pooled ones stay idle under the manager).
@@ -261,7 +261,7 @@ void NotificationManager::AdoptParked(const std::vector<Ref<SceneObject>>& parke
 SceneObject* NotificationManager::KeptOverlayToReuse() const {
     if (!overlayKeepAcrossScenes) return nullptr;
     for (SceneObject* root : SceneManager::KeptAliveScene()->GetRootGameObjects())
-        if (root->name() == OVERLAY_NAME && root->GetComponent<Canvas>() && root->GetComponent<CanvasGroup>())
+        if (root->Name() == OVERLAY_NAME && root->GetComponent<Canvas>() && root->GetComponent<CanvasGroup>())
             return root;
     return nullptr;
 }
@@ -282,14 +282,14 @@ void NotificationManager::EnsureOverlay() {
     group->interactable = false;
     group->blocksRaycasts = overlayBlocksRaycasts;
     if (overlayKeepAcrossScenes) SceneManager::KeepAcrossScenes(overlay);
-    _overlayRoot = static_cast<RectTransform*>(overlay->transform());
+    _overlayRoot = static_cast<RectTransform*>(overlay->GetTransform());
     _overlayRoot->Stretch();
     _overlayCanvas = canvas;
 }
 
 RectTransform* NotificationManager::CreateStackRoot(Transform* parent, const std::string& name) {
     SceneObject* stack = SceneObject::CreateWith<RectTransform>(name, parent);
-    auto* rect = static_cast<RectTransform*>(stack->transform());
+    auto* rect = static_cast<RectTransform*>(stack->GetTransform());
     rect->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
 
     auto* layout = stack->AddComponent<VerticalLayoutGroup>();
@@ -311,10 +311,10 @@ RectTransform* NotificationManager::CreateStackRoot(Transform* parent, const std
 float NotificationManager::TopClearance() const {
     float clearance = 0;
     for (const auto& bar : keepClearOf) {
-        if (!bar || !bar->gameObject()->activeInHierarchy()) continue;
+        if (!bar || !bar->GameObject()->ActiveInHierarchy()) continue;
         // Screen-space canvases place rectangles in screen pixels, origin bottom-left.
         float bottom = bar->WorldRect().y;
-        clearance = std::max(clearance, static_cast<float>(Screen::height()) - bottom);
+        clearance = std::max(clearance, static_cast<float>(Screen::Height()) - bottom);
     }
     return clearance;
 }
@@ -325,12 +325,12 @@ void NotificationManager::ApplyStackLayout() {
     float topMargin = 0;
     float bottomMargin = 0;
     if (OverlayMode()) {
-        Rect safe = Screen::safeArea();
+        Rect safe = Screen::SafeArea();
         _laidOutSafeArea = safe;
-        _laidOutScreenHeight = Screen::height();
+        _laidOutScreenHeight = Screen::Height();
         _laidOutTopClearance = TopClearance();
         if (top) {
-            float inset = static_cast<float>(Screen::height()) - (safe.height + safe.y);
+            float inset = static_cast<float>(Screen::Height()) - (safe.height + safe.y);
             topMargin = std::max(inset, _laidOutTopClearance) + safePadding;
         } else
             bottomMargin = safe.y + safePadding;
@@ -342,7 +342,7 @@ void NotificationManager::ApplyStackLayout() {
     _stackVlg->spacing = itemSpacing;
 
     float edge = top ? 1.0f : 0.0f;
-    _stackRoot->set_anchorMin({0, edge});
-    _stackRoot->set_anchorMax({1, edge});
-    _stackRoot->set_pivot({0.5f, edge});
+    _stackRoot->SetAnchorMin({0, edge});
+    _stackRoot->SetAnchorMax({1, edge});
+    _stackRoot->SetPivot({0.5f, edge});
 }

@@ -55,9 +55,9 @@ public:
     std::vector<eng::SceneObject*> ActiveToasts() const;
     // Idle pooled toasts of a key.
     size_t IdleCount(const std::string& key) const;
-    eng::RectTransform* stackRoot() const { return _stackRoot.Get(); }
-    eng::Canvas* overlayCanvas() const { return _overlayCanvas.Get(); }
-    eng::VerticalLayoutGroup* stackLayout() const { return _stackVlg.Get(); }
+    eng::RectTransform* StackRoot() const { return _stackRoot.Get(); }
+    eng::Canvas* OverlayCanvas() const { return _overlayCanvas.Get(); }
+    eng::VerticalLayoutGroup* StackLayout() const { return _stackVlg.Get(); }
 
     void Awake() override;
     void OnEnable() override;

@@ -24,7 +24,7 @@ float NotificationToast::Ease01(float t, float k) {
 
 void NotificationToast::Awake() {
     _cg = GetComponent<eng::CanvasGroup>();
-    if (!_cg) _cg = gameObject()->AddComponent<eng::CanvasGroup>();
+    if (!_cg) _cg = GameObject()->AddComponent<eng::CanvasGroup>();
     SetOpacity(0);
     _t = 0;
 }

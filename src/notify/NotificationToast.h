@@ -26,8 +26,8 @@ public:
     // t clamped to 0..1, blended towards smoothstep by k (0: linear, 1: smoothstep).
     static float Ease01(float t, float k);
 
-    float elapsed() const { return _t; }
-    eng::CanvasGroup* group() const { return _cg.Get(); }
+    float Elapsed() const { return _t; }
+    eng::CanvasGroup* GetGroup() const { return _cg.Get(); }
 
     void Awake() override;
     void Update() override;

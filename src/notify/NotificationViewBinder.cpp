@@ -2,6 +2,6 @@
 #include "notify/NotificationViewBinder.h"
 
 void NotificationViewBinder::Bind(const std::string& title, const std::string& message) const {
-    if (titleText) titleText->set_text(title);
-    if (messageText) messageText->set_text(message);
+    if (titleText) titleText->SetText(title);
+    if (messageText) messageText->SetText(message);
 }

@@ -23,13 +23,13 @@ struct BarPlacement {
 };
 
 void Place(Image& bar, const BarPlacement& placement) {
-    RectTransform* rect = bar.rectTransform();
+    RectTransform* rect = bar.GetRectTransform();
     if (!rect) return;
-    rect->set_anchorMin(placement.anchorMin);
-    rect->set_anchorMax(placement.anchorMax);
-    rect->set_pivot(placement.pivot);
-    rect->set_offsetMin(placement.offsetMin);
-    rect->set_offsetMax(placement.offsetMax);
+    rect->SetAnchorMin(placement.anchorMin);
+    rect->SetAnchorMax(placement.anchorMax);
+    rect->SetPivot(placement.pivot);
+    rect->SetOffsetMin(placement.offsetMin);
+    rect->SetOffsetMax(placement.offsetMax);
 }
 
 float Rounded(float inset, bool round) { return round ? static_cast<float>(RoundHalfToEven(inset)) : inset; }
@@ -48,7 +48,7 @@ void AdminOutlineFrameGenerator::SetColor(Color c) {
 
 void AdminOutlineFrameGenerator::Awake() {
     Initialise();
-    if (keepAcrossScenes && _container) SceneManager::KeepAcrossScenes(_container->gameObject());
+    if (keepAcrossScenes && _container) SceneManager::KeepAcrossScenes(_container->GameObject());
     ApplyLayout();
     ApplyColor();
 }
@@ -78,9 +78,10 @@ void AdminOutlineFrameGenerator::Initialise() {
 
 bool AdminOutlineFrameGenerator::EnsureContainer() {
     if (!_container) {
-        Transform* found = transform()->Find(ContainerName);
+        Transform* found = GetTransform()->Find(ContainerName);
         _container =
-            found ? found : SceneObject::CreateWith<RectTransform>(ContainerName, transform())->transform();
+            found ? found
+                  : SceneObject::CreateWith<RectTransform>(ContainerName, GetTransform())->GetTransform();
     }
     if (!_rootRT) {
         _rootRT = dynamic_cast<RectTransform*>(_container.Get());
@@ -91,7 +92,7 @@ bool AdminOutlineFrameGenerator::EnsureContainer() {
 
 bool AdminOutlineFrameGenerator::EnsureCanvas() {
     if (!_canvas) {
-        SceneObject* container = _container->gameObject();
+        SceneObject* container = _container->GameObject();
         Canvas* canvas = container->GetComponent<Canvas>();
         _canvas = canvas ? canvas : container->AddComponent<Canvas>();
     }
@@ -100,7 +101,7 @@ bool AdminOutlineFrameGenerator::EnsureCanvas() {
 
 void AdminOutlineFrameGenerator::EnsureCanvasGroup() {
     if (_canvasGroup) return;
-    SceneObject* container = _container->gameObject();
+    SceneObject* container = _container->GameObject();
     CanvasGroup* group = container->GetComponent<CanvasGroup>();
     _canvasGroup = group ? group : container->AddComponent<CanvasGroup>();
     _canvasGroup->blocksRaycasts = false;
@@ -118,10 +119,10 @@ void AdminOutlineFrameGenerator::EnsureBars() {
 Ref<Image> AdminOutlineFrameGenerator::EnsureBar(const std::string& name) {
     Transform* found = _container->Find(name);
     SceneObject* bar =
-        found ? found->gameObject() : SceneObject::CreateWith<RectTransform>(name, _container.Get());
+        found ? found->GameObject() : SceneObject::CreateWith<RectTransform>(name, _container.Get());
     Image* image = bar->GetComponent<Image>();
     if (!image) image = bar->AddComponent<Image>();
-    image->set_color(color);
+    image->SetColor(color);
     image->raycastTarget = false;
     return image;
 }
@@ -133,14 +134,14 @@ bool AdminOutlineFrameGenerator::IsComplete() const {
 AdminOutlineFrameGenerator::Insets AdminOutlineFrameGenerator::ComputeInsets() const {
     Insets insets;
     if (!useSafeArea) return insets;
-    Rect safe = Screen::safeArea();
+    Rect safe = Screen::SafeArea();
     if (useHorizontalSafeArea) {
         insets.left = safe.x;
-        insets.right = static_cast<float>(Screen::width()) - (safe.x + safe.width);
+        insets.right = static_cast<float>(Screen::Width()) - (safe.x + safe.width);
     }
     if (useVerticalSafeArea) {
         insets.bottom = safe.y;
-        insets.top = static_cast<float>(Screen::height()) - (safe.y + safe.height);
+        insets.top = static_cast<float>(Screen::Height()) - (safe.y + safe.height);
     }
     insets.left = Rounded(insets.left, roundInsetsToPixels);
     insets.right = Rounded(insets.right, roundInsetsToPixels);
@@ -151,9 +152,9 @@ AdminOutlineFrameGenerator::Insets AdminOutlineFrameGenerator::ComputeInsets() c
 
 void AdminOutlineFrameGenerator::ApplyLayout() {
     if (!IsComplete()) return;
-    _lastResWidth = Screen::width();
-    _lastResHeight = Screen::height();
-    _lastSafeArea = Screen::safeArea();
+    _lastResWidth = Screen::Width();
+    _lastResHeight = Screen::Height();
+    _lastSafeArea = Screen::SafeArea();
     const Insets in = ComputeInsets();
     const float t = thickness;
     Place(*_top, {{0, 1}, {1, 1}, {0.5f, 1}, {in.left, -(in.top + t)}, {-in.right, -in.top}});
@@ -164,10 +165,10 @@ void AdminOutlineFrameGenerator::ApplyLayout() {
 
 void AdminOutlineFrameGenerator::ApplyColor() {
     for (const Ref<Image>* bar : {&_top, &_bottom, &_left, &_right})
-        if (*bar) (*bar)->set_color(color);
+        if (*bar) (*bar)->SetColor(color);
 }
 
 bool AdminOutlineFrameGenerator::ScreenChanged() const {
-    return Screen::width() != _lastResWidth || Screen::height() != _lastResHeight ||
-           !(Screen::safeArea() == _lastSafeArea);
+    return Screen::Width() != _lastResWidth || Screen::Height() != _lastResHeight ||
+           !(Screen::SafeArea() == _lastSafeArea);
 }

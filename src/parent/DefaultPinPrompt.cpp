@@ -12,7 +12,7 @@ void DefaultPinPrompt::Awake() {
 
 // The prompt goes once a PIN of the parent's own is in force or parent mode has ended.
 void DefaultPinPrompt::Update() {
-    if (!prompt || !prompt->activeSelf()) return;
+    if (!prompt || !prompt->ActiveSelf()) return;
     ParentAdminModeService* mode = ParentAdminModeService::Instance();
     bool parentModeEnded = mode && !mode->IsParentAdmin();
     if (!pinDoor || !pinDoor->IsUsingBuiltInPin() || parentModeEnded) Hide();

@@ -24,5 +24,5 @@ void PanelAutoDisableOnParentOrPin::ApplyPolicy(bool initial) {
     else if (autoReenableOnKid)
         SetPanel(desiredActiveStateInKid);
     else if (initial && panelToDisable)
-        onPanelActiveChanged.Invoke(panelToDisable->activeSelf());
+        onPanelActiveChanged.Invoke(panelToDisable->ActiveSelf());
 }

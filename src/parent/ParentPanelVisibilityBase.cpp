@@ -37,7 +37,7 @@ void ParentPanelVisibilityBase::PollPinPanel() {
 
 void ParentPanelVisibilityBase::SetPanel(bool active) {
     SceneObject* panel = Panel().Get();
-    if (!panel || panel->activeSelf() == active) return;
+    if (!panel || panel->ActiveSelf() == active) return;
     panel->SetActive(active);
     onPanelActiveChanged.Invoke(active);
 }

@@ -37,7 +37,7 @@ protected:
     virtual void ApplyPolicy(bool initial) = 0;
 
     static bool IsParentModeOn();
-    bool IsPinPanelOpen() const { return pinPanel && pinPanel->activeInHierarchy(); }
+    bool IsPinPanelOpen() const { return pinPanel && pinPanel->ActiveInHierarchy(); }
     // Shows or hides the panel and announces it; nothing when it is unset or already in that state.
     void SetPanel(bool active);
 

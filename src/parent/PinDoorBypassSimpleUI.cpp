@@ -52,11 +52,11 @@ void PinDoorBypassSimpleUI::SetBypass(bool enabled) {
 
 void PinDoorBypassSimpleUI::ApplyVisualState(bool bypassed) {
     SetShown(editBlockerOverlay.Get(), bypassed);
-    if (pinInput) pinInput->set_interactable(!bypassed);
-    if (validateButton) validateButton->set_interactable(!bypassed);
+    if (pinInput) pinInput->SetInteractable(!bypassed);
+    if (validateButton) validateButton->SetInteractable(!bypassed);
     SetShown(validateButtonObject.Get(), !bypassed);
-    if (bypassPindoorButton) SetShown(bypassPindoorButton->gameObject(), !bypassed);
-    if (activePIndoorButton) SetShown(activePIndoorButton->gameObject(), bypassed);
+    if (bypassPindoorButton) SetShown(bypassPindoorButton->GameObject(), !bypassed);
+    if (activePIndoorButton) SetShown(activePIndoorButton->GameObject(), bypassed);
     SetShown(pinAccessButton.Get(), !bypassed);
     SetShown(noPinAccessButton.Get(), bypassed);
 }

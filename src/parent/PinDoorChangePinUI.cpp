@@ -27,7 +27,7 @@ bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 void PinDoorChangePinUI::Awake() {
     SetUp();
-    if (maskDotsObject && maskDotsText) maskDotsText->set_text(Repeat(kDot, std::max(pinLength, 0)));
+    if (maskDotsObject && maskDotsText) maskDotsText->SetText(Repeat(kDot, std::max(pinLength, 0)));
     if (!maskDotsObject)
         Trace("[PinDoorChangePinUI] Aucun maskDotsObject configuré (affichage '••••' optionnel).");
     if (pinInput) WriteField("");
@@ -35,7 +35,7 @@ void PinDoorChangePinUI::Awake() {
 
 void PinDoorChangePinUI::OnEnable() {
     SetUp();
-    if (pinInput) Sanitise(pinInput->text());
+    if (pinInput) Sanitise(pinInput->GetText());
     UpdateValidateState();
     UpdateMaskState(false);
 }
@@ -45,7 +45,7 @@ void PinDoorChangePinUI::SetUp() {
     if (!pinInput) {
         Log::Error("[PinDoorChangePinUI] pinInput (InputField) n'est pas assigné.");
     } else {
-        pinInput->set_contentType(InputField::ContentType::Pin);
+        pinInput->SetContentType(InputField::ContentType::Pin);
         pinInput->characterLimit = 0;
     }
     UnbindListeners();
@@ -77,7 +77,7 @@ void PinDoorChangePinUI::OnFieldValueChanged(const std::string& value) {
 void PinDoorChangePinUI::OnFieldSelected(const std::string&) { UpdateMaskState(true); }
 
 void PinDoorChangePinUI::OnFieldDeselected(const std::string&) {
-    if (pinInput && pinInput->text().empty()) UpdateMaskState(false);
+    if (pinInput && pinInput->GetText().empty()) UpdateMaskState(false);
 }
 
 void PinDoorChangePinUI::Sanitise(const std::string& text) {
@@ -99,30 +99,30 @@ void PinDoorChangePinUI::WriteField(const std::string& text) {
 
 void PinDoorChangePinUI::AppendDigit(int digit) {
     if (!pinInput) return;
-    Sanitise(pinInput->text() + static_cast<char>('0' + std::clamp(digit, 0, 9)));
+    Sanitise(pinInput->GetText() + static_cast<char>('0' + std::clamp(digit, 0, 9)));
 }
 
 void PinDoorChangePinUI::Backspace() {
     if (!pinInput) return;
-    const std::string& text = pinInput->text();
+    const std::string& text = pinInput->GetText();
     if (!text.empty()) WriteField(text.substr(0, text.size() - 1));
     UpdateValidateState();
     UpdateMaskState(true);
 }
 
 bool PinDoorChangePinUI::IsComplete() const {
-    return pinInput && static_cast<int>(pinInput->text().size()) == pinLength;
+    return pinInput && static_cast<int>(pinInput->GetText().size()) == pinLength;
 }
 
 void PinDoorChangePinUI::UpdateValidateState() {
     const bool complete = IsComplete();
-    if (validateButton) validateButton->set_interactable(complete);
+    if (validateButton) validateButton->SetInteractable(complete);
     if (validateButtonObject) validateButtonObject->SetActive(complete);
 }
 
 void PinDoorChangePinUI::UpdateMaskState(bool editing) {
     if (!maskDotsObject) return;
-    maskDotsObject->SetActive(!editing && (!pinInput || pinInput->text().empty()));
+    maskDotsObject->SetActive(!editing && (!pinInput || pinInput->GetText().empty()));
 }
 
 void PinDoorChangePinUI::Apply() {
@@ -130,7 +130,7 @@ void PinDoorChangePinUI::Apply() {
         Log::Error("[PinDoorChangePinUI] Apply() impossible: pinInput is NULL.");
         return;
     }
-    const std::string newPin = pinInput->text();
+    const std::string newPin = pinInput->GetText();
     if (static_cast<int>(newPin.size()) != pinLength) {
         Log::Warning(Format("[PinDoorChangePinUI] Apply() ignoré: PIN incomplet ({0}/{1}).", newPin.size(),
                             pinLength));

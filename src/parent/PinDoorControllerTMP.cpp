@@ -63,14 +63,14 @@ void PinDoorControllerTMP::FollowLock() {
 }
 
 void PinDoorControllerTMP::ShowFeedback(const std::string& text) {
-    if (feedbackText) feedbackText->set_text(text);
+    if (feedbackText) feedbackText->SetText(text);
 }
 
 // Deactivating the door's object stops its routines: a check cut short that way must not leave the
 // keys locked or the entry full for the next time the door is shown. (Disabling only the component
 // lets the check run on.)
 void PinDoorControllerTMP::OnDisable() {
-    if (!_checking || gameObject()->activeInHierarchy()) return;
+    if (!_checking || GameObject()->ActiveInHierarchy()) return;
     ResetEntry(true);
     EndCheck();
 }
@@ -82,9 +82,9 @@ void PinDoorControllerTMP::WarnOnDotCountMismatch() const {
 }
 
 void PinDoorControllerTMP::CaptureShakeRest() {
-    if (!shakeTarget && pinPanel) shakeTarget = dynamic_cast<RectTransform*>(pinPanel->transform());
+    if (!shakeTarget && pinPanel) shakeTarget = dynamic_cast<RectTransform*>(pinPanel->GetTransform());
     if (!shakeTarget) return;
-    _origAnchoredPos = shakeTarget->anchoredPosition();
+    _origAnchoredPos = shakeTarget->AnchoredPosition();
     _origPosCaptured = true;
 }
 
@@ -145,7 +145,7 @@ void PinDoorControllerTMP::ClosePinPanel() { SetShown(pinPanel, false); }
 
 void PinDoorControllerTMP::RefreshDots() {
     for (size_t i = 0; i < dotTexts.size(); ++i)
-        if (dotTexts[i]) dotTexts[i]->set_text(i < _entered.size() ? maskChar : std::string());
+        if (dotTexts[i]) dotTexts[i]->SetText(i < _entered.size() ? maskChar : std::string());
 }
 
 void PinDoorControllerTMP::ResetEntry(bool clear) {
@@ -155,14 +155,14 @@ void PinDoorControllerTMP::ResetEntry(bool clear) {
 }
 
 void PinDoorControllerTMP::PutShakeTargetAtRest() {
-    if (shakeTarget && _origPosCaptured) shakeTarget->set_anchoredPosition(_origAnchoredPos);
+    if (shakeTarget && _origPosCaptured) shakeTarget->SetAnchoredPosition(_origAnchoredPos);
 }
 
 void PinDoorControllerTMP::SetKeypadInteractable(bool interactable) {
     for (const Ref<Button>& button : digitButtons)
-        if (button) button->set_interactable(interactable);
-    if (backspaceButton) backspaceButton->set_interactable(interactable);
-    if (clearButton) clearButton->set_interactable(interactable);
+        if (button) button->SetInteractable(interactable);
+    if (backspaceButton) backspaceButton->SetInteractable(interactable);
+    if (clearButton) clearButton->SetInteractable(interactable);
 }
 
 Routine PinDoorControllerTMP::CheckRoutine() {
@@ -218,7 +218,7 @@ bool PinDoorControllerTMP::ShouldShake() const {
 
 Routine PinDoorControllerTMP::Shake(float duration, float magnitude, int jitters) {
     if (!_origPosCaptured) {
-        _origAnchoredPos = shakeTarget->anchoredPosition();
+        _origAnchoredPos = shakeTarget->AnchoredPosition();
         _origPosCaptured = true;
     }
     const float slice = duration / static_cast<float>(std::max(1, jitters));
@@ -226,7 +226,7 @@ Routine PinDoorControllerTMP::Shake(float duration, float magnitude, int jitters
     for (float elapsed = 0; elapsed < duration; elapsed += slice, ++step) {
         const Vector2 direction = ShakeDirection(step % 2 == 0 ? 0.0f : 180.0f);
         const float displacement = (1 - elapsed / duration) * magnitude;
-        if (shakeTarget) shakeTarget->set_anchoredPosition(_origAnchoredPos + direction * displacement);
+        if (shakeTarget) shakeTarget->SetAnchoredPosition(_origAnchoredPos + direction * displacement);
         co_await Seconds(slice);
     }
     PutShakeTargetAtRest();

@@ -55,7 +55,7 @@ public:
     eng::SceneEvent<> onPinChanged;
 
     // Digits typed so far.
-    const std::string& entered() const { return _entered; }
+    const std::string& Entered() const { return _entered; }
     bool IsChecking() const { return _checking; }
     // Too many wrong PINs in a row: the keys are off until the lock ends.
     bool IsLocked() const { return _guard.IsLocked(); }

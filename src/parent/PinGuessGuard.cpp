@@ -44,12 +44,12 @@ void PinGuessGuard::Load() {
     _failedTries = std::max(0, Store().GetInt(PP_FAILED_TRIES, 0));
     const int lockSeconds = std::clamp(Store().GetInt(PP_LOCK_SECONDS, 0), 0, MAX_LOCK_SECONDS);
     const std::int64_t left = ParseSeconds(Store().GetString(PP_LOCK_END_UTC)) - WallNow();
-    _lockEnd = eng::Time::realtimeSinceStartup() +
+    _lockEnd = eng::Time::RealtimeSinceStartup() +
                static_cast<double>(std::clamp<std::int64_t>(left, 0, lockSeconds));
 }
 
 double PinGuessGuard::SecondsLeft() const {
-    return std::max(0.0, _lockEnd - eng::Time::realtimeSinceStartup());
+    return std::max(0.0, _lockEnd - eng::Time::RealtimeSinceStartup());
 }
 
 void PinGuessGuard::RecordWrongPin() {
@@ -59,7 +59,7 @@ void PinGuessGuard::RecordWrongPin() {
 }
 
 void PinGuessGuard::LockFor(int seconds) {
-    _lockEnd = eng::Time::realtimeSinceStartup() + seconds;
+    _lockEnd = eng::Time::RealtimeSinceStartup() + seconds;
     Store().SetInt(PP_LOCK_SECONDS, seconds);
     Store().SetString(PP_LOCK_END_UTC, std::to_string(WallNow() + seconds));
 }

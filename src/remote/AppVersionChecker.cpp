@@ -56,7 +56,7 @@ Text* FirstPlainText(const SceneObject& root) {
 }
 
 void FillWhenEmpty(Text* label, const std::string& text) {
-    if (label && label->text().empty()) label->set_text(text);
+    if (label && label->GetText().empty()) label->SetText(text);
 }
 
 }  // namespace
@@ -224,7 +224,7 @@ Button* AppVersionChecker::NotNowButtonComponent() const {
 
 void AppVersionChecker::SetMessage(const std::string& msg) {
     _shownMsg = text::IsBlank(msg) ? "" : msg;
-    if (_messageLabel) _messageLabel->set_text(_shownMsg);
+    if (_messageLabel) _messageLabel->SetText(_shownMsg);
     if (messageTarget) messageTarget->SetActive(!_shownMsg.empty());
 }
 
@@ -235,7 +235,7 @@ void AppVersionChecker::SetNotNowEnabled(bool enabled) {
         notNowButton->SetActive(enabled);
         return;
     }
-    if (Button* button = NotNowButtonComponent()) button->set_interactable(enabled);
+    if (Button* button = NotNowButtonComponent()) button->SetInteractable(enabled);
     if (auto* group = notNowButton->GetComponent<CanvasGroup>())
         group->alpha = enabled ? 1.0f : NOT_NOW_DISABLED_ALPHA;
 }
@@ -252,12 +252,12 @@ void AppVersionChecker::ProceedToNextScene() {
 
 void AppVersionChecker::ShowUpdatePanel() {
     HideUpToDatePanel();
-    if (updatePanel && !updatePanel->activeSelf()) updatePanel->SetActive(true);
+    if (updatePanel && !updatePanel->ActiveSelf()) updatePanel->SetActive(true);
     SetMessage(_chosenMsg);
     if (buttonParent) {
-        auto children = buttonParent->children();
+        auto children = buttonParent->Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child)
-            Destroy((*child)->gameObject());
+            Destroy((*child)->GameObject());
     }
     for (const auto& plan : StoreButtonsFor(plat::Device::Platform())) {
         CreateStoreButton(plan.ios ? iosButtonTemplate : androidButtonTemplate,
@@ -267,7 +267,7 @@ void AppVersionChecker::ShowUpdatePanel() {
 }
 
 void AppVersionChecker::HideUpdatePanel() {
-    if (updatePanel && updatePanel->activeSelf()) updatePanel->SetActive(false);
+    if (updatePanel && updatePanel->ActiveSelf()) updatePanel->SetActive(false);
     if (notNowInitiallyDisabled) SetNotNowEnabled(false);
 }
 
@@ -300,7 +300,7 @@ void AppVersionChecker::CreateStoreButton(const Ref<SceneObject>& buttonTemplate
     }
     // The copy is named after its store and link. Templates are normally kept hidden: the copy shows.
     SceneObject* copy = Instantiate(*buttonTemplate, buttonParent.Get());
-    copy->set_name(fallbackLabel + " → " + url);
+    copy->SetName(fallbackLabel + " → " + url);
     copy->SetActive(true);
     BindStoreButton(*copy, url, fallbackLabel);
 }

@@ -124,7 +124,7 @@ void BootstrapUpdater::Start() {
     if (!config) config = Resources::Load<RemoteContentConfig>(RemoteContentConfig::ASSET_NAME);
     if (!config) {
         Log::Error("[BootstrapUpdater] Aucun RemoteContentConfig assigné ni trouvé dans les ressources.");
-        set_enabled(false);
+        SetEnabled(false);
         return;
     }
     plat::CreateFolders(LocalImages());
@@ -326,13 +326,13 @@ std::unique_ptr<WebRequest> BootstrapUpdater::WithTimeout(std::unique_ptr<WebReq
 }
 
 Routine BootstrapUpdater::AwaitShowingTime(const WebRequest& request) {
-    const double start = Time::realtimeSinceStartup();
+    const double start = Time::RealtimeSinceStartup();
     double allowed = requestTimeoutSeconds;
     if (networkBudget) allowed = std::min(allowed, networkBudget->Remaining());
     const float from = _progress;
     while (!request.IsDone()) {
         if (allowed > 0 && from < WAIT_PROGRESS_SHARE) {
-            double spent = std::min(1.0, (Time::realtimeSinceStartup() - start) / allowed);
+            double spent = std::min(1.0, (Time::RealtimeSinceStartup() - start) / allowed);
             SetProgress(from + (WAIT_PROGRESS_SHARE - from) * static_cast<float>(spent));
         }
         co_await NextFrame();
@@ -420,11 +420,11 @@ void BootstrapUpdater::UpdateProgress(int done, int total, const std::string& la
 
 void BootstrapUpdater::SetProgress(float value) {
     _progress = value;
-    if (progressBar) progressBar->set_value(value);
+    if (progressBar) progressBar->SetValue(value);
 }
 
 void BootstrapUpdater::SetStatus(std::string text) {
     _status = std::move(text);
-    if (infoText) infoText->set_text(_status);
+    if (infoText) infoText->SetText(_status);
     OnStatusChanged.Invoke(_status);
 }

@@ -32,15 +32,15 @@ double WatchHistoryChart::ScaleSeconds() const {
 }
 
 float WatchHistoryChart::ColumnWidth() const {
-    return _bars.empty() ? 0 : rectTransform()->rect().width / static_cast<float>(_bars.size());
+    return _bars.empty() ? 0 : GetRectTransform()->GetRect().width / static_cast<float>(_bars.size());
 }
 
 float WatchHistoryChart::ColumnCenterX(size_t index) const {
-    return rectTransform()->rect().x + ColumnWidth() * (static_cast<float>(index) + 0.5f);
+    return GetRectTransform()->GetRect().x + ColumnWidth() * (static_cast<float>(index) + 0.5f);
 }
 
 void WatchHistoryChart::OnPopulateMesh(MeshBuilder& builder) {
-    const Rect area = rectTransform()->rect();
+    const Rect area = GetRectTransform()->GetRect();
     builder.AddQuad({area.x, area.y, area.width, BASELINE_THICKNESS}, Color32(baselineColor), {});
     const double scale = ScaleSeconds();
     const float barWidth = ColumnWidth() * std::clamp(barShare, 0.05f, 1.0f);

@@ -26,7 +26,7 @@ size_t RankOf(const std::vector<ChannelWatchTime>& totals, const std::string& ch
 }
 
 void SetTextIfSet(const eng::Ref<eng::Text>& text, const std::string& value) {
-    if (text) text->set_text(value);
+    if (text) text->SetText(value);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ void WatchHistoryPage::ShowChannelLines(const std::vector<ChannelWatchTime>& tot
         const bool used = index < totals.size();
         if (line.root) line.root->SetActive(used);
         if (!used) continue;
-        if (line.swatch) line.swatch->set_color(WatchHistory::ColorOfRank(index));
+        if (line.swatch) line.swatch->SetColor(WatchHistory::ColorOfRank(index));
         SetTextIfSet(line.text,
                      totals[index].channelName + " — " + WatchHistory::FormatDuration(totals[index].seconds));
     }

@@ -13,7 +13,7 @@ void WatchTimeTracker::Awake() {
     if (!router) return;
     router->OnChannelOpened.AddListener(this, &WatchTimeTracker::ChannelOpened);
     router->OnChannelClosed.AddListener(this, &WatchTimeTracker::ChannelClosed);
-    if (!webView && router->canvasWebView) webView = router->canvasWebView->gameObject();
+    if (!webView && router->canvasWebView) webView = router->canvasWebView->GameObject();
     if (const auto& open = router->OpenedChannel()) ChannelOpened(*open);
 }
 
@@ -29,9 +29,9 @@ void WatchTimeTracker::ChannelClosed(const ChannelItem& channel) {
 
 bool WatchTimeTracker::IsWatching() const {
     if (!_run.hasChannel || !_run.appActive || _run.parentMode) return false;
-    if (!webView || !webView->activeInHierarchy()) return false;
+    if (!webView || !webView->ActiveInHierarchy()) return false;
     for (const auto& screen : coveringScreens)
-        if (screen && screen->activeInHierarchy()) return false;
+        if (screen && screen->ActiveInHierarchy()) return false;
     return true;
 }
 

@@ -32,9 +32,9 @@ bool IsAboutBlankSandboxWarning(const std::string& message) {
 
 // The names of the object and its parents from the root down, joined by "/".
 std::string PathOf(const SceneObject& object) {
-    std::string path = object.name();
-    for (Transform* parent = object.transform()->parent(); parent; parent = parent->parent())
-        path = parent->gameObject()->name() + "/" + path;
+    std::string path = object.Name();
+    for (Transform* parent = object.GetTransform()->Parent(); parent; parent = parent->Parent())
+        path = parent->GameObject()->Name() + "/" + path;
     return path;
 }
 
@@ -69,7 +69,7 @@ Task<bool> AskHistoryAsync(std::shared_ptr<plat::IWebPage> page, bool forward) {
 // --- Creation ----------------------------------------------------------------------------------
 
 void ChannelWebViewRouter::Awake() {
-    LogInfo("[Router] Awake sur " + gameObject()->name());
+    LogInfo("[Router] Awake sur " + GameObject()->Name());
     plat::WebViewSettings::SetAutoplay(true);
     EnsureEventSystem();
     AutoWire();
@@ -87,7 +87,7 @@ void ChannelWebViewRouter::OnDisable() {
 }
 
 void ChannelWebViewRouter::EnsureEventSystem() {
-    if (EventSystem::current()) return;
+    if (EventSystem::Current()) return;
     SceneObject* object = SceneObject::Create("EventSystem");
     object->AddComponent<EventSystem>();
     object->AddComponent<PointerInputModule>();
@@ -98,20 +98,20 @@ void ChannelWebViewRouter::AutoWire() {
     if (!panelToActivate) {
         const Component* from = canvasWebView ? static_cast<const Component*>(canvasWebView.Get()) : this;
         if (Canvas* canvas = from->GetComponentInParent<Canvas>(true)) {
-            panelToActivate = canvas->gameObject();
-            LogInfo("[Router] Auto panel: " + PathOf(*canvas->gameObject()));
+            panelToActivate = canvas->GameObject();
+            LogInfo("[Router] Auto panel: " + PathOf(*canvas->GameObject()));
         }
     }
     if (!canvasWebView) {
         if (auto* view = GetComponentInChildren<plat::CanvasWebView>(true)) {
             canvasWebView = view;
-            LogInfo("[Router] Auto CanvasWebView: " + PathOf(*view->gameObject()));
+            LogInfo("[Router] Auto CanvasWebView: " + PathOf(*view->GameObject()));
         }
     }
     if (!canvasWebView && !webView3D) {
         if (auto* view = GetComponentInChildren<plat::WebView3D>(true)) {
             webView3D = view;
-            LogInfo("[Router] Auto WebView3D: " + PathOf(*view->gameObject()));
+            LogInfo("[Router] Auto WebView3D: " + PathOf(*view->GameObject()));
         }
     }
 }
@@ -146,20 +146,20 @@ void ChannelWebViewRouter::Unfreeze() {
 }
 
 bool ChannelWebViewRouter::ActivateWithParents(SceneObject& object, const char* what) {
-    if (object.activeInHierarchy()) return false;
+    if (object.ActiveInHierarchy()) return false;
     LogInfo(std::string("[Router] Activating ") + what + ": " + PathOf(object));
     std::vector<SceneObject*> chain;
-    for (Transform* t = object.transform(); t; t = t->parent()) chain.push_back(t->gameObject());
+    for (Transform* t = object.GetTransform(); t; t = t->Parent()) chain.push_back(t->GameObject());
     std::reverse(chain.begin(), chain.end());
     for (SceneObject* link : chain)
-        if (!link->activeSelf()) link->SetActive(true);
+        if (!link->ActiveSelf()) link->SetActive(true);
     return true;
 }
 
 bool ChannelWebViewRouter::ActivateWebViewObject(const Component* view, const char* what) {
-    if (!view || view->gameObject()->activeSelf()) return false;
-    LogInfo(std::string("[Router] Activating ") + what + ": " + PathOf(*view->gameObject()));
-    view->gameObject()->SetActive(true);
+    if (!view || view->GameObject()->ActiveSelf()) return false;
+    LogInfo(std::string("[Router] Activating ") + what + ": " + PathOf(*view->GameObject()));
+    view->GameObject()->SetActive(true);
     return true;
 }
 
@@ -199,10 +199,10 @@ Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
 
 Task<void> ChannelWebViewRouter::InitAsyncWithTimeout() {
     co_await OwnTask();
-    const double started = Time::realtimeSinceStartup();
+    const double started = Time::RealtimeSinceStartup();
     Task<void> init = InitAsync();
     co_await init;
-    const double spentMs = (Time::realtimeSinceStartup() - started) * 1000.0;
+    const double spentMs = (Time::RealtimeSinceStartup() - started) * 1000.0;
     if (!_run.isInitialized && spentMs >= initTimeoutMs)
         Log::Warning(
             Format("[Router] Initialisation de la WebView expirée après ~{0:0} ms : la CanvasWebView doit "
@@ -293,8 +293,8 @@ void ChannelWebViewRouter::SetLoading(bool loading) {
 void ChannelWebViewRouter::SetNavState(bool canBack, bool canFwd) {
     _run.canGoBack = canBack;
     _run.canGoForward = canFwd;
-    if (backButton) backButton->set_interactable(canBack || !text::IsBlank(homeUrl));
-    if (forwardButton) forwardButton->set_interactable(canFwd);
+    if (backButton) backButton->SetInteractable(canBack || !text::IsBlank(homeUrl));
+    if (forwardButton) forwardButton->SetInteractable(canFwd);
     ShowLoadingOn(ChromeButtons(), _run.isLoading);
     OnHistoryStateChanged.Invoke(canBack, canFwd);
 }
@@ -320,8 +320,8 @@ void ChannelWebViewRouter::UpdateTitleAndUrlUI() {
         RunIgnoringFailure([&] { _run.currentUrl = page->Url(); });
         RunIgnoringFailure([&] { _run.currentTitle = page->Title(); });
     }
-    if (urlText) urlText->set_text(_run.currentUrl);
-    if (titleText) titleText->set_text(_run.currentTitle);
+    if (urlText) urlText->SetText(_run.currentUrl);
+    if (titleText) titleText->SetText(_run.currentTitle);
     BroadcastUrl(_run.currentUrl);
     const std::string title = _run.currentTitle;
     OnTitleChanged.Invoke(title);
@@ -345,7 +345,7 @@ void ChannelWebViewRouter::StartPolling() {
 
 bool ChannelWebViewRouter::ShouldPoll(std::uint64_t generation) const {
     return _run.polling && generation == _run.pollGeneration && _run.webView &&
-           (!panelToActivate || panelToActivate->activeInHierarchy());
+           (!panelToActivate || panelToActivate->ActiveInHierarchy());
 }
 
 Task<void> ChannelWebViewRouter::PollLoopAsync(std::uint64_t generation) {

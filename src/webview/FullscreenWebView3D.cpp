@@ -49,7 +49,7 @@ Vector2 PivotOnPlane(FullscreenWebView3D::PivotMode mode) {
 
 void FullscreenWebView3D::Awake() {
     _webView = GetComponent<plat::WebView3D>();
-    if (!targetCamera) targetCamera = Camera::main();
+    if (!targetCamera) targetCamera = Camera::Main();
 }
 
 void FullscreenWebView3D::OnEnable() { StartTask(InitializeThenFitOnStartAsync()); }
@@ -97,14 +97,14 @@ Task<void> FullscreenWebView3D::InitializeAsync() {
 
 bool FullscreenWebView3D::NeedsRefit() const {
     if (!_run.initialized || !targetCamera) return false;
-    return Screen::width() != _run.lastW || Screen::height() != _run.lastH ||
-           std::fabs(targetCamera->aspect() - _run.lastAspect) > ASPECT_TOLERANCE;
+    return Screen::Width() != _run.lastW || Screen::Height() != _run.lastH ||
+           std::fabs(targetCamera->Aspect() - _run.lastAspect) > ASPECT_TOLERANCE;
 }
 
 void FullscreenWebView3D::Fit() {
     if (!_run.initialized || !targetCamera || !_webView) return;
     const Camera& camera = *targetCamera;
-    Transform& plane = *transform();
+    Transform& plane = *GetTransform();
 
     float distance, height;
     if (camera.orthographic) {
@@ -114,15 +114,15 @@ void FullscreenWebView3D::Fit() {
         distance = std::max(planeDistance, MIN_PERSPECTIVE_DISTANCE);
         height = 2 * distance * std::tan(camera.fieldOfView * Mathf::Deg2Rad / 2);
     }
-    const float width = height * camera.aspect();
+    const float width = height * camera.Aspect();
 
     if (stickToCamera) {
-        plane.set_position(camera.transform()->position() + distance * camera.forward());
-        plane.set_rotation(camera.transform()->rotation());
+        plane.SetPosition(camera.GetTransform()->Position() + distance * camera.Forward());
+        plane.SetRotation(camera.GetTransform()->Rotation());
     } else {
         RestoreBasePlacement();
     }
-    if (flip180) plane.set_rotation(Quaternion::AngleAxis(180, Vector3::up) * plane.rotation());
+    if (flip180) plane.SetRotation(Quaternion::AngleAxis(180, Vector3::up) * plane.Rotation());
 
     const float left = std::max(paddingLeft, 0.0f), right = std::max(paddingRight, 0.0f);
     const float top = std::max(paddingTop, 0.0f), bottom = std::max(paddingBottom, 0.0f);
@@ -132,33 +132,33 @@ void FullscreenWebView3D::Fit() {
 
     // The fitted area's centre moves away from the thicker margin; the origin sits on the area
     // where the pivot puts it on the plane.
-    const Vector3 rightAxis = plane.rotation() * Vector3::right;
-    const Vector3 upAxis = plane.rotation() * Vector3::up;
+    const Vector3 rightAxis = plane.Rotation() * Vector3::right;
+    const Vector3 upAxis = plane.Rotation() * Vector3::up;
     const Vector2 pivot = PivotOnPlane(pivotMode);
     const float alongRight = (left - right) / 2 + pivot.x * fittedWidth / 2 + worldShift.x;
     const float alongUp = (bottom - top) / 2 + pivot.y * fittedHeight / 2 - worldShift.y;
-    plane.set_position(plane.position() + alongRight * rightAxis + alongUp * upAxis);
+    plane.SetPosition(plane.Position() + alongRight * rightAxis + alongUp * upAxis);
 
     if (!stickToCamera) RememberFitPlacement();
-    _run.lastAspect = camera.aspect();
-    _run.lastW = Screen::width();
-    _run.lastH = Screen::height();
+    _run.lastAspect = camera.Aspect();
+    _run.lastW = Screen::Width();
+    _run.lastH = Screen::Height();
 }
 
 void FullscreenWebView3D::RestoreBasePlacement() {
-    Transform& plane = *transform();
-    const bool movedSinceLastFit = !_run.hasFitPlacement || !(plane.position() == _run.fittedPosition) ||
-                                   !(plane.rotation() == _run.fittedRotation);
+    Transform& plane = *GetTransform();
+    const bool movedSinceLastFit = !_run.hasFitPlacement || !(plane.Position() == _run.fittedPosition) ||
+                                   !(plane.Rotation() == _run.fittedRotation);
     if (movedSinceLastFit) {
-        _run.basePosition = plane.position();
-        _run.baseRotation = plane.rotation();
+        _run.basePosition = plane.Position();
+        _run.baseRotation = plane.Rotation();
     }
-    plane.set_position(_run.basePosition);
-    plane.set_rotation(_run.baseRotation);
+    plane.SetPosition(_run.basePosition);
+    plane.SetRotation(_run.baseRotation);
 }
 
 void FullscreenWebView3D::RememberFitPlacement() {
     _run.hasFitPlacement = true;
-    _run.fittedPosition = transform()->position();
-    _run.fittedRotation = transform()->rotation();
+    _run.fittedPosition = GetTransform()->Position();
+    _run.fittedRotation = GetTransform()->Rotation();
 }

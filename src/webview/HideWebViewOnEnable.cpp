@@ -5,6 +5,6 @@
 void HideWebViewOnEnable::OnEnable() {
     if (!router) return;
     eng::SceneObject* panel = router->panelToActivate.Get();
-    if (panel && !panel->activeInHierarchy()) return;
+    if (panel && !panel->ActiveInHierarchy()) return;
     router->HidePanel();
 }

@@ -66,8 +66,8 @@ struct LoadWait {
 // Checks every 50 ms until the load is done or the time limit has passed. It holds only the wait,
 // so it may outlive whoever waits.
 Task<void> LoadWatchdogAsync(std::shared_ptr<LoadWait> wait, int timeoutMs) {
-    const double started = Time::realtimeSinceStartup();
-    while (!wait->done && (Time::realtimeSinceStartup() - started) * 1000.0 < timeoutMs) {
+    const double started = Time::RealtimeSinceStartup();
+    while (!wait->done && (Time::RealtimeSinceStartup() - started) * 1000.0 < timeoutMs) {
         Task<void> tick = Delay(LOAD_WATCHDOG_PERIOD_MS);
         co_await tick;
     }

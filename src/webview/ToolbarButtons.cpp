@@ -12,7 +12,7 @@ void Wire(Object& owner, const Ref<Button>& button, const std::function<void()>&
 }
 
 void SetInteractable(const Ref<Button>& button, bool interactable) {
-    if (button) button->set_interactable(interactable);
+    if (button) button->SetInteractable(interactable);
 }
 
 }  // namespace

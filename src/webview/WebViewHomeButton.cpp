@@ -118,6 +118,6 @@ Task<void> WebViewHomeButton::RefreshButtonsAsync() {
     bool canBack = co_await askingBack;
     Task<bool> askingForward = page->CanGoForward();
     bool canForward = co_await askingForward;
-    if (backButton) backButton->set_interactable(canBack || !text::IsBlank(homeUrl));
-    if (forwardButton) forwardButton->set_interactable(canForward);
+    if (backButton) backButton->SetInteractable(canBack || !text::IsBlank(homeUrl));
+    if (forwardButton) forwardButton->SetInteractable(canForward);
 }

@@ -22,7 +22,7 @@ public:
     // Closes the web view, back to the channels.
     eng::Ref<eng::Button> closeButton;
 
-    bool IsShown() const { return panelRoot && panelRoot->activeSelf(); }
+    bool IsShown() const { return panelRoot && panelRoot->ActiveSelf(); }
     // The address whose load failed last.
     const std::string& FailedUrl() const { return _run.failedUrl; }
 

@@ -19,25 +19,25 @@ void WebViewLoadingCover::ShowFor(std::shared_ptr<const ChannelItem> item) {
     if (!item) return;
     ++_run.showing;
     _run.sawLoading = false;
-    if (nameText) nameText->set_text(item->name);
+    if (nameText) nameText->SetText(item->name);
     ShowPicture(item);
     if (coverRoot) coverRoot->SetActive(true);
 }
 
 void WebViewLoadingCover::ShowPicture(std::shared_ptr<const ChannelItem> item) {
     if (!thumbnail) return;
-    thumbnail->set_texture(nullptr);
-    thumbnail->set_color(Color::clear);
+    thumbnail->SetTexture(nullptr);
+    thumbnail->SetColor(Color::clear);
     ChannelsManager* catalogue = ChannelsManager::Instance();
-    if (!catalogue || !isActiveAndEnabled()) return;
+    if (!catalogue || !IsActiveAndEnabled()) return;
     const std::uint64_t showing = _run.showing;
     // The cover's own routine: the picture arrives only while the cover lives.
     StartRoutine(catalogue->LoadImageTexture(std::make_shared<ChannelItem>(*item),
                                              [this, showing](std::shared_ptr<Texture2D> texture) {
                                                  if (!texture || _run.showing != showing || !thumbnail)
                                                      return;
-                                                 thumbnail->set_texture(std::move(texture));
-                                                 thumbnail->set_color(Color::white);
+                                                 thumbnail->SetTexture(std::move(texture));
+                                                 thumbnail->SetColor(Color::white);
                                              }));
 }
 
@@ -56,7 +56,7 @@ void WebViewLoadingCover::Hide() {
 
 void WebViewLoadingCover::Update() {
     if (!spinner || !IsShown()) return;
-    Vector3 angles = spinner->localEulerAngles();
+    Vector3 angles = spinner->LocalEulerAngles();
     angles.z -= spinnerDegreesPerSecond * Time::deltaTime;
-    spinner->set_localEulerAngles(angles);
+    spinner->SetLocalEulerAngles(angles);
 }

@@ -29,7 +29,7 @@ public:
 
     // Shows the cover for the channel being opened.
     void ShowFor(std::shared_ptr<const ChannelItem> item);
-    bool IsShown() const { return coverRoot && coverRoot->activeSelf(); }
+    bool IsShown() const { return coverRoot && coverRoot->ActiveSelf(); }
 
     void Awake() override;
     void Update() override;

@@ -8,7 +8,7 @@ using namespace eng;
 namespace {
 
 void SetInteractable(const Ref<Button>& button, bool interactable) {
-    if (button) button->set_interactable(interactable);
+    if (button) button->SetInteractable(interactable);
 }
 
 }  // namespace
@@ -16,7 +16,7 @@ void SetInteractable(const Ref<Button>& button, bool interactable) {
 void WebViewToolbarBinder::Awake() {
     if (!router) {
         Log::Warning("[Toolbar] Router non assigné.");
-        set_enabled(false);
+        SetEnabled(false);
         return;
     }
     router->OnHistoryStateChanged.AddListener(this, &WebViewToolbarBinder::OnHistoryChanged);

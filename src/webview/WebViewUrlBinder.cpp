@@ -80,7 +80,7 @@ void WebViewUrlBinder::PullNowFromWebView() {
 
 void WebViewUrlBinder::PushNowToWebView() {
     if (!urlField || !_run.webView) return;
-    const std::string& typed = urlField->text();
+    const std::string& typed = urlField->GetText();
     std::string url = navigateFromField && normalizeUrlOnPush ? NormalizeUrl(typed) : typed;
     if (IsLoadable(url)) _run.webView->LoadUrl(url);
 }
@@ -89,8 +89,8 @@ void WebViewUrlBinder::OnPageUrlChanged(const std::string& url) {
     // The error page (which reloads itself now and then) would replace what the parent typed or wanted.
     if (!urlField || PlatformRuleChain::IsBrowserPage(url)) return;
     WriteFieldSilently(url);
-    if (urlField->isActiveAndEnabled())
-        urlField->set_caretPosition(static_cast<int>(text::Utf8Length(urlField->text())));
+    if (urlField->IsActiveAndEnabled())
+        urlField->SetCaretPosition(static_cast<int>(text::Utf8Length(urlField->GetText())));
 }
 
 void WebViewUrlBinder::OnFieldChanged(const std::string& value) {
@@ -112,7 +112,7 @@ Routine WebViewUrlBinder::NavigateAfterQuietTime(std::string value) {
 
 void WebViewUrlBinder::WriteFieldSilently(const std::string& text) {
     _run.suppressFieldEvent = true;
-    urlField->set_text(text);
+    urlField->SetText(text);
     _run.suppressFieldEvent = false;
 }
 

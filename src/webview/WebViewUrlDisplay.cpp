@@ -26,5 +26,5 @@ Task<void> WebViewUrlDisplay::FollowAsync() {
 }
 
 void WebViewUrlDisplay::Show(const std::string& url) {
-    if (urlText) urlText->set_text(url);
+    if (urlText) urlText->SetText(url);
 }

@@ -8,7 +8,7 @@ using namespace eng;
 
 void ActivateCanvasOnStart::Start() {
     if (!canvasObject) {
-        if (auto* canvas = GetComponentInChildren<Canvas>(true)) canvasObject = canvas->gameObject();
+        if (auto* canvas = GetComponentInChildren<Canvas>(true)) canvasObject = canvas->GameObject();
     }
     if (!canvasObject) {
         LogDebug("[ActivateCanvasOnStart] No Canvas assigned or found.");
@@ -29,8 +29,8 @@ void ActivateCanvasOnStart::Activate() {
     SceneObject* target = canvasObject.Get();
     if (!target) return;
     target->SetActive(true);
-    if (auto* canvas = target->GetComponent<Canvas>()) canvas->set_enabled(true);
-    LogDebug("[ActivateCanvasOnStart] Activated: " + target->name());
+    if (auto* canvas = target->GetComponent<Canvas>()) canvas->SetEnabled(true);
+    LogDebug("[ActivateCanvasOnStart] Activated: " + target->Name());
 }
 
 void ActivateCanvasOnStart::LogDebug(const std::string& text) const {

@@ -37,19 +37,19 @@ void BounceButton::ResolveTarget() {
     Transform* target = scaleTarget.Get();
     if (!target && autoPickTextChild) {
         if (auto* rich = GetComponentInChildren<RichText>(true))
-            target = rich->transform();
+            target = rich->GetTransform();
         else if (auto* text = GetComponentInChildren<Text>(true))
-            target = text->transform();
+            target = text->GetTransform();
     }
-    if (!target) target = transform();
+    if (!target) target = GetTransform();
     _animatedTransform = target;
-    _baseScale = target->localScale();
+    _baseScale = target->LocalScale();
 }
 
 void BounceButton::ResetToRest() {
     ResolveTarget();
     StopAnimation();
-    _animatedTransform->set_localScale(_baseScale);
+    _animatedTransform->SetLocalScale(_baseScale);
     _phase = Phase::Idle;
 }
 
@@ -59,7 +59,7 @@ void BounceButton::StopAnimation() {
 }
 
 void BounceButton::OnTap() {
-    if (!isActiveAndEnabled()) return;
+    if (!IsActiveAndEnabled()) return;
     ResolveTarget();
     if (_phase == Phase::Expanding || _phase == Phase::Holding)
         StartLegs({ReturnLeg()});
@@ -85,14 +85,14 @@ void BounceButton::StartLegs(std::vector<Leg> legs) {
 Routine BounceButton::Animate(std::vector<Leg> legs) {
     for (const Leg& leg : legs) {
         _phase = leg.phase;
-        const Vector3 from = _animatedTransform->localScale();
+        const Vector3 from = _animatedTransform->LocalScale();
         for (float t = 0; t < 1;) {
             co_await NextFrame();
             if (!_animatedTransform) co_return;
             t += FrameTime() / leg.duration;
-            _animatedTransform->set_localScale(from + (leg.to - from) * leg.ease(Mathf::Clamp01(t)));
+            _animatedTransform->SetLocalScale(from + (leg.to - from) * leg.ease(Mathf::Clamp01(t)));
         }
-        _animatedTransform->set_localScale(leg.to);
+        _animatedTransform->SetLocalScale(leg.to);
         if (leg.holdAfter <= 0) continue;
         _phase = Phase::Holding;
         for (float left = leg.holdAfter; left > 0;) {

@@ -23,9 +23,9 @@ public:
     float springAmount = 0.35f;
     bool useUnscaledTime = true;
 
-    Phase phase() const { return _phase; }
-    eng::Transform* animatedTransform() const { return _animatedTransform.Get(); }
-    eng::Vector3 baseScale() const { return _baseScale; }
+    Phase GetPhase() const { return _phase; }
+    eng::Transform* AnimatedTransform() const { return _animatedTransform.Get(); }
+    eng::Vector3 BaseScale() const { return _baseScale; }
 
     void Awake() override;
     // Both put the target back at its resting scale, idle, and (un)hook the button's taps.

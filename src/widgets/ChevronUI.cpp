@@ -9,7 +9,7 @@
 using namespace eng;
 
 void ChevronUI::OnPopulateMesh(MeshBuilder& builder) {
-    const Rect area = rectTransform()->rect();
+    const Rect area = GetRectTransform()->GetRect();
     const float side = std::min(area.width, area.height);
     if (side <= 0) return;
     const float half = lineWidth * side / 2;
@@ -18,5 +18,5 @@ void ChevronUI::OnPopulateMesh(MeshBuilder& builder) {
     const float reach = side / 2 - half;
     const std::vector<Vector2> points{c + Vector2{-reach / 2, reach}, c + Vector2{reach / 2, 0},
                                       c + Vector2{-reach / 2, -reach}};
-    HandDrawnMesh::AddOpenLine(builder, points, half, Color32(color()));
+    HandDrawnMesh::AddOpenLine(builder, points, half, Color32(GetColor()));
 }

@@ -20,12 +20,12 @@ void CornerArrowUI::OnEnable() {
 void CornerArrowUI::OnPopulateMesh(MeshBuilder& builder) {
     _rng = WidgetRandom(HandDrawnMesh::BuildSeed(useFixedSeed, seed));
     // The engine's canvases have no pixel-perfect mode, so the pixel-adjusted rectangle is the rectangle.
-    const Rect rect = rectTransform()->rect();
+    const Rect rect = GetRectTransform()->GetRect();
     std::vector<Vector2> points = StrokePoints(rect);
     if (limitLength) points = TruncatePolylineByLength(points, std::max(1.0f, desiredLengthPx));
     if (points.size() < 2) return;
 
-    const Color32 colour(color());
+    const Color32 colour(GetColor());
     const PixelSnapper snapper = PixelSnapper::For(*this, pixelSnap);
     AddStrokePolyline(builder, points, colour, snapper);
     if (headAtEnd) AddChevron(builder, points[points.size() - 2], points.back(), colour, snapper);
@@ -118,7 +118,7 @@ void CornerArrowUI::AddSimpleSegmentQuad(MeshBuilder& builder, Vector2 a, Vector
                                          const PixelSnapper& snapper) const {
     if ((b - a).SqrMagnitude() < 1e-8f) return;
     Vector2 n = HandDrawnMesh::LeftNormal(b - a).Normalized() * (strokeWidth / 2);
-    const auto first = static_cast<uint32_t>(builder.vertexCount());
+    const auto first = static_cast<uint32_t>(builder.VertexCount());
     for (Vector2 corner : {a + n, a - n, b + n, b - n}) builder.AddVert(snapper.Snap(corner), color, {});
     builder.AddTriangle(first, first + 1, first + 2);
     builder.AddTriangle(first + 1, first + 3, first + 2);

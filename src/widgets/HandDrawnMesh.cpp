@@ -19,8 +19,8 @@ Vector2 PixelSnapper::Snap(Vector2 point) const {
 
 PixelSnapper PixelSnapper::For(const Graphic& graphic, bool enabled) {
     float scale = 1;
-    if (Canvas* canvas = graphic.canvas()) {
-        float rootScale = canvas->rootCanvas()->scaleFactor();
+    if (Canvas* canvas = graphic.GetCanvas()) {
+        float rootScale = canvas->RootCanvas()->ScaleFactor();
         if (rootScale > 0) scale = rootScale;
     }
     return {enabled, scale};
@@ -70,7 +70,7 @@ void HandDrawnMesh::AddStrokeStrip(MeshBuilder& builder, const std::vector<Vecto
                                    const std::vector<Vector2>& offsets, Color32 color,
                                    const PixelSnapper& snapper, bool closed) {
     if (points.size() < 2) return;
-    const auto first = static_cast<uint32_t>(builder.vertexCount());
+    const auto first = static_cast<uint32_t>(builder.VertexCount());
     for (size_t i = 0; i < points.size(); ++i) {
         Vector2 centre = snapper.Snap(points[i]);
         builder.AddVert(centre + offsets[i], color, {});
@@ -99,7 +99,7 @@ void HandDrawnMesh::AddPolyline(MeshBuilder& builder, const std::vector<Vector2>
 
 void HandDrawnMesh::AddDisc(MeshBuilder& builder, Vector2 centre, float radius, Color32 color, int segments) {
     segments = std::max(8, segments);
-    const auto first = static_cast<uint32_t>(builder.vertexCount());
+    const auto first = static_cast<uint32_t>(builder.VertexCount());
     builder.AddVert(centre, color, {});
     for (int k = 0; k < segments; ++k) {
         const float angle =

@@ -28,7 +28,7 @@ void IrregularSquareBase::OnEnable() {
 void IrregularSquareBase::Update() {
     if (!continuousRotation) return;
     if (pingPongDuration <= 0.0001f) pingPongDuration = 0.1f;
-    float t = static_cast<float>((Time::realtimeSinceStartup() + _phaseOffset) / (pingPongDuration * 0.5f));
+    float t = static_cast<float>((Time::RealtimeSinceStartup() + _phaseOffset) / (pingPongDuration * 0.5f));
     t -= 2 * std::floor(t / 2);
     float p = 1 - std::abs(std::min(t, 2.0f) - 1);
     SetTilt(SmallerZ() + (LargerZ() - SmallerZ()) * Mathf::Clamp01(p));
@@ -38,13 +38,13 @@ float IrregularSquareBase::SmallerZ() const { return std::min(minZ, maxZ); }
 float IrregularSquareBase::LargerZ() const { return std::max(minZ, maxZ); }
 
 void IrregularSquareBase::SetTilt(float degrees) {
-    Vector3 euler = transform()->localEulerAngles();
-    transform()->set_localEulerAngles({euler.x, euler.y, degrees});
+    Vector3 euler = GetTransform()->LocalEulerAngles();
+    GetTransform()->SetLocalEulerAngles({euler.x, euler.y, degrees});
 }
 
 Rect IrregularSquareBase::ShapeRect() const {
     // The engine's canvases have no pixel-perfect mode, so the pixel-adjusted rectangle is the rectangle.
-    Vector2 size = rectTransform()->rect().Size();
+    Vector2 size = GetRectTransform()->GetRect().Size();
     return centered ? Rect(-size / 2, size) : Rect(Vector2::zero, size);
 }
 

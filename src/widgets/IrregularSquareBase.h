@@ -37,8 +37,8 @@ public:
     // Sways the tilt between minZ and maxZ when continuousRotation is on.
     void Update() override;
 
-    float phaseOffset() const { return _phaseOffset; }
-    bool didInitialAngle() const { return _didInitialAngle; }
+    float PhaseOffset() const { return _phaseOffset; }
+    bool DidInitialAngle() const { return _didInitialAngle; }
 
 protected:
     // The shape's outline for the current rectangle: jittered corners with the curved side sampled in

@@ -5,7 +5,7 @@
 
 using namespace eng;
 
-void IrregularSquareUI::set_sprite(std::shared_ptr<Sprite> value) {
+void IrregularSquareUI::SetSprite(std::shared_ptr<Sprite> value) {
     if (value == m_Sprite) return;
     m_Sprite = std::move(value);
     SetVerticesDirty();
@@ -14,13 +14,13 @@ void IrregularSquareUI::set_sprite(std::shared_ptr<Sprite> value) {
 void IrregularSquareUI::OnPopulateMesh(MeshBuilder& builder) {
     const std::vector<Vector2> outline = BuildOutline();
     const Rect shape = ShapeRect();
-    const Color32 colour(color());
+    const Color32 colour(GetColor());
 
     Vector2 centre;
     for (Vector2 point : outline) centre += point;
     centre /= static_cast<float>(outline.size());
 
-    const auto first = static_cast<uint32_t>(builder.vertexCount());
+    const auto first = static_cast<uint32_t>(builder.VertexCount());
     builder.AddVert(centre, colour, UvOf(centre, shape));
     for (Vector2 point : outline) builder.AddVert(point, colour, UvOf(point, shape));
     const auto n = static_cast<uint32_t>(outline.size());

@@ -9,12 +9,12 @@
 
 class IrregularSquareUI : public IrregularSquareBase {
 public:
-    std::shared_ptr<eng::Sprite> sprite() const { return m_Sprite; }
+    std::shared_ptr<eng::Sprite> GetSprite() const { return m_Sprite; }
     // A different picture marks the mesh for rebuilding.
-    void set_sprite(std::shared_ptr<eng::Sprite> value);
+    void SetSprite(std::shared_ptr<eng::Sprite> value);
 
     // The picture's texture; null (the plain white texture) without one.
-    std::shared_ptr<eng::Texture2D> mainTexture() const override {
+    std::shared_ptr<eng::Texture2D> MainTexture() const override {
         return m_Sprite ? m_Sprite->texture : nullptr;
     }
 

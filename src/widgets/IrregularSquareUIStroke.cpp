@@ -8,7 +8,7 @@ using namespace eng;
 void IrregularSquareUIStroke::OnPopulateMesh(MeshBuilder& builder) {
     const std::vector<Vector2> outline = BuildOutline();
     if (outline.size() < 2) return;
-    HandDrawnMesh::AddStrokeStrip(builder, outline, JointOffsets(outline), Color32(color()),
+    HandDrawnMesh::AddStrokeStrip(builder, outline, JointOffsets(outline), Color32(GetColor()),
                                   PixelSnapper::For(*this, pixelSnap), closeShape);
 }
 

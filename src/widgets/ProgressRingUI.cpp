@@ -15,7 +15,7 @@ namespace {
 void AddArc(MeshBuilder& builder, Vector2 centre, float inner, float outer, float turns, int segments,
             Color32 colour) {
     const int steps = std::max(1, static_cast<int>(std::ceil(segments * turns)));
-    const auto first = static_cast<uint32_t>(builder.vertexCount());
+    const auto first = static_cast<uint32_t>(builder.VertexCount());
     for (int k = 0; k <= steps; ++k) {
         const float angle =
             2 * std::numbers::pi_v<float> * turns * static_cast<float>(k) / static_cast<float>(steps);
@@ -32,7 +32,7 @@ void AddArc(MeshBuilder& builder, Vector2 centre, float inner, float outer, floa
 
 }  // namespace
 
-void ProgressRingUI::set_fraction(float value) {
+void ProgressRingUI::SetFraction(float value) {
     value = std::clamp(value, 0.0f, 1.0f);
     // A step of a thousandth of a turn is below a pixel on any ring this app draws.
     if (std::abs(value - _fraction) < 0.001f) return;
@@ -41,10 +41,10 @@ void ProgressRingUI::set_fraction(float value) {
 }
 
 void ProgressRingUI::OnPopulateMesh(MeshBuilder& builder) {
-    const Rect area = rectTransform()->rect();
+    const Rect area = GetRectTransform()->GetRect();
     const float outer = std::min(area.width, area.height) / 2;
     if (outer <= 0) return;
     const float inner = outer * (1 - 2 * std::clamp(thickness, 0.0f, 0.5f));
     AddArc(builder, area.Center(), inner, outer, 1, segments, Color32(trackColor));
-    if (_fraction > 0) AddArc(builder, area.Center(), inner, outer, _fraction, segments, Color32(color()));
+    if (_fraction > 0) AddArc(builder, area.Center(), inner, outer, _fraction, segments, Color32(GetColor()));
 }

@@ -12,9 +12,9 @@ public:
     float thickness = 0.22f;
     int segments = 64;
 
-    float fraction() const { return _fraction; }
+    float Fraction() const { return _fraction; }
     // Clamped to 0..1; the mesh is rebuilt only when the drawn ring changes by a visible step.
-    void set_fraction(float value);
+    void SetFraction(float value);
 
 protected:
     void OnPopulateMesh(eng::MeshBuilder& builder) override;

@@ -21,11 +21,11 @@ Vector2 OnMoon(Vector2 offset) { return MOON_CENTRE + offset; }
 }  // namespace
 
 SleepingMoonUI::Frame SleepingMoonUI::FrameOf() const {
-    const Rect area = rectTransform()->rect();
+    const Rect area = GetRectTransform()->GetRect();
     return {area.Center(), std::min(area.width, area.height) / 2};
 }
 
-Color32 SleepingMoonUI::Tinted(Color part) const { return Color32(part * color()); }
+Color32 SleepingMoonUI::Tinted(Color part) const { return Color32(part * GetColor()); }
 
 void SleepingMoonUI::OnPopulateMesh(MeshBuilder& builder) {
     const Frame frame = FrameOf();

@@ -74,14 +74,14 @@ protected:
         eng::SceneManager::RegisterScene(scenes::TRANSLATIONS, BuildTranslationsScene);
         eng::SceneManager::RegisterScene(scenes::CONTENT_SYNC, BuildContentSyncScene);
         eng::SceneManager::RegisterScene(scenes::MAIN, [](eng::Scene&) {});
-        const double start = eng::Time::realtimeSinceStartup();
+        const double start = eng::Time::RealtimeSinceStartup();
         engine.LoadScene(scenes::BOOT, BuildBootScene);
         auto mainShown = [] {
             eng::Scene* scene = eng::SceneManager::GetActiveScene();
-            return scene && scene->name() == scenes::MAIN;
+            return scene && scene->Name() == scenes::MAIN;
         };
         if (!engine.RunUntilReal(mainShown, 60)) return -1;
-        return eng::Time::realtimeSinceStartup() - start;
+        return eng::Time::RealtimeSinceStartup() - start;
     }
 
     testing_support::NginxServer server;

@@ -23,18 +23,18 @@ TEST(UiGallery, TheButtonCountsClicksAndTheDropDownPicksAColour) {
     engine.RunFrames(1);
 
     input.TapObject(FindObjectByName("GalleryButton"));
-    EXPECT_EQ(FindObjectByName("ClickStatus")->GetComponent<Text>()->text(), "Clicked 1 time");
+    EXPECT_EQ(FindObjectByName("ClickStatus")->GetComponent<Text>()->GetText(), "Clicked 1 time");
 
     auto* dropdown = FindObjectByName("ColourDropdown")->GetComponent<Dropdown>();
-    EXPECT_EQ(dropdown->captionText->text(), "Red");
-    input.TapObject(dropdown->gameObject());
+    EXPECT_EQ(dropdown->captionText->GetText(), "Red");
+    input.TapObject(dropdown->GameObject());
     ASSERT_TRUE(dropdown->IsExpanded());
     SceneObject* blue = FindObjectByName("Item 2: Blue");
     ASSERT_NE(blue, nullptr);
     input.TapObject(blue);
     EXPECT_FALSE(dropdown->IsExpanded());
-    EXPECT_EQ(dropdown->value(), 2);
-    EXPECT_EQ(dropdown->captionText->text(), "Blue");
+    EXPECT_EQ(dropdown->GetValue(), 2);
+    EXPECT_EQ(dropdown->captionText->GetText(), "Blue");
     EXPECT_TRUE(engine.log().Contains("[UiGallery] Colour 2 picked"));
 }
 
@@ -47,7 +47,7 @@ TEST(UiGallery, FastPathsDrawItLikeTriangles) {
     if (!display) GTEST_SKIP() << "no off-screen display: " << error;
     engine.LoadScene("UiGallery", BuildUiGalleryScene);
     engine.RunFrames(2);
-    plat::SdlRenderer& renderer = display->renderer();
+    plat::SdlRenderer& renderer = display->GetRenderer();
     display->DrawFrame();
     auto fast = renderer.Capture();
     renderer.SetFastPaths(false);

@@ -21,7 +21,7 @@ TEST_F(AddChannelHooksTest, StickyTileIsPinnedInParentModeAndTheListMakesRoomFor
     StartCatalogue();
     ParentAdminModeService* mode = StartParentMode();
     StartList();
-    SceneObject* scrollObject = list->gameObject();
+    SceneObject* scrollObject = list->GameObject();
     float rowsTopBefore = list->RowTop(0);
 
     mode->Enter();
@@ -33,14 +33,14 @@ TEST_F(AddChannelHooksTest, StickyTileIsPinnedInParentModeAndTheListMakesRoomFor
     engine.RunFrames(1);
 
     ASSERT_TRUE(sticky->Sticky());
-    EXPECT_EQ(sticky->Sticky()->parent(), viewport);
-    EXPECT_TRUE(sticky->Sticky()->gameObject()->activeSelf());
-    EXPECT_FLOAT_EQ(sticky->Sticky()->anchoredPosition().y, -16);
-    EXPECT_FLOAT_EQ(sticky->Sticky()->rect().height, 160);
+    EXPECT_EQ(sticky->Sticky()->Parent(), viewport);
+    EXPECT_TRUE(sticky->Sticky()->GameObject()->ActiveSelf());
+    EXPECT_FLOAT_EQ(sticky->Sticky()->AnchoredPosition().y, -16);
+    EXPECT_FLOAT_EQ(sticky->Sticky()->GetRect().height, 160);
     // In parent mode the band goes and the list's own add tile comes; the pinned tile adds 176 on top.
     float parentRowsTop = 16 + 176 + 160 + 8;
     EXPECT_FLOAT_EQ(list->RowTop(0), parentRowsTop);
-    EXPECT_FLOAT_EQ(list->stickyHeaderRoot->anchoredPosition().y, -176)
+    EXPECT_FLOAT_EQ(list->stickyHeaderRoot->AnchoredPosition().y, -176)
         << "the category header sits below the tile";
 
     mode->Exit();
@@ -64,7 +64,7 @@ TEST_F(AddChannelHooksTest, AddButtonShowsTheFormCanvasOrWarnsWithoutAnOrchestra
     auto* orchestrator = SceneObject::Create("ParentUi")->AddComponent<ParentAdminUiOrchestrator>();
     orchestrator->canvasChannelForm = formCanvas;
     hook->OnAddClicked();
-    EXPECT_TRUE(formCanvas->activeSelf());
+    EXPECT_TRUE(formCanvas->ActiveSelf());
     EXPECT_TRUE(engine.log().Contains("[AddChannelButtonHook] + clicked"));
     EXPECT_TRUE(
         engine.log().Contains("[AddChannelButtonHook] Formulaire de chaîne introuvable dans la scène."));
@@ -80,22 +80,22 @@ TEST_F(AddChannelHooksTest, AddButtonFindsTheFormEvenInactiveAndStartsANewChanne
                           Case{"scene", "[AddChannelButtonHook] Résolu via la recherche dans les scènes."}}) {
         engine.log().Clear();
         SceneObject* holder = SceneObject::Create(std::string("FormHolder-") + c.where);
-        SceneObject* formObject = SceneObject::Create("Form", holder->transform());
+        SceneObject* formObject = SceneObject::Create("Form", holder->GetTransform());
         formObject->SetActive(false);
         auto* form = formObject->AddComponent<RecordingChannelForm>();
         Ref<SceneObject> ui;
         if (std::string(c.where) == "canvas") {
             auto* orchestrator = SceneObject::Create("ParentUi")->AddComponent<ParentAdminUiOrchestrator>();
             orchestrator->canvasChannelForm = holder;
-            ui = orchestrator->gameObject();
+            ui = orchestrator->GameObject();
         }
-        if (std::string(c.where) == "tag") holder->set_tag("ChannelForm");
+        if (std::string(c.where) == "tag") holder->SetTag("ChannelForm");
         auto* hook = SceneObject::Create("AddButton")->AddComponent<AddChannelButtonHook>();
         hook->verbose = true;
         hook->OnAddClicked();
         EXPECT_EQ(form->calls, (std::vector<std::string>{"new"})) << c.where;
         EXPECT_TRUE(engine.log().Contains(c.logLine)) << c.where;
-        DestroyImmediate(hook->gameObject());
+        DestroyImmediate(hook->GameObject());
         DestroyImmediate(holder);
         if (ui) DestroyImmediate(ui.Get());
     }

@@ -24,7 +24,8 @@ protected:
             auto* routerObject = eng::SceneObject::Create("Router");
             router = routerObject->AddComponent<ChannelWebViewRouter>();
             router->pollNavigationState = false;
-            eng::SceneObject::Create("WebView", routerObject->transform())->AddComponent<plat::WebView3D>();
+            eng::SceneObject::Create("WebView", routerObject->GetTransform())
+                ->AddComponent<plat::WebView3D>();
             bridge = eng::SceneObject::Create("Bridge")->AddComponent<ChannelClickBridge>();
             bridge->router = router;
         });

@@ -33,7 +33,7 @@ void WriteList(const testing_support::TempDir& folder, const std::string& file,
 
 RectTransform* StretchedRect(const char* name, Transform* parent) {
     auto* rect =
-        static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>(name, parent)->transform());
+        static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>(name, parent)->GetTransform());
     rect->Stretch();
     return rect;
 }
@@ -112,7 +112,7 @@ NotificationManager* ChannelListFixture::StartToasts() {
     SceneObject* object = SceneObject::Create("Notifications");
     object->SetActive(false);
     auto* manager = object->AddComponent<NotificationManager>();
-    manager->templates = CreateDefaultNotificationTemplates(object->transform());
+    manager->templates = CreateDefaultNotificationTemplates(object->GetTransform());
     manager->maxStack = 1;
     object->SetActive(true);
     return manager;
@@ -123,25 +123,25 @@ ChannelListView* ChannelListFixture::StartList(const std::function<void(ChannelL
     canvasObject->AddComponent<Canvas>()->FitToScreen();
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
 
-    SceneObject* root = SceneObject::CreateWith<RectTransform>("ChannelList", canvasObject->transform());
-    static_cast<RectTransform*>(root->transform())->Stretch();
+    SceneObject* root = SceneObject::CreateWith<RectTransform>("ChannelList", canvasObject->GetTransform());
+    static_cast<RectTransform*>(root->GetTransform())->Stretch();
     root->SetActive(false);
     auto* scroll = root->AddComponent<ScrollView>();
     scroll->horizontal = false;
     scroll->movementType = ScrollView::MovementType::Clamped;
     scroll->inertia = false;
-    viewport = StretchedRect("Viewport", root->transform());
-    viewport->gameObject()->AddComponent<Image>()->set_color({0.99f, 0.96f, 0.90f, 1});
-    viewport->gameObject()->AddComponent<RectMask>();
-    auto* content =
-        static_cast<RectTransform*>(SceneObject::CreateWith<RectTransform>("Content", viewport)->transform());
+    viewport = StretchedRect("Viewport", root->GetTransform());
+    viewport->GameObject()->AddComponent<Image>()->SetColor({0.99f, 0.96f, 0.90f, 1});
+    viewport->GameObject()->AddComponent<RectMask>();
+    auto* content = static_cast<RectTransform*>(
+        SceneObject::CreateWith<RectTransform>("Content", viewport)->GetTransform());
     content->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     scroll->viewport = viewport;
     scroll->content = content;
 
     list = root->AddComponent<ChannelListView>();
-    SceneObject* templates = SceneObject::CreateWith<RectTransform>("Templates", root->transform());
-    ApplyDefaultChannelListTemplates(*list, templates->transform());
+    SceneObject* templates = SceneObject::CreateWith<RectTransform>("Templates", root->GetTransform());
+    ApplyDefaultChannelListTemplates(*list, templates->GetTransform());
     if (configure) configure(*list);
     root->SetActive(true);
     // Its start routine finds the ready catalogue, waits one frame and rebuilds.
@@ -161,7 +161,7 @@ size_t ChannelListFixture::RowObjectCount() const { return FindObjectsOfType<Cha
 
 void ChannelListFixture::ScrollTo(float offset) {
     RectTransform* content = list->content.Get();
-    content->set_anchoredPosition({content->anchoredPosition().x, offset});
+    content->SetAnchoredPosition({content->AnchoredPosition().x, offset});
     engine.RunFrames(1);
 }
 

@@ -21,7 +21,7 @@ protected:
     ChannelListItem* MakeRow(bool withDimGroup = false) {
         ChannelListItem* row = Instantiate(*CreateDefaultChannelRowTemplate(nullptr));
         if (!withDimGroup) row->dimGroup = nullptr;
-        row->gameObject()->SetActive(true);
+        row->GameObject()->SetActive(true);
         return row;
     }
     float RootAlpha(const ChannelListItem& row) const { return row.GetComponent<CanvasGroup>()->alpha; }
@@ -52,20 +52,20 @@ TEST_F(ChannelListItemTest, HeartSendsRanksAndMakesABaseChannelAUserChannel) {
     ChannelListItem* row = MakeRow();
 
     row->Bind(CatalogueChannel("fav"), {});
-    EXPECT_TRUE(row->heartToggle->isOn());
-    row->heartToggle->set_isOn(false);
+    EXPECT_TRUE(row->heartToggle->IsOn());
+    row->heartToggle->SetIsOn(false);
     EXPECT_EQ(CatalogueChannel("fav")->userPref, 1);
-    row->heartToggle->set_isOn(true);
+    row->heartToggle->SetIsOn(true);
     EXPECT_EQ(CatalogueChannel("fav")->userPref, 3);
 
     row->Bind(CatalogueChannel("base"), {});
-    EXPECT_FALSE(row->heartToggle->isOn());
-    EXPECT_TRUE(row->hideButton->gameObject()->activeSelf());
-    EXPECT_FALSE(row->deleteButton->gameObject()->activeSelf());
-    row->heartToggle->set_isOn(true);
+    EXPECT_FALSE(row->heartToggle->IsOn());
+    EXPECT_TRUE(row->hideButton->GameObject()->ActiveSelf());
+    EXPECT_FALSE(row->deleteButton->GameObject()->ActiveSelf());
+    row->heartToggle->SetIsOn(true);
     row->Bind(CatalogueChannel("base"), {});
-    EXPECT_FALSE(row->hideButton->gameObject()->activeSelf());
-    EXPECT_TRUE(row->deleteButton->gameObject()->activeSelf());
+    EXPECT_FALSE(row->hideButton->GameObject()->ActiveSelf());
+    EXPECT_TRUE(row->deleteButton->GameObject()->ActiveSelf());
 }
 
 TEST_F(ChannelListItemTest, HiddenChannelIsMarkedAndDimmedAndParentModeDimsTheWholeRow) {
@@ -76,25 +76,25 @@ TEST_F(ChannelListItemTest, HiddenChannelIsMarkedAndDimmedAndParentModeDimsTheWh
     ChannelListItem* plain = MakeRow();
 
     dimmed->Bind(CatalogueChannel("h"), {});
-    EXPECT_TRUE(dimmed->unhideButton->gameObject()->activeSelf());
-    EXPECT_FALSE(dimmed->hideButton->gameObject()->activeSelf());
-    EXPECT_TRUE(dimmed->hiddenMark->enabled());
+    EXPECT_TRUE(dimmed->unhideButton->GameObject()->ActiveSelf());
+    EXPECT_FALSE(dimmed->hideButton->GameObject()->ActiveSelf());
+    EXPECT_TRUE(dimmed->hiddenMark->Enabled());
     EXPECT_FLOAT_EQ(dimmed->dimGroup->alpha, 0.35f);
 
     plain->Bind(CatalogueChannel("h"), {});
     mode->Enter();
     EXPECT_FLOAT_EQ(RootAlpha(*plain), 0.55f);
-    EXPECT_TRUE(plain->adminButtonsRoot->activeSelf());
-    EXPECT_FALSE(plain->mainButton->interactable());
+    EXPECT_TRUE(plain->adminButtonsRoot->ActiveSelf());
+    EXPECT_FALSE(plain->mainButton->Interactable());
     EXPECT_FALSE(plain->title->raycastTarget || plain->mainButton->GetComponent<Image>()->raycastTarget);
     mode->Exit();
     EXPECT_FLOAT_EQ(RootAlpha(*plain), 1);
-    EXPECT_TRUE(plain->mainButton->interactable());
+    EXPECT_TRUE(plain->mainButton->Interactable());
 
     plain->Unbind();
     EXPECT_FALSE(plain->Data());
-    EXPECT_FALSE(plain->hiddenMark->enabled());
-    EXPECT_FALSE(plain->adminButtonsRoot->activeSelf());
+    EXPECT_FALSE(plain->hiddenMark->Enabled());
+    EXPECT_FALSE(plain->adminButtonsRoot->ActiveSelf());
 }
 
 TEST_F(ChannelListItemTest, ThumbnailLoadsThroughTheCatalogueAndALatePictureIsDropped) {
@@ -107,16 +107,16 @@ TEST_F(ChannelListItemTest, ThumbnailLoadsThroughTheCatalogueAndALatePictureIsDr
 
     row->Bind(CatalogueChannel("p"), {});
     EXPECT_FLOAT_EQ(row->aspectFitter->aspectRatio, 4.0f / 3);
-    EXPECT_TRUE(row->loadingIndicator->activeSelf());
-    ASSERT_TRUE(engine.RunUntilReal([&] { return !row->loadingIndicator->activeSelf(); }));
-    ASSERT_TRUE(row->thumbnail->texture());
-    EXPECT_EQ(row->thumbnail->texture()->GetPixel(0, 0).r, 229);
+    EXPECT_TRUE(row->loadingIndicator->ActiveSelf());
+    ASSERT_TRUE(engine.RunUntilReal([&] { return !row->loadingIndicator->ActiveSelf(); }));
+    ASSERT_TRUE(row->thumbnail->GetTexture());
+    EXPECT_EQ(row->thumbnail->GetTexture()->GetPixel(0, 0).r, 229);
 
     // Rebound at once to a channel without a picture: the first load's picture must not come back.
     row->Bind(CatalogueChannel("p"), {});
     row->Bind(CatalogueChannel("none"), {});
     engine.RunFrames(30);
-    EXPECT_EQ(row->thumbnail->texture(), row->errorTexture);
+    EXPECT_EQ(row->thumbnail->GetTexture(), row->errorTexture);
 }
 
 TEST_F(ChannelListItemTest, ARowBoundWhileHiddenLoadsItsPictureWhenShown) {
@@ -126,21 +126,21 @@ TEST_F(ChannelListItemTest, ARowBoundWhileHiddenLoadsItsPictureWhenShown) {
     StartCatalogue();
     SceneObject* screen = SceneObject::CreateWith<RectTransform>("Screen");
     ChannelListItem* row = MakeRow();
-    row->transform()->SetParent(screen->transform(), false);
+    row->GetTransform()->SetParent(screen->GetTransform(), false);
 
     // Bound behind another screen (the list rebuilt while the form shows), and hidden again mid-load.
     screen->SetActive(false);
     row->Bind(CatalogueChannel("p"), {});
     engine.RunFrames(30);
-    EXPECT_TRUE(row->loadingIndicator->activeSelf());
+    EXPECT_TRUE(row->loadingIndicator->ActiveSelf());
     screen->SetActive(true);
     engine.RunFrames(1);
     screen->SetActive(false);
     engine.RunFrames(30);
     screen->SetActive(true);
-    ASSERT_TRUE(engine.RunUntilReal([&] { return !row->loadingIndicator->activeSelf(); }));
-    ASSERT_TRUE(row->thumbnail->texture());
-    EXPECT_EQ(row->thumbnail->texture()->GetPixel(0, 0).g, 204);
+    ASSERT_TRUE(engine.RunUntilReal([&] { return !row->loadingIndicator->ActiveSelf(); }));
+    ASSERT_TRUE(row->thumbnail->GetTexture());
+    EXPECT_EQ(row->thumbnail->GetTexture()->GetPixel(0, 0).g, 204);
 }
 
 }  // namespace

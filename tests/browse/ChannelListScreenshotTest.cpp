@@ -34,7 +34,7 @@ protected:
     std::shared_ptr<Texture2D> Save(const std::string& file) {
         std::string error;
         EXPECT_TRUE(display->SaveScreenshot(std::string(TAVOLIN_BINARY_DIR) + "/" + file, &error)) << error;
-        return display->renderer().Capture();
+        return display->GetRenderer().Capture();
     }
 
     std::unique_ptr<plat::SdlDisplay> display;
@@ -50,7 +50,7 @@ TEST_F(ChannelListScreenshotTest, ChildAndParentModes) {
     StartList();
     ASSERT_TRUE(engine.RunUntilReal([this] {
         for (const auto& [index, row] : list->VisibleItems())
-            if (row->loadingIndicator->activeSelf()) return false;
+            if (row->loadingIndicator->ActiveSelf()) return false;
         return true;
     }));
     engine.RunFrames(2);
@@ -58,7 +58,7 @@ TEST_F(ChannelListScreenshotTest, ChildAndParentModes) {
     auto child = Save("browse_channel_list_child.png");
     // The first row's thumbnail (orange, the favourite) lies under its frame.
     ChannelListItem* first = list->VisibleItems().begin()->second.Get();
-    Rect frame = static_cast<RectTransform*>(first->thumbnail->transform())->WorldRect();
+    Rect frame = static_cast<RectTransform*>(first->thumbnail->GetTransform())->WorldRect();
     Rgba8 inside =
         child->GetPixel(static_cast<int>(frame.x + 6), 720 - static_cast<int>(frame.y + frame.height / 2));
     EXPECT_GT(inside.r, inside.b + 60);
@@ -75,7 +75,7 @@ TEST_F(ChannelListScreenshotTest, ChildAndParentModes) {
     for (const auto& [index, header] : list->VisibleHeaders()) {
         const std::string& category = list->Rows()[index].category;
         SCOPED_TRACE(category);
-        Rect area = static_cast<RectTransform*>(header->transform()->Find("Bar/Chevron"))->WorldRect();
+        Rect area = static_cast<RectTransform*>(header->GetTransform()->Find("Bar/Chevron"))->WorldRect();
         if (area.y < 0) continue;  // below the screen
         Vector2 tip = category == "Dessins animés" ? Vector2{0, -1} : Vector2{1, 0};
         EXPECT_TRUE(inkAt(area, tip));
@@ -87,7 +87,7 @@ TEST_F(ChannelListScreenshotTest, ChildAndParentModes) {
     mode->Enter();
     engine.RunUntilReal([this] {
         for (const auto& [index, row] : list->VisibleItems())
-            if (row->loadingIndicator->activeSelf()) return false;
+            if (row->loadingIndicator->ActiveSelf()) return false;
         return true;
     });
     engine.RunFrames(2);

@@ -26,7 +26,7 @@ protected:
     std::string HeaderText(int rowIndex) const {
         auto found = list->VisibleHeaders().find(rowIndex);
         if (found == list->VisibleHeaders().end() || !found->second) return "<none>";
-        return found->second->GetComponentInChildren<Text>(true)->text();
+        return found->second->GetComponentInChildren<Text>(true)->GetText();
     }
     // Scrolls the header into view and taps it.
     void TapHeader(const std::string& category) {
@@ -37,7 +37,7 @@ protected:
             ScrollTo(std::max(0.0f, list->RowTop(index) - 300));
             ASSERT_TRUE(list->VisibleHeaders().contains(index));
             input.TapObject(
-                list->VisibleHeaders().at(index)->GetComponentInChildren<Button>(true)->gameObject());
+                list->VisibleHeaders().at(index)->GetComponentInChildren<Button>(true)->GameObject());
             return;
         }
         ADD_FAILURE() << "no header " << category;
@@ -47,7 +47,7 @@ protected:
         auto shown = toasts.ActiveToasts();
         if (shown.empty()) return {"<no toast>"};
         auto* binder = shown.front()->GetComponent<NotificationViewBinder>();
-        return {shown.front()->name(), binder->titleText->text(), binder->messageText->text()};
+        return {shown.front()->Name(), binder->titleText->GetText(), binder->messageText->GetText()};
     }
 };
 
@@ -62,7 +62,7 @@ TEST_F(ChannelListViewTest, GroupsSortByRankThenNameWithOneCategoryOpenAtATime) 
     // "(Sans catégorie)" sorts first, so it is the one open at first display.
     EXPECT_EQ(RowLabels(), (Strings{"[(Sans catégorie)]", "Sans rien", "[dessins]", "[Dessins]", "[Zoo]"}));
     EXPECT_EQ(HeaderText(2), "dessins");
-    EXPECT_EQ(VisibleRowOf("n1")->title->text(), "Sans rien");
+    EXPECT_EQ(VisibleRowOf("n1")->title->GetText(), "Sans rien");
 
     // The open flags ignore case: both spellings open together, the first category closes.
     TapHeader("Dessins");
@@ -93,10 +93,15 @@ TEST_F(ChannelListViewTest, HeadersCountTheirChannelsAndTurnTheirChevronWhenOpen
         return nullptr;
     };
     auto count = [&](const std::string& category) {
-        return header(category)->transform()->Find("Bar/Count")->gameObject()->GetComponent<Text>()->text();
+        return header(category)
+            ->GetTransform()
+            ->Find("Bar/Count")
+            ->GameObject()
+            ->GetComponent<Text>()
+            ->GetText();
     };
     auto turn = [&](const std::string& category) {
-        return header(category)->transform()->Find("Bar/Chevron")->localEulerAngles().z;
+        return header(category)->GetTransform()->Find("Bar/Chevron")->LocalEulerAngles().z;
     };
     EXPECT_EQ(count("Animaux"), "2 chaînes");
     EXPECT_EQ(count("Musique"), "6 chaînes");
@@ -110,9 +115,9 @@ TEST_F(ChannelListViewTest, HeadersCountTheirChannelsAndTurnTheirChevronWhenOpen
     EXPECT_NEAR(turn("Animaux"), 0, 0.01);
     EXPECT_NEAR(std::fmod(turn("Musique") + 360, 360), 270, 0.01);
     ScrollTo(300);
-    SceneObject* sticky = list->stickyHeaderRoot->gameObject();
-    ASSERT_TRUE(sticky->activeSelf());
-    EXPECT_EQ(sticky->transform()->Find("Bar/Count")->gameObject()->GetComponent<Text>()->text(),
+    SceneObject* sticky = list->stickyHeaderRoot->GameObject();
+    ASSERT_TRUE(sticky->ActiveSelf());
+    EXPECT_EQ(sticky->GetTransform()->Find("Bar/Count")->GameObject()->GetComponent<Text>()->GetText(),
               "6 chaînes");
 }
 
@@ -205,9 +210,9 @@ TEST_F(ChannelListViewTest, LongListReusesAFewPooledRowsAndKeepsTheStickyHeaderR
 
     // Paddings, band (180 + 8), one header, sixty rows and the gaps between rows.
     float expectedHeight = 16 + 188 + 64 + 60 * 140 + 60 * 8 + 16;
-    EXPECT_FLOAT_EQ(list->content->rect().height, expectedHeight);
+    EXPECT_FLOAT_EQ(list->content->GetRect().height, expectedHeight);
     RectTransform* sticky = list->stickyHeaderRoot.Get();
-    EXPECT_FALSE(sticky->gameObject()->activeSelf()) << "hidden while the band is in view";
+    EXPECT_FALSE(sticky->GameObject()->ActiveSelf()) << "hidden while the band is in view";
 
     size_t mostRows = 0;
     for (float offset = 0; offset <= expectedHeight - 720; offset += 97) {
@@ -216,24 +221,24 @@ TEST_F(ChannelListViewTest, LongListReusesAFewPooledRowsAndKeepsTheStickyHeaderR
         for (const auto& [index, view] : list->VisibleItems()) {
             const auto& row = list->Rows()[index];
             ASSERT_EQ(view->Data(), row.item) << "row " << index << " at offset " << offset;
-            auto* rect = static_cast<RectTransform*>(view->transform());
-            EXPECT_FLOAT_EQ(-rect->anchoredPosition().y, list->RowTop(index));
+            auto* rect = static_cast<RectTransform*>(view->GetTransform());
+            EXPECT_FLOAT_EQ(-rect->AnchoredPosition().y, list->RowTop(index));
             float top = list->RowTop(index) - offset;
             EXPECT_TRUE(top <= 720 + 50 && top + 140 >= -50)
                 << "row " << index << " is far from the viewport";
         }
         bool stickyShown = offset >= 16 + 90;
-        ASSERT_EQ(sticky->gameObject()->activeSelf(), stickyShown) << "offset " << offset;
+        ASSERT_EQ(sticky->GameObject()->ActiveSelf(), stickyShown) << "offset " << offset;
     }
     // The viewport holds about six rows; the template is one of the counted objects.
     EXPECT_LE(mostRows, 9u);
     EXPECT_GE(mostRows, 6u);
-    EXPECT_EQ(list->stickyHeaderText->text(), "Dessins");
-    EXPECT_EQ(sticky->parent(), viewport);
-    EXPECT_FLOAT_EQ(sticky->anchoredPosition().y, 0);
+    EXPECT_EQ(list->stickyHeaderText->GetText(), "Dessins");
+    EXPECT_EQ(sticky->Parent(), viewport);
+    EXPECT_FLOAT_EQ(sticky->AnchoredPosition().y, 0);
 
     ScrollTo(expectedHeight - 720);
-    EXPECT_EQ(list->VisibleItems().rbegin()->second->title->text(), "Chaîne 59");
+    EXPECT_EQ(list->VisibleItems().rbegin()->second->title->GetText(), "Chaîne 59");
     EXPECT_LE(RowObjectCount(), mostRows);
 }
 
@@ -245,36 +250,36 @@ TEST_F(ChannelListViewTest, ParentModeListsHiddenChannelsWithAdminButtonsAndTheA
 
     EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "Abeilles"}));
     ChannelListItem* row = VisibleRowOf("a");
-    EXPECT_FALSE(row->adminButtonsRoot->activeSelf());
-    EXPECT_TRUE(row->mainButton->interactable());
+    EXPECT_FALSE(row->adminButtonsRoot->ActiveSelf());
+    EXPECT_TRUE(row->mainButton->Interactable());
     ASSERT_TRUE(list->KidsHeaderInstance());
-    EXPECT_TRUE(list->KidsHeaderInstance()->activeSelf());
+    EXPECT_TRUE(list->KidsHeaderInstance()->ActiveSelf());
     EXPECT_FALSE(list->AddItemInstance());
 
     mode->Enter();
     engine.RunFrames(1);
     EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "Abeilles", "Hiboux"}));
     row = VisibleRowOf("a");
-    EXPECT_TRUE(row->adminButtonsRoot->activeSelf());
-    EXPECT_FALSE(row->mainButton->interactable());
-    EXPECT_TRUE(row->hideButton->gameObject()->activeSelf());
-    EXPECT_TRUE(VisibleRowOf("h")->unhideButton->gameObject()->activeSelf());
-    EXPECT_FALSE(list->KidsHeaderInstance()->activeSelf());
+    EXPECT_TRUE(row->adminButtonsRoot->ActiveSelf());
+    EXPECT_FALSE(row->mainButton->Interactable());
+    EXPECT_TRUE(row->hideButton->GameObject()->ActiveSelf());
+    EXPECT_TRUE(VisibleRowOf("h")->unhideButton->GameObject()->ActiveSelf());
+    EXPECT_FALSE(list->KidsHeaderInstance()->ActiveSelf());
 
     // The add tile takes the room above the rows, ending 8 above the first row.
     ASSERT_TRUE(list->AddItemInstance());
-    EXPECT_TRUE(list->AddItemInstance()->activeSelf());
-    auto* tile = static_cast<RectTransform*>(list->AddItemInstance()->transform());
+    EXPECT_TRUE(list->AddItemInstance()->ActiveSelf());
+    auto* tile = static_cast<RectTransform*>(list->AddItemInstance()->GetTransform());
     float rowsTop = 16 + 160 + 8;
     EXPECT_FLOAT_EQ(list->RowTop(0), rowsTop);
-    EXPECT_FLOAT_EQ(-tile->anchoredPosition().y, rowsTop - 160 - 8);
-    EXPECT_FLOAT_EQ(list->content->rect().height, rowsTop + 64 + 140 + 140 + 2 * 8 + 16);
+    EXPECT_FLOAT_EQ(-tile->AnchoredPosition().y, rowsTop - 160 - 8);
+    EXPECT_FLOAT_EQ(list->content->GetRect().height, rowsTop + 64 + 140 + 140 + 2 * 8 + 16);
 
     mode->Exit();
     engine.RunFrames(1);
     EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "Abeilles"}));
-    EXPECT_FALSE(list->AddItemInstance()->activeSelf());
-    EXPECT_FALSE(VisibleRowOf("a")->adminButtonsRoot->activeSelf());
+    EXPECT_FALSE(list->AddItemInstance()->ActiveSelf());
+    EXPECT_FALSE(VisibleRowOf("a")->adminButtonsRoot->ActiveSelf());
 }
 
 TEST_F(ChannelListViewTest, InParentModeTheStickyHeaderWaitsUntilTheOpenHeaderAndTheAddTileAreScrolledAway) {
@@ -285,17 +290,17 @@ TEST_F(ChannelListViewTest, InParentModeTheStickyHeaderWaitsUntilTheOpenHeaderAn
     StartParentMode()->Enter();
     StartList();
     ASSERT_TRUE(list->AddItemInstance());
-    auto* tile = static_cast<RectTransform*>(list->AddItemInstance()->transform());
-    SceneObject* sticky = list->stickyHeaderRoot->gameObject();
+    auto* tile = static_cast<RectTransform*>(list->AddItemInstance()->GetTransform());
+    SceneObject* sticky = list->stickyHeaderRoot->GameObject();
     const float headerTop = list->RowTop(0);
-    EXPECT_FALSE(sticky->activeSelf()) << "the open header and the add tile are in view";
+    EXPECT_FALSE(sticky->ActiveSelf()) << "the open header and the add tile are in view";
 
     for (float offset : {0.0f, 100.0f, headerTop - 1, headerTop + 1, headerTop + 300, 40.0f}) {
         ScrollTo(offset);
-        const float tileBottom = -tile->anchoredPosition().y + 160;
+        const float tileBottom = -tile->AnchoredPosition().y + 160;
         bool headerScrolledAway = headerTop < offset;
-        EXPECT_EQ(sticky->activeSelf(), headerScrolledAway) << "offset " << offset;
-        if (sticky->activeSelf()) {
+        EXPECT_EQ(sticky->ActiveSelf(), headerScrolledAway) << "offset " << offset;
+        if (sticky->ActiveSelf()) {
             EXPECT_LE(tileBottom, offset) << "the copy lies over the add tile";
         }
     }
@@ -326,23 +331,23 @@ TEST_F(ChannelListViewTest, HideUnhideAndDeleteChangeTheCatalogueAndShowTheirToa
     NotificationManager* toasts = StartToasts();
     StartList();
 
-    input.TapObject(VisibleRowOf("base")->hideButton->gameObject());
+    input.TapObject(VisibleRowOf("base")->hideButton->GameObject());
     EXPECT_FALSE(CatalogueChannel("base")->enabled);
     EXPECT_EQ(LastToast(*toasts), (Strings{"Toast_info", "Chaîne masquée", "“Baleines” n’apparaît plus."}));
     ChannelListItem* hidden = VisibleRowOf("base");
     ASSERT_TRUE(hidden) << "hidden channels stay listed in parent mode";
-    EXPECT_TRUE(hidden->unhideButton->gameObject()->activeSelf());
+    EXPECT_TRUE(hidden->unhideButton->GameObject()->ActiveSelf());
 
     engine.Advance(3);
-    input.TapObject(hidden->unhideButton->gameObject());
+    input.TapObject(hidden->unhideButton->GameObject());
     EXPECT_TRUE(CatalogueChannel("base")->enabled);
     EXPECT_EQ(LastToast(*toasts),
               (Strings{"Toast_info", "Chaîne ré-affichée", "“Baleines” est à nouveau visible."}));
 
     engine.Advance(3);
     ChannelListItem* mine = VisibleRowOf("mine");
-    ASSERT_TRUE(mine->deleteButton->gameObject()->activeSelf());
-    input.TapObject(mine->deleteButton->gameObject());
+    ASSERT_TRUE(mine->deleteButton->GameObject()->ActiveSelf());
+    input.TapObject(mine->deleteButton->GameObject());
     EXPECT_FALSE(CatalogueChannel("mine"));
     EXPECT_FALSE(VisibleRowOf("mine"));
     EXPECT_EQ(LastToast(*toasts), (Strings{"Toast_success", "Chaîne supprimée", "“Méduses” a été retirée."}));
@@ -351,7 +356,7 @@ TEST_F(ChannelListViewTest, HideUnhideAndDeleteChangeTheCatalogueAndShowTheirToa
     engine.Advance(3);
     ChannelListItem* stale = VisibleRowOf("gone");
     ASSERT_TRUE(catalogue->Remove("gone"));
-    input.TapObject(stale->deleteButton->gameObject());
+    input.TapObject(stale->deleteButton->GameObject());
     EXPECT_EQ(LastToast(*toasts), (Strings{"Toast_warning", "Suppression impossible",
                                            "La chaîne “Poulpes” n’a pas été trouvée."}));
 }
@@ -365,12 +370,12 @@ TEST_F(ChannelListViewTest, TappingARowRaisesOnChannelClickedOnlyOutsideParentMo
     list->onChannelClicked.AddListener(
         [&](std::shared_ptr<const ChannelItem> item) { opened.push_back(item->id); });
 
-    input.TapObject(VisibleRowOf("b")->mainButton->gameObject());
+    input.TapObject(VisibleRowOf("b")->mainButton->GameObject());
     EXPECT_EQ(opened, Strings{"b"});
 
     mode->Enter();
     engine.RunFrames(1);
-    input.TapObject(VisibleRowOf("a")->mainButton->gameObject());
+    input.TapObject(VisibleRowOf("a")->mainButton->GameObject());
     EXPECT_EQ(opened, Strings{"b"});
 }
 
@@ -387,13 +392,13 @@ TEST_F(ChannelListViewTest, EditAndAddTileFillTheFormAndShowItsCanvas) {
     StartList();
     list->formView = form;
 
-    for (SceneObject* control : {VisibleRowOf("a")->editButton->gameObject(),
-                                 list->AddItemInstance()->GetComponentInChildren<Button>()->gameObject()}) {
+    for (SceneObject* control : {VisibleRowOf("a")->editButton->GameObject(),
+                                 list->AddItemInstance()->GetComponentInChildren<Button>()->GameObject()}) {
         orchestrator->ShowList();
-        ASSERT_FALSE(formCanvas->activeSelf());
+        ASSERT_FALSE(formCanvas->ActiveSelf());
         input.TapObject(control);
-        EXPECT_TRUE(formCanvas->activeSelf()) << control->name();
-        EXPECT_FALSE(listCanvas->activeSelf()) << control->name();
+        EXPECT_TRUE(formCanvas->ActiveSelf()) << control->Name();
+        EXPECT_FALSE(listCanvas->ActiveSelf()) << control->Name();
     }
     EXPECT_EQ(form->calls, (std::vector<std::string>{"edit a", "new"}));
 }
@@ -407,8 +412,8 @@ TEST_F(ChannelListViewTest, EditWithoutAFormWarnsAndStaysOnTheList) {
     auto* orchestrator = SceneObject::Create("ParentUi")->AddComponent<ParentAdminUiOrchestrator>();
     orchestrator->canvasChannelForm = formCanvas;
     StartList();
-    input.TapObject(VisibleRowOf("a")->editButton->gameObject());
-    EXPECT_FALSE(formCanvas->activeSelf());
+    input.TapObject(VisibleRowOf("a")->editButton->GameObject());
+    EXPECT_FALSE(formCanvas->ActiveSelf());
     EXPECT_TRUE(engine.log().Contains(
         "[ChannelListView] Impossible d'ouvrir le formulaire d'édition: formView non assigné."));
 }
@@ -428,14 +433,14 @@ TEST_F(ChannelListViewTest, ScrollToIdOpensTheCategoryClearsFiltersAndCentresThe
     int index = 2 + 7;  // two headers, then Mer 10 .. Mer 17
     ASSERT_EQ(list->Rows()[index].item->id, "m7");
     float target = list->RowTop(index) - list->RowTop(0) - (720 - 140) / 2.0f;
-    EXPECT_FLOAT_EQ(list->content->anchoredPosition().y, target);
+    EXPECT_FLOAT_EQ(list->content->AnchoredPosition().y, target);
     EXPECT_TRUE(VisibleRowOf("m7"));
 
     // Cut by optionalMaxItems: there is no row, nothing moves.
     list->optionalMaxItems = 3;
     list->RefreshData();
     list->ScrollToId("m5", true, false, true, true);
-    EXPECT_FLOAT_EQ(list->content->anchoredPosition().y, target);
+    EXPECT_FLOAT_EQ(list->content->AnchoredPosition().y, target);
     EXPECT_EQ(RowLabels(), (Strings{"[Animaux]", "[Mer]", "Mer 10", "Mer 11", "Mer 12"}));
 }
 
@@ -444,7 +449,7 @@ TEST_F(ChannelListViewTest, AnEmptyCatalogueGivesOnlyThePaddingsAndTheBand) {
     StartCatalogue();
     StartList();
     EXPECT_TRUE(list->Rows().empty());
-    EXPECT_FLOAT_EQ(list->content->rect().height, 16 + 188 + 16);
+    EXPECT_FLOAT_EQ(list->content->GetRect().height, 16 + 188 + 16);
 }
 
 }  // namespace

@@ -26,13 +26,13 @@ protected:
         engine.LoadScene("Carousel", [&](Scene&) {
             auto* canvas = SceneObject::CreateWith<RectTransform>("Canvas");
             canvas->AddComponent<Canvas>();
-            auto* object = SceneObject::CreateWith<RectTransform>("Carousel", canvas->transform());
+            auto* object = SceneObject::CreateWith<RectTransform>("Carousel", canvas->GetTransform());
             for (int i = 0; i < count; ++i)
-                panels.push_back(
-                    SceneObject::CreateWith<RectTransform>("Panel" + std::to_string(i), object->transform()));
+                panels.push_back(SceneObject::CreateWith<RectTransform>("Panel" + std::to_string(i),
+                                                                        object->GetTransform()));
             carousel = object->AddComponent<LoopCarousel>();
             carousel->OnSelectionChanged.AddListener([this](int index, RectTransform* panel) {
-                announced.emplace_back(index, panel ? panel->gameObject() : nullptr);
+                announced.emplace_back(index, panel ? panel->GameObject() : nullptr);
             });
             if (configure) configure(*carousel);
         });
@@ -41,8 +41,8 @@ protected:
         return *carousel;
     }
 
-    float X(int panel) const { return panels[panel]->GetComponent<RectTransform>()->anchoredPosition().x; }
-    float Y(int panel) const { return panels[panel]->GetComponent<RectTransform>()->anchoredPosition().y; }
+    float X(int panel) const { return panels[panel]->GetComponent<RectTransform>()->AnchoredPosition().x; }
+    float Y(int panel) const { return panels[panel]->GetComponent<RectTransform>()->AnchoredPosition().y; }
     CanvasGroup* Group(int panel) const { return panels[panel]->GetComponent<CanvasGroup>(); }
 
     // A finger dragged by `pixels` along x in `frames` steps and lifted; then the ring settles.
@@ -86,7 +86,7 @@ TEST_F(CarouselFixture, ScaleAndFadeFollowTheDistanceFromTheCentre) {
     for (const PanelLook& look : expected) {
         SCOPED_TRACE(look.panel);
         EXPECT_NEAR(X(look.panel), look.x, 1e-3);
-        EXPECT_NEAR(panels[look.panel]->transform()->localScale().x, look.scale, 1e-4);
+        EXPECT_NEAR(panels[look.panel]->GetTransform()->LocalScale().x, look.scale, 1e-4);
         EXPECT_NEAR(Group(look.panel)->alpha, look.alpha, 1e-4);
         EXPECT_EQ(Group(look.panel)->interactable, look.catchesTouches);
         EXPECT_EQ(Group(look.panel)->blocksRaycasts, look.catchesTouches);
@@ -95,9 +95,9 @@ TEST_F(CarouselFixture, ScaleAndFadeFollowTheDistanceFromTheCentre) {
 
 TEST_F(CarouselFixture, DefaultLookAtTheCentreAndOneSpacingAway) {
     Build(3);
-    EXPECT_NEAR(panels[0]->transform()->localScale().x, 1.15f, 1e-5);
+    EXPECT_NEAR(panels[0]->GetTransform()->LocalScale().x, 1.15f, 1e-5);
     EXPECT_NEAR(Group(0)->alpha, 1, 1e-5);
-    EXPECT_NEAR(panels[1]->transform()->localScale().x, 0.95f, 1e-5);
+    EXPECT_NEAR(panels[1]->GetTransform()->LocalScale().x, 0.95f, 1e-5);
     EXPECT_NEAR(Group(1)->alpha, 0.25f, 1e-5);
     EXPECT_FALSE(Group(1)->blocksRaycasts);
 }
@@ -221,9 +221,9 @@ TEST_F(CarouselFixture, EnablingActivatesPanelsUnlessTurnedOff) {
             c.forceActivateItemsOnEnable = force;
             panels[1]->SetActive(false);
         });
-        carousel->set_enabled(false);
-        carousel->set_enabled(true);
-        EXPECT_EQ(panels[1]->activeSelf(), force);
+        carousel->SetEnabled(false);
+        carousel->SetEnabled(true);
+        EXPECT_EQ(panels[1]->ActiveSelf(), force);
         EXPECT_EQ(announced, (std::vector<std::pair<int, SceneObject*>>{{0, panels[0]}}));
         announced.clear();
     }
@@ -237,13 +237,13 @@ TEST_F(CarouselFixture, EnablingTurnsOnMultiTouchTracking) {
 
 TEST_F(CarouselFixture, RefreshCollectsNewChildrenAndActivatesThem) {
     Build(2);
-    auto* added = SceneObject::CreateWith<RectTransform>("Added", carousel->transform());
+    auto* added = SceneObject::CreateWith<RectTransform>("Added", carousel->GetTransform());
     added->SetActive(false);
     carousel->RefreshItemsFromChildrenAndActivate();
     ASSERT_EQ(carousel->Items().size(), 3u);
-    EXPECT_TRUE(added->activeSelf());
+    EXPECT_TRUE(added->ActiveSelf());
     EXPECT_NE(added->GetComponent<CanvasGroup>(), nullptr);
-    EXPECT_FLOAT_EQ(added->GetComponent<RectTransform>()->anchoredPosition().x, -420);
+    EXPECT_FLOAT_EQ(added->GetComponent<RectTransform>()->AnchoredPosition().x, -420);
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(ChannelsManagerTest, TheUserListIsSavedWhenTheAppPausesOrQuitsOnlyWhenItH
     EXPECT_EQ(ChannelsDbFiles::ReadDb(userFile, "user", false).channels.size(), 1u);
 
     std::filesystem::remove(userFile);
-    eng::DestroyImmediate(ChannelsManager::Instance()->gameObject());  // the app quits
+    eng::DestroyImmediate(ChannelsManager::Instance()->GameObject());  // the app quits
     EXPECT_EQ(ChannelsDbFiles::ReadDb(userFile, "user", false).channels.size(), 1u);
     EXPECT_EQ(ChannelsManager::Instance(), nullptr);
 }

@@ -34,7 +34,7 @@ protected:
     std::vector<std::string> MessagesOver(double seconds) {
         std::vector<std::string> seen;
         for (double t = 0; t < seconds; t += 0.5) {
-            if (seen.empty() || seen.back() != label->text()) seen.push_back(label->text());
+            if (seen.empty() || seen.back() != label->GetText()) seen.push_back(label->GetText());
             engine.Advance(0.5);
         }
         return seen;
@@ -60,7 +60,7 @@ TEST_F(AppQuitCountdownTest, ACountdownOfZeroOrLessCountsFromOne) {
     for (int seconds : {0, -3}) {
         auto* countdown = Countdown([seconds](AppQuitCountdown& c) { c.countdownSeconds = seconds; });
         countdown->ShowAndQuit();
-        EXPECT_EQ(label->text(), "L’application va se fermer dans 1 s…");
+        EXPECT_EQ(label->GetText(), "L’application va se fermer dans 1 s…");
         engine.Advance(0.75);
         EXPECT_FALSE(QuitRequested());
         engine.Advance(0.25);
@@ -123,7 +123,7 @@ TEST_F(AppQuitCountdownTest, LockedAppIsUnlockedAtOnceAndCancellingDoesNotRelock
     countdown->ShowAndQuit();
     EXPECT_EQ(device.CountCalls("stopLockTask"), 1u);
     EXPECT_EQ(device.LockTaskStateNow(), LockTaskState::None);
-    EXPECT_EQ(label->text(), "L’application va se fermer dans 5 s…") << "no hint when only locked";
+    EXPECT_EQ(label->GetText(), "L’application va se fermer dans 5 s…") << "no hint when only locked";
 
     countdown->CancelQuit();
     engine.Advance(6);
@@ -156,34 +156,34 @@ TEST_F(AppQuitCountdownTest, OverlayIsShownForTheCountdownAndHiddenWithinASecond
     auto* countdown = Countdown([group](AppQuitCountdown& c) { c.overlay = group; });
 
     countdown->ShowAndQuit();
-    EXPECT_TRUE(overlayObject->activeSelf());
+    EXPECT_TRUE(overlayObject->ActiveSelf());
     EXPECT_EQ(group->alpha, 1.0f);
     EXPECT_TRUE(group->blocksRaycasts && group->interactable);
 
     engine.Advance(1.25);
     countdown->CancelQuit();
-    EXPECT_TRUE(overlayObject->activeSelf()) << "the countdown hides it at its next pass";
+    EXPECT_TRUE(overlayObject->ActiveSelf()) << "the countdown hides it at its next pass";
     engine.Advance(1.0);
-    EXPECT_FALSE(overlayObject->activeSelf());
+    EXPECT_FALSE(overlayObject->ActiveSelf());
     EXPECT_EQ(group->alpha, 0.0f);
     EXPECT_FALSE(group->blocksRaycasts || group->interactable);
 
     overlayObject->SetActive(true);
     countdown->CancelQuit();
-    EXPECT_FALSE(overlayObject->activeSelf()) << "with no countdown it goes at once";
+    EXPECT_FALSE(overlayObject->ActiveSelf()) << "with no countdown it goes at once";
     countdown->ShowAndQuit();
     EXPECT_TRUE(countdown->IsRunning()) << "a cancelled countdown can be started again";
 }
 
 TEST_F(AppQuitCountdownTest, CancelButtonIsShownAndCancelsInsteadOfItsCodeListeners) {
     auto* cancel = NewObject("Cancel")->AddComponent<eng::Button>();
-    cancel->gameObject()->SetActive(false);
+    cancel->GameObject()->SetActive(false);
     int oldListenerCalls = 0;
     cancel->onClick.AddListener([&oldListenerCalls] { ++oldListenerCalls; });
     auto* countdown = Countdown([cancel](AppQuitCountdown& c) { c.cancelButton = cancel; });
 
     countdown->ShowAndQuit();
-    EXPECT_TRUE(cancel->gameObject()->activeSelf());
+    EXPECT_TRUE(cancel->GameObject()->ActiveSelf());
     cancel->onClick.Invoke();
     EXPECT_EQ(oldListenerCalls, 0);
     engine.Advance(6);
@@ -194,7 +194,7 @@ TEST_F(AppQuitCountdownTest, CancelButtonIsShownAndCancelsInsteadOfItsCodeListen
         c.allowCancel = false;
     });
     noCancel->ShowAndQuit();
-    EXPECT_FALSE(cancel->gameObject()->activeSelf());
+    EXPECT_FALSE(cancel->GameObject()->ActiveSelf());
 }
 
 class CloseAppButtonTest : public DeviceFixture {};
@@ -273,7 +273,7 @@ TEST_F(HardRestartTest, ClearsKeptObjectsWipesPrefsAndReloadsTheStartScene) {
 
 TEST_F(HardRestartTest, EmptyNameLoadsTheFirstSceneEvenFromAKeptObject) {
     HardRestart* restart = Spawn<HardRestart>([](HardRestart& r) { r.purgeAssets = true; });
-    eng::SceneManager::KeepAcrossScenes(restart->gameObject());
+    eng::SceneManager::KeepAcrossScenes(restart->GameObject());
     eng::Ref<HardRestart> restartRef(restart);
     restart->RestartNow();
     engine.RunFrames(3);

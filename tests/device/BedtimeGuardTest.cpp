@@ -81,15 +81,15 @@ protected:
         guard->OnNightScreenChanged.AddListener([this](bool shown) { told.push_back(shown); });
         return guard;
     }
-    void Stop() { eng::DestroyImmediate(guard->gameObject()); }
+    void Stop() { eng::DestroyImmediate(guard->GameObject()); }
     // Time goes by (both clocks move on) and the app checks again.
     void Pass(int seconds) {
         world.clock->Pass(seconds);
         engine.Advance(1.5);
     }
     bool Night() const {
-        EXPECT_EQ(guard->IsNightScreenShown(), nightScreen->activeSelf());
-        return nightScreen->activeSelf();
+        EXPECT_EQ(guard->IsNightScreenShown(), nightScreen->ActiveSelf());
+        return nightScreen->ActiveSelf();
     }
 
     eng::SceneObject* nightScreen = nullptr;
@@ -144,23 +144,23 @@ TEST_F(BedtimeGuardTest, OffUntilAParentTurnsItOnAndTheirChangesTakeEffectAtOnce
         g.toInput = to;
     });
     EXPECT_FALSE(Night());
-    EXPECT_FALSE(toggle->isOn());
-    EXPECT_EQ(from->text(), "20:00");
-    EXPECT_EQ(to->text(), "07:00");
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_EQ(from->GetText(), "20:00");
+    EXPECT_EQ(to->GetText(), "07:00");
 
-    toggle->set_isOn(true);
+    toggle->SetIsOn(true);
     EXPECT_TRUE(Night());
     EXPECT_EQ(prefs().GetInt(BedtimeHours::PP_ENABLED, -1), 1);
     from->onEndEdit.Invoke("22h");
     EXPECT_FALSE(Night());
-    EXPECT_EQ(from->text(), "22:00");
+    EXPECT_EQ(from->GetText(), "22:00");
     EXPECT_EQ(prefs().GetInt(BedtimeHours::PP_FROM, -1), 22 * 60);
     from->onEndEdit.Invoke("21");
     to->onEndEdit.Invoke("not a time");
     EXPECT_TRUE(Night());
-    EXPECT_EQ(to->text(), "07:00");
+    EXPECT_EQ(to->GetText(), "07:00");
     EXPECT_EQ(prefs().GetInt(BedtimeHours::PP_TO, -1), 7 * 60);
-    toggle->set_isOn(false);
+    toggle->SetIsOn(false);
     EXPECT_FALSE(Night());
     EXPECT_EQ(prefs().GetInt(BedtimeHours::PP_ENABLED, -1), 0);
     EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}));

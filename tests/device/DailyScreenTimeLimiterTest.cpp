@@ -49,8 +49,8 @@ protected:
             l.deactivateOnLimitReached = {hiddenAtLimit};
         });
     }
-    bool LimitShown() const { return shownAtLimit->activeSelf() && !hiddenAtLimit->activeSelf(); }
-    bool LimitHidden() const { return !shownAtLimit->activeSelf() && hiddenAtLimit->activeSelf(); }
+    bool LimitShown() const { return shownAtLimit->ActiveSelf() && !hiddenAtLimit->ActiveSelf(); }
+    bool LimitHidden() const { return !shownAtLimit->ActiveSelf() && hiddenAtLimit->ActiveSelf(); }
     int StoredRemaining() { return prefs().GetInt(Limiter::PP_REMAINING_SEC, -1); }
 
     eng::SceneObject* shownAtLimit = nullptr;
@@ -211,7 +211,7 @@ TEST_P(LimiterDateTest, OnlyAForwardDateToAFreshDayRefills) {
     for (const DateStep& s : GetParam().steps) {
         ++step;
         if (s.date.empty()) {
-            eng::DestroyImmediate(limiter->gameObject());
+            eng::DestroyImmediate(limiter->GameObject());
             limiter = Spawn<Limiter>();
         } else {
             world.clock->SetLocalDateYmd(s.date);
@@ -268,7 +268,7 @@ TEST_F(DailyScreenTimeLimiterTest, StoredAllowanceIsClampedAndARemainderBelowZer
         Limiter* limiter = Spawn<Limiter>();
         EXPECT_EQ(limiter->DailySeconds(), c.daily) << c.hours << "h" << c.minutes;
         EXPECT_EQ(limiter->RemainingSeconds(), c.remainingAfterStart) << c.hours << "h" << c.minutes;
-        eng::DestroyImmediate(limiter->gameObject());
+        eng::DestroyImmediate(limiter->GameObject());
     }
 }
 
@@ -315,10 +315,10 @@ protected:
     // Which of enable, disable, reset and the disabled overlay are shown, as "EDRO" with '-' for hidden.
     std::string Shown() const {
         std::string shown;
-        shown += enable->gameObject()->activeSelf() ? 'E' : '-';
-        shown += disable->gameObject()->activeSelf() ? 'D' : '-';
-        shown += reset->gameObject()->activeSelf() ? 'R' : '-';
-        shown += overlay->activeSelf() ? 'O' : '-';
+        shown += enable->GameObject()->ActiveSelf() ? 'E' : '-';
+        shown += disable->GameObject()->ActiveSelf() ? 'D' : '-';
+        shown += reset->GameObject()->ActiveSelf() ? 'R' : '-';
+        shown += overlay->ActiveSelf() ? 'O' : '-';
         return shown;
     }
 
@@ -343,21 +343,21 @@ TEST_F(LimiterScreenTest, LabelShowsWholeHoursAndMinutesLeft) {
         StoreRunning(24, 0, c.remaining);
         prefs().SetInt(Limiter::PP_ENABLED, 0);  // nothing counted while reading the label
         Limiter* limiter = SpawnScreen();
-        EXPECT_EQ(hours->text(), c.hours) << c.remaining;
-        EXPECT_EQ(minutes->text(), c.minutes) << c.remaining;
-        EXPECT_EQ(colon->text(), ":");
-        EXPECT_FALSE(single->gameObject()->activeSelf()) << "the single text is not needed";
-        eng::DestroyImmediate(limiter->gameObject());
+        EXPECT_EQ(hours->GetText(), c.hours) << c.remaining;
+        EXPECT_EQ(minutes->GetText(), c.minutes) << c.remaining;
+        EXPECT_EQ(colon->GetText(), ":");
+        EXPECT_FALSE(single->GameObject()->ActiveSelf()) << "the single text is not needed";
+        eng::DestroyImmediate(limiter->GameObject());
     }
 }
 
 TEST_F(LimiterScreenTest, WithoutSeparateNumbersTheSingleTextCountsDown) {
     StoreRunning(2, 0, 3601 + 60);
     SpawnScreen(false);
-    EXPECT_EQ(single->text(), "01:01");
-    EXPECT_TRUE(single->gameObject()->activeSelf());
+    EXPECT_EQ(single->GetText(), "01:01");
+    EXPECT_TRUE(single->GameObject()->ActiveSelf());
     engine.Advance(1.0);
-    EXPECT_EQ(single->text(), "01:00");
+    EXPECT_EQ(single->GetText(), "01:00");
 }
 
 TEST_F(LimiterScreenTest, ButtonsAndOverlayFollowTheFeatureAndParentMode) {
@@ -384,7 +384,7 @@ TEST_F(LimiterScreenTest, ColonBlinksWhileTheFeatureIsOnAndStaysWhileOff) {
     auto colonStates = [this](double seconds) {
         std::string states;
         for (double t = 0; t < seconds; t += 0.25) {
-            states += colon->enabled() ? ':' : ' ';
+            states += colon->Enabled() ? ':' : ' ';
             engine.Advance(0.25);
         }
         return states;
@@ -418,13 +418,13 @@ protected:
 TEST_F(LimiterInputTest, InputsShowTheStoredAllowanceAndUnlockOnlyInParentMode) {
     StoreRunning(2, 5, 100);
     Limiter* limiter = SpawnInputs();
-    EXPECT_EQ(hours->text(), "02");
-    EXPECT_EQ(minutes->text(), "05");
-    EXPECT_EQ(hours->contentType(), eng::InputField::ContentType::IntegerNumber);
+    EXPECT_EQ(hours->GetText(), "02");
+    EXPECT_EQ(minutes->GetText(), "05");
+    EXPECT_EQ(hours->GetContentType(), eng::InputField::ContentType::IntegerNumber);
     EXPECT_EQ(minutes->characterLimit, 2);
-    EXPECT_FALSE(hours->interactable() || minutes->interactable());
+    EXPECT_FALSE(hours->Interactable() || minutes->Interactable());
     limiter->SetParentMode(true);
-    EXPECT_TRUE(hours->interactable() && minutes->interactable());
+    EXPECT_TRUE(hours->Interactable() && minutes->Interactable());
 }
 
 struct EditCase {
@@ -442,8 +442,8 @@ TEST_P(LimiterEditTest, FinishedEditIsClampedShownAndSaved) {
     const EditCase& c = GetParam();
     prefs().SetInt(Limiter::PP_ENABLED, 0);
     Limiter* limiter = SpawnInputs();
-    hours->set_text(c.hoursText);
-    minutes->set_text(c.minutesText);
+    hours->SetText(c.hoursText);
+    minutes->SetText(c.minutesText);
     if (c.editHours)
         hours->onEndEdit.Invoke(c.hoursText);
     else
@@ -452,8 +452,8 @@ TEST_P(LimiterEditTest, FinishedEditIsClampedShownAndSaved) {
     EXPECT_EQ(prefs().GetInt(Limiter::PP_HOURS, -1), c.storedHours);
     EXPECT_EQ(prefs().GetInt(Limiter::PP_MINUTES, -1), c.storedMinutes);
     EXPECT_EQ(limiter->DailySeconds(), c.storedHours * 3600 + c.storedMinutes * 60);
-    EXPECT_EQ(hours->text(), c.hoursShown);
-    EXPECT_EQ(minutes->text(), c.minutesShown);
+    EXPECT_EQ(hours->GetText(), c.hoursShown);
+    EXPECT_EQ(minutes->GetText(), c.minutesShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, LimiterEditTest,
@@ -550,24 +550,24 @@ TEST_F(LimiterWeekdayTest, EditingTheRemaindersDayCutsItAndAnotherDayWaits) {
         for (int day = 0; day < 7; ++day) l.weekdayInputs[day] = fields[day];
     });
     const int left = limiter->RemainingSeconds();
-    EXPECT_FALSE(same->isOn());
-    EXPECT_EQ(fields[6]->text(), "60");
-    EXPECT_FALSE(fields[0]->interactable()) << "locked outside parent mode";
+    EXPECT_FALSE(same->IsOn());
+    EXPECT_EQ(fields[6]->GetText(), "60");
+    EXPECT_FALSE(fields[0]->Interactable()) << "locked outside parent mode";
     limiter->SetParentMode(true);
-    EXPECT_TRUE(fields[0]->interactable());
+    EXPECT_TRUE(fields[0]->Interactable());
 
     fields[0]->onEndEdit.Invoke("5");  // Monday: not today's
     EXPECT_EQ(prefs().GetInt(WeekdayAllowance::MinutesKey(0), -1), 5);
     EXPECT_EQ(limiter->RemainingSeconds(), left);
     fields[6]->onEndEdit.Invoke("9999");  // Sunday, clamped to a whole day: waits for the next refill
-    EXPECT_EQ(fields[6]->text(), "1440");
+    EXPECT_EQ(fields[6]->GetText(), "1440");
     EXPECT_EQ(limiter->RemainingSeconds(), left);
     fields[6]->onEndEdit.Invoke("10");
     EXPECT_EQ(limiter->RemainingSeconds(), 10 * 60);
     EXPECT_EQ(StoredRemaining(), 10 * 60);
 
-    same->set_isOn(true);  // back to the same hour every day
+    same->SetIsOn(true);  // back to the same hour every day
     EXPECT_EQ(prefs().GetInt(WeekdayAllowance::PP_SAME_EVERY_DAY, -1), 1);
     EXPECT_EQ(limiter->DailySeconds(), 3600);
-    EXPECT_FALSE(fields[0]->interactable());
+    EXPECT_FALSE(fields[0]->Interactable());
 }

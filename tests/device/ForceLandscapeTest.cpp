@@ -22,7 +22,7 @@ protected:
         EXPECT_FALSE(Screen::autorotateToPortraitUpsideDown);
         EXPECT_EQ(Screen::autorotateToLandscapeLeft, left);
         EXPECT_EQ(Screen::autorotateToLandscapeRight, right);
-        EXPECT_EQ(Screen::orientation(), orientation);
+        EXPECT_EQ(Screen::Orientation(), orientation);
     }
 };
 
@@ -54,10 +54,10 @@ TEST_F(ForceLandscapeTest, RegainingFocusPutsTheLandscapePolicyBackAndSurvivesSc
     engine.RunFrames(1);
     ASSERT_NE(eng::FindObjectOfType<ForceLandscape>(), nullptr) << "kept across scenes";
 
-    Screen::set_orientation(ScreenOrientation::Portrait);  // the system forced a portrait screen
+    Screen::SetOrientation(ScreenOrientation::Portrait);  // the system forced a portrait screen
     Screen::autorotateToPortrait = true;
     eng::Engine::BroadcastApplicationFocus(false);
-    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait) << "losing focus does nothing";
+    EXPECT_EQ(Screen::Orientation(), ScreenOrientation::Portrait) << "losing focus does nothing";
     eng::Engine::BroadcastApplicationFocus(true);
     ExpectLandscape(true, true, ScreenOrientation::AutoRotation);
 }
@@ -65,9 +65,9 @@ TEST_F(ForceLandscapeTest, RegainingFocusPutsTheLandscapePolicyBackAndSurvivesSc
 TEST_F(ForceLandscapeTest, WithoutReassertFocusLeavesTheScreenAlone) {
     Spawn<ForceLandscape>([](ForceLandscape& f) { f.reassertOnFocus = false; });
     engine.RunFrames(1);
-    Screen::set_orientation(ScreenOrientation::Portrait);
+    Screen::SetOrientation(ScreenOrientation::Portrait);
     eng::Engine::BroadcastApplicationFocus(true);
-    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+    EXPECT_EQ(Screen::Orientation(), ScreenOrientation::Portrait);
 }
 
 }  // namespace

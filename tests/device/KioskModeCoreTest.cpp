@@ -38,19 +38,19 @@ protected:
 
 TEST_F(KioskSettingsTest, SwitchShowsTheStoredChoiceWithoutWritingIt) {
     SpawnWired();
-    EXPECT_FALSE(toggle->isOn()) << "absent means not wanted";
+    EXPECT_FALSE(toggle->IsOn()) << "absent means not wanted";
     EXPECT_FALSE(prefs().HasKey("UserPref.KioskEnabled"));
     EXPECT_TRUE(engine.log().Texts().empty());
 
     prefs().SetInt("UserPref.KioskEnabled", 1);
     SpawnWired();
-    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(toggle->IsOn());
 }
 
 TEST_F(KioskSettingsTest, TurningTheSwitchOnlyRecordsTheWishUntilApplied) {
     auto& device = UseAndroid();
     SpawnWired();
-    toggle->set_isOn(true);
+    toggle->SetIsOn(true);
     EXPECT_EQ(prefs().GetInt("UserPref.KioskEnabled", -1), 1);
     EXPECT_EQ(engine.log().Texts(), (Names{"[Kiosk] Pref 'UserPref.KioskEnabled' => 1 (mémorisé)"}));
     EXPECT_TRUE(device.Calls().empty()) << "nothing is applied by the switch";
@@ -58,7 +58,7 @@ TEST_F(KioskSettingsTest, TurningTheSwitchOnlyRecordsTheWishUntilApplied) {
     apply->onClick.Invoke();
     EXPECT_EQ(device.LockTaskStateNow(), LockTaskState::Pinned);
 
-    toggle->set_isOn(false);
+    toggle->SetIsOn(false);
     EXPECT_EQ(prefs().GetInt("UserPref.KioskEnabled", -1), 0);
     EXPECT_TRUE(engine.log().Contains("[Kiosk] Pref 'UserPref.KioskEnabled' => 0 (mémorisé)"));
     apply->onClick.Invoke();
@@ -76,8 +76,8 @@ TEST_F(KioskSettingsTest, WithoutASwitchTheButtonAppliesTheStoredChoice) {
 
 TEST_F(KioskSettingsTest, ADestroyedComponentNoLongerListens) {
     KioskModeCore* kiosk = SpawnWired();
-    eng::DestroyImmediate(kiosk->gameObject());
-    toggle->set_isOn(true);
+    eng::DestroyImmediate(kiosk->GameObject());
+    toggle->SetIsOn(true);
     apply->onClick.Invoke();
     EXPECT_FALSE(prefs().HasKey("UserPref.KioskEnabled"));
     EXPECT_TRUE(engine.log().Texts().empty());

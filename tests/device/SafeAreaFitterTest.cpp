@@ -22,9 +22,9 @@ protected:
     // A screen-sized parent rectangle holding a rectangle fitted with the given switches.
     SafeAreaFitter* FitterOnScreen(bool useSafeArea, bool horizontal, bool vertical, bool round = true) {
         eng::SceneObject* parent = eng::SceneObject::CreateWith<RectTransform>("Canvas");
-        auto* parentRect = static_cast<RectTransform*>(parent->transform());
+        auto* parentRect = static_cast<RectTransform*>(parent->GetTransform());
         parentRect->SetPlacement({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {},
-                                 {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+                                 {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
         eng::SceneObject* panel = eng::SceneObject::CreateWith<RectTransform>("Panel", parentRect);
         panel->SetActive(false);
         auto* fitter = panel->AddComponent<SafeAreaFitter>();
@@ -36,7 +36,7 @@ protected:
         return fitter;
     }
     static RectTransform& RectOf(SafeAreaFitter* fitter) {
-        return *static_cast<RectTransform*>(fitter->transform());
+        return *static_cast<RectTransform*>(fitter->GetTransform());
     }
 };
 
@@ -53,18 +53,18 @@ class SafeAreaFitTest : public SafeAreaFitterTest, public ::testing::WithParamIn
 TEST_P(SafeAreaFitTest, StretchesOverTheParentInsetByTheSafeArea) {
     const FitCase& c = GetParam();
     Screen::SetSize(c.width, c.height);
-    Screen::set_safeArea(c.safeArea);
+    Screen::SetSafeArea(c.safeArea);
     RectTransform& rect = RectOf(FitterOnScreen(c.useSafeArea, c.horizontal, c.vertical, c.round));
 
-    EXPECT_EQ(rect.anchorMin(), Vector2(0, 0));
-    EXPECT_EQ(rect.anchorMax(), Vector2(1, 1));
-    EXPECT_EQ(rect.pivot(), Vector2(0.5f, 0.5f));
-    EXPECT_FLOAT_EQ(rect.offsetMin().x, c.offsetMin.x);
-    EXPECT_FLOAT_EQ(rect.offsetMin().y, c.offsetMin.y);
-    EXPECT_FLOAT_EQ(rect.offsetMax().x, c.offsetMax.x);
-    EXPECT_FLOAT_EQ(rect.offsetMax().y, c.offsetMax.y);
-    EXPECT_FLOAT_EQ(rect.rect().width, c.width - c.offsetMin.x + c.offsetMax.x);
-    EXPECT_FLOAT_EQ(rect.rect().height, c.height - c.offsetMin.y + c.offsetMax.y);
+    EXPECT_EQ(rect.AnchorMin(), Vector2(0, 0));
+    EXPECT_EQ(rect.AnchorMax(), Vector2(1, 1));
+    EXPECT_EQ(rect.GetPivot(), Vector2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(rect.OffsetMin().x, c.offsetMin.x);
+    EXPECT_FLOAT_EQ(rect.OffsetMin().y, c.offsetMin.y);
+    EXPECT_FLOAT_EQ(rect.OffsetMax().x, c.offsetMax.x);
+    EXPECT_FLOAT_EQ(rect.OffsetMax().y, c.offsetMax.y);
+    EXPECT_FLOAT_EQ(rect.GetRect().width, c.width - c.offsetMin.x + c.offsetMax.x);
+    EXPECT_FLOAT_EQ(rect.GetRect().height, c.height - c.offsetMin.y + c.offsetMax.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,19 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SafeAreaFitterTest, RotatingMovesTheNotchInsetToTheOtherSideOnTheNextFrame) {
     Screen::SetSize(2400, 1080);
-    Screen::set_safeArea({90, 0, 2310, 1080});
+    Screen::SetSafeArea({90, 0, 2310, 1080});
     SafeAreaFitter* fitter = FitterOnScreen(true, true, false);
-    ASSERT_EQ(RectOf(fitter).offsetMin(), Vector2(90, 0));
+    ASSERT_EQ(RectOf(fitter).OffsetMin(), Vector2(90, 0));
 
-    Screen::set_safeArea({0, 0, 2310, 1080});
-    EXPECT_EQ(RectOf(fitter).offsetMin(), Vector2(90, 0)) << "not before the next frame";
+    Screen::SetSafeArea({0, 0, 2310, 1080});
+    EXPECT_EQ(RectOf(fitter).OffsetMin(), Vector2(90, 0)) << "not before the next frame";
     engine.RunFrames(1);
-    EXPECT_EQ(RectOf(fitter).offsetMin(), Vector2(0, 0));
-    EXPECT_EQ(RectOf(fitter).offsetMax(), Vector2(-90, 0));
+    EXPECT_EQ(RectOf(fitter).OffsetMin(), Vector2(0, 0));
+    EXPECT_EQ(RectOf(fitter).OffsetMax(), Vector2(-90, 0));
 
     Screen::SetSize(2500, 1080);  // a new size with the same safe area is refitted too
     engine.RunFrames(1);
-    EXPECT_EQ(RectOf(fitter).offsetMax(), Vector2(-190, 0));
+    EXPECT_EQ(RectOf(fitter).OffsetMax(), Vector2(-190, 0));
 }
 
 }  // namespace

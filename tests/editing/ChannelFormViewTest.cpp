@@ -29,7 +29,7 @@ TEST_F(ChannelFormViewTest, ANewChannelIsSavedWithItsTrimmedFieldsAndTheListIsSh
     Type(categoryField, " Animaux ");
     Type(tagsField, " lions , ,tigres,,ours, ");
     Type(languagesField, "fr, en");
-    enabledToggle->set_isOn(false);
+    enabledToggle->SetIsOn(false);
 
     form->SaveAndQuit();
 
@@ -49,15 +49,15 @@ TEST_F(ChannelFormViewTest, ANewChannelIsSavedWithItsTrimmedFieldsAndTheListIsSh
 
     EXPECT_EQ(Toasts(), (std::vector<ShownToast>{{"SuccessSaved", "Configuration sauvegardée",
                                                   "“Les Amis du Zoo!” enregistrée."}}));
-    EXPECT_TRUE(listCanvas->activeSelf());
-    EXPECT_FALSE(formCanvas->activeSelf());
+    EXPECT_TRUE(listCanvas->ActiveSelf());
+    EXPECT_FALSE(formCanvas->ActiveSelf());
 
     // Opened again, the lists show joined by "," only.
     form->Edit(saved);
-    EXPECT_EQ(tagsField->text(), "lions,tigres,ours");
-    EXPECT_EQ(languagesField->text(), "fr,en");
-    EXPECT_EQ(idField->text(), "les-amis-du-zoo");
-    EXPECT_FALSE(enabledToggle->isOn());
+    EXPECT_EQ(tagsField->GetText(), "lions,tigres,ours");
+    EXPECT_EQ(languagesField->GetText(), "fr,en");
+    EXPECT_EQ(idField->GetText(), "les-amis-du-zoo");
+    EXPECT_FALSE(enabledToggle->IsOn());
 }
 
 TEST_F(ChannelFormViewTest, IdentifiersComeFromTheTitleAndAreMadeUniqueInTurn) {
@@ -116,7 +116,7 @@ TEST_F(ChannelFormViewTest,
     EXPECT_EQ(catalogue->GetById("mix")->name, "Mix");
     EXPECT_EQ(catalogue->GetById("mix")->url, "https://mix.example/");
     EXPECT_FALSE(catalogue->IsUserChannel("mix"));
-    EXPECT_TRUE(listCanvas->activeSelf());
+    EXPECT_TRUE(listCanvas->ActiveSelf());
 }
 
 TEST_F(ChannelFormViewTest, ASecondSaveBeforeTheFormOpensAgainStoresNothing) {
@@ -181,10 +181,10 @@ TEST_F(ChannelFormViewTest, TheCategoryListOffersEachExistingCategoryOnceAndAPic
     EXPECT_EQ(picker->options[1].text, "Chansons");
 
     picker->onItemPicked.Invoke(1);
-    EXPECT_EQ(categoryField->text(), "Chansons");
+    EXPECT_EQ(categoryField->GetText(), "Chansons");
     Type(categoryField, "Chansonnettes");
     picker->onItemPicked.Invoke(1);
-    EXPECT_EQ(categoryField->text(), "Chansons") << "the same pick again writes it again";
+    EXPECT_EQ(categoryField->GetText(), "Chansons") << "the same pick again writes it again";
 }
 
 TEST_F(ChannelFormViewTest, TheThumbnailPreviewShowsTheChosenPicture) {
@@ -198,9 +198,9 @@ TEST_F(ChannelFormViewTest, TheThumbnailPreviewShowsTheChosenPicture) {
     persistent.Write("Channels/Images/UserCaptures/cap.png", std::string(png.begin(), png.end()));
     form->NewEmpty();
     form->SetImageFromPicker("local://Channels/Images/UserCaptures/cap.png");
-    ASSERT_TRUE(engine.RunUntilReal([&] { return preview->texture() != nullptr; }));
-    EXPECT_EQ(preview->texture()->Width(), 12);
-    EXPECT_EQ(preview->texture()->GetPixel(3, 3).r, 200);
+    ASSERT_TRUE(engine.RunUntilReal([&] { return preview->GetTexture() != nullptr; }));
+    EXPECT_EQ(preview->GetTexture()->Width(), 12);
+    EXPECT_EQ(preview->GetTexture()->GetPixel(3, 3).r, 200);
 }
 
 TEST_F(ChannelFormViewTest, ASaveWithoutNameOrIdentifierAddsNothingYetConfirms) {
@@ -270,7 +270,7 @@ TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNot
         std::vector<ShownToast> shown = Toasts();
         ASSERT_EQ(shown.size(), before + 1);
         EXPECT_EQ(shown.back(), c.toast);
-        EXPECT_FALSE(overlayObject->activeSelf());
+        EXPECT_FALSE(overlayObject->ActiveSelf());
     }
     EXPECT_TRUE(page->LoadedUrls().empty());
 }
@@ -279,24 +279,24 @@ TEST_F(ChannelFormViewTest, ButtonStatesFollowTheUrlFieldAndGlobalMasking) {
     StartCatalogue({});
     BuildScreens([](ChannelFormView& f) { f.alwaysEnableBrowse = false; });
     form->NewEmpty();
-    EXPECT_FALSE(captureButton->interactable());
-    EXPECT_FALSE(browseButton->interactable());
+    EXPECT_FALSE(captureButton->Interactable());
+    EXPECT_FALSE(browseButton->Interactable());
     Type(urlField, "  \t ");
-    EXPECT_FALSE(captureButton->interactable());
+    EXPECT_FALSE(captureButton->Interactable());
     Type(urlField, "https://a.example/");
-    EXPECT_TRUE(captureButton->interactable());
-    EXPECT_TRUE(browseButton->interactable());
+    EXPECT_TRUE(captureButton->Interactable());
+    EXPECT_TRUE(browseButton->Interactable());
 
     // Without a masking instance the stored switch decides, on when nothing is stored.
-    EXPECT_TRUE(editMasksButton->interactable());
+    EXPECT_TRUE(editMasksButton->Interactable());
     GlobalMaskingSettings::SetEnabledPersisted(false);
     form->UpdateButtonsState();
-    EXPECT_FALSE(editMasksButton->interactable());
+    EXPECT_FALSE(editMasksButton->Interactable());
 
     form->alwaysEnableBrowse = true;
     Type(urlField, "");
-    EXPECT_TRUE(browseButton->interactable());
-    EXPECT_FALSE(captureButton->interactable());
+    EXPECT_TRUE(browseButton->Interactable());
+    EXPECT_FALSE(captureButton->Interactable());
 }
 
 TEST_F(ChannelFormViewTest, PickerEntriesOpenTheTypedUrlOrTheSearchPageAndBackReturnsToTheForm) {
@@ -308,15 +308,15 @@ TEST_F(ChannelFormViewTest, PickerEntriesOpenTheTypedUrlOrTheSearchPageAndBackRe
     WaitForPage();
     engine.RunFrames(2);
     EXPECT_EQ(page->LoadedUrls(), (std::vector<std::string>{"https://search.example/"}));
-    EXPECT_TRUE(overlayObject->activeSelf());
-    EXPECT_TRUE(webViewCanvas->activeSelf());
-    EXPECT_TRUE(formCanvas->activeSelf());
-    EXPECT_FALSE(listCanvas->activeSelf());
+    EXPECT_TRUE(overlayObject->ActiveSelf());
+    EXPECT_TRUE(webViewCanvas->ActiveSelf());
+    EXPECT_TRUE(formCanvas->ActiveSelf());
+    EXPECT_FALSE(listCanvas->ActiveSelf());
     EXPECT_FLOAT_EQ(form->formCg->alpha, 0);
     EXPECT_FALSE(form->formCg->blocksRaycasts);
 
     form->BackFromWebPicker();
-    EXPECT_FALSE(overlayObject->activeSelf());
+    EXPECT_FALSE(overlayObject->ActiveSelf());
     EXPECT_FLOAT_EQ(form->formCg->alpha, 1);
     EXPECT_TRUE(form->formCg->interactable);
 
@@ -330,7 +330,7 @@ TEST_F(ChannelFormViewTest, PickerEntriesOpenTheTypedUrlOrTheSearchPageAndBackRe
     size_t loads = page->LoadedUrls().size();
     form->OpenWebPickerOnly();
     engine.RunFrames(3);
-    EXPECT_TRUE(overlayObject->activeSelf());
+    EXPECT_TRUE(overlayObject->ActiveSelf());
     EXPECT_EQ(page->LoadedUrls().size(), loads);
 }
 
@@ -343,28 +343,28 @@ TEST_F(ChannelFormViewTest, SwitchedListsSpareTheHostAndItsAncestorsAndAreRestor
     BuildScreens([&](ChannelFormView& f) {
         f.restoreWhenFormDisabled = true;
         f.forceEnableOnActive = {shownWhileEditing};
-        f.forceDisableOnActive = {hiddenWhileEditing, f.gameObject()->transform()->parent()->gameObject()};
-        f.disableWhileInWebPicker = {hiddenInPicker, f.gameObject()};
+        f.forceDisableOnActive = {hiddenWhileEditing, f.GameObject()->GetTransform()->Parent()->GameObject()};
+        f.disableWhileInWebPicker = {hiddenInPicker, f.GameObject()};
     });
-    EXPECT_TRUE(shownWhileEditing->activeSelf());
-    EXPECT_FALSE(hiddenWhileEditing->activeSelf());
-    EXPECT_TRUE(formCanvas->activeSelf());
+    EXPECT_TRUE(shownWhileEditing->ActiveSelf());
+    EXPECT_FALSE(hiddenWhileEditing->ActiveSelf());
+    EXPECT_TRUE(formCanvas->ActiveSelf());
     EXPECT_TRUE(
         engine.log().Contains("[ChannelFormView] Ignoré: tentative de désactiver 'ChannelFormCanvas' qui est "
                               "l’hôte ou un de ses ancêtres."));
 
     form->OpenWebPickerOnly();
-    EXPECT_FALSE(hiddenInPicker->activeSelf());
-    EXPECT_TRUE(form->gameObject()->activeSelf());
+    EXPECT_FALSE(hiddenInPicker->ActiveSelf());
+    EXPECT_TRUE(form->GameObject()->ActiveSelf());
     EXPECT_TRUE(
         engine.log().Contains("[ChannelFormView] Ignoré: tentative de désactiver 'Form' qui est l’hôte ou un "
                               "de ses ancêtres (WebPicker)."));
     form->BackFromWebPicker();
-    EXPECT_TRUE(hiddenInPicker->activeSelf());
+    EXPECT_TRUE(hiddenInPicker->ActiveSelf());
 
-    form->set_enabled(false);
-    EXPECT_FALSE(shownWhileEditing->activeSelf());
-    EXPECT_TRUE(hiddenWhileEditing->activeSelf());
+    form->SetEnabled(false);
+    EXPECT_FALSE(shownWhileEditing->ActiveSelf());
+    EXPECT_TRUE(hiddenWhileEditing->ActiveSelf());
 }
 
 }  // namespace
@@ -389,7 +389,7 @@ TEST_F(ChannelFormViewTest, TheMaskSetUpOpensThePageStartsTheEditorAndEndsBackOn
     WaitForPage();
     ASSERT_TRUE(engine.RunUntil([&] { return masks->IsEditMode(); }));
     EXPECT_EQ(page->LoadedUrls().back(), "https://video.example/show");
-    EXPECT_FALSE(overlayObject->activeSelf());
+    EXPECT_FALSE(overlayObject->ActiveSelf());
 
     form->OnEndEditMaskedZonesClicked();
     EXPECT_FALSE(masks->IsEditMode());

@@ -30,13 +30,13 @@ SceneObject* MakeToastTemplate(const std::string& key) {
     SceneObject* root = SceneObject::CreateWith<RectTransform>(TOAST_PREFIX + key);
     root->SetActive(false);
     for (const char* label : {"Title", "MessageText"})
-        SceneObject::CreateWith<RectTransform>(label, root->transform())->AddComponent<Text>();
+        SceneObject::CreateWith<RectTransform>(label, root->GetTransform())->AddComponent<Text>();
     return root;
 }
 
 std::string LabelText(const SceneObject* toast, const std::string& labelName) {
     for (Text* label : toast->GetComponentsInChildren<Text>(true))
-        if (label->gameObject()->name() == labelName) return label->text();
+        if (label->GameObject()->Name() == labelName) return label->GetText();
     return {};
 }
 
@@ -100,10 +100,10 @@ void EditingFixture::StartCatalogue(std::initializer_list<std::pair<const char*,
 }
 
 InputField* EditingFixture::MakeField(const char* name) {
-    SceneObject* object = SceneObject::CreateWith<RectTransform>(name, formCanvas->transform());
+    SceneObject* object = SceneObject::CreateWith<RectTransform>(name, formCanvas->GetTransform());
     auto* field = object->AddComponent<InputField>();
     field->textComponent =
-        SceneObject::CreateWith<RectTransform>("Text", object->transform())->AddComponent<Text>();
+        SceneObject::CreateWith<RectTransform>("Text", object->GetTransform())->AddComponent<Text>();
     return field;
 }
 
@@ -115,15 +115,15 @@ void EditingFixture::BuildScreens(const std::function<void(ChannelFormView&)>& c
     listCanvas = MakeCanvas("ChannelsListCanvas");
     formCanvas = MakeCanvas("ChannelFormCanvas");
     webViewCanvas = MakeCanvas("WebViewCanvas");
-    overlayObject = SceneObject::CreateWith<RectTransform>("WebPickerOverlay", webViewCanvas->transform());
+    overlayObject = SceneObject::CreateWith<RectTransform>("WebPickerOverlay", webViewCanvas->GetTransform());
 
     // The router owns the panel on the web view canvas, with its 3D web view on fake pages.
     SceneObject* routerObject = SceneObject::Create("Router");
     routerObject->SetActive(false);
     router = routerObject->AddComponent<ChannelWebViewRouter>();
     router->logVerbose = false;
-    SceneObject* panel = SceneObject::CreateWith<RectTransform>("Panel", webViewCanvas->transform());
-    SceneObject* webViewObject = SceneObject::Create("WebView", panel->transform());
+    SceneObject* panel = SceneObject::CreateWith<RectTransform>("Panel", webViewCanvas->GetTransform());
+    SceneObject* webViewObject = SceneObject::Create("WebView", panel->GetTransform());
     router->webView3D = webViewObject->AddComponent<plat::WebView3D>();
     router->panelToActivate = panel;
     panel->SetActive(false);
@@ -147,12 +147,12 @@ void EditingFixture::BuildScreens(const std::function<void(ChannelFormView&)>& c
     tagsField = MakeField("Tags");
     languagesField = MakeField("Languages");
     enabledToggle =
-        SceneObject::CreateWith<RectTransform>("Enabled", formCanvas->transform())->AddComponent<Toggle>();
-    captureButton = MakeButton("Capture", formCanvas->transform());
-    browseButton = MakeButton("Browse", formCanvas->transform());
-    editMasksButton = MakeButton("EditMasks", formCanvas->transform());
+        SceneObject::CreateWith<RectTransform>("Enabled", formCanvas->GetTransform())->AddComponent<Toggle>();
+    captureButton = MakeButton("Capture", formCanvas->GetTransform());
+    browseButton = MakeButton("Browse", formCanvas->GetTransform());
+    editMasksButton = MakeButton("EditMasks", formCanvas->GetTransform());
 
-    SceneObject* formObject = SceneObject::CreateWith<RectTransform>("Form", formCanvas->transform());
+    SceneObject* formObject = SceneObject::CreateWith<RectTransform>("Form", formCanvas->GetTransform());
     formObject->SetActive(false);
     form = formObject->AddComponent<ChannelFormView>();
     form->webViewCanvas = webViewCanvas;
@@ -190,7 +190,7 @@ std::vector<ShownToast> EditingFixture::Toasts() {
     engine.RunFrames(1);
     std::vector<ShownToast> shown;
     for (SceneObject* toast : toasts->ActiveToasts()) {
-        std::string key = toast->name().substr(std::min(toast->name().size(), TOAST_PREFIX.size()));
+        std::string key = toast->Name().substr(std::min(toast->Name().size(), TOAST_PREFIX.size()));
         shown.push_back({key, LabelText(toast, "Title"), LabelText(toast, "MessageText")});
     }
     std::reverse(shown.begin(), shown.end());

@@ -45,7 +45,7 @@ protected:
     // The toasts on screen, oldest first (a frame is run first so that queued toasts show).
     std::vector<ShownToast> Toasts();
     // Sets a field's text as if typed.
-    static void Type(eng::InputField* field, const std::string& text) { field->set_text(text); }
+    static void Type(eng::InputField* field, const std::string& text) { field->SetText(text); }
     // PNG bytes of a w x h image of one colour.
     static std::vector<uint8_t> PngOf(int width, int height, eng::Rgba8 color);
 

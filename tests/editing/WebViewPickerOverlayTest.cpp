@@ -35,7 +35,7 @@ protected:
         form->OnCaptureClicked();
         WaitForPage();
         engine.RunFrames(2);
-        ASSERT_TRUE(overlayObject->activeSelf());
+        ASSERT_TRUE(overlayObject->ActiveSelf());
     }
     std::filesystem::path CaptureFile(const std::string& name = "youtube@Kidsvideos") const {
         return persistent / ("Channels/Images/UserCaptures/" + name + ".jpg");
@@ -68,9 +68,9 @@ TEST_F(WebViewPickerOverlayTest, CopyUrlPutsThePageAddressIntoTheFormAndTheClipb
     page->SimulateUrlChange("https://site.example/next");
     engine.RunFrames(1);
     overlay->OnCopyUrlClicked();
-    EXPECT_EQ(urlField->text(), "https://site.example/next");
+    EXPECT_EQ(urlField->GetText(), "https://site.example/next");
     EXPECT_EQ(plat::Device::GetClipboard(), "https://site.example/next");
-    EXPECT_TRUE(captureButton->interactable());
+    EXPECT_TRUE(captureButton->Interactable());
     EXPECT_EQ(Toasts().back(), (ShownToast{"AutoUrlPasted", "URL collée",
                                            "L'adresse de la page a été copiée dans le formulaire."}));
 
@@ -78,7 +78,7 @@ TEST_F(WebViewPickerOverlayTest, CopyUrlPutsThePageAddressIntoTheFormAndTheClipb
     overlay->router = nullptr;
     overlay->OnWebViewUrlChanged("  https://reported.example/page  ");
     overlay->OnCopyUrlClicked();
-    EXPECT_EQ(urlField->text(), "https://reported.example/page");
+    EXPECT_EQ(urlField->GetText(), "https://reported.example/page");
 }
 
 TEST_F(WebViewPickerOverlayTest, CopyUrlWithoutAPageAddressCopiesTheFormsOwnOrWarns) {
@@ -88,7 +88,7 @@ TEST_F(WebViewPickerOverlayTest, CopyUrlWithoutAPageAddressCopiesTheFormsOwnOrWa
     form->NewEmpty();
     Type(urlField, " https://form.example/ ");
     overlay->OnCopyUrlClicked();
-    EXPECT_EQ(urlField->text(), " https://form.example/ ");
+    EXPECT_EQ(urlField->GetText(), " https://form.example/ ");
     EXPECT_EQ(plat::Device::GetClipboard(), "https://form.example/");
     EXPECT_EQ(Toasts().back(), (ShownToast{"AutoUrlPasted", "URL déjà renseignée",
                                            "L'adresse du formulaire a été copiée dans le presse-papiers."}));
@@ -109,14 +109,14 @@ TEST_F(WebViewPickerOverlayTest, ACaptureOfThePageWritesAJpegAndBecomesTheSavedC
     page->SetScreenshot(PngOf(64, 36, RED));
     std::vector<ShownToast> shown = CaptureAndWait();
 
-    EXPECT_EQ(shown.back(),
-              (ShownToast{"ScreenshotSaved", "Image capturée", "La vignette de la chaîne a été mise à jour."}));
+    EXPECT_EQ(shown.back(), (ShownToast{"ScreenshotSaved", "Image capturée",
+                                        "La vignette de la chaîne a été mise à jour."}));
     Texture2D written = WrittenImage();
     EXPECT_EQ(written.Width(), 64);
     EXPECT_EQ(written.Height(), 36);
     EXPECT_TRUE(LooksLike(written.GetPixel(10, 10), RED));
     EXPECT_EQ(form->PickedImageLocalSrc(), CAPTURE_SRC);
-    EXPECT_TRUE(overlayObject->activeSelf());  // the picker stays open
+    EXPECT_TRUE(overlayObject->ActiveSelf());  // the picker stays open
 
     // A second capture of the same channel URL replaces the same file.
     page->SetScreenshot(PngOf(32, 18, BLUE));
@@ -177,8 +177,8 @@ protected:
     }
     void SetScreenRectangle() {
         SceneObject* rectObject =
-            SceneObject::CreateWith<RectTransform>("WebViewRect", webViewCanvas->transform());
-        auto* rect = static_cast<RectTransform*>(rectObject->transform());
+            SceneObject::CreateWith<RectTransform>("WebViewRect", webViewCanvas->GetTransform());
+        auto* rect = static_cast<RectTransform*>(rectObject->GetTransform());
         rect->SetPlacement({0, 0}, {0, 0}, {0, 0}, {10, 10}, {40, 20});
         screenshotter->webViewRect = rect;
         WebViewScreenshotter::screenCapture = [] {
@@ -236,8 +236,8 @@ TEST_F(WebViewPickerOverlayTest, TheScreenCropIsClampedToTheScreenAndReadFromThe
         return image;
     };
     SceneObject* rectObject =
-        SceneObject::CreateWith<RectTransform>("WebViewRect", webViewCanvas->transform());
-    auto* rect = static_cast<RectTransform*>(rectObject->transform());
+        SceneObject::CreateWith<RectTransform>("WebViewRect", webViewCanvas->GetTransform());
+    auto* rect = static_cast<RectTransform*>(rectObject->GetTransform());
     screenshotter->webView3D = nullptr;
     screenshotter->webViewRect = rect;
 
@@ -279,9 +279,10 @@ TEST_F(WebViewPickerOverlayTest, ACaptureThatCannotStartSetsThePlaceholder) {
     form->SetImageFromPicker("local://Channels/Images/other.jpg");
     Type(urlField, "  ");
     overlay->OnScreenshotClicked();
-    EXPECT_EQ(Toasts().back(),
-              (ShownToast{"warning", "Capture impossible",
-                          "Renseigne l’URL de la chaîne dans le formulaire (ou copie-la depuis la WebView)."}));
+    EXPECT_EQ(
+        Toasts().back(),
+        (ShownToast{"warning", "Capture impossible",
+                    "Renseigne l’URL de la chaîne dans le formulaire (ou copie-la depuis la WebView)."}));
     EXPECT_EQ(form->PickedImageLocalSrc(), PLACEHOLDER);
 
     form->SetImageFromPicker("local://Channels/Images/other.jpg");
@@ -293,7 +294,7 @@ TEST_F(WebViewPickerOverlayTest, ACaptureThatCannotStartSetsThePlaceholder) {
     EXPECT_EQ(Toasts().back(), (ShownToast{"ScreenshotSaved", "Image capturée",
                                            "La vignette de la chaîne a été mise à jour (placeholder)."}));
     EXPECT_EQ(form->PickedImageLocalSrc(), PLACEHOLDER);
-    EXPECT_FALSE(overlayObject->activeSelf());  // back to the form
+    EXPECT_FALSE(overlayObject->ActiveSelf());  // back to the form
 }
 
 TEST_F(WebViewPickerOverlayTest, APictureNameThatWouldLeaveTheCaptureFolderIsRefused) {

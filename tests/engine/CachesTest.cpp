@@ -29,21 +29,21 @@ TEST(Caches, ComponentLookupsFollowAddsAndRemovals) {
 TEST(Caches, WorldPlacementFollowsParentMovesAndReparenting) {
     EngineHarness engine;
     auto* grandParent = SceneObject::Create("G");
-    auto* parent = SceneObject::Create("P", grandParent->transform());
-    auto* child = SceneObject::Create("C", parent->transform());
-    child->transform()->set_localPosition({1, 0, 0});
-    EXPECT_EQ(child->transform()->position(), (Vector3{1, 0, 0}));
+    auto* parent = SceneObject::Create("P", grandParent->GetTransform());
+    auto* child = SceneObject::Create("C", parent->GetTransform());
+    child->GetTransform()->SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(child->GetTransform()->Position(), (Vector3{1, 0, 0}));
 
-    grandParent->transform()->set_localPosition({10, 0, 0});
-    EXPECT_EQ(child->transform()->position(), (Vector3{11, 0, 0}));
-    parent->transform()->set_localScale({2, 2, 2});
-    EXPECT_EQ(child->transform()->position(), (Vector3{12, 0, 0}));
-    EXPECT_EQ(child->transform()->InverseTransformPoint({12, 0, 0}), (Vector3{0, 0, 0}));
+    grandParent->GetTransform()->SetLocalPosition({10, 0, 0});
+    EXPECT_EQ(child->GetTransform()->Position(), (Vector3{11, 0, 0}));
+    parent->GetTransform()->SetLocalScale({2, 2, 2});
+    EXPECT_EQ(child->GetTransform()->Position(), (Vector3{12, 0, 0}));
+    EXPECT_EQ(child->GetTransform()->InverseTransformPoint({12, 0, 0}), (Vector3{0, 0, 0}));
 
     auto* other = SceneObject::Create("O");
-    other->transform()->set_localPosition({0, 5, 0});
-    child->transform()->SetParent(other->transform(), false);
-    EXPECT_EQ(child->transform()->position(), (Vector3{1, 5, 0}));
+    other->GetTransform()->SetLocalPosition({0, 5, 0});
+    child->GetTransform()->SetParent(other->GetTransform(), false);
+    EXPECT_EQ(child->GetTransform()->Position(), (Vector3{1, 5, 0}));
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace {
 
 Camera* MakeCamera(Vector3 position, Quaternion rotation, const char* tag = "Untagged") {
     auto* object = SceneObject::Create("Camera");
-    object->set_tag(tag);
-    object->transform()->set_position(position);
-    object->transform()->set_rotation(rotation);
+    object->SetTag(tag);
+    object->GetTransform()->SetPosition(position);
+    object->GetTransform()->SetRotation(rotation);
     return object->AddComponent<Camera>();
 }
 
@@ -40,14 +40,14 @@ TEST_P(CameraViewport, ViewportPointsProjectBackThroughTheMatrices) {
     camera->orthographic = view.orthographic;
     camera->fieldOfView = view.fieldOfView;
     camera->orthographicSize = 2.5f;
-    camera->set_aspect(view.aspect);
-    Matrix4x4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    camera->SetAspect(view.aspect);
+    Matrix4x4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
     for (Vector2 corner : {Vector2{0, 0}, Vector2{1, 1}, Vector2{0.25f, 0.75f}}) {
         Vector3 world = camera->ViewportToWorldPoint({corner.x, corner.y, view.distance});
         Vector3 clip = viewProjection.MultiplyPoint(world);
         EXPECT_NEAR(clip.x, corner.x * 2 - 1, 1e-4) << corner.x << "," << corner.y;
         EXPECT_NEAR(clip.y, corner.y * 2 - 1, 1e-4) << corner.x << "," << corner.y;
-        Vector3 local = camera->worldToCameraMatrix().MultiplyPoint3x4(world);
+        Vector3 local = camera->WorldToCameraMatrix().MultiplyPoint3x4(world);
         EXPECT_NEAR(local.z, view.distance, 1e-4);
     }
 }
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Views, CameraViewport,
 TEST(Camera, PerspectiveViewHeightFollowsTheFieldOfView) {
     EngineHarness engine;
     Camera* camera = MakeCamera({0, 0, 0}, Quaternion::identity);
-    camera->set_aspect(2);
+    camera->SetAspect(2);
     Vector3 top = camera->ViewportToWorldPoint({1, 1, 1});
     EXPECT_NEAR(top.y, std::tan(30 * 3.14159265f / 180), 1e-5);
     EXPECT_NEAR(top.x, 2 * top.y, 1e-5);
@@ -81,24 +81,24 @@ TEST(Camera, AspectFollowsTheScreenUntilSet) {
     EngineHarness engine;
     Screen::SetSize(1000, 500);
     Camera* camera = MakeCamera({0, 0, 0}, Quaternion::identity);
-    EXPECT_FLOAT_EQ(camera->aspect(), 2);
-    camera->set_aspect(0.75f);
-    EXPECT_FLOAT_EQ(camera->aspect(), 0.75f);
+    EXPECT_FLOAT_EQ(camera->Aspect(), 2);
+    camera->SetAspect(0.75f);
+    EXPECT_FLOAT_EQ(camera->Aspect(), 0.75f);
     camera->ResetAspect();
     Screen::SetSize(600, 800);
-    EXPECT_FLOAT_EQ(camera->aspect(), 0.75f);
+    EXPECT_FLOAT_EQ(camera->Aspect(), 0.75f);
     Screen::Reset();
 }
 
 TEST(Camera, MainIsTheFirstEnabledTaggedCamera) {
     EngineHarness engine;
     MakeCamera({0, 0, 0}, Quaternion::identity);
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::Main(), nullptr);
     Camera* disabled = MakeCamera({0, 0, 0}, Quaternion::identity, "MainCamera");
-    disabled->set_enabled(false);
-    EXPECT_EQ(Camera::main(), nullptr);
+    disabled->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
     Camera* tagged = MakeCamera({0, 0, 0}, Quaternion::identity, "MainCamera");
-    EXPECT_EQ(Camera::main(), tagged);
+    EXPECT_EQ(Camera::Main(), tagged);
 }
 
 }  // namespace

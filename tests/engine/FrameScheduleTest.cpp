@@ -94,7 +94,7 @@ TEST(FrameScheduleTest, ABehaviourWaitingToStartOrABusyServiceKeepsFramesComing)
     EXPECT_TRUE(std::isinf(Engine::SecondsUntilNextWork()));
 
     // Disabled before its Start, it no longer holds the loop awake.
-    object->AddComponent<Waiter>()->set_enabled(false);
+    object->AddComponent<Waiter>()->SetEnabled(false);
     EXPECT_TRUE(std::isinf(Engine::SecondsUntilNextWork()));
 
     Transfer transfer;

@@ -35,10 +35,10 @@ protected:
         templ = SceneObject::Create("Template");
         templ->SetActive(false);
         row = templ->AddComponent<Row>();
-        auto* label = SceneObject::Create("Label", templ->transform());
+        auto* label = SceneObject::Create("Label", templ->GetTransform());
         row->inside = label->AddComponent<Counter>();
         row->outside = shared;
-        row->parts = {Ref<SceneObject>(label), Ref<SceneObject>(shared->gameObject())};
+        row->parts = {Ref<SceneObject>(label), Ref<SceneObject>(shared->GameObject())};
         row->clicked.AddPersistentListener(row->inside.Get(), &Counter::Hit);
         row->clicked.AddPersistentListener(shared, &Counter::Hit);
         row->clicked.AddListener([this] { ++codeListenerCalls; });
@@ -53,18 +53,18 @@ protected:
 
 TEST_F(InstantiateTest, RefsInsideTheTreeAreRemappedAndOutsideRefsKept) {
     auto* parent = SceneObject::Create("List");
-    SceneObject* copy = Instantiate(*templ, parent->transform());
+    SceneObject* copy = Instantiate(*templ, parent->GetTransform());
     copy->SetActive(true);
     auto* copyRow = copy->GetComponent<Row>();
     ASSERT_NE(copyRow, nullptr);
-    auto* copyLabel = copy->transform()->Find("Label");
+    auto* copyLabel = copy->GetTransform()->Find("Label");
     ASSERT_NE(copyLabel, nullptr);
-    EXPECT_EQ(copyRow->inside.Get(), copyLabel->gameObject()->GetComponent<Counter>());
+    EXPECT_EQ(copyRow->inside.Get(), copyLabel->GameObject()->GetComponent<Counter>());
     EXPECT_NE(copyRow->inside.Get(), row->inside.Get());
     EXPECT_EQ(copyRow->outside.Get(), shared);
-    EXPECT_EQ(copyRow->parts[0].Get(), copyLabel->gameObject());
-    EXPECT_EQ(copyRow->parts[1].Get(), shared->gameObject());
-    EXPECT_EQ(copy->transform()->parent(), parent->transform());
+    EXPECT_EQ(copyRow->parts[0].Get(), copyLabel->GameObject());
+    EXPECT_EQ(copyRow->parts[1].Get(), shared->GameObject());
+    EXPECT_EQ(copy->GetTransform()->Parent(), parent->GetTransform());
     EXPECT_EQ(copyRow->awakeCount, 1);
     EXPECT_EQ(row->awakeCount, 0);
 }
@@ -89,14 +89,14 @@ TEST_F(InstantiateTest, PersistentListenersFollowTheCopyAndCodeListenersStayBehi
 
 TEST_F(InstantiateTest, CopyStateIsIndependentOfTemplate) {
     SceneObject* copy = Instantiate(*templ);
-    copy->name();
+    copy->Name();
     copy->GetComponent<Row>()->inside->hits = 5;
-    copy->transform()->set_localPosition({3, 4, 0});
+    copy->GetTransform()->SetLocalPosition({3, 4, 0});
     EXPECT_EQ(row->inside->hits, 0);
-    EXPECT_EQ(templ->transform()->localPosition(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(templ->GetTransform()->LocalPosition(), (Vector3{0, 0, 0}));
     DestroyImmediate(copy);
     EXPECT_TRUE(row->inside);
-    EXPECT_EQ(templ->transform()->childCount(), 1);
+    EXPECT_EQ(templ->GetTransform()->ChildCount(), 1);
 }
 
 TEST_F(InstantiateTest, ComponentOverloadReturnsTheCopysCounterpart) {
@@ -104,8 +104,8 @@ TEST_F(InstantiateTest, ComponentOverloadReturnsTheCopysCounterpart) {
     Row* copyRow = Instantiate(*row);
     ASSERT_NE(copyRow, nullptr);
     EXPECT_NE(copyRow, row);
-    EXPECT_EQ(copyRow->gameObject()->name(), "Template");
-    EXPECT_TRUE(copyRow->gameObject()->activeInHierarchy());
+    EXPECT_EQ(copyRow->GameObject()->Name(), "Template");
+    EXPECT_TRUE(copyRow->GameObject()->ActiveInHierarchy());
 }
 
 TEST(Events, RemovingDuringDispatchIsSafeAndOrderIsSubscriptionOrder) {

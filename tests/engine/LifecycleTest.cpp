@@ -36,7 +36,7 @@ class SelfDestroyer : public Behaviour {
 public:
     void Update() override {
         journal.push_back("SelfDestroyer.Update");
-        Destroy(gameObject());
+        Destroy(GameObject());
     }
     void OnDisable() override { journal.push_back("SelfDestroyer.OnDisable"); }
     void OnDestroy() override { journal.push_back("SelfDestroyer.OnDestroy"); }
@@ -80,29 +80,29 @@ TEST_F(LifecycleTest, DisabledComponentIsAwakeButNotEnabledOrStarted) {
     auto* object = SceneObject::Create("A");
     object->SetActive(false);
     auto* recorder = object->AddComponent<Recorder>();
-    recorder->set_enabled(false);
+    recorder->SetEnabled(false);
     object->SetActive(true);
     engine.RunFrames(1);
     EXPECT_EQ(journal, (Journal{"R.Awake"}));
-    recorder->set_enabled(true);
+    recorder->SetEnabled(true);
     engine.RunFrames(1);
     EXPECT_EQ(journal, (Journal{"R.Awake", "R.OnEnable", "R.Start", "R.Update", "R.LateUpdate"}));
     journal.clear();
-    recorder->set_enabled(false);
+    recorder->SetEnabled(false);
     engine.RunFrames(1);
     EXPECT_EQ(journal, (Journal{"R.OnDisable"}));
 }
 
 TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndReactivatingEnablesWithoutSecondAwakeOrStart) {
     auto* parent = SceneObject::Create("P");
-    auto* child = SceneObject::Create("C", parent->transform());
+    auto* child = SceneObject::Create("C", parent->GetTransform());
     child->AddComponent<Recorder>()->label = "C";
     engine.RunFrames(1);
     journal.clear();
 
     parent->SetActive(false);
-    EXPECT_TRUE(child->activeSelf());
-    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
     engine.RunFrames(1);
     EXPECT_EQ(journal, (Journal{"C.OnDisable"}));
 
@@ -121,7 +121,7 @@ TEST_F(LifecycleTest, ParentOnEnableAlreadySeesItsChildrenActive) {
     auto* parent = SceneObject::Create("P");
     parent->SetActive(false);
     auto* finder = parent->AddComponent<FindsChild>();
-    SceneObject::Create("C", parent->transform())->AddComponent<Recorder>();
+    SceneObject::Create("C", parent->GetTransform())->AddComponent<Recorder>();
     parent->SetActive(true);
     EXPECT_TRUE(finder->sawChild);
 }
@@ -129,7 +129,7 @@ TEST_F(LifecycleTest, ParentOnEnableAlreadySeesItsChildrenActive) {
 TEST_F(LifecycleTest, DestroyDuringUpdateTakesEffectAtEndOfFrameChildrenFirst) {
     auto* parent = SceneObject::Create("P");
     parent->AddComponent<SelfDestroyer>();
-    auto* child = SceneObject::Create("C", parent->transform());
+    auto* child = SceneObject::Create("C", parent->GetTransform());
     auto* childRecorder = child->AddComponent<Recorder>();
     childRecorder->label = "C";
     childRecorder->logUpdates = false;
@@ -194,38 +194,38 @@ TEST_F(LifecycleTest, SingleLoadDestroysPreviousSceneButKeepsKeptAliveObjects) {
     EXPECT_TRUE(operation->isDone);
     EXPECT_TRUE(kept);
     EXPECT_FALSE(dropped);
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Second");
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Second");
     EXPECT_NE(FindObjectByName("New"), nullptr);
     EXPECT_EQ(FindObjectByName("Kept"), kept.Get());
 }
 
 TEST_F(LifecycleTest, LookupsFindInactiveObjectsOnlyWhenAsked) {
     auto* root = SceneObject::Create("Root");
-    auto* hidden = SceneObject::Create("Hidden", root->transform());
+    auto* hidden = SceneObject::Create("Hidden", root->GetTransform());
     hidden->SetActive(false);
-    hidden->set_tag("Player");
+    hidden->SetTag("Player");
     hidden->AddComponent<Recorder>();
-    auto* deep = SceneObject::Create("Deep", hidden->transform());
+    auto* deep = SceneObject::Create("Deep", hidden->GetTransform());
     EXPECT_TRUE(FindObjectsOfType<Recorder>().empty());
     EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 1u);
     EXPECT_EQ(FindWithTag("Player"), nullptr);
-    EXPECT_EQ(root->transform()->Find("Hidden/Deep"), deep->transform());
-    EXPECT_EQ(root->transform()->Find("Hidden/Nope"), nullptr);
+    EXPECT_EQ(root->GetTransform()->Find("Hidden/Deep"), deep->GetTransform());
+    EXPECT_EQ(root->GetTransform()->Find("Hidden/Nope"), nullptr);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
     EXPECT_NE(root->GetComponentInChildren<Recorder>(true), nullptr);
 }
 
 TEST_F(LifecycleTest, SiblingIndexOrdersChildren) {
     auto* root = SceneObject::Create("Root");
-    auto* a = SceneObject::Create("A", root->transform());
-    auto* b = SceneObject::Create("B", root->transform());
-    auto* c = SceneObject::Create("C", root->transform());
-    c->transform()->SetSiblingIndex(0);
-    EXPECT_EQ(root->transform()->GetChild(0), c->transform());
-    EXPECT_EQ(a->transform()->GetSiblingIndex(), 1);
-    EXPECT_EQ(b->transform()->GetSiblingIndex(), 2);
-    a->transform()->SetAsLastSibling();
-    EXPECT_EQ(root->transform()->GetChild(2), a->transform());
+    auto* a = SceneObject::Create("A", root->GetTransform());
+    auto* b = SceneObject::Create("B", root->GetTransform());
+    auto* c = SceneObject::Create("C", root->GetTransform());
+    c->GetTransform()->SetSiblingIndex(0);
+    EXPECT_EQ(root->GetTransform()->GetChild(0), c->GetTransform());
+    EXPECT_EQ(a->GetTransform()->GetSiblingIndex(), 1);
+    EXPECT_EQ(b->GetTransform()->GetSiblingIndex(), 2);
+    a->GetTransform()->SetAsLastSibling();
+    EXPECT_EQ(root->GetTransform()->GetChild(2), a->GetTransform());
 }
 
 }  // namespace

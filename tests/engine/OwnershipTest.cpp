@@ -68,7 +68,7 @@ public:
         journal->push_back("relayed");
     }
     Task<void> DestroySelfThenWait(Task<void> gate) {
-        DestroyImmediate(gameObject());
+        DestroyImmediate(GameObject());
         co_await gate;
         journal->push_back("after own destroy");
     }
@@ -128,7 +128,7 @@ const auto memberListener = [](Event<int>& event, Listener* target) {
 const auto ownedCallable = [](Event<int>& event, Listener* target) {
     event.AddListener(target, [target](int value) { target->OnValue(value); });
 };
-const auto destroyNow = [](EngineHarness&, Listener* target) { DestroyImmediate(target->gameObject()); };
+const auto destroyNow = [](EngineHarness&, Listener* target) { DestroyImmediate(target->GameObject()); };
 const auto destroyAtFrameEnd = [](EngineHarness& engine, Listener* target) {
     Destroy(target);
     engine.RunFrames(1);
@@ -147,7 +147,7 @@ TEST_F(OwnershipTest, TargetDestroyedByAnEarlierListenerIsSkippedInTheSameCall) 
     Listener* victim = Make<Listener>("Victim");
     victim->calls = &calls;
     Event<int> event;
-    event.AddListener([victim](int) { DestroyImmediate(victim->gameObject()); });
+    event.AddListener([victim](int) { DestroyImmediate(victim->GameObject()); });
     event.AddListener(victim, &Listener::OnValue);
     event.AddListener([&calls](int value) { calls.push_back(value * 10); });
     event.Invoke(3);
@@ -188,7 +188,7 @@ TEST_F(OwnershipTest, DestroyedBehaviourNeverRunsTheRestOfItsTaskAndItsFrameIsFr
     EXPECT_EQ(framesAlive, 1);
     EXPECT_EQ(worker->RunningTaskCount(), 1u);
 
-    Destroy(worker->gameObject());
+    Destroy(worker->GameObject());
     engine.RunFrames(1);
     EXPECT_EQ(framesAlive, 0) << "the frame is freed as soon as its owner is destroyed";
     ASSERT_TRUE(task.IsDone());
@@ -208,7 +208,7 @@ TEST_F(OwnershipTest, TasksAnOwnedTaskAwaitsEndWithItEvenWhenStartedBeforeTheOwn
     EXPECT_EQ(framesAlive, 2);
     EXPECT_EQ(worker->RunningTaskCount(), 2u);
 
-    DestroyImmediate(worker->gameObject());
+    DestroyImmediate(worker->GameObject());
     EXPECT_EQ(framesAlive, 0);
     gate.TrySetResult();
     engine.RunFrames(2);
@@ -224,7 +224,7 @@ TEST_F(OwnershipTest, ATaskThatOwnsItselfEndsWithItsBehaviourWhileAnotherOneAwai
     EXPECT_EQ(worker->RunningTaskCount(), 1u);
     EXPECT_EQ(caller->RunningTaskCount(), 1u) << "the awaited task stays its own behaviour's";
 
-    DestroyImmediate(worker->gameObject());
+    DestroyImmediate(worker->GameObject());
     EXPECT_EQ(framesAlive, 0);
     gate.TrySetResult();
     engine.RunFrames(2);
@@ -296,7 +296,7 @@ TEST_F(OwnershipTest, TaskStartedWhileTheOwnerIsBeingDestroyedEndsAtOnce) {
     Task<void> started;
     starter->gate = gate.GetTask();
     starter->started = &started;
-    DestroyImmediate(starter->gameObject());
+    DestroyImmediate(starter->GameObject());
     EXPECT_EQ(framesAlive, 0);
     EXPECT_TRUE(started.IsFaulted());
     gate.TrySetResult();

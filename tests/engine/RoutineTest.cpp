@@ -129,14 +129,14 @@ TEST_F(RoutineTest, DeactivatingOwnerStopsRoutinesButDisablingComponentDoesNot) 
     Host* host = MakeHost();
     auto counting = host->StartRoutine(host->CountFrames(100));
     engine.RunFrames(1);
-    host->set_enabled(false);
+    host->SetEnabled(false);
     engine.RunFrames(1);
     EXPECT_EQ(host->steps.size(), 2u);
     EXPECT_TRUE(counting.IsRunning());
 
-    host->gameObject()->SetActive(false);
+    host->GameObject()->SetActive(false);
     EXPECT_FALSE(counting.IsRunning());
-    host->gameObject()->SetActive(true);
+    host->GameObject()->SetActive(true);
     engine.RunFrames(2);
     EXPECT_EQ(host->steps.size(), 2u);
 }
@@ -144,7 +144,7 @@ TEST_F(RoutineTest, DeactivatingOwnerStopsRoutinesButDisablingComponentDoesNot) 
 TEST_F(RoutineTest, DestroyingOwnerStopsRoutines) {
     Host* host = MakeHost();
     auto handle = host->StartRoutine(host->CountFrames(100));
-    Destroy(host->gameObject());
+    Destroy(host->GameObject());
     engine.RunFrames(3);
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_EQ(RoutineScheduler::Instance().RunningCount(), 0u);
@@ -152,7 +152,7 @@ TEST_F(RoutineTest, DestroyingOwnerStopsRoutines) {
 
 TEST_F(RoutineTest, StartingOnInactiveObjectIsRefusedWithWarning) {
     Host* host = MakeHost();
-    host->gameObject()->SetActive(false);
+    host->GameObject()->SetActive(false);
     auto handle = host->StartRoutine(host->CountFrames(1));
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_EQ(engine.log().Count(LogLevel::Warning), 1u);

@@ -57,7 +57,7 @@ protected:
     }
     static bool InMainApp() {
         auto* scene = eng::SceneManager::GetActiveScene();
-        return scene && scene->name() == "MainApp";
+        return scene && scene->Name() == "MainApp";
     }
 
     std::vector<Display> displays;
@@ -110,7 +110,7 @@ TEST_F(I18nBootstrapperTest, SliderAndStatusLabelShowEveryDisplayedStage) {
     LoadStartScene(true, [&](I18nBootstrapper& screen) {
         screen.loadNextSceneAfter = false;
         slider = eng::SceneObject::CreateWith<eng::RectTransform>("Progress")->AddComponent<eng::Slider>();
-        slider->set_value(0.7f);
+        slider->SetValue(0.7f);
         label = eng::SceneObject::CreateWith<eng::RectTransform>("Stage")->AddComponent<eng::RichText>();
         screen.progressSlider = slider;
         screen.statusText = label;
@@ -118,9 +118,9 @@ TEST_F(I18nBootstrapperTest, SliderAndStatusLabelShowEveryDisplayedStage) {
     std::vector<std::pair<std::string, float>> widgets;
     ASSERT_TRUE(RunRecording([&] {
         if (!_screen->IsStarted()) return false;
-        if (widgets.empty() || widgets.back() != std::make_pair(label->text(), slider->value()))
-            widgets.emplace_back(label->text(), slider->value());
-        return label->text() == "i18n Ready";
+        if (widgets.empty() || widgets.back() != std::make_pair(label->GetText(), slider->GetValue()))
+            widgets.emplace_back(label->GetText(), slider->GetValue());
+        return label->GetText() == "i18n Ready";
     }));
     std::vector<std::pair<std::string, float>> displayed;
     for (const auto& display : displays) displayed.emplace_back(display.status, display.progress);

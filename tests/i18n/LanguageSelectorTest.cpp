@@ -51,7 +51,7 @@ TEST_F(LanguageSelectorTest, FillsTheListWithTheCurrentLanguageSelectedWithoutCh
     MakeSelector();
 
     EXPECT_EQ(OptionTexts(), (std::vector<std::string>{"Français", "English", "Deutsch"}));
-    EXPECT_EQ(dropdown->value(), 1);
+    EXPECT_EQ(dropdown->GetValue(), 1);
     EXPECT_TRUE(raised.empty());
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(manager->CurrentLanguage(), "en");
@@ -61,13 +61,13 @@ TEST_F(LanguageSelectorTest, PickingALanguageSwitchesAndStoresIt) {
     auto* manager = StartManager();
     WatchLanguage(*manager);
     auto* selector = MakeSelector();
-    ASSERT_EQ(dropdown->value(), 0);
+    ASSERT_EQ(dropdown->GetValue(), 0);
 
-    dropdown->set_value(2);  // what a pick in the open list does
+    dropdown->SetValue(2);  // what a pick in the open list does
     EXPECT_EQ(manager->CurrentLanguage(), "de");
     EXPECT_EQ(prefs().GetString(Manager::PREF_LANGUAGE_KEY), "de");
     EXPECT_EQ(changes, std::vector<std::string>{"de"});
-    EXPECT_EQ(dropdown->value(), 2);
+    EXPECT_EQ(dropdown->GetValue(), 2);
     EXPECT_EQ(dropdown->options.size(), 3u);
 
     prefs().DeleteKey(Manager::PREF_LANGUAGE_KEY);
@@ -86,7 +86,7 @@ TEST_F(LanguageSelectorTest, FollowsAManagerThatBecomesReadyLaterAndLanguagesCho
     EXPECT_EQ(OptionTexts(), (std::vector<std::string>{"Français", "English", "Deutsch"}));
 
     manager->SetLanguage("de", true);
-    EXPECT_EQ(dropdown->value(), 2);
+    EXPECT_EQ(dropdown->GetValue(), 2);
     EXPECT_TRUE(raised.empty()) << "following the manager raises no pick";
     EXPECT_EQ(manager->CurrentLanguage(), "de");
 }
@@ -96,7 +96,7 @@ TEST_F(LanguageSelectorTest, ADestroyedSelectorNoLongerListens) {
     const size_t readyListeners = manager->OnTranslationsReady.ListenerCount();
     const size_t languageListeners = manager->OnLanguageChanged.ListenerCount();
     MakeSelector();
-    eng::DestroyImmediate(dropdown->gameObject());
+    eng::DestroyImmediate(dropdown->GameObject());
 
     EXPECT_EQ(manager->OnTranslationsReady.ListenerCount(), readyListeners);
     EXPECT_EQ(manager->OnLanguageChanged.ListenerCount(), languageListeners);

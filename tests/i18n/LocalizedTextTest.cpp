@@ -28,7 +28,7 @@ eng::SceneObject* MakeUiObject(const char* name, eng::Transform* parent = nullpt
 template <class TLabel>
 TLabel* AddLabel(eng::SceneObject* object, const std::string& text) {
     auto* label = object->AddComponent<TLabel>();
-    label->set_text(text);
+    label->SetText(text);
     return label;
 }
 
@@ -55,52 +55,52 @@ TEST_F(LocalizedTextTest, ShowsTheKeysTextAndFollowsLanguageChanges) {
     auto* greeting = AddLabel<eng::Text>(MakeUiObject("Greeting"), "design");
     auto* counter = AddLabel<eng::Text>(MakeUiObject("Counter"), "design");
     auto* missing = AddLabel<eng::Text>(MakeUiObject("Missing"), "design");
-    Localize(greeting->gameObject(), "hello");
-    Localize(counter->gameObject(), "count", {"3", "5"});
-    Localize(missing->gameObject(), "nope");
-    EXPECT_EQ(greeting->text(), "Bonjour");
-    EXPECT_EQ(counter->text(), "3 vidéos sur 5");
-    EXPECT_EQ(missing->text(), "[nope]");
+    Localize(greeting->GameObject(), "hello");
+    Localize(counter->GameObject(), "count", {"3", "5"});
+    Localize(missing->GameObject(), "nope");
+    EXPECT_EQ(greeting->GetText(), "Bonjour");
+    EXPECT_EQ(counter->GetText(), "3 vidéos sur 5");
+    EXPECT_EQ(missing->GetText(), "[nope]");
 
     Manager::Instance()->SetLanguage("en", true);
-    EXPECT_EQ(greeting->text(), "Hello");
-    EXPECT_EQ(counter->text(), "3 of 5 videos");
+    EXPECT_EQ(greeting->GetText(), "Hello");
+    EXPECT_EQ(counter->GetText(), "3 of 5 videos");
 }
 
 TEST_F(LocalizedTextTest, ALabelShownBeforeTheManagerIsReadyKeepsItsDesignUntilReady) {
     auto* manager = MakeManager();
     auto* label = AddLabel<eng::Text>(MakeUiObject("Greeting"), "design");
-    Localize(label->gameObject(), "hello");
-    EXPECT_EQ(label->text(), "design");
+    Localize(label->GameObject(), "hello");
+    EXPECT_EQ(label->GetText(), "design");
 
     Initialize(*manager);
-    EXPECT_EQ(label->text(), "Bonjour");
+    EXPECT_EQ(label->GetText(), "Bonjour");
 }
 
 TEST_F(LocalizedTextTest, TextGoesToTheRichLabelElseThePlainOneElseTheButtonsFirstActiveLabel) {
     StartManager();
     auto* both = MakeUiObject("Both");
     auto* plainOfBoth = AddLabel<eng::Text>(both, "");
-    auto* richOfBoth = AddLabel<eng::RichText>(MakeUiObject("RichChild", both->transform()), "");
+    auto* richOfBoth = AddLabel<eng::RichText>(MakeUiObject("RichChild", both->GetTransform()), "");
     // A rich label on the object itself wins over a plain one; labels of children are not looked at.
     auto* ownRich = MakeUiObject("OwnRich");
     auto* rich = AddLabel<eng::RichText>(ownRich, "");
     Localize(both, "hello");
     Localize(ownRich, "hello");
-    EXPECT_EQ(plainOfBoth->text(), "Bonjour");
-    EXPECT_EQ(richOfBoth->text(), "");
-    EXPECT_EQ(rich->text(), "Bonjour");
+    EXPECT_EQ(plainOfBoth->GetText(), "Bonjour");
+    EXPECT_EQ(richOfBoth->GetText(), "");
+    EXPECT_EQ(rich->GetText(), "Bonjour");
 
     auto makeButton = [](const char* name) {
         auto* button = MakeUiObject(name);
         button->AddComponent<eng::Button>();
-        auto* hidden = AddLabel<eng::RichText>(MakeUiObject("HiddenRich", button->transform()), "");
-        hidden->gameObject()->SetActive(false);
-        AddLabel<eng::Text>(MakeUiObject("Caption", button->transform()), "design");
+        auto* hidden = AddLabel<eng::RichText>(MakeUiObject("HiddenRich", button->GetTransform()), "");
+        hidden->GameObject()->SetActive(false);
+        AddLabel<eng::Text>(MakeUiObject("Caption", button->GetTransform()), "design");
         return button;
     };
     auto caption = [](eng::SceneObject* button) {
-        return button->transform()->Find("Caption")->gameObject()->GetComponent<eng::Text>()->text();
+        return button->GetTransform()->Find("Caption")->GameObject()->GetComponent<eng::Text>()->GetText();
     };
     auto* applied = makeButton("Applied");
     auto* untouched = makeButton("Untouched");
@@ -118,10 +118,10 @@ TEST_F(LocalizedTextTest, ADestroyedLabelNoLongerListens) {
     const size_t languageListeners = manager->OnLanguageChanged.ListenerCount();
     const size_t readyListeners = manager->OnTranslationsReady.ListenerCount();
     auto* label = AddLabel<eng::Text>(MakeUiObject("Greeting"), "");
-    Localize(label->gameObject(), "hello");
+    Localize(label->GameObject(), "hello");
     EXPECT_EQ(manager->OnLanguageChanged.ListenerCount(), languageListeners + 1);
 
-    eng::DestroyImmediate(label->gameObject());
+    eng::DestroyImmediate(label->GameObject());
     EXPECT_EQ(manager->OnLanguageChanged.ListenerCount(), languageListeners);
     EXPECT_EQ(manager->OnTranslationsReady.ListenerCount(), readyListeners);
     manager->SetLanguage("en", true);

@@ -87,7 +87,7 @@ TEST_F(TranslationManagerTest, StoredLanguageIsUsedAtStartUnlessTheTableDropsIt)
     WriteCache(TableJson(1, "", ENTRIES, R"(["fr", "en"])"));
     prefs().SetString(Manager::PREF_LANGUAGE_KEY, "en");
     EXPECT_EQ(StartManager()->CurrentLanguage(), "en");
-    eng::DestroyImmediate(Manager::Instance()->gameObject());
+    eng::DestroyImmediate(Manager::Instance()->GameObject());
 
     prefs().SetString(Manager::PREF_LANGUAGE_KEY, "it");
     auto* manager = StartManager();
@@ -114,7 +114,7 @@ TEST_F(TranslationManagerTest, CacheNewerThanTheFallbackWinsElseTheFallback) {
         WriteCache(TableJson(c.cacheVersion, "", R"({"from": {"fr": "cache"}})"));
         auto* manager = StartManager();
         EXPECT_EQ(manager->Get("from"), c.expected) << c.name;
-        eng::DestroyImmediate(manager->gameObject());
+        eng::DestroyImmediate(manager->GameObject());
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(TranslationManagerTest, BadCacheFilesGiveNoTable) {
         auto* manager = StartManager();
         EXPECT_EQ(manager->Get("from"), "fallback") << c.name;
         EXPECT_TRUE(engine.log().ContainsSubstring(c.logLine)) << c.name;
-        eng::DestroyImmediate(manager->gameObject());
+        eng::DestroyImmediate(manager->GameObject());
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(TranslationManagerTest, OneManagerOnly) {
     engine.RunFrames(1);
     EXPECT_EQ(Manager::Instance(), first);
     EXPECT_EQ(eng::FindObjectsOfType<Manager>(true).size(), 1u);
-    EXPECT_EQ(first->gameObject()->scene(), eng::SceneManager::KeptAliveScene());
+    EXPECT_EQ(first->GameObject()->GetScene(), eng::SceneManager::KeptAliveScene());
 }
 
 TEST_F(TranslationManagerTest, LoadAtAwakeAndConcurrentStartUpsShareOneRun) {

@@ -42,7 +42,7 @@ TEST_F(TranslationRemoteTest, NewerServerTableIsCachedAndUsedOnTheNextStartWitho
     auto saved = plat::ReadAllBytes(cachePath);
     ASSERT_TRUE(saved);
     EXPECT_EQ(std::string(saved->begin(), saved->begin() + 3), "\xEF\xBB\xBF");
-    eng::DestroyImmediate(manager->gameObject());
+    eng::DestroyImmediate(manager->GameObject());
 
     // Next start: the server answers 503, the cache written above carries the server's table.
     auto* offline = StartManager([this](Manager& m) {
@@ -89,7 +89,7 @@ TEST_F(TranslationRemoteTest, SameVersionFromTheServerWinsOnlyWithALaterParsedTi
         Publish(TableJson(4, c.serverStamp, R"({"from": {"fr": "server"}})"));
         auto* manager = StartWithServer();
         EXPECT_EQ(manager->Get("from"), c.expected) << c.name;
-        eng::DestroyImmediate(manager->gameObject());
+        eng::DestroyImmediate(manager->GameObject());
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(TranslationRemoteTest, RefusedServerBodiesLeaveTheCachedTable) {
         auto* manager = StartWithServer();
         EXPECT_EQ(manager->Get("from"), "cache") << c.name;
         EXPECT_TRUE(engine.log().ContainsSubstring(c.logLine)) << c.name;
-        eng::DestroyImmediate(manager->gameObject());
+        eng::DestroyImmediate(manager->GameObject());
     }
 }
 

@@ -38,7 +38,7 @@ TEST_F(GlobalMaskingSettingsTest, ReadsTheStoredSwitchAtCreation) {
         GlobalMaskingSettings* settings = CreateSwitch(c.defaultEnabled);
         EXPECT_EQ(settings->Enabled(), c.expected) << c.hasKey << " " << c.stored << " " << c.defaultEnabled;
         EXPECT_EQ(GlobalMaskingSettings::ReadEnabledFromPrefs(c.defaultEnabled), c.expected);
-        DestroyImmediate(settings->gameObject());
+        DestroyImmediate(settings->GameObject());
         EXPECT_EQ(GlobalMaskingSettings::I(), nullptr);
     }
 }

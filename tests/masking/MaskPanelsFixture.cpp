@@ -51,21 +51,21 @@ void MaskPanelsTest::Build(const std::function<void(WebViewMaskPanelsController&
         router->logVerbose = false;
 
         Canvas* canvas = ui_test::MakeCanvas();
-        webView = ui_test::MakeRect("WebView", canvas->transform(), WEB_VIEW_AREA);
+        webView = ui_test::MakeRect("WebView", canvas->GetTransform(), WEB_VIEW_AREA);
         MakePageButton(underTop, "UnderTop", {20, 350, 100, 40});
         MakePageButton(underLeft, "UnderLeft", {10, 150, 40, 100});
         MakePageButton(middle, "Middle", {250, 150, 100, 100});
         for (MaskSide side : ALL_MASK_SIDES) panels[MaskSideIndex(side)] = MakePanel(side);
-        MakeEditor(canvas->transform());
+        MakeEditor(canvas->GetTransform());
         editCanvas = SceneObject::CreateWith<RectTransform>("EditCanvas");
         editCanvas->SetActive(false);
 
-        SceneObject* masksObject = SceneObject::Create("Masks", routerObject->transform());
+        SceneObject* masksObject = SceneObject::Create("Masks", routerObject->GetTransform());
         masks = masksObject->AddComponent<WebViewMaskPanelsController>();
-        masks->topMask = Panel(MaskSide::Top)->gameObject();
-        masks->bottomMask = Panel(MaskSide::Bottom)->gameObject();
-        masks->leftMask = Panel(MaskSide::Left)->gameObject();
-        masks->rightMask = Panel(MaskSide::Right)->gameObject();
+        masks->topMask = Panel(MaskSide::Top)->GameObject();
+        masks->bottomMask = Panel(MaskSide::Bottom)->GameObject();
+        masks->leftMask = Panel(MaskSide::Left)->GameObject();
+        masks->rightMask = Panel(MaskSide::Right)->GameObject();
         masks->topToggle = ToggleOf(MaskSide::Top);
         masks->bottomToggle = ToggleOf(MaskSide::Bottom);
         masks->leftToggle = ToggleOf(MaskSide::Left);
@@ -87,19 +87,19 @@ void MaskPanelsTest::Build(const std::function<void(WebViewMaskPanelsController&
 
 Image* MaskPanelsTest::MakePanel(MaskSide side) {
     SceneObject* object = SceneObject::CreateWith<RectTransform>(std::string(MaskSideName(side)) + "Mask",
-                                                                 webView->transform());
+                                                                 webView->GetTransform());
     const EdgePlacement placement = PlacementOf(side);
-    static_cast<RectTransform*>(object->transform())
+    static_cast<RectTransform*>(object->GetTransform())
         ->SetPlacement(placement.anchorMin, placement.anchorMax, placement.pivot, Vector2::zero,
                        placement.sizeDelta);
     auto* image = object->AddComponent<Image>();
-    image->set_color(Color(0.1f, 0.2f, 0.3f, 1));
+    image->SetColor(Color(0.1f, 0.2f, 0.3f, 1));
     return image;
 }
 
 void MaskPanelsTest::MakePageButton(PageButton& target, const char* name, Rect area) {
-    Image* image = ui_test::MakeImage(name, webView->transform(), area);
-    target.button = image->gameObject()->AddComponent<Button>();
+    Image* image = ui_test::MakeImage(name, webView->GetTransform(), area);
+    target.button = image->GameObject()->AddComponent<Button>();
     target.button->onClick.AddListener([&target] { ++target.clicks; });
 }
 
@@ -108,14 +108,14 @@ void MaskPanelsTest::MakeEditor(Transform* canvas) {
     SceneObject* root = ui_test::MakeRect("Toggles", canvas, {0, 0, 800, 90});
     for (MaskSide side : ALL_MASK_SIDES) {
         const float x = 100 + 120 * static_cast<float>(MaskSideIndex(side));
-        Image* image = ui_test::MakeImage(MaskSideName(side), root->transform(), {x, 20, 100, 60});
-        toggles[MaskSideIndex(side)] = image->gameObject()->AddComponent<Toggle>();
+        Image* image = ui_test::MakeImage(MaskSideName(side), root->GetTransform(), {x, 20, 100, 60});
+        toggles[MaskSideIndex(side)] = image->GameObject()->AddComponent<Toggle>();
         toggles[MaskSideIndex(side)]->SetIsOnWithoutNotify(false);
     }
-    exitButton = ui_test::MakeImage("Exit", root->transform(), {600, 20, 100, 60})
-                     ->gameObject()
+    exitButton = ui_test::MakeImage("Exit", root->GetTransform(), {600, 20, 100, 60})
+                     ->GameObject()
                      ->AddComponent<Button>();
-    togglesRoot = static_cast<RectTransform*>(root->transform());
+    togglesRoot = static_cast<RectTransform*>(root->GetTransform());
 }
 
 int MaskPanelsTest::Stored(const std::string& domain, MaskSide side) const {
@@ -131,7 +131,7 @@ std::array<int, 4> MaskPanelsTest::StoredSides(const std::string& domain) const 
 
 std::array<float, 4> MaskPanelsTest::Alphas() const {
     std::array<float, 4> alphas{};
-    for (MaskSide side : ALL_MASK_SIDES) alphas[MaskSideIndex(side)] = Panel(side)->color().a;
+    for (MaskSide side : ALL_MASK_SIDES) alphas[MaskSideIndex(side)] = Panel(side)->GetColor().a;
     return alphas;
 }
 
@@ -143,7 +143,7 @@ std::array<bool, 4> MaskPanelsTest::Blocking() const {
 
 int MaskPanelsTest::EditorPartsShown() const {
     int shown =
-        (togglesRoot->gameObject()->activeSelf() ? 1 : 0) + (exitButton->gameObject()->activeSelf() ? 1 : 0);
-    for (const Toggle* toggle : toggles) shown += toggle->gameObject()->activeSelf() ? 1 : 0;
+        (togglesRoot->GameObject()->ActiveSelf() ? 1 : 0) + (exitButton->GameObject()->ActiveSelf() ? 1 : 0);
+    for (const Toggle* toggle : toggles) shown += toggle->GameObject()->ActiveSelf() ? 1 : 0;
     return shown;
 }

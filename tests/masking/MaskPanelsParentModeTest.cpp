@@ -30,13 +30,13 @@ TEST_F(MaskPanelsTest, ParentModeHidesAndDisarmsTheMasksAndLeavingItRestoresThem
     EXPECT_EQ(EditorPartsShown(), 0);
     Broadcast(VIDEO_URL);
     EXPECT_EQ(Alphas(), NOTHING_SHOWN);
-    input.TapObject(underTop.button->gameObject());
+    input.TapObject(underTop.button->GameObject());
     EXPECT_EQ(underTop.clicks, 1);
 
     parentMode->Exit();
     EXPECT_EQ(Alphas(), (AlphaValues{1, 1, 0, 0}));
     EXPECT_EQ(Blocking(), ALL_BLOCK);
-    input.TapObject(underTop.button->gameObject());
+    input.TapObject(underTop.button->GameObject());
     EXPECT_EQ(underTop.clicks, 1);
 }
 
@@ -47,23 +47,23 @@ TEST_F(MaskPanelsTest, EditModeShowsTheStoredSidesUnarmedAndTogglesWriteTheDomai
     EXPECT_EQ(StoredSides("video.example"), (StoredInts{-1, -1, -1, -1})) << "parent browsing stores nothing";
 
     masks->StartEditMaskedZones();
-    EXPECT_TRUE(editCanvas->activeSelf());
+    EXPECT_TRUE(editCanvas->ActiveSelf());
     EXPECT_EQ(EditorPartsShown(), 6);
     Broadcast(VIDEO_URL);  // the router reports the page again while the parent edits
     EXPECT_EQ(StoredSides("video.example"), (StoredInts{1, 1, 0, 0}));
     EXPECT_EQ(Alphas(), (AlphaValues{1, 1, 0, 0}));
     EXPECT_EQ(Blocking(), NONE_BLOCK);
-    EXPECT_TRUE(ToggleOf(MaskSide::Top)->isOn());
+    EXPECT_TRUE(ToggleOf(MaskSide::Top)->IsOn());
 
-    input.TapObject(ToggleOf(MaskSide::Left)->gameObject());
-    input.TapObject(ToggleOf(MaskSide::Top)->gameObject());
+    input.TapObject(ToggleOf(MaskSide::Left)->GameObject());
+    input.TapObject(ToggleOf(MaskSide::Top)->GameObject());
     EXPECT_EQ(StoredSides("video.example"), (StoredInts{0, 1, 1, 0}));
     EXPECT_EQ(Alphas(), (AlphaValues{0, 1, 1, 0}));
     EXPECT_EQ(Blocking(), NONE_BLOCK);
     EXPECT_TRUE(engine.log().Contains("[Masks] video.example.Left = True"));
     EXPECT_TRUE(engine.log().Contains("[Masks] video.example.Top = False"));
 
-    input.TapObject(exitButton->gameObject());
+    input.TapObject(exitButton->GameObject());
     EXPECT_FALSE(masks->IsEditMode());
     EXPECT_EQ(EditorPartsShown(), 0);
     EXPECT_EQ(Alphas(), NOTHING_SHOWN);
@@ -83,8 +83,8 @@ TEST_F(MaskPanelsTest, StartingEditModeShowsTheTogglesOfAPageOpenedInParentMode)
 
     masks->StartEditMaskedZones();
     EXPECT_EQ(Alphas(), (AlphaValues{1, 0, 0, 1}));
-    const std::array<bool, 4> toggled{ToggleOf(MaskSide::Top)->isOn(), ToggleOf(MaskSide::Bottom)->isOn(),
-                                      ToggleOf(MaskSide::Left)->isOn(), ToggleOf(MaskSide::Right)->isOn()};
+    const std::array<bool, 4> toggled{ToggleOf(MaskSide::Top)->IsOn(), ToggleOf(MaskSide::Bottom)->IsOn(),
+                                      ToggleOf(MaskSide::Left)->IsOn(), ToggleOf(MaskSide::Right)->IsOn()};
     EXPECT_EQ(toggled, (std::array<bool, 4>{true, false, false, true}));
 }
 
@@ -93,7 +93,7 @@ TEST_F(MaskPanelsTest, ToggleChangedBeforeAnyPageStoresNothing) {
     parentMode->Enter();
     masks->StartEditMaskedZones();
     EXPECT_EQ(Alphas(), NOTHING_SHOWN);
-    input.TapObject(ToggleOf(MaskSide::Top)->gameObject());
+    input.TapObject(ToggleOf(MaskSide::Top)->GameObject());
     EXPECT_EQ(StoredSides("unknown"), (StoredInts{-1, -1, -1, -1}));
     EXPECT_FALSE(engine.log().ContainsSubstring("[Masks] "));
 }

@@ -32,13 +32,13 @@ protected:
     void BuildWithMasks() {
         Build([this](ChannelWebViewRouter& routerToConfigure) {
             SceneObject* object =
-                SceneObject::CreateWith<RectTransform>("Masks", routerToConfigure.transform());
+                SceneObject::CreateWith<RectTransform>("Masks", routerToConfigure.GetTransform());
             object->AddComponent<Canvas>();
             masks = object->AddComponent<WebViewMaskPanelsController>();
-            top = ui_test::MakeImage("TopMask", object->transform(), {0, 660, 1280, 60});
-            left = ui_test::MakeImage("LeftMask", object->transform(), {0, 0, 60, 720});
-            masks->topMask = top->gameObject();
-            masks->leftMask = left->gameObject();
+            top = ui_test::MakeImage("TopMask", object->GetTransform(), {0, 660, 1280, 60});
+            left = ui_test::MakeImage("LeftMask", object->GetTransform(), {0, 0, 60, 720});
+            masks->topMask = top->GameObject();
+            masks->leftMask = left->GameObject();
             masks->maskRules = {std::make_shared<FixedTopBottomRule>()};
         });
     }
@@ -60,15 +60,15 @@ TEST_F(MaskPanelsOnRouterTest, OpeningAndPageNavigationApplyTheDomainsSides) {
     OpenAndFinish("https://www.video.example/watch");
     EXPECT_EQ(masks->LastAppliedDomain(), "video.example");
     EXPECT_EQ(plat::Prefs::Instance().GetInt(MaskSidePrefs::Key("video.example", MaskSide::Top), -1), 1);
-    EXPECT_EQ(top->color().a, 1);
-    EXPECT_EQ(left->color().a, 0);
+    EXPECT_EQ(top->GetColor().a, 1);
+    EXPECT_EQ(left->GetColor().a, 0);
     EXPECT_TRUE(left->raycastTarget);
 
     page->SimulateUrlChange("https://m.other.example/page");
     engine.RunFrames(1);
     EXPECT_EQ(masks->LastKnownUrl(), "https://m.other.example/page");
     EXPECT_EQ(masks->LastAppliedDomain(), "other.example");
-    EXPECT_EQ(top->color().a, 0);
+    EXPECT_EQ(top->GetColor().a, 0);
     EXPECT_FALSE(top->raycastTarget);
 }
 

@@ -28,9 +28,9 @@ protected:
     static int Stored() { return prefs().GetInt(GlobalMaskingSettings::PrefKey, -1); }
     static size_t SettingsListeners() { return GlobalMaskingSettings::I()->OnGlobalChanged.ListenerCount(); }
     void ExpectShown(bool on) const {
-        EXPECT_EQ(toggle->isOn(), on);
-        EXPECT_EQ(caption->text(), on ? "Les zones définies bloqueront les clics."
-                                      : "Zones visibles (selon réglages) mais non bloquantes.");
+        EXPECT_EQ(toggle->IsOn(), on);
+        EXPECT_EQ(caption->GetText(), on ? "Les zones définies bloqueront les clics."
+                                         : "Zones visibles (selon réglages) mais non bloquantes.");
     }
 
     Toggle* toggle = nullptr;
@@ -55,7 +55,7 @@ TEST_F(ParentAdminSettingsPanelTest, ShowsTheStoredValueAndFollowsTheSettingsOnc
     ExpectShown(true);
     EXPECT_TRUE(wired.empty());
 
-    toggle->set_isOn(false);
+    toggle->SetIsOn(false);
     EXPECT_FALSE(settings->Enabled());
     EXPECT_EQ(Stored(), 0);
     ExpectShown(false);
@@ -68,7 +68,7 @@ TEST_F(ParentAdminSettingsPanelTest, SettingsPresentAtEnableGiveTheirOwnValueAtO
     CreatePanel();
     ExpectShown(false);
     EXPECT_EQ(SettingsListeners(), 1u);
-    toggle->set_isOn(true);
+    toggle->SetIsOn(true);
     EXPECT_TRUE(settings->Enabled());
     EXPECT_EQ(Stored(), 1);
     ExpectShown(true);
@@ -78,7 +78,7 @@ TEST_F(ParentAdminSettingsPanelTest, SettingsMissingForMoreThanTwoSecondsTheTogg
     CreatePanel();
     ExpectShown(true);
     engine.Advance(2.1);
-    toggle->set_isOn(false);
+    toggle->SetIsOn(false);
     EXPECT_EQ(Stored(), 0);
     ExpectShown(false);
 
@@ -86,28 +86,28 @@ TEST_F(ParentAdminSettingsPanelTest, SettingsMissingForMoreThanTwoSecondsTheTogg
     engine.RunFrames(2);
     EXPECT_EQ(SettingsListeners(), 0u) << "the panel gave up waiting";
     late->SetEnabled(true);
-    EXPECT_FALSE(toggle->isOn());
+    EXPECT_FALSE(toggle->IsOn());
 }
 
 TEST_F(ParentAdminSettingsPanelTest, ListenersAreHeldWhileEnabledAndRemovedOnDestroy) {
     CreateSwitch();
     ParentAdminSettingsPanel* panel = CreatePanel();
-    panel->set_enabled(false);
+    panel->SetEnabled(false);
     EXPECT_EQ(SettingsListeners(), 0u);
-    panel->set_enabled(true);
+    panel->SetEnabled(true);
     panel->OnEnable();  // a second enable notification must not subscribe twice
     EXPECT_EQ(SettingsListeners(), 1u);
-    DestroyImmediate(panel->gameObject());
+    DestroyImmediate(panel->GameObject());
     EXPECT_EQ(SettingsListeners(), 0u);
     EXPECT_EQ(toggle->onValueChanged.ListenerCount(), 0u);
-    toggle->set_isOn(false);  // the surviving toggle no longer calls into the panel
+    toggle->SetIsOn(false);  // the surviving toggle no longer calls into the panel
     EXPECT_EQ(Stored(), -1);
 }
 
 TEST_F(ParentAdminSettingsPanelTest, APanelDisabledWhileWaitingDoesNotStartListeningLater) {
     ParentAdminSettingsPanel* panel = CreatePanel();
     engine.RunFrames(2);
-    panel->set_enabled(false);
+    panel->SetEnabled(false);
     CreateSwitch();
     engine.RunFrames(3);
     EXPECT_EQ(SettingsListeners(), 0u);

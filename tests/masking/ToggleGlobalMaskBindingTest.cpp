@@ -18,10 +18,10 @@ protected:
         SceneObject* object = SceneObject::CreateWith<RectTransform>("MaskToggle");
         object->SetActive(false);
         toggle = object->AddComponent<Toggle>();
-        toggle->set_group(group);
+        toggle->SetGroup(group);
         toggle->onValueChanged.AddListener([this](bool on) { toggleEvents.push_back(on); });
-        caption =
-            SceneObject::CreateWith<RectTransform>("Subcaption", object->transform())->AddComponent<Text>();
+        caption = SceneObject::CreateWith<RectTransform>("Subcaption", object->GetTransform())
+                      ->AddComponent<Text>();
         auto* binding = object->AddComponent<ToggleGlobalMaskBinding>();
         binding->subcaption = caption;
         object->SetActive(true);
@@ -32,7 +32,7 @@ protected:
         settings.OnGlobalChanged.AddListener([this](bool enabled) { announced.push_back(enabled); });
     }
     int Stored() const { return prefs().GetInt(GlobalMaskingSettings::PrefKey, -1); }
-    std::string Caption() const { return caption->text(); }
+    std::string Caption() const { return caption->GetText(); }
 
     Ref<Toggle> toggle;
     Ref<Text> caption;
@@ -44,11 +44,11 @@ TEST_F(ToggleGlobalMaskBindingTest, FlippingTheToggleSetsTheSwitchOnceWithoutALo
     GlobalMaskingSettings* settings = CreateSwitch();
     Watch(*settings);
     MakeBinding();
-    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(toggle->IsOn());
     EXPECT_EQ(Caption(), ToggleGlobalMaskBinding::SUBCAPTION_ON);
     EXPECT_EQ(Caption(), "Les zones définies bloqueront les clics.");
 
-    toggle->set_isOn(false);  // what a tap on the toggle does
+    toggle->SetIsOn(false);  // what a tap on the toggle does
     EXPECT_FALSE(settings->Enabled());
     EXPECT_EQ(Stored(), 0);
     EXPECT_EQ(Caption(), "Zones visibles (selon réglages) mais non bloquantes.");
@@ -62,10 +62,10 @@ TEST_F(ToggleGlobalMaskBindingTest, SwitchChangesMoveTheToggleWithoutRaisingItsE
     MakeBinding();
 
     settings->SetEnabled(false);
-    EXPECT_FALSE(toggle->isOn());
+    EXPECT_FALSE(toggle->IsOn());
     EXPECT_EQ(Caption(), ToggleGlobalMaskBinding::SUBCAPTION_OFF);
     GlobalMaskingSettings::SetEnabledPersisted(true);
-    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(toggle->IsOn());
     EXPECT_EQ(Caption(), ToggleGlobalMaskBinding::SUBCAPTION_ON);
     EXPECT_TRUE(toggleEvents.empty());
 }
@@ -74,21 +74,21 @@ TEST_F(ToggleGlobalMaskBindingTest, ShowsTheStoredValueOnWhenMissingAndWhenEnabl
     GlobalMaskingSettings* settings = CreateSwitch(false);
     ToggleGlobalMaskBinding* binding = MakeBinding();
     EXPECT_FALSE(settings->Enabled()) << "the switch uses its default";
-    EXPECT_TRUE(toggle->isOn()) << "the toggle shows on while nothing is stored";
+    EXPECT_TRUE(toggle->IsOn()) << "the toggle shows on while nothing is stored";
 
-    binding->set_enabled(false);
+    binding->SetEnabled(false);
     EXPECT_EQ(settings->OnGlobalChanged.ListenerCount(), 0u);
     settings->SetEnabled(true);
     settings->SetEnabled(false);
-    EXPECT_TRUE(toggle->isOn()) << "a disabled binding does not follow the switch";
-    toggle->set_isOn(false);
-    toggle->set_isOn(true);
+    EXPECT_TRUE(toggle->IsOn()) << "a disabled binding does not follow the switch";
+    toggle->SetIsOn(false);
+    toggle->SetIsOn(true);
     EXPECT_FALSE(settings->Enabled()) << "nor does the switch follow the toggle";
 
-    binding->set_enabled(true);
-    EXPECT_FALSE(toggle->isOn()) << "enabling shows the stored value";
+    binding->SetEnabled(true);
+    EXPECT_FALSE(toggle->IsOn()) << "enabling shows the stored value";
     settings->SetEnabled(true);
-    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(toggle->IsOn());
     EXPECT_EQ(settings->OnGlobalChanged.ListenerCount(), 1u);
 }
 
@@ -97,45 +97,45 @@ TEST_F(ToggleGlobalMaskBindingTest, SilentSettingLeavesTheOtherGroupMembersAlone
     SceneObject* groupObject = SceneObject::CreateWith<RectTransform>("Group");
     auto* group = groupObject->AddComponent<ToggleGroup>();
     auto* other =
-        SceneObject::CreateWith<RectTransform>("Other", groupObject->transform())->AddComponent<Toggle>();
-    other->set_isOn(false);
+        SceneObject::CreateWith<RectTransform>("Other", groupObject->GetTransform())->AddComponent<Toggle>();
+    other->SetIsOn(false);
     std::vector<bool> otherEvents;
     other->onValueChanged.AddListener([&otherEvents](bool on) { otherEvents.push_back(on); });
     MakeBinding(group);
-    ASSERT_TRUE(toggle->isOn());
+    ASSERT_TRUE(toggle->IsOn());
 
     // The bound toggle is the group's only one on, and a group that keeps one on would refuse it.
     settings->SetEnabled(false);
-    EXPECT_FALSE(toggle->isOn());
-    EXPECT_EQ(toggle->group(), group);
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_EQ(toggle->GetGroup(), group);
     settings->SetEnabled(true);
-    EXPECT_TRUE(toggle->isOn());
-    EXPECT_EQ(toggle->group(), group);
-    EXPECT_FALSE(other->isOn());
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_EQ(toggle->GetGroup(), group);
+    EXPECT_FALSE(other->IsOn());
     EXPECT_TRUE(otherEvents.empty());
     EXPECT_TRUE(toggleEvents.empty());
 }
 
 TEST_F(ToggleGlobalMaskBindingTest, ABindingEnabledBeforeTheSwitchWaitsUpToTwoSecondsForIt) {
     MakeBinding();
-    ASSERT_TRUE(toggle->isOn());
+    ASSERT_TRUE(toggle->IsOn());
     engine.Advance(1.5);
     GlobalMaskingSettings* settings = CreateSwitch(false);
     engine.RunFrames(1);
-    EXPECT_FALSE(toggle->isOn()) << "the toggle takes the switch's value once it appears";
+    EXPECT_FALSE(toggle->IsOn()) << "the toggle takes the switch's value once it appears";
     settings->SetEnabled(true);
-    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(toggle->IsOn());
     EXPECT_TRUE(toggleEvents.empty());
 }
 
 TEST_F(ToggleGlobalMaskBindingTest, WithoutASwitchUserFlipsGoStraightToTheStore) {
     MakeBinding();
     engine.Advance(2.5);
-    toggle->set_isOn(false);
+    toggle->SetIsOn(false);
     EXPECT_EQ(Stored(), 0);
     EXPECT_EQ(Caption(), ToggleGlobalMaskBinding::SUBCAPTION_OFF);
 
     GlobalMaskingSettings* late = CreateSwitch();
     late->SetEnabled(true);
-    EXPECT_FALSE(toggle->isOn()) << "after two seconds the binding gave up waiting";
+    EXPECT_FALSE(toggle->IsOn()) << "after two seconds the binding gave up waiting";
 }

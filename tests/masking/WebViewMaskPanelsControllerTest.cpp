@@ -31,8 +31,8 @@ TEST_F(MaskPanelsTest, FirstVisitStoresTheRulePresetAndLaterVisitsUseTheStoredSi
     EXPECT_EQ(StoredSides("video.example"), (StoredInts{1, 1, 0, 0}));
     EXPECT_EQ(Alphas(), TOP_AND_BOTTOM);
     EXPECT_EQ(Blocking(), ALL_BLOCK);
-    EXPECT_TRUE(ToggleOf(MaskSide::Top)->isOn());
-    EXPECT_FALSE(ToggleOf(MaskSide::Left)->isOn());
+    EXPECT_TRUE(ToggleOf(MaskSide::Top)->IsOn());
+    EXPECT_FALSE(ToggleOf(MaskSide::Left)->IsOn());
 
     videoRule->preset = MaskPreset::Sides(false, false, true, true);
     Broadcast("https://m.video.example/other");
@@ -95,15 +95,15 @@ TEST_F(MaskPanelsTest, KeysOfTheRawHostMoveToTheCanonicalDomain) {
 TEST_F(MaskPanelsTest, EveryPanelCatchesTouchesWhileTheDomainBlocksAndNoneWithoutStoredSides) {
     Build();
     Broadcast(VIDEO_URL);
-    input.TapObject(underTop.button->gameObject());
-    input.TapObject(underLeft.button->gameObject());  // under a side that is off, but armed
-    input.TapObject(middle.button->gameObject());
+    input.TapObject(underTop.button->GameObject());
+    input.TapObject(underLeft.button->GameObject());  // under a side that is off, but armed
+    input.TapObject(middle.button->GameObject());
     EXPECT_EQ(underTop.clicks, 0);
     EXPECT_EQ(underLeft.clicks, 0);
     EXPECT_EQ(middle.clicks, 1);
 
     Broadcast("https://plain.example/");
-    input.TapObject(underTop.button->gameObject());
+    input.TapObject(underTop.button->GameObject());
     EXPECT_EQ(underTop.clicks, 1);
 
     Broadcast(VIDEO_URL);
@@ -120,33 +120,33 @@ TEST_F(MaskPanelsTest, GlobalSwitchOffHidesAndDisarmsEveryPanelAndOnRestoresThem
     globalSwitch->SetEnabled(false);
     EXPECT_EQ(Alphas(), NOTHING_SHOWN);
     EXPECT_EQ(Blocking(), NONE_BLOCK);
-    input.TapObject(underTop.button->gameObject());
+    input.TapObject(underTop.button->GameObject());
     EXPECT_EQ(underTop.clicks, 1);
     EXPECT_EQ(StoredSides("video.example"), (StoredInts{1, 1, 0, 0}));
 
     globalSwitch->SetEnabled(true);
     EXPECT_EQ(Alphas(), TOP_AND_BOTTOM);
     EXPECT_EQ(Blocking(), ALL_BLOCK);
-    input.TapObject(underTop.button->gameObject());
+    input.TapObject(underTop.button->GameObject());
     EXPECT_EQ(underTop.clicks, 1);
 }
 
 TEST_F(MaskPanelsTest, WatchdogPutsMovedResizedAndDeactivatedPanelsBack) {
     Build();
     Broadcast(VIDEO_URL);
-    auto* topRect = static_cast<RectTransform*>(Panel(MaskSide::Top)->rectTransform());
-    topRect->set_anchoredPosition({0, -300});
-    topRect->set_sizeDelta({0, 5});
-    Panel(MaskSide::Left)->gameObject()->SetActive(false);
-    input.TapObject(underTop.button->gameObject());
+    auto* topRect = static_cast<RectTransform*>(Panel(MaskSide::Top)->GetRectTransform());
+    topRect->SetAnchoredPosition({0, -300});
+    topRect->SetSizeDelta({0, 5});
+    Panel(MaskSide::Left)->GameObject()->SetActive(false);
+    input.TapObject(underTop.button->GameObject());
     ASSERT_EQ(underTop.clicks, 1) << "the moved panel no longer covers the top edge";
 
     engine.Advance(1.1);
-    EXPECT_EQ(topRect->anchoredPosition(), Vector2(0, 0));
-    EXPECT_EQ(topRect->sizeDelta(), Vector2(0, 60));
-    EXPECT_TRUE(Panel(MaskSide::Left)->gameObject()->activeSelf());
-    input.TapObject(underTop.button->gameObject());
-    input.TapObject(underLeft.button->gameObject());
+    EXPECT_EQ(topRect->AnchoredPosition(), Vector2(0, 0));
+    EXPECT_EQ(topRect->SizeDelta(), Vector2(0, 60));
+    EXPECT_TRUE(Panel(MaskSide::Left)->GameObject()->ActiveSelf());
+    input.TapObject(underTop.button->GameObject());
+    input.TapObject(underLeft.button->GameObject());
     EXPECT_EQ(underTop.clicks, 1);
     EXPECT_EQ(underLeft.clicks, 0);
 }

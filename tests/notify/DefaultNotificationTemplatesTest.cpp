@@ -22,7 +22,7 @@ NotificationManager* ManagerWithDefaults() {
     SceneObject* object = SceneObject::Create("Notifications");
     object->SetActive(false);
     auto* manager = object->AddComponent<NotificationManager>();
-    manager->templates = CreateDefaultNotificationTemplates(object->transform());
+    manager->templates = CreateDefaultNotificationTemplates(object->GetTransform());
     object->SetActive(true);
     return manager;
 }
@@ -33,7 +33,7 @@ TEST_F(DefaultTemplatesTest, EveryRaisedKeyHasAnInactiveBoundTemplateWithSuccess
     for (const auto& row : manager->templates) {
         keys.push_back(row.key);
         ASSERT_TRUE(row.templateObject);
-        EXPECT_FALSE(row.templateObject->activeSelf());
+        EXPECT_FALSE(row.templateObject->ActiveSelf());
         auto* binder = row.templateObject->GetComponent<NotificationViewBinder>();
         ASSERT_TRUE(binder);
         EXPECT_TRUE(binder->titleText && binder->messageText);
@@ -63,10 +63,10 @@ TEST_F(DefaultTemplatesTest, ToastsDrawAsColouredPanelsAtTheTopOfTheScreen) {
 
     std::string path = std::string(TAVOLIN_BINARY_DIR) + "/notify_default_toasts.png";
     ASSERT_TRUE(display->SaveScreenshot(path, &error)) << error;
-    auto pixels = display->renderer().Capture();
+    auto pixels = display->GetRenderer().Capture();
     // The oldest toast (success, green) is on top; sample its panel near the left edge, half-way down.
     SceneObject* success = manager->ActiveToasts().back();
-    Rect rect = static_cast<RectTransform*>(success->transform())->WorldRect();
+    Rect rect = static_cast<RectTransform*>(success->GetTransform())->WorldRect();
     Rgba8 inside =
         pixels->GetPixel(static_cast<int>(rect.x + 8), 720 - static_cast<int>(rect.y + rect.height / 2));
     EXPECT_GT(inside.g, inside.r + 40);

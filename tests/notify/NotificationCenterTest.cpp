@@ -24,11 +24,11 @@ TEST_F(NotificationCenterTest, AnEnabledManagerBecomesTheServiceAndStopsBeingItW
 
     NotificationCenter::UnregisterService(first);  // not the current one: nothing changes
     EXPECT_EQ(NotificationCenter::Service(), second);
-    second->set_enabled(false);
+    second->SetEnabled(false);
     EXPECT_EQ(NotificationCenter::Service(), first);  // found in the scene
 
     auto* unregistered = MakeManager({}, [](NotificationManager& m) { m.registerAsGlobalService = false; });
-    first->gameObject()->SetActive(false);
+    first->GameObject()->SetActive(false);
     NotificationCenter::UnregisterService(first);
     EXPECT_NE(NotificationCenter::Service(),
               unregistered);  // lookup keeps the first found, inactive included
@@ -39,7 +39,7 @@ TEST_F(NotificationCenterTest, WithNoManagerABareOneIsMadeAndItsToastsAreDropped
     NotificationCenter::Success("Enregistré");
     NotificationManager* bare = NotificationCenter::Service();
     ASSERT_TRUE(bare);
-    EXPECT_EQ(bare->gameObject()->name(), "NotificationManager");
+    EXPECT_EQ(bare->GameObject()->Name(), "NotificationManager");
     EXPECT_TRUE(bare->templates.empty());
 
     engine.RunFrames(1);
@@ -61,7 +61,7 @@ TEST_F(NotificationCenterTest, ATappedTriggerButtonRaisesItsToastThroughTheOverl
     // A button at the top of the screen, where the toasts will show.
     RectTransform* area = MakeCanvasRect("Screen");
     SceneObject* buttonObject = SceneObject::CreateWith<RectTransform>("SaveButton", area);
-    static_cast<RectTransform*>(buttonObject->transform())
+    static_cast<RectTransform*>(buttonObject->GetTransform())
         ->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 100});
     buttonObject->AddComponent<Image>();
     auto* button = buttonObject->AddComponent<Button>();
@@ -71,7 +71,7 @@ TEST_F(NotificationCenterTest, ATappedTriggerButtonRaisesItsToastThroughTheOverl
     input.TapObject(buttonObject);
     ASSERT_EQ(manager->ActiveCount(), 1u);
     SceneObject* toast = manager->ActiveToasts().front();
-    EXPECT_EQ(toast->name(), "Toast_SuccessSaved");
+    EXPECT_EQ(toast->Name(), "Toast_SuccessSaved");
     EXPECT_EQ(LabelText(toast, "Title"), "Sauvegarde réussie");
     EXPECT_EQ(LabelText(toast, "MessageText"), "La chaîne a été ajoutée à la liste.");
     EXPECT_FLOAT_EQ(toast->GetComponent<NotificationToast>()->showDuration, 2.2f);

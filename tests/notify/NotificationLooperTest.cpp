@@ -32,12 +32,12 @@ protected:
     NotificationLooper* MakeLooper(int slideCount,
                                    const std::function<void(NotificationLooper&)>& configure = {}) {
         RectTransform* area = MakeCanvasRect("Area");
-        SceneObject* object = area->gameObject();
+        SceneObject* object = area->GameObject();
         object->SetActive(false);
         object->AddComponent<Image>();  // the tap area
         for (int i = 0; i < slideCount; ++i) {
             auto* slide = static_cast<RectTransform*>(
-                SceneObject::CreateWith<RectTransform>("Slide" + std::to_string(i), area)->transform());
+                SceneObject::CreateWith<RectTransform>("Slide" + std::to_string(i), area)->GetTransform());
             slide->Stretch();
         }
         auto* looper = object->AddComponent<NotificationLooper>();
@@ -66,7 +66,7 @@ protected:
         return -1;
     }
     static CanvasGroup* GroupOf(NotificationLooper& looper, int index) {
-        return looper.slides().at(index)->GetComponent<CanvasGroup>();
+        return looper.Slides().at(index)->GetComponent<CanvasGroup>();
     }
 
     testing_support::UiInput input{engine, 800, 600};
@@ -84,7 +84,7 @@ TEST_F(LooperTest, ShowsEachSlideWithFadesHoldAndPauseAndEndsAfterTheLastWithout
     double start = Time::time;
     for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(GroupOf(*looper, i)->alpha, 0);
-        EXPECT_TRUE(looper->slides()[i]->activeSelf());
+        EXPECT_TRUE(looper->Slides()[i]->ActiveSelf());
     }
     engine.Advance(0.1);
     EXPECT_TRUE(looper->IsFading());
@@ -121,7 +121,7 @@ TEST_F(LooperTest, LoopsBackToTheFirstSlideAndASingleSlideRepeatsOrShowsOnce) {
         engine.Advance(1.7 * c.slides + 0.5);  // 1.5 s a slide, plus the frames the steps hand over in
         EXPECT_EQ(SeenNames(), c.expected);
         EXPECT_EQ(looper->IsPlaying(), c.loop);
-        looper->gameObject()->SetActive(false);
+        looper->GameObject()->SetActive(false);
     }
 }
 
@@ -129,20 +129,20 @@ TEST_F(LooperTest, StartIndexIsClampedAndNoSlidesStartsNothing) {
     auto* looper = MakeLooper(3, [](NotificationLooper& l) { l.startIndex = 7; });
     engine.Advance(0.5);
     EXPECT_EQ(SeenNames(), (Names{"shown 2"}));
-    looper->gameObject()->SetActive(false);
+    looper->GameObject()->SetActive(false);
 
     auto* empty = MakeLooper(0);
     EXPECT_FALSE(empty->IsPlaying());
     empty->Play();
     EXPECT_FALSE(empty->IsPlaying());
-    EXPECT_EQ(empty->index(), 0);
+    EXPECT_EQ(empty->Index(), 0);
 }
 
 TEST_F(LooperTest, ATapDuringTheHoldEndsItAndTheFadeOutRunsAtNormalSpeed) {
     auto* looper = MakeLooper(2);
     engine.Advance(0.5);
     ASSERT_EQ(SeenNames(), (Names{"shown 0"}));
-    input.TapObject(looper->gameObject());
+    input.TapObject(looper->GameObject());
     engine.RunFrames(1);
     EXPECT_EQ(SeenNames(), (Names{"shown 0", "hidden 0"}));
     double hidden = TimeOf("hidden 0");
@@ -173,12 +173,12 @@ TEST_F(LooperTest, ATapOnAButtonInsideASlideIsLeftToTheButton) {
     auto* looper = MakeLooper(2, [&](NotificationLooper& l) {
         SceneObject* buttonObject =
             SceneObject::CreateWith<RectTransform>("Action", l.slidesContainer->GetChild(0));
-        static_cast<RectTransform*>(buttonObject->transform())->set_sizeDelta({200, 80});
+        static_cast<RectTransform*>(buttonObject->GetTransform())->SetSizeDelta({200, 80});
         buttonObject->AddComponent<Image>();
         buttonObject->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
     });
     engine.Advance(0.5);
-    input.TapObject(looper->slides()[0]->transform()->Find("Action")->gameObject());
+    input.TapObject(looper->Slides()[0]->GetTransform()->Find("Action")->GameObject());
     engine.RunFrames(2);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(SeenNames(), (Names{"shown 0"}));
@@ -191,12 +191,12 @@ TEST_F(LooperTest, TheNextButtonSkipsOnlyWithTapToSkipWhileCallsAlwaysDo) {
         l.tapToSkip = false;
         l.nextButton = next;
     });
-    looper->set_enabled(false);
-    looper->set_enabled(true);  // enabling twice attaches the handler once
+    looper->SetEnabled(false);
+    looper->SetEnabled(true);  // enabling twice attaches the handler once
     EXPECT_EQ(next->onClick.ListenerCount(), 1u);
     engine.Advance(0.5);
     next->onClick.Invoke();
-    input.TapObject(looper->gameObject());
+    input.TapObject(looper->GameObject());
     engine.RunFrames(1);
     EXPECT_EQ(SeenNames(), (Names{"shown 0"}));
     looper->Next();
@@ -223,14 +223,14 @@ TEST_F(LooperTest, DisablingStopsAndEnablingStartsOverFromStartIndex) {
     auto* looper = MakeLooper(3);
     engine.Advance(2);
     ASSERT_EQ(SeenNames(), (Names{"shown 0", "hidden 0", "shown 1"}));
-    looper->set_enabled(false);
+    looper->SetEnabled(false);
     EXPECT_FALSE(looper->IsPlaying());
     float kept = GroupOf(*looper, 1)->alpha;
     engine.Advance(2);
     EXPECT_EQ(GroupOf(*looper, 1)->alpha, kept);
     EXPECT_EQ(SeenNames().size(), 3u);
 
-    looper->set_enabled(true);
+    looper->SetEnabled(true);
     engine.Advance(0.5);
     EXPECT_EQ(SeenNames().back(), "shown 0");
     EXPECT_FLOAT_EQ(GroupOf(*looper, 1)->alpha, 0);

@@ -71,12 +71,12 @@ TEST_F(ToastTest, TemplateIsChosenByExactKeyWithTheFirstAsFallback) {
         manager->Enqueue({c.key, "t", "m", 1});
         engine.RunFrames(1);
         ASSERT_EQ(manager->ActiveCount(), 1u);
-        EXPECT_EQ(manager->ActiveToasts().front()->name(), c.expectedTemplate);
+        EXPECT_EQ(manager->ActiveToasts().front()->Name(), c.expectedTemplate);
         EXPECT_EQ(
             engine.log().Contains("[NotificationManager] Clé inconnue '" + c.key +
                                   "'. Clés disponibles: [success, info]. Le premier template est utilisé."),
             c.warns);
-        Destroy(manager->gameObject());
+        Destroy(manager->GameObject());
         engine.RunFrames(1);
     }
 }
@@ -95,13 +95,13 @@ TEST_F(ToastTest, ARowWithoutTemplateDropsTheRequestWithAWarning) {
 TEST_F(ToastTest, TextsGoThroughTheBinderOrIntoLabelsNamedForThem) {
     auto* manager = MakeManager({"plain", "bound"});
     SceneObject* plain = manager->templates[0].templateObject.Get();
-    SceneObject::CreateWith<RectTransform>("Footer", plain->transform())
+    SceneObject::CreateWith<RectTransform>("Footer", plain->GetTransform())
         ->AddComponent<Text>()
-        ->set_text("keep");
+        ->SetText("keep");
     SceneObject* bound = manager->templates[1].templateObject.Get();
     auto* binder = bound->AddComponent<NotificationViewBinder>();
     binder->messageText =
-        bound->transform()->Find("Title")->gameObject()->GetComponent<Text>();  // title left unset
+        bound->GetTransform()->Find("Title")->GameObject()->GetComponent<Text>();  // title left unset
 
     manager->Enqueue({"plain", "Saved", "All good", 1});
     manager->Enqueue({"bound", "Saved", "All good", 1});
@@ -133,7 +133,7 @@ TEST_F(ToastTest, ShorthandsUseTheStandardKeysAndDurations) {
         show();
         engine.RunFrames(1);
         ASSERT_EQ(manager->ActiveCount(), 1u);
-        EXPECT_EQ(manager->ActiveToasts().front()->name(), expected.templateName);
+        EXPECT_EQ(manager->ActiveToasts().front()->Name(), expected.templateName);
         EXPECT_FLOAT_EQ(NewestToast(*manager)->showDuration, expected.duration);
         Destroy(manager->ActiveToasts().front());
         engine.RunFrames(1);
@@ -163,7 +163,7 @@ TEST_F(ToastTest, FadesRunInUnscaledTimeWhileTheGameClockIsPaused) {
         Time::timeScale = 0;
         manager->Enqueue({"success", "t", "m", 1});
         engine.RunFrames(1);
-        CanvasGroup* group = NewestToast(*manager)->group();
+        CanvasGroup* group = NewestToast(*manager)->GetGroup();
         EXPECT_FLOAT_EQ(group->alpha, 0);
 
         engine.RunFrames(1);  // 0.05 s: a quarter of the fade-in
@@ -176,7 +176,7 @@ TEST_F(ToastTest, FadesRunInUnscaledTimeWhileTheGameClockIsPaused) {
         engine.Advance(0.35);  // 1.65 s: past 0.2 + 1 + 0.4
         EXPECT_EQ(manager->ActiveCount(), 0u);
         Time::timeScale = 1;
-        Destroy(manager->gameObject());
+        Destroy(manager->GameObject());
         engine.RunFrames(1);
     }
 }
@@ -188,8 +188,8 @@ TEST_F(ToastTest, AZeroDurationStillHoldsTheToastFor50Ms) {
     auto* toast = NewestToast(*manager);
     EXPECT_FLOAT_EQ(toast->showDuration, 0.05f);
     engine.RunFrames(4);  // 0.2 s: past the 0.15 s fade-in, within the hold
-    EXPECT_FLOAT_EQ(toast->group()->alpha, 1);
-    EXPECT_LT(toast->elapsed(), 0.15f + 0.05f + 0.25f);
+    EXPECT_FLOAT_EQ(toast->GetGroup()->alpha, 1);
+    EXPECT_LT(toast->Elapsed(), 0.15f + 0.05f + 0.25f);
 }
 
 TEST_F(ToastTest, PooledToastsAreReusedAndUnpreparedKeysMakeFreshCopies) {
@@ -206,7 +206,7 @@ TEST_F(ToastTest, PooledToastsAreReusedAndUnpreparedKeysMakeFreshCopies) {
     engine.Advance(1);
     EXPECT_EQ(manager->ActiveCount(), 0u);
     EXPECT_EQ(manager->IdleCount("pooled"), 2u);
-    EXPECT_TRUE(pooled && !pooled->activeSelf());
+    EXPECT_TRUE(pooled && !pooled->ActiveSelf());
     EXPECT_FALSE(fresh);  // poolInstances without an idle stack: destroyed after use
 
     manager->Enqueue({"pooled", "again", "", 1});
@@ -225,11 +225,11 @@ TEST_F(ToastTest, RebuildingTheStackKeepsPoolsShownToastsAndQueuedRequests) {
     manager->Enqueue({"success", "queued", "", 5});
     manager->SetTargetRoot(target);
     engine.RunFrames(1);
-    ASSERT_TRUE(manager->stackRoot());
-    EXPECT_EQ(manager->stackRoot()->gameObject()->name(), "NotificationsStack");
-    EXPECT_EQ(manager->stackRoot()->parent(), target);
+    ASSERT_TRUE(manager->StackRoot());
+    EXPECT_EQ(manager->StackRoot()->GameObject()->Name(), "NotificationsStack");
+    EXPECT_EQ(manager->StackRoot()->Parent(), target);
     EXPECT_EQ(ActiveTitles(*manager), (Names{"queued", "shown"}));
-    EXPECT_TRUE(shown && shown->transform()->parent() == manager->stackRoot());
+    EXPECT_TRUE(shown && shown->GetTransform()->Parent() == manager->StackRoot());
 
     // Losing the target ends the shown toasts; the pooled copies stay usable.
     engine.log().Clear();
@@ -244,12 +244,12 @@ TEST_F(ToastTest, RebuildingTheStackKeepsPoolsShownToastsAndQueuedRequests) {
     manager->Enqueue({"success", "back", "", 5});
     engine.RunFrames(1);
     EXPECT_EQ(ActiveTitles(*manager), (Names{"back"}));
-    EXPECT_EQ(manager->ActiveToasts().front()->transform()->parent(), manager->stackRoot());
+    EXPECT_EQ(manager->ActiveToasts().front()->GetTransform()->Parent(), manager->StackRoot());
 }
 
 TEST_F(ToastTest, APoolNeverHandsOutADestroyedCopy) {
     auto* manager = MakeManager({"success"}, [](NotificationManager& m) { m.templates[0].initialPool = 1; });
-    for (Transform* child : manager->stackRoot()->children()) Destroy(child->gameObject());
+    for (Transform* child : manager->StackRoot()->Children()) Destroy(child->GameObject());
     engine.RunFrames(1);
     EXPECT_EQ(manager->IdleCount("success"), 0u);
 
@@ -261,16 +261,16 @@ TEST_F(ToastTest, APoolNeverHandsOutADestroyedCopy) {
 
 TEST_F(ToastTest, TheOverlayDrawsAboveTheAppTakesNoInputAndOutlivesTheScene) {
     auto* manager = MakeManager({"success"});
-    Canvas* overlay = manager->overlayCanvas();
+    Canvas* overlay = manager->OverlayCanvas();
     ASSERT_TRUE(overlay);
-    EXPECT_EQ(overlay->gameObject()->name(), "NotificationsOverlayCanvas");
+    EXPECT_EQ(overlay->GameObject()->Name(), "NotificationsOverlayCanvas");
     EXPECT_EQ(overlay->renderMode, RenderMode::ScreenOverlay);
     EXPECT_TRUE(overlay->overrideSorting);
     EXPECT_EQ(overlay->sortingOrder, 45000);
     auto* group = overlay->GetComponent<CanvasGroup>();
     EXPECT_FALSE(group->interactable);
     EXPECT_FALSE(group->blocksRaycasts);
-    EXPECT_EQ(manager->stackRoot()->gameObject()->name(), "NotificationsStack_Overlay");
+    EXPECT_EQ(manager->StackRoot()->GameObject()->Name(), "NotificationsStack_Overlay");
 
     Ref<Canvas> kept = overlay;
     engine.LoadScene("Next", [](Scene&) {});
@@ -279,16 +279,16 @@ TEST_F(ToastTest, TheOverlayDrawsAboveTheAppTakesNoInputAndOutlivesTheScene) {
 
     // The next scene's manager takes the kept overlay over instead of leaving it behind empty.
     auto* next = MakeManager({"success"});
-    EXPECT_EQ(next->overlayCanvas(), kept.Get());
+    EXPECT_EQ(next->OverlayCanvas(), kept.Get());
     size_t overlays = 0;
     for (SceneObject* root : SceneManager::KeptAliveScene()->GetRootGameObjects())
-        if (root->name() == "NotificationsOverlayCanvas") ++overlays;
+        if (root->Name() == "NotificationsOverlayCanvas") ++overlays;
     EXPECT_EQ(overlays, 1u);
 }
 
 TEST_F(ToastTest, StackMarginsFollowTheSafeAreaOnTheOverlayAndThePaddingInATarget) {
     Screen::SetSize(1280, 720);
-    Screen::set_safeArea(Rect(0, 20.5f, 1280, 660));  // 39.5 px inset at the top, 20.5 at the bottom
+    Screen::SetSafeArea(Rect(0, 20.5f, 1280, 660));  // 39.5 px inset at the top, 20.5 at the bottom
     struct Case {
         bool overlay;
         NotifyAnchor anchor;
@@ -302,40 +302,40 @@ TEST_F(ToastTest, StackMarginsFollowTheSafeAreaOnTheOverlayAndThePaddingInATarge
         auto* manager = MakeManager({"success"});
         if (!c.overlay) manager->SetTargetRoot(MakeCanvasRect("Target"));
         manager->SetAnchor(c.anchor);
-        const RectOffset& padding = manager->stackLayout()->padding;
+        const RectOffset& padding = manager->StackLayout()->padding;
         EXPECT_EQ(padding.left, 24);
         EXPECT_EQ(padding.right, 24);
         EXPECT_EQ(padding.top, c.top);
         EXPECT_EQ(padding.bottom, c.bottom);
-        EXPECT_EQ(manager->stackLayout()->spacing, 8);
-        EXPECT_EQ(manager->stackRoot()->anchorMin(), Vector2(0, c.edge));
-        EXPECT_EQ(manager->stackRoot()->anchorMax(), Vector2(1, c.edge));
-        EXPECT_EQ(manager->stackRoot()->pivot(), Vector2(0.5f, c.edge));
-        Destroy(manager->gameObject());
+        EXPECT_EQ(manager->StackLayout()->spacing, 8);
+        EXPECT_EQ(manager->StackRoot()->AnchorMin(), Vector2(0, c.edge));
+        EXPECT_EQ(manager->StackRoot()->AnchorMax(), Vector2(1, c.edge));
+        EXPECT_EQ(manager->StackRoot()->GetPivot(), Vector2(0.5f, c.edge));
+        Destroy(manager->GameObject());
         engine.RunFrames(1);
     }
 }
 
 TEST_F(ToastTest, TheOverlayStackFollowsASafeAreaThatChangesWhileRunning) {
     Screen::SetSize(1280, 720);
-    Screen::set_safeArea(Rect(0, 0, 1280, 720));
+    Screen::SetSafeArea(Rect(0, 0, 1280, 720));
     auto* manager = MakeManager({"success"});
-    EXPECT_EQ(manager->stackLayout()->padding.top, 24);
-    Screen::set_safeArea(Rect(0, 0, 1280, 680));  // a 40 px notch at the top after a rotation
+    EXPECT_EQ(manager->StackLayout()->padding.top, 24);
+    Screen::SetSafeArea(Rect(0, 0, 1280, 680));  // a 40 px notch at the top after a rotation
     engine.RunFrames(1);
-    EXPECT_EQ(manager->stackLayout()->padding.top, 64);
+    EXPECT_EQ(manager->StackLayout()->padding.top, 64);
 }
 
 TEST_F(ToastTest, ToastsSitBelowTheTopInsetAndAboveTheBottomInsetOnScreen) {
     Screen::SetSize(1280, 720);
-    Screen::set_safeArea(Rect(0, 30, 1280, 650));  // 40 px inset at the top, 30 at the bottom
+    Screen::SetSafeArea(Rect(0, 30, 1280, 650));  // 40 px inset at the top, 30 at the bottom
     auto* manager = MakeManager({"success"});
     manager->Enqueue({"success", "first", "", 5});
     manager->Enqueue({"success", "second", "", 5});
     engine.RunFrames(2);
     auto toasts = manager->ActiveToasts();
-    Rect older = static_cast<RectTransform*>(toasts[1]->transform())->WorldRect();
-    Rect newer = static_cast<RectTransform*>(toasts[0]->transform())->WorldRect();
+    Rect older = static_cast<RectTransform*>(toasts[1]->GetTransform())->WorldRect();
+    Rect newer = static_cast<RectTransform*>(toasts[0]->GetTransform())->WorldRect();
     EXPECT_NEAR(older.YMax(), 720 - 40 - 24, 0.01);
     EXPECT_NEAR(newer.YMax(), older.YMin() - 8, 0.01);  // the newer one below, one spacing apart
     EXPECT_NEAR(older.XMin(), 24, 0.01);
@@ -343,7 +343,7 @@ TEST_F(ToastTest, ToastsSitBelowTheTopInsetAndAboveTheBottomInsetOnScreen) {
 
     manager->SetAnchor(NotifyAnchor::Bottom);
     engine.RunFrames(1);
-    newer = static_cast<RectTransform*>(toasts[0]->transform())->WorldRect();
+    newer = static_cast<RectTransform*>(toasts[0]->GetTransform())->WorldRect();
     EXPECT_NEAR(newer.YMin(), 30 + 24, 0.01);
 }
 

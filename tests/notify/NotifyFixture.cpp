@@ -17,9 +17,9 @@ NotifyFixture::~NotifyFixture() { Screen::Reset(); }
 SceneObject* NotifyFixture::MakeTemplate(const std::string& name, float height) {
     SceneObject* root = SceneObject::CreateWith<RectTransform>(name);
     root->SetActive(false);
-    static_cast<RectTransform*>(root->transform())->set_sizeDelta({400, height});
+    static_cast<RectTransform*>(root->GetTransform())->SetSizeDelta({400, height});
     for (const char* label : {"Title", "MessageText"})
-        SceneObject::CreateWith<RectTransform>(label, root->transform())->AddComponent<Text>();
+        SceneObject::CreateWith<RectTransform>(label, root->GetTransform())->AddComponent<Text>();
     return root;
 }
 
@@ -41,7 +41,7 @@ NotificationManager* NotifyFixture::MakeManager(const std::vector<std::string>& 
 
 std::string NotifyFixture::LabelText(const SceneObject* toast, const std::string& labelName) {
     for (Text* label : toast->GetComponentsInChildren<Text>(true))
-        if (label->gameObject()->name() == labelName) return label->text();
+        if (label->GameObject()->Name() == labelName) return label->GetText();
     return "<no label " + labelName + ">";
 }
 
@@ -49,7 +49,7 @@ RectTransform* NotifyFixture::MakeCanvasRect(const std::string& name) {
     SceneObject* canvasObject = SceneObject::CreateWith<RectTransform>(name + "Canvas");
     canvasObject->AddComponent<Canvas>();
     auto* rect = static_cast<RectTransform*>(
-        SceneObject::CreateWith<RectTransform>(name, canvasObject->transform())->transform());
+        SceneObject::CreateWith<RectTransform>(name, canvasObject->GetTransform())->GetTransform());
     rect->Stretch();
     return rect;
 }

@@ -21,7 +21,7 @@ struct Placement {
 };
 
 RectTransform* Bar(AdminOutlineFrameGenerator& frame, const char* name) {
-    Transform* found = frame.transform()->Find(std::string("AdminOutlineCanvas/") + name);
+    Transform* found = frame.GetTransform()->Find(std::string("AdminOutlineCanvas/") + name);
     return found ? dynamic_cast<RectTransform*>(found) : nullptr;
 }
 
@@ -29,11 +29,11 @@ void ExpectPlacements(AdminOutlineFrameGenerator& frame, const std::vector<Place
     for (const Placement& p : expected) {
         RectTransform* rect = Bar(frame, p.bar);
         ASSERT_NE(rect, nullptr) << p.bar;
-        EXPECT_EQ(rect->anchorMin(), p.anchorMin) << p.bar;
-        EXPECT_EQ(rect->anchorMax(), p.anchorMax) << p.bar;
-        EXPECT_EQ(rect->pivot(), p.pivot) << p.bar;
-        EXPECT_EQ(rect->offsetMin(), p.offsetMin) << p.bar;
-        EXPECT_EQ(rect->offsetMax(), p.offsetMax) << p.bar;
+        EXPECT_EQ(rect->AnchorMin(), p.anchorMin) << p.bar;
+        EXPECT_EQ(rect->AnchorMax(), p.anchorMax) << p.bar;
+        EXPECT_EQ(rect->GetPivot(), p.pivot) << p.bar;
+        EXPECT_EQ(rect->OffsetMin(), p.offsetMin) << p.bar;
+        EXPECT_EQ(rect->OffsetMax(), p.offsetMax) << p.bar;
     }
 }
 
@@ -48,14 +48,14 @@ protected:
 
 TEST_F(AdminOutlineFrameGeneratorTest, BuildsATopmostOverlayCanvasWithFourBarsThatTakeNoTouches) {
     AdminOutlineFrameGenerator* frame = CreateFrame();
-    Transform* container = frame->transform()->Find("AdminOutlineCanvas");
+    Transform* container = frame->GetTransform()->Find("AdminOutlineCanvas");
     ASSERT_NE(container, nullptr);
-    auto* canvas = container->gameObject()->GetComponent<Canvas>();
+    auto* canvas = container->GameObject()->GetComponent<Canvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->renderMode, RenderMode::ScreenOverlay);
     EXPECT_TRUE(canvas->overrideSorting);
     EXPECT_EQ(canvas->sortingOrder, 50000);
-    auto* group = container->gameObject()->GetComponent<CanvasGroup>();
+    auto* group = container->GameObject()->GetComponent<CanvasGroup>();
     ASSERT_NE(group, nullptr);
     EXPECT_FALSE(group->blocksRaycasts);
     EXPECT_FALSE(group->interactable);
@@ -63,19 +63,19 @@ TEST_F(AdminOutlineFrameGeneratorTest, BuildsATopmostOverlayCanvasWithFourBarsTh
     for (const char* name : {"Top", "Bottom", "Left", "Right"}) {
         RectTransform* bar = Bar(*frame, name);
         ASSERT_NE(bar, nullptr) << name;
-        auto* image = bar->gameObject()->GetComponent<Image>();
+        auto* image = bar->GameObject()->GetComponent<Image>();
         ASSERT_NE(image, nullptr) << name;
         EXPECT_FALSE(image->raycastTarget) << name;
-        EXPECT_EQ(image->color(), Color(1, 0.6f, 0, 0.9f)) << name;
+        EXPECT_EQ(image->GetColor(), Color(1, 0.6f, 0, 0.9f)) << name;
     }
     frame->SetColor(Color(0, 0, 1, 1));
-    EXPECT_EQ(Bar(*frame, "Left")->gameObject()->GetComponent<Image>()->color(), Color(0, 0, 1, 1));
+    EXPECT_EQ(Bar(*frame, "Left")->GameObject()->GetComponent<Image>()->GetColor(), Color(0, 0, 1, 1));
 }
 
 TEST_F(AdminOutlineFrameGeneratorTest, DefaultsKeepToTheVerticalSafeAreaWithInsetsRoundedHalfToEven) {
     // A landscape phone with a notch at the left; bottom inset 2.5 rounds to 2, top inset 3.5 to 4.
     Screen::SetSize(2400, 1080);
-    Screen::set_safeArea(Rect(90, 2.5f, 2220, 1074));
+    Screen::SetSafeArea(Rect(90, 2.5f, 2220, 1074));
     AdminOutlineFrameGenerator* frame = CreateFrame();
     ExpectPlacements(*frame, {
                                  {"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {0, -4}},
@@ -87,7 +87,7 @@ TEST_F(AdminOutlineFrameGeneratorTest, DefaultsKeepToTheVerticalSafeAreaWithInse
 
 TEST_F(AdminOutlineFrameGeneratorTest, HorizontalInsetsAndThicknessChangesApplyAtOnce) {
     Screen::SetSize(2400, 1080);
-    Screen::set_safeArea(Rect(90, 0, 2220, 1080));
+    Screen::SetSafeArea(Rect(90, 0, 2220, 1080));
     AdminOutlineFrameGenerator* frame = CreateFrame();
     frame->useHorizontalSafeArea = true;
     frame->SetThickness(10);
@@ -98,43 +98,43 @@ TEST_F(AdminOutlineFrameGeneratorTest, HorizontalInsetsAndThicknessChangesApplyA
                              });
     frame->SetThickness(-5);
     EXPECT_EQ(frame->thickness, 0);
-    EXPECT_EQ(Bar(*frame, "Bottom")->offsetMax(), Vector2(-90, 0));
+    EXPECT_EQ(Bar(*frame, "Bottom")->OffsetMax(), Vector2(-90, 0));
 }
 
 TEST_F(AdminOutlineFrameGeneratorTest, AScreenOrSafeAreaChangeRelaysTheFrameOnTheNextFrame) {
     AdminOutlineFrameGenerator* frame = CreateFrame();
-    EXPECT_EQ(Bar(*frame, "Top")->offsetMax(), Vector2(0, 0));
+    EXPECT_EQ(Bar(*frame, "Top")->OffsetMax(), Vector2(0, 0));
 
     Screen::SetSize(720, 1280);
-    Screen::set_safeArea(Rect(0, 0, 720, 1200));
-    EXPECT_EQ(Bar(*frame, "Top")->offsetMax(), Vector2(0, 0)) << "nothing moves before the frame runs";
+    Screen::SetSafeArea(Rect(0, 0, 720, 1200));
+    EXPECT_EQ(Bar(*frame, "Top")->OffsetMax(), Vector2(0, 0)) << "nothing moves before the frame runs";
     engine.RunFrames(1);
-    EXPECT_EQ(Bar(*frame, "Top")->offsetMax(), Vector2(0, -80));
-    EXPECT_EQ(Bar(*frame, "Left")->offsetMax(), Vector2(12, -92));
+    EXPECT_EQ(Bar(*frame, "Top")->OffsetMax(), Vector2(0, -80));
+    EXPECT_EQ(Bar(*frame, "Left")->OffsetMax(), Vector2(12, -92));
 }
 
 TEST_F(AdminOutlineFrameGeneratorTest, EnablingAgainCreatesNoSecondContainerOrBar) {
     AdminOutlineFrameGenerator* frame = CreateFrame();
-    frame->gameObject()->SetActive(false);
-    frame->gameObject()->SetActive(true);
-    frame->set_enabled(false);
-    frame->set_enabled(true);
-    EXPECT_EQ(frame->transform()->childCount(), 1);
-    Transform* container = frame->transform()->Find("AdminOutlineCanvas");
-    EXPECT_EQ(container->childCount(), 4);
-    EXPECT_EQ(container->gameObject()->GetComponents<Canvas>().size(), 1u);
-    EXPECT_EQ(container->gameObject()->GetComponents<CanvasGroup>().size(), 1u);
+    frame->GameObject()->SetActive(false);
+    frame->GameObject()->SetActive(true);
+    frame->SetEnabled(false);
+    frame->SetEnabled(true);
+    EXPECT_EQ(frame->GetTransform()->ChildCount(), 1);
+    Transform* container = frame->GetTransform()->Find("AdminOutlineCanvas");
+    EXPECT_EQ(container->ChildCount(), 4);
+    EXPECT_EQ(container->GameObject()->GetComponents<Canvas>().size(), 1u);
+    EXPECT_EQ(container->GameObject()->GetComponents<CanvasGroup>().size(), 1u);
 }
 
 TEST_F(AdminOutlineFrameGeneratorTest, ReusesBarsTheSceneAlreadyProvides) {
     SceneObject* object = SceneObject::Create("AdminOutlineFrame");
     object->SetActive(false);
     SceneObject* container =
-        SceneObject::CreateWith<RectTransform>("AdminOutlineCanvas", object->transform());
-    SceneObject* top = SceneObject::CreateWith<RectTransform>("Top", container->transform());
+        SceneObject::CreateWith<RectTransform>("AdminOutlineCanvas", object->GetTransform());
+    SceneObject* top = SceneObject::CreateWith<RectTransform>("Top", container->GetTransform());
     auto* frame = object->AddComponent<AdminOutlineFrameGenerator>();
     object->SetActive(true);
-    EXPECT_EQ(container->transform()->childCount(), 4);
+    EXPECT_EQ(container->GetTransform()->ChildCount(), 4);
     EXPECT_NE(top->GetComponent<Image>(), nullptr) << "an image is added to a bar that has none";
-    EXPECT_EQ(Bar(*frame, "Top"), top->transform());
+    EXPECT_EQ(Bar(*frame, "Top"), top->GetTransform());
 }

@@ -41,18 +41,18 @@ TEST_F(PanelAutoDisableTest, ParentModeHidesThePanelAndChildModeSetsItBackOnlyWh
             s.desiredActiveStateInKid = c.desiredActiveStateInKid;
         });
         service->Enter();
-        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_FALSE(panel->ActiveSelf());
         service->Exit();
-        EXPECT_EQ(panel->activeSelf(), c.shownInChildModeAgain);
+        EXPECT_EQ(panel->ActiveSelf(), c.shownInChildModeAgain);
         EXPECT_EQ(blockedAnnounced, (std::vector<bool>{true, false}));
         EXPECT_EQ(panelAnnounced, c.panelAnnouncements);
-        DestroyImmediate(watcher->gameObject());
+        DestroyImmediate(watcher->GameObject());
     }
 }
 
 TEST_F(PanelAutoDisableTest, EnabledInChildModeItReportsThePanelAsItIsAndInParentModeItHidesIt) {
     CreateWatching();
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_EQ(panelAnnounced, (std::vector<bool>{true})) << "the initial application reports the visibility";
     EXPECT_TRUE(blockedAnnounced.empty());
 
@@ -60,10 +60,10 @@ TEST_F(PanelAutoDisableTest, EnabledInChildModeItReportsThePanelAsItIsAndInParen
     panelAnnounced.clear();
     panel->SetActive(true);
     auto* late = CreateWatching();
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(panelAnnounced, (std::vector<bool>{false}));
     late->TryShow();
-    EXPECT_FALSE(panel->activeSelf()) << "blocked in parent mode";
+    EXPECT_FALSE(panel->ActiveSelf()) << "blocked in parent mode";
 }
 
 TEST_F(PanelAutoDisableTest, AnOpenPinPanelHidesThePanelWithinOnePollingPeriod) {
@@ -71,14 +71,14 @@ TEST_F(PanelAutoDisableTest, AnOpenPinPanelHidesThePanelWithinOnePollingPeriod) 
     engine.RunFrames(3);
     pinPanel->SetActive(true);
     engine.RunFrames(3);
-    EXPECT_TRUE(panel->activeSelf()) << "not before the next poll";
+    EXPECT_TRUE(panel->ActiveSelf()) << "not before the next poll";
     engine.RunFrames(8);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(blockedAnnounced, (std::vector<bool>{true}));
 
     pinPanel->SetActive(false);
     engine.Advance(0.11);
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_EQ(blockedAnnounced, (std::vector<bool>{true, false}));
 }
 
@@ -86,49 +86,49 @@ TEST_F(PanelAutoDisableTest, ThePollingPeriodHasAFloorAndPollingCanBeSwitchedOff
     auto* watcher = CreateWatching([](PanelAutoDisableOnParentOrPin& s) { s.pinPanelPollInterval = 0; });
     pinPanel->SetActive(true);
     engine.RunFrames(3);
-    EXPECT_TRUE(panel->activeSelf()) << "no poll before 50 ms";
+    EXPECT_TRUE(panel->ActiveSelf()) << "no poll before 50 ms";
     engine.RunFrames(4);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
 
     pinPanel->SetActive(false);
     watcher->TryShow();
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
     watcher->watchPinPanelByPolling = false;
     pinPanel->SetActive(true);
     engine.Advance(0.5);
-    EXPECT_TRUE(panel->activeSelf()) << "not polled";
+    EXPECT_TRUE(panel->ActiveSelf()) << "not polled";
     watcher->ForceHide();
     watcher->TryShow();
-    EXPECT_FALSE(panel->activeSelf()) << "TryShow sees the open PIN panel itself";
+    EXPECT_FALSE(panel->ActiveSelf()) << "TryShow sees the open PIN panel itself";
 }
 
 TEST_F(PanelAutoDisableTest, TheModeListenerIsHeldOnlyWhileEnabledAndNeverTwice) {
     const size_t before = ModeListeners();
     auto* watcher = CreateWatching();
     EXPECT_EQ(ModeListeners(), before + 1);
-    watcher->set_enabled(false);
+    watcher->SetEnabled(false);
     EXPECT_EQ(ModeListeners(), before);
     service->Enter();
-    EXPECT_TRUE(panel->activeSelf()) << "a disabled watcher ignores the mode";
+    EXPECT_TRUE(panel->ActiveSelf()) << "a disabled watcher ignores the mode";
     service->Exit();
 
-    watcher->set_enabled(true);
+    watcher->SetEnabled(true);
     watcher->OnEnable();  // a second enable notification must not subscribe twice
     EXPECT_EQ(ModeListeners(), before + 1);
-    DestroyImmediate(watcher->gameObject());
+    DestroyImmediate(watcher->GameObject());
     EXPECT_EQ(ModeListeners(), before);
     service->Enter();  // nothing calls into the destroyed watcher
 }
 
 TEST_F(PanelAutoDisableTest, WithoutAServiceItIsChildModeAndAMissingPanelIsReportedOnce) {
-    DestroyImmediate(service->gameObject());
+    DestroyImmediate(service->GameObject());
     auto* watcher = CreateWatching([](PanelAutoDisableOnParentOrPin& s) { s.autoReenableOnKid = true; });
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_TRUE(blockedAnnounced.empty());
 
     auto* unset = CreateSwitch();
-    unset->set_enabled(false);
-    unset->set_enabled(true);
+    unset->SetEnabled(false);
+    unset->SetEnabled(true);
     unset->TryShow();
     unset->ForceHide();
     EXPECT_EQ(engine.log().Texts(LogLevel::Warning),
@@ -136,5 +136,5 @@ TEST_F(PanelAutoDisableTest, WithoutAServiceItIsChildModeAndAMissingPanelIsRepor
     EXPECT_EQ(std::string(PanelAutoDisableOnParentOrPin::MISSING_PANEL_WARNING),
               "[PanelAutoDisableOnParentOrPin] panelToDisable n'est pas assigné.");
     watcher->ForceHide();
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
 }

@@ -45,13 +45,13 @@ TEST_F(PanelAutoEnableTest, ThePanelFollowsTheModeAsItsSettingsSay) {
             s.autoDisableInKid = c.autoDisableInKid;
             s.defaultActiveStateInKid = c.defaultActiveStateInKid;
         });
-        EXPECT_EQ(panel->activeSelf(), c.shownAtStart);
+        EXPECT_EQ(panel->ActiveSelf(), c.shownAtStart);
         service->Enter();
-        EXPECT_EQ(panel->activeSelf(), c.shownInParent);
+        EXPECT_EQ(panel->ActiveSelf(), c.shownInParent);
         service->Exit();
-        EXPECT_EQ(panel->activeSelf(), c.shownBackInChild);
+        EXPECT_EQ(panel->ActiveSelf(), c.shownBackInChild);
         EXPECT_EQ(conditionAnnounced, (std::vector<bool>{true, false}));
-        DestroyImmediate(shower->gameObject());
+        DestroyImmediate(shower->GameObject());
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(PanelAutoEnableTest, EnabledInParentModeThePanelIsShownAtOnceAndEachChang
     panel->SetActive(false);
     service->Enter();
     CreateShowing();
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_EQ(conditionAnnounced, (std::vector<bool>{true}));
     service->Enter();
     EXPECT_EQ(conditionAnnounced, (std::vector<bool>{true})) << "only changes of the condition";
@@ -72,8 +72,8 @@ TEST_F(PanelAutoEnableTest, AnOpenPinPanelCountsAsParentConditionOnlyWhenAskedTo
     auto* ignoring = CreateShowing([](PanelAutoEnableInParentMode& s) { s.watchPinPanelByPolling = true; });
     pinPanel->SetActive(true);
     engine.Advance(0.2);
-    EXPECT_FALSE(panel->activeSelf());
-    DestroyImmediate(ignoring->gameObject());
+    EXPECT_FALSE(panel->ActiveSelf());
+    DestroyImmediate(ignoring->GameObject());
 
     pinPanel->SetActive(false);
     conditionAnnounced.clear();
@@ -83,12 +83,12 @@ TEST_F(PanelAutoEnableTest, AnOpenPinPanelCountsAsParentConditionOnlyWhenAskedTo
     });
     pinPanel->SetActive(true);
     engine.RunFrames(5);
-    EXPECT_FALSE(panel->activeSelf()) << "not before the next poll";
+    EXPECT_FALSE(panel->ActiveSelf()) << "not before the next poll";
     engine.RunFrames(6);
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
     pinPanel->SetActive(false);
     engine.Advance(0.11);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(conditionAnnounced, (std::vector<bool>{true, false}));
 }
 
@@ -96,16 +96,16 @@ TEST_F(PanelAutoEnableTest, WithoutPollingAnOpenPinPanelIsSeenAtTheNextModeChang
     panel->SetActive(false);
     pinPanel->SetActive(true);
     auto* shower = CreateShowing([](PanelAutoEnableInParentMode& s) { s.enableWhilePinOpen = true; });
-    EXPECT_TRUE(panel->activeSelf()) << "seen when enabled";
+    EXPECT_TRUE(panel->ActiveSelf()) << "seen when enabled";
     pinPanel->SetActive(false);
     engine.Advance(0.5);
-    EXPECT_TRUE(panel->activeSelf()) << "the default is not to poll";
+    EXPECT_TRUE(panel->ActiveSelf()) << "the default is not to poll";
     service->Exit();
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
     shower->ForceShow();
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
     shower->ForceHide();
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(panelAnnounced, (std::vector<bool>{true, false, true, false}));
 }
 
@@ -114,17 +114,17 @@ TEST_F(PanelAutoEnableTest, TheModeListenerIsHeldOnlyWhileEnabledAndAMissingPane
     auto* shower = CreateShowing();
     shower->OnEnable();  // a second enable notification must not subscribe twice
     EXPECT_EQ(ModeListeners(), before + 1);
-    shower->gameObject()->SetActive(false);
+    shower->GameObject()->SetActive(false);
     EXPECT_EQ(ModeListeners(), before);
     service->Enter();
-    EXPECT_FALSE(panel->activeSelf()) << "an inactive switch ignores the mode";
-    shower->gameObject()->SetActive(true);
-    EXPECT_TRUE(panel->activeSelf());
-    Destroy(shower->gameObject());
+    EXPECT_FALSE(panel->ActiveSelf()) << "an inactive switch ignores the mode";
+    shower->GameObject()->SetActive(true);
+    EXPECT_TRUE(panel->ActiveSelf());
+    Destroy(shower->GameObject());
     engine.RunFrames(1);
     EXPECT_EQ(ModeListeners(), before);
     service->Exit();  // nothing calls into the destroyed switch
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
 
     auto* unset = CreateSwitch();
     service->Enter();

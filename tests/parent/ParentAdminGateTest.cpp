@@ -26,7 +26,7 @@ protected:
 TEST_F(ParentAdminGateTest, ACorrectPinEntersParentModeAnswersTheRequestAndClosesTheGate) {
     Task<bool> first = gate->RequestGateAsync("edit");
     Task<bool> second = gate->RequestGateAsync("edit again");
-    EXPECT_TRUE(parentPanel->activeSelf());
+    EXPECT_TRUE(parentPanel->ActiveSelf());
     ASSERT_TRUE(first.IsDone()) << "a replaced request is answered";
     EXPECT_FALSE(first.Result());
 
@@ -39,19 +39,19 @@ TEST_F(ParentAdminGateTest, ACorrectPinEntersParentModeAnswersTheRequestAndClose
     EXPECT_TRUE(service->IsParentAdmin());
     ASSERT_TRUE(second.IsDone());
     EXPECT_TRUE(second.Result());
-    EXPECT_FALSE(parentPanel->activeSelf());
+    EXPECT_FALSE(parentPanel->ActiveSelf());
 
     Task<bool> inParentMode = gate->RequestGateAsync("again");
     ASSERT_TRUE(inParentMode.IsDone());
     EXPECT_TRUE(inParentMode.Result());
-    EXPECT_FALSE(parentPanel->activeSelf()) << "no panel in parent mode";
+    EXPECT_FALSE(parentPanel->ActiveSelf()) << "no panel in parent mode";
 
     gate->ExitAdmin();
     EXPECT_FALSE(service->IsParentAdmin());
 }
 
 TEST_F(ParentAdminGateTest, ADisabledGateIgnoresTheDoor) {
-    gate->set_enabled(false);
+    gate->SetEnabled(false);
     Type("5870");
     FinishCheck();
     EXPECT_EQ(successes.size(), 1u);

@@ -38,8 +38,8 @@ TEST_F(ParentAdminModeServiceTest, StartsInChildModeWithAHiddenFrameMadeFromItsS
     EXPECT_FALSE(service->IsParentAdmin());
     ASSERT_TRUE(service->adminOutlineFrame);
     SceneObject* frame = service->adminOutlineFrame.Get();
-    EXPECT_EQ(frame->name(), "AdminOutlineFrame");
-    EXPECT_FALSE(frame->activeSelf());
+    EXPECT_EQ(frame->Name(), "AdminOutlineFrame");
+    EXPECT_FALSE(frame->ActiveSelf());
     auto* generator = frame->GetComponent<AdminOutlineFrameGenerator>();
     ASSERT_NE(generator, nullptr);
     EXPECT_EQ(generator->thickness, 20);
@@ -55,15 +55,15 @@ TEST_F(ParentAdminModeServiceTest, FrameAndOverlayFollowTheModeAndEveryCallIsAnn
         s.adminOutlineFrame = frame;
     });
     EXPECT_EQ(service->adminOutlineFrame.Get(), frame) << "a frame set by the scene is used as it is";
-    EXPECT_FALSE(overlay->activeSelf());
-    EXPECT_FALSE(frame->activeSelf());
+    EXPECT_FALSE(overlay->ActiveSelf());
+    EXPECT_FALSE(frame->ActiveSelf());
 
     std::vector<bool> announced;
     std::vector<bool> shownWhenAnnounced;
     service->OnModeChanged.AddListener([&](bool isAdmin) {
         announced.push_back(isAdmin);
         EXPECT_EQ(service->IsParentAdmin(), isAdmin) << "the flag is set before the event";
-        shownWhenAnnounced.push_back(overlay->activeSelf() && frame->activeSelf());
+        shownWhenAnnounced.push_back(overlay->ActiveSelf() && frame->ActiveSelf());
     });
     service->Enter();
     service->Enter();
@@ -71,7 +71,7 @@ TEST_F(ParentAdminModeServiceTest, FrameAndOverlayFollowTheModeAndEveryCallIsAnn
     EXPECT_EQ(announced, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(shownWhenAnnounced, (std::vector<bool>{true, true, false}));
     EXPECT_FALSE(service->IsParentAdmin());
-    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_FALSE(overlay->ActiveSelf());
 }
 
 TEST_F(ParentAdminModeServiceTest, ASecondServiceFromALaterSceneRemovesItselfAndTheFirstKeepsItsMode) {
@@ -89,13 +89,13 @@ TEST_F(ParentAdminModeServiceTest, ASecondServiceFromALaterSceneRemovesItselfAnd
     EXPECT_EQ(ParentAdminModeService::Instance(), first.Get());
     EXPECT_TRUE(first->IsParentAdmin());
     EXPECT_EQ(first->adminOutlineFrame.Get(), firstFrame) << "the frame survives the scene change";
-    EXPECT_TRUE(firstFrame->activeSelf());
+    EXPECT_TRUE(firstFrame->ActiveSelf());
     EXPECT_EQ(FindObjectsOfType<AdminOutlineFrameGenerator>(true).size(), 1u);
 }
 
 TEST_F(ParentAdminModeServiceTest, DestroyingTheServiceClearsTheInstance) {
     ParentAdminModeService* service = CreateService();
-    DestroyImmediate(service->gameObject());
+    DestroyImmediate(service->GameObject());
     EXPECT_EQ(ParentAdminModeService::Instance(), nullptr);
 }
 
@@ -108,6 +108,6 @@ TEST_F(ParentAdminModeServiceTest, ACorrectPinWiredToPinSuccessShowAddButtonEnte
     entry->OnPinSuccess();
     EXPECT_TRUE(service->IsParentAdmin());
     EXPECT_EQ(announcements, 1) << "already in parent mode: nothing more";
-    DestroyImmediate(service->gameObject());
+    DestroyImmediate(service->GameObject());
     entry->OnPinSuccess();  // without a service: nothing happens
 }

@@ -39,8 +39,8 @@ protected:
         object->SetActive(true);
     }
     Screens Shown() const {
-        return {canvases[0]->activeSelf(), canvases[1]->activeSelf(), canvases[2]->activeSelf(),
-                canvases[3]->activeSelf()};
+        return {canvases[0]->ActiveSelf(), canvases[1]->ActiveSelf(), canvases[2]->ActiveSelf(),
+                canvases[3]->ActiveSelf()};
     }
     void Set(Screens shown) {
         for (size_t i = 0; i < canvases.size(); ++i) canvases[i]->SetActive(shown[i]);
@@ -53,7 +53,7 @@ protected:
 TEST_F(ParentAdminUiOrchestratorTest, ShowsTheListAtCreationAndBecomesTheInstance) {
     EXPECT_EQ(Shown(), (Screens{true, false, false, false}));
     EXPECT_EQ(ParentAdminUiOrchestrator::I(), orchestrator);
-    DestroyImmediate(orchestrator->gameObject());
+    DestroyImmediate(orchestrator->GameObject());
     EXPECT_EQ(ParentAdminUiOrchestrator::I(), nullptr);
 }
 
@@ -89,7 +89,7 @@ TEST_F(ParentAdminUiOrchestratorTest, UnsetCanvasesAreSkipped) {
     DestroyImmediate(canvases[2]);
     canvases[0]->SetActive(false);
     orchestrator->ShowWebPicker();
-    EXPECT_FALSE(canvases[0]->activeSelf());
-    EXPECT_TRUE(canvases[1]->activeSelf());
-    EXPECT_FALSE(canvases[3]->activeSelf());
+    EXPECT_FALSE(canvases[0]->ActiveSelf());
+    EXPECT_TRUE(canvases[1]->ActiveSelf());
+    EXPECT_FALSE(canvases[3]->ActiveSelf());
 }

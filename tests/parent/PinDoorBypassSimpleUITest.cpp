@@ -34,7 +34,7 @@ protected:
         bypassSwitch->pinInput = field;
         bypassSwitch->editBlockerOverlay = overlay;
         bypassSwitch->validateButton = validate;
-        bypassSwitch->validateButtonObject = validate->gameObject();
+        bypassSwitch->validateButtonObject = validate->GameObject();
         if (withButtons) {
             bypassSwitch->bypassPindoorButton = bypassButton;
             bypassSwitch->activePIndoorButton = activeButton;
@@ -45,14 +45,14 @@ protected:
         return bypassSwitch;
     }
     void ExpectVisualState(bool bypassed) {
-        EXPECT_EQ(overlay->activeSelf(), bypassed);
-        EXPECT_EQ(field->interactable(), !bypassed);
-        EXPECT_EQ(validate->interactable(), !bypassed);
-        EXPECT_EQ(validate->gameObject()->activeSelf(), !bypassed);
-        EXPECT_EQ(bypassButton->gameObject()->activeSelf(), !bypassed);
-        EXPECT_EQ(activeButton->gameObject()->activeSelf(), bypassed);
-        EXPECT_EQ(pinAccess->activeSelf(), !bypassed);
-        EXPECT_EQ(noPinAccess->activeSelf(), bypassed);
+        EXPECT_EQ(overlay->ActiveSelf(), bypassed);
+        EXPECT_EQ(field->Interactable(), !bypassed);
+        EXPECT_EQ(validate->Interactable(), !bypassed);
+        EXPECT_EQ(validate->GameObject()->ActiveSelf(), !bypassed);
+        EXPECT_EQ(bypassButton->GameObject()->ActiveSelf(), !bypassed);
+        EXPECT_EQ(activeButton->GameObject()->ActiveSelf(), bypassed);
+        EXPECT_EQ(pinAccess->ActiveSelf(), !bypassed);
+        EXPECT_EQ(noPinAccess->ActiveSelf(), bypassed);
     }
 
     PinDoorBypassSimpleUI* bypassSwitch = nullptr;
@@ -115,7 +115,7 @@ TEST_F(PinDoorBypassSimpleUITest, TheButtonsSwitchAndKeepOnlyTheirSceneWiredList
     EXPECT_EQ(engine.log().Texts(LogLevel::Warning),
               (std::vector<std::string>{"[PinDoorBypassSimpleUI] bypassPindoorButton non assigné.",
                                         "[PinDoorBypassSimpleUI] activePIndoorButton non assigné."}));
-    DestroyImmediate(bypassSwitch->gameObject());
+    DestroyImmediate(bypassSwitch->GameObject());
 
     prefs().DeleteAll();
     SceneObject* object = SceneObject::CreateWith<RectTransform>("Bypass2");

@@ -18,24 +18,24 @@ protected:
         if (!door) CreateDoor();
         SceneObject* object = SceneObject::CreateWith<RectTransform>("ChangePin");
         object->SetActive(false);
-        field =
-            SceneObject::CreateWith<RectTransform>("Field", object->transform())->AddComponent<InputField>();
-        validate =
-            SceneObject::CreateWith<RectTransform>("Validate", object->transform())->AddComponent<Button>();
-        maskDots = SceneObject::CreateWith<RectTransform>("MaskDots", object->transform());
+        field = SceneObject::CreateWith<RectTransform>("Field", object->GetTransform())
+                    ->AddComponent<InputField>();
+        validate = SceneObject::CreateWith<RectTransform>("Validate", object->GetTransform())
+                       ->AddComponent<Button>();
+        maskDots = SceneObject::CreateWith<RectTransform>("MaskDots", object->GetTransform());
         maskText = maskDots->AddComponent<Text>();
         panel = object->AddComponent<PinDoorChangePinUI>();
         panel->pinDoor = door;
         panel->pinInput = field;
         panel->validateButton = validate;
-        panel->validateButtonObject = validate->gameObject();
+        panel->validateButtonObject = validate->GameObject();
         panel->maskDotsObject = maskDots;
         panel->maskDotsText = maskText;
         if (configure) configure(*panel);
         object->SetActive(true);
         return panel;
     }
-    bool CanValidate() const { return validate->interactable() && validate->gameObject()->activeSelf(); }
+    bool CanValidate() const { return validate->Interactable() && validate->GameObject()->ActiveSelf(); }
 
     PinDoorChangePinUI* panel = nullptr;
     InputField* field = nullptr;
@@ -46,10 +46,10 @@ protected:
 
 TEST_F(PinDoorChangePinUITest, StartsEmptyMaskedAndNotValidatable) {
     CreatePanel();
-    EXPECT_EQ(field->contentType(), InputField::ContentType::Pin);
-    EXPECT_EQ(field->text(), "");
-    EXPECT_EQ(maskText->text(), "••••");
-    EXPECT_TRUE(maskDots->activeSelf());
+    EXPECT_EQ(field->GetContentType(), InputField::ContentType::Pin);
+    EXPECT_EQ(field->GetText(), "");
+    EXPECT_EQ(maskText->GetText(), "••••");
+    EXPECT_TRUE(maskDots->ActiveSelf());
     EXPECT_FALSE(CanValidate());
 }
 
@@ -62,10 +62,10 @@ TEST_F(PinDoorChangePinUITest, TypedOrPastedTextKeepsOnlyTheLastPinLengthDigits)
     CreatePanel();
     for (const SanitiseCase& c : {SanitiseCase{"12ab34", "1234", true}, SanitiseCase{"9876543", "6543", true},
                                   SanitiseCase{"-1 2", "12", false}, SanitiseCase{"", "", false}}) {
-        field->set_text(c.typed);
-        EXPECT_EQ(field->text(), c.kept) << c.typed;
+        field->SetText(c.typed);
+        EXPECT_EQ(field->GetText(), c.kept) << c.typed;
         EXPECT_EQ(CanValidate(), c.complete) << c.typed;
-        EXPECT_FALSE(maskDots->activeSelf()) << "no placeholder dots while typing: " << c.typed;
+        EXPECT_FALSE(maskDots->ActiveSelf()) << "no placeholder dots while typing: " << c.typed;
     }
 }
 
@@ -74,27 +74,27 @@ TEST_F(PinDoorChangePinUITest, TheOnScreenKeypadClampsDigitsAndShiftsOutTheOldes
     panel->AppendDigit(-1);
     panel->AppendDigit(15);
     panel->AppendDigit(3);
-    EXPECT_EQ(field->text(), "093");
+    EXPECT_EQ(field->GetText(), "093");
     EXPECT_FALSE(CanValidate());
     panel->AppendDigit(5);
     panel->AppendDigit(7);
-    EXPECT_EQ(field->text(), "9357");
+    EXPECT_EQ(field->GetText(), "9357");
     EXPECT_TRUE(CanValidate());
     panel->Backspace();
-    EXPECT_EQ(field->text(), "935");
+    EXPECT_EQ(field->GetText(), "935");
     EXPECT_FALSE(CanValidate());
 }
 
 TEST_F(PinDoorChangePinUITest, PlaceholderDotsHideWhileEditingAndReturnOnlyOverAnEmptyField) {
     CreatePanel();
     field->onSelect.Invoke("");
-    EXPECT_FALSE(maskDots->activeSelf());
+    EXPECT_FALSE(maskDots->ActiveSelf());
     field->onDeselect.Invoke("");
-    EXPECT_TRUE(maskDots->activeSelf());
+    EXPECT_TRUE(maskDots->ActiveSelf());
     field->onSelect.Invoke("");
     panel->AppendDigit(4);
     field->onDeselect.Invoke("4");
-    EXPECT_FALSE(maskDots->activeSelf());
+    EXPECT_FALSE(maskDots->ActiveSelf());
 }
 
 TEST_F(PinDoorChangePinUITest, ApplyRefusesAnIncompletePinOrAMissingDoorOrField) {
@@ -105,7 +105,7 @@ TEST_F(PinDoorChangePinUITest, ApplyRefusesAnIncompletePinOrAMissingDoorOrField)
     panel->Apply();
     EXPECT_EQ(engine.log().Texts(LogLevel::Warning),
               (std::vector<std::string>{"[PinDoorChangePinUI] Apply() ignoré: PIN incomplet (3/4)."}));
-    EXPECT_EQ(field->text(), "123");
+    EXPECT_EQ(field->GetText(), "123");
     EXPECT_EQ(door->correctPin, "5870");
     EXPECT_FALSE(prefs().HasKey("PinDoor.PIN"));
 
@@ -123,16 +123,16 @@ TEST_F(PinDoorChangePinUITest, ApplyRefusesAnIncompletePinOrAMissingDoorOrField)
 
 TEST_F(PinDoorChangePinUITest, ListenersAreRegisteredOnceAndTheValidateButtonApplies) {
     CreatePanel();
-    panel->gameObject()->SetActive(false);
-    panel->gameObject()->SetActive(true);
+    panel->GameObject()->SetActive(false);
+    panel->GameObject()->SetActive(true);
     EXPECT_EQ(field->onValueChanged.ListenerCount(), 1u);
     EXPECT_EQ(field->onSelect.ListenerCount(), 1u);
     EXPECT_EQ(validate->onClick.ListenerCount(), 1u);
-    field->set_text("2468");
+    field->SetText("2468");
     validate->onClick.Invoke();
     EXPECT_EQ(door->correctPin, "2468");
-    EXPECT_EQ(field->text(), "");
-    EXPECT_TRUE(maskDots->activeSelf());
+    EXPECT_EQ(field->GetText(), "");
+    EXPECT_TRUE(maskDots->ActiveSelf());
     EXPECT_FALSE(CanValidate());
     EXPECT_TRUE(
         engine.log().Contains("[PinDoorChangePinUI] Validation terminée → champ vidé et remasqué (••••)."));
@@ -144,7 +144,7 @@ TEST_F(PinDoorChangePinUITest, ANewPinOpensTheDoorAfterARestartAndIsNotReadableI
     const auto file = dir / "prefs.sqlite3";
     auto memory = plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
     CreatePanel();
-    field->set_text("3141");
+    field->SetText("3141");
     panel->Apply();
 
     plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));  // the app starts again
@@ -157,7 +157,7 @@ TEST_F(PinDoorChangePinUITest, ANewPinOpensTheDoorAfterARestartAndIsNotReadableI
     EXPECT_EQ(bytes.find("3141"), std::string::npos);
 
     plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
-    DestroyImmediate(door->gameObject());
+    DestroyImmediate(door->GameObject());
     door = nullptr;
     CreateDoor();
     successes.clear();
@@ -179,7 +179,7 @@ TEST_F(PinDoorChangePinUITest, AStoreHoldingAnotherPrefsTableIsSetAsideAndANewPi
     EXPECT_TRUE(engine.log().ContainsSubstring(
         "(prefs table of an unexpected shape: name TEXT, setting): set aside"));
     CreatePanel();
-    field->set_text("3141");
+    field->SetText("3141");
     panel->Apply();
 
     plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));  // the app starts again

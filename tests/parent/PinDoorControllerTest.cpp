@@ -15,15 +15,15 @@ TEST_F(PinDoorTest, KeysEditTheEntryWithClampedDigitsAndRaiseOnPinChanged) {
     door->OnDigitPressed(-3);
     door->OnDigitPressed(12);
     door->OnDigitPressed(5);
-    EXPECT_EQ(door->entered(), "095");
+    EXPECT_EQ(door->Entered(), "095");
     EXPECT_EQ(Dots(), "•••_");
     EXPECT_EQ(changes, 3);
 
     door->OnBackspace();
-    EXPECT_EQ(door->entered(), "09");
+    EXPECT_EQ(door->Entered(), "09");
     EXPECT_EQ(Dots(), "••__");
     door->OnClear();
-    EXPECT_EQ(door->entered(), "");
+    EXPECT_EQ(door->Entered(), "");
     EXPECT_EQ(changes, 5);
 
     door->OnBackspace();
@@ -40,7 +40,7 @@ TEST_F(PinDoorTest, FiveDotsForFourDigitsWarnAndTheFifthNeverFills) {
     Type("1234");
     EXPECT_EQ(Dots(), "••••_");
     door->OnDigitPressed(5);
-    EXPECT_EQ(door->entered(), "1234");
+    EXPECT_EQ(door->Entered(), "1234");
     EXPECT_EQ(Dots(), "••••_");
 }
 
@@ -54,13 +54,13 @@ TEST_F(PinDoorTest, ACorrectPinOpensAfterTheFullDotsDelayAndShowsTheSuccessPanel
     EXPECT_TRUE(successes.empty()) << "the full row of dots stays visible first";
     ASSERT_TRUE(engine.RunUntil([&] { return !successes.empty(); }));
     EXPECT_NEAR(successes[0] - frameEndAt, 0.08, 1.5 * kFrame);
-    EXPECT_EQ(door->entered(), "");
+    EXPECT_EQ(door->Entered(), "");
     EXPECT_EQ(Dots(), "____");
-    EXPECT_FALSE(parentPanel->activeSelf());
-    EXPECT_FALSE(successPanel->activeSelf());
+    EXPECT_FALSE(parentPanel->ActiveSelf());
+    EXPECT_FALSE(successPanel->ActiveSelf());
     EXPECT_FALSE(KeysInteractable()) << "the keys stay locked until the check ends";
 
-    ASSERT_TRUE(engine.RunUntil([&] { return successPanel->activeSelf(); }));
+    ASSERT_TRUE(engine.RunUntil([&] { return successPanel->ActiveSelf(); }));
     EXPECT_NEAR(Time::time - successes[0], 0.1, 1.5 * kFrame);
     EXPECT_TRUE(KeysInteractable());
     EXPECT_FALSE(door->IsChecking());
@@ -77,17 +77,17 @@ TEST_F(PinDoorTest, AWrongPinShakesThenClosesTheParentPanelAndResetsTheEntry) {
     EXPECT_NEAR(failures[0] - frameEndAt, 0.08, 1.5 * kFrame);
     engine.RunFrames(1);
     EXPECT_NE(PanelPosition(), Vector2(5, 7)) << "the keypad shakes";
-    EXPECT_TRUE(parentPanel->activeSelf());
+    EXPECT_TRUE(parentPanel->ActiveSelf());
 
-    ASSERT_TRUE(engine.RunUntil([&] { return !parentPanel->activeSelf(); }, 2000));
+    ASSERT_TRUE(engine.RunUntil([&] { return !parentPanel->ActiveSelf(); }, 2000));
     // Ten slices of 0.035 s, each rounded up to whole frames, then the 0.2 s close delay.
     EXPECT_NEAR(Time::time - failures[0], 0.35 + 0.2, 12 * kFrame);
-    EXPECT_EQ(door->entered(), "");
+    EXPECT_EQ(door->Entered(), "");
     EXPECT_EQ(Dots(), "____");
     EXPECT_EQ(PanelPosition(), Vector2(5, 7));
     EXPECT_TRUE(KeysInteractable());
     EXPECT_TRUE(successes.empty());
-    EXPECT_FALSE(successPanel->activeSelf());
+    EXPECT_FALSE(successPanel->ActiveSelf());
 }
 
 TEST_F(PinDoorTest, WithoutClearOnErrorAWrongEntryStaysFullAndFurtherDigitsAreIgnored) {
@@ -95,18 +95,18 @@ TEST_F(PinDoorTest, WithoutClearOnErrorAWrongEntryStaysFullAndFurtherDigitsAreIg
     Type("1111");
     FinishCheck();
     EXPECT_EQ(failures.size(), 1u);
-    EXPECT_EQ(door->entered(), "1111");
+    EXPECT_EQ(door->Entered(), "1111");
     EXPECT_EQ(Dots(), "••••");
     const int changesAfterCheck = changes;
     Type("5870");
     engine.Advance(1);
-    EXPECT_EQ(door->entered(), "1111");
+    EXPECT_EQ(door->Entered(), "1111");
     EXPECT_EQ(changes, changesAfterCheck);
     EXPECT_EQ(failures.size(), 1u) << "no second check";
 
     door->OnBackspace();
     Type("2");
-    EXPECT_EQ(door->entered(), "1112");
+    EXPECT_EQ(door->Entered(), "1112");
     FinishCheck();
     EXPECT_EQ(failures.size(), 2u);
 }
@@ -203,12 +203,12 @@ TEST_F(PinDoorTest, WithoutALengthTheExpectedPinDecidesIt) {
 TEST_F(PinDoorTest, OpeningThePanelShowsItWithAnEmptyEntryAtRest) {
     CreateDoor();
     door->ClosePinPanel();
-    EXPECT_FALSE(pinPanel->activeSelf());
+    EXPECT_FALSE(pinPanel->ActiveSelf());
     Type("12");
-    static_cast<RectTransform*>(pinPanel->transform())->set_anchoredPosition({40, 0});
+    static_cast<RectTransform*>(pinPanel->GetTransform())->SetAnchoredPosition({40, 0});
     door->OpenPinPanel();
-    EXPECT_TRUE(pinPanel->activeSelf());
-    EXPECT_EQ(door->entered(), "");
+    EXPECT_TRUE(pinPanel->ActiveSelf());
+    EXPECT_EQ(door->Entered(), "");
     EXPECT_EQ(Dots(), "____");
     EXPECT_EQ(PanelPosition(), Vector2(5, 7));
 }
@@ -217,11 +217,11 @@ TEST_F(PinDoorTest, ACheckCutShortByDeactivationLeavesTheKeysUsable) {
     CreateDoor();
     Type("1111");
     ASSERT_TRUE(engine.RunUntil([&] { return !failures.empty(); }));
-    door->gameObject()->SetActive(false);
-    door->gameObject()->SetActive(true);
+    door->GameObject()->SetActive(false);
+    door->GameObject()->SetActive(true);
     EXPECT_FALSE(door->IsChecking());
     EXPECT_TRUE(KeysInteractable());
-    EXPECT_EQ(door->entered(), "");
+    EXPECT_EQ(door->Entered(), "");
     EXPECT_EQ(PanelPosition(), Vector2(5, 7));
     Type("5870");
     FinishCheck();

@@ -23,8 +23,8 @@ protected:
 
     PinDoorControllerTMP* CreateDoor(int dotCount = 4, const Configure& configure = {}) {
         parentPanel = eng::SceneObject::CreateWith<eng::RectTransform>("ParentPanel");
-        pinPanel = eng::SceneObject::CreateWith<eng::RectTransform>("PinPanel", parentPanel->transform());
-        static_cast<eng::RectTransform*>(pinPanel->transform())->set_anchoredPosition({5, 7});
+        pinPanel = eng::SceneObject::CreateWith<eng::RectTransform>("PinPanel", parentPanel->GetTransform());
+        static_cast<eng::RectTransform*>(pinPanel->GetTransform())->SetAnchoredPosition({5, 7});
         successPanel = eng::SceneObject::CreateWith<eng::RectTransform>("SuccessPanel");
         successPanel->SetActive(false);
         eng::SceneObject* object = eng::SceneObject::Create("PinDoor");
@@ -60,16 +60,16 @@ protected:
 
     std::string Dots() const {
         std::string shown;
-        for (const auto& dot : door->dotTexts) shown += dot->text().empty() ? "_" : dot->text();
+        for (const auto& dot : door->dotTexts) shown += dot->GetText().empty() ? "_" : dot->GetText();
         return shown;
     }
     bool KeysInteractable() const {
-        bool all = door->backspaceButton->interactable() && door->clearButton->interactable();
-        for (const auto& key : door->digitButtons) all = all && key->interactable();
+        bool all = door->backspaceButton->Interactable() && door->clearButton->Interactable();
+        for (const auto& key : door->digitButtons) all = all && key->Interactable();
         return all;
     }
     eng::Vector2 PanelPosition() const {
-        return static_cast<eng::RectTransform*>(pinPanel->transform())->anchoredPosition();
+        return static_cast<eng::RectTransform*>(pinPanel->GetTransform())->AnchoredPosition();
     }
 
     PinDoorControllerTMP* door = nullptr;
@@ -83,7 +83,7 @@ protected:
 private:
     template <class T>
     T* AddTo(const std::string& name) {
-        return eng::SceneObject::CreateWith<eng::RectTransform>(name, pinPanel->transform())
+        return eng::SceneObject::CreateWith<eng::RectTransform>(name, pinPanel->GetTransform())
             ->AddComponent<T>();
     }
 };

@@ -37,7 +37,7 @@ protected:
         wallClock += static_cast<std::int64_t>(seconds);
         engine.RunFrames(1);
     }
-    std::string Message() const { return feedback->text(); }
+    std::string Message() const { return feedback->GetText(); }
 
     std::int64_t wallClock = 1'800'000'000;
     eng::Text* feedback = nullptr;
@@ -56,7 +56,7 @@ TEST_F(PinGuessGuardTest, FiveWrongPinsLockTheKeysForThirtySecondsWithTheWaitSho
     EXPECT_EQ(Message(), "Réessaie dans 0:30");
     Type("5870");
     engine.RunFrames(1);
-    EXPECT_EQ(door->entered(), "") << "digits are ignored while locked";
+    EXPECT_EQ(door->Entered(), "") << "digits are ignored while locked";
 
     Wait(10.2);
     EXPECT_EQ(Message(), "Réessaie dans 0:20");
@@ -112,7 +112,7 @@ protected:
         if (!_memoryPrefs) _memoryPrefs = std::move(previous);
     }
     PinDoorControllerTMP* RestartDoor() {
-        eng::DestroyImmediate(door->gameObject());
+        eng::DestroyImmediate(door->GameObject());
         OpenPrefsFile();
         return CreateDoorWithFeedback();
     }
@@ -142,7 +142,7 @@ TEST_F(PinGuessGuardRestartTest, TheLockAndTheCountOutliveTheApp) {
         EXPECT_EQ(Message(), c.message) << c.name;
         EXPECT_EQ(KeysInteractable(), std::string(c.message).empty()) << c.name;
         EXPECT_EQ(prefs().GetInt(PinGuessGuard::PP_FAILED_TRIES), 5) << c.name;
-        eng::DestroyImmediate(door->gameObject());
+        eng::DestroyImmediate(door->GameObject());
     }
 }
 

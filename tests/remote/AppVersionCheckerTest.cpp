@@ -34,8 +34,8 @@ const std::string kPublished =
 
 std::vector<std::string> ChildNames(eng::Transform* parent) {
     std::vector<std::string> names;
-    for (eng::Transform* child : parent->children())
-        if (!child->gameObject()->IsDestroyed()) names.push_back(child->gameObject()->name());
+    for (eng::Transform* child : parent->Children())
+        if (!child->GameObject()->IsDestroyed()) names.push_back(child->GameObject()->Name());
     return names;
 }
 
@@ -77,9 +77,10 @@ protected:
             checker->notNowSceneName = "Next";
             checker->updatePanel = eng::SceneObject::Create("UpdatePanel");
             checker->upToDatePanel = eng::SceneObject::Create("UpToDatePanel");
-            checker->messageTarget = eng::SceneObject::Create("Message", checker->updatePanel->transform());
+            checker->messageTarget =
+                eng::SceneObject::Create("Message", checker->updatePanel->GetTransform());
             checker->buttonParent =
-                eng::SceneObject::Create("Buttons", checker->updatePanel->transform())->transform();
+                eng::SceneObject::Create("Buttons", checker->updatePanel->GetTransform())->GetTransform();
             eng::SceneObject::Create("Leftover", checker->buttonParent.Get());
             checker->iosButtonTemplate = eng::SceneObject::Create("IosTemplate");
             checker->androidButtonTemplate = eng::SceneObject::Create("AndroidTemplate");
@@ -93,27 +94,27 @@ protected:
         return checker;
     }
     bool DecisionLogged() { return engine.log().ContainsSubstring("[AppVersionChecker] Decision: "); }
-    bool Active(const eng::Ref<eng::SceneObject>& object) { return object && object->activeSelf(); }
+    bool Active(const eng::Ref<eng::SceneObject>& object) { return object && object->ActiveSelf(); }
 
     // Puts the update panel, the message labels, the not-now button (greyed by a canvas group) and two
     // hidden store templates side by side on a screen canvas with an event system.
     static void UseScreenWidgets(AppVersionChecker& c) {
         using eng::Rect;
-        eng::Transform* screen = ui_test::MakeCanvas()->transform();
+        eng::Transform* screen = ui_test::MakeCanvas()->GetTransform();
         ui_test::MakeEventSystem();
         c.updatePanel = ui_test::MakeRect("UpdatePanel", screen, Rect(0, 0, 800, 600));
-        c.messageTarget = ui_test::MakeRect("Message", c.updatePanel->transform(), Rect(0, 500, 800, 100));
-        ui_test::MakeRect("Plain", c.messageTarget->transform(), Rect(0, 0, 400, 100))
+        c.messageTarget = ui_test::MakeRect("Message", c.updatePanel->GetTransform(), Rect(0, 500, 800, 100));
+        ui_test::MakeRect("Plain", c.messageTarget->GetTransform(), Rect(0, 0, 400, 100))
             ->AddComponent<eng::Text>();
-        ui_test::MakeRect("Rich", c.messageTarget->transform(), Rect(400, 0, 400, 100))
+        ui_test::MakeRect("Rich", c.messageTarget->GetTransform(), Rect(400, 0, 400, 100))
             ->AddComponent<eng::RichText>();
         c.buttonParent =
-            ui_test::MakeRect("Buttons", c.updatePanel->transform(), Rect(0, 0, 800, 300))->transform();
+            ui_test::MakeRect("Buttons", c.updatePanel->GetTransform(), Rect(0, 0, 800, 300))->GetTransform();
         c.iosButtonTemplate = MakeStoreTemplate("IosTemplate", screen, Rect(50, 50, 300, 100), "");
         c.androidButtonTemplate =
             MakeStoreTemplate("AndroidTemplate", screen, Rect(450, 50, 300, 100), "Play");
         eng::SceneObject* notNow =
-            ui_test::MakeImage("NotNow", screen, Rect(300, 350, 200, 100))->gameObject();
+            ui_test::MakeImage("NotNow", screen, Rect(300, 350, 200, 100))->GameObject();
         notNow->AddComponent<eng::Button>();
         notNow->AddComponent<eng::CanvasGroup>();
         c.notNowButton = notNow;
@@ -122,27 +123,28 @@ protected:
     // An inactive button with an empty plain label and a rich label holding `richText`.
     static eng::SceneObject* MakeStoreTemplate(const char* name, eng::Transform* parent, eng::Rect area,
                                                const std::string& richText) {
-        eng::SceneObject* button = ui_test::MakeImage(name, parent, area)->gameObject();
+        eng::SceneObject* button = ui_test::MakeImage(name, parent, area)->GameObject();
         button->AddComponent<eng::Button>();
-        ui_test::MakeRect("Label", button->transform(), eng::Rect(0, 0, 300, 50))->AddComponent<eng::Text>();
-        auto* rich = ui_test::MakeRect("Rich", button->transform(), eng::Rect(0, 50, 300, 50))
+        ui_test::MakeRect("Label", button->GetTransform(), eng::Rect(0, 0, 300, 50))
+            ->AddComponent<eng::Text>();
+        auto* rich = ui_test::MakeRect("Rich", button->GetTransform(), eng::Rect(0, 50, 300, 50))
                          ->AddComponent<eng::RichText>();
-        rich->set_text(richText);
+        rich->SetText(richText);
         button->SetActive(false);
         return button;
     }
     eng::SceneObject* StoreButton(size_t index) const {
-        return checker->buttonParent->children().at(index)->gameObject();
+        return checker->buttonParent->Children().at(index)->GameObject();
     }
     static std::string LabelOf(const eng::SceneObject* object, const char* child) {
-        return object->transform()->Find(child)->gameObject()->GetComponent<eng::Text>()->text();
+        return object->GetTransform()->Find(child)->GameObject()->GetComponent<eng::Text>()->GetText();
     }
     bool NotNowGreyed() const {
-        return !checker->notNowButton->GetComponent<eng::Button>()->interactable() &&
+        return !checker->notNowButton->GetComponent<eng::Button>()->Interactable() &&
                checker->notNowButton->GetComponent<eng::CanvasGroup>()->alpha == 0.5f;
     }
     bool NotNowLive() const {
-        return checker->notNowButton->GetComponent<eng::Button>()->interactable() &&
+        return checker->notNowButton->GetComponent<eng::Button>()->Interactable() &&
                checker->notNowButton->GetComponent<eng::CanvasGroup>()->alpha == 1.0f;
     }
 
@@ -350,8 +352,8 @@ TEST_F(AppVersionCheckerTest, StoreButtonCopiesShowTheirLabelsAndOpenTheirLinks)
     OpenUrlRecorder recorder(opened);
     StartCheck(3, UseScreenWidgets);
 
-    ASSERT_EQ(checker->buttonParent->children().size(), 2u);
-    EXPECT_TRUE(StoreButton(0)->activeInHierarchy()) << "the copy of a hidden template shows";
+    ASSERT_EQ(checker->buttonParent->Children().size(), 2u);
+    EXPECT_TRUE(StoreButton(0)->ActiveInHierarchy()) << "the copy of a hidden template shows";
     EXPECT_EQ(LabelOf(StoreButton(0), "Label"), "App Store (iOS)");
     EXPECT_EQ(LabelOf(StoreButton(0), "Rich"), "App Store (iOS)");
     EXPECT_EQ(LabelOf(StoreButton(1), "Label"), "Google Play (Android)");

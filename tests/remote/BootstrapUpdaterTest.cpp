@@ -353,14 +353,14 @@ TEST_F(BootstrapUpdaterTest, SilentServerEndsTheSyncAtTheDeadlineWithTheSliderMo
         updater.OnStatusChanged.AddListener(
             [&](const std::string&) { slider.push_back(updater.ProgressValue()); });
     };
-    const double start = eng::Time::realtimeSinceStartup();
+    const double start = eng::Time::RealtimeSinceStartup();
 
     SyncRun run = RunSync(http->SilentUrl());
 
     plat::WebRequestPump::Instance().SetFrameSlice(plat::WebRequestPump::DEFAULT_FRAME_SLICE);
     EXPECT_TRUE(run.mainLoaded);
     EXPECT_TRUE(run.Saw(std::string("HTTP échec: ") + plat::WebRequestPump::TIME_BUDGET_USED_UP + "."));
-    const double spent = eng::Time::realtimeSinceStartup() - start;
+    const double spent = eng::Time::RealtimeSinceStartup() - start;
     EXPECT_GE(spent, kBudget);
     EXPECT_LE(spent, kBudget + 0.5);
     ASSERT_GE(slider.size(), 3u);
@@ -377,15 +377,15 @@ TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheScen
     setUpUpdater = [&](BootstrapUpdater& updater) {
         auto* widgets = eng::SceneObject::CreateWith<eng::RectTransform>("Widgets");
         eng::SceneManager::KeepAcrossScenes(widgets);
-        slider = eng::SceneObject::CreateWith<eng::RectTransform>("Progress", widgets->transform())
+        slider = eng::SceneObject::CreateWith<eng::RectTransform>("Progress", widgets->GetTransform())
                      ->AddComponent<eng::Slider>();
-        slider->set_value(0.8f);
-        label = eng::SceneObject::CreateWith<eng::RectTransform>("Status", widgets->transform())
+        slider->SetValue(0.8f);
+        label = eng::SceneObject::CreateWith<eng::RectTransform>("Status", widgets->GetTransform())
                     ->AddComponent<eng::RichText>();
         updater.progressBar = slider;
         updater.infoText = label;
         updater.OnStatusChanged.AddListener(
-            [&](const std::string&) { shown.emplace_back(label->text(), slider->value()); });
+            [&](const std::string&) { shown.emplace_back(label->GetText(), slider->GetValue()); });
     };
 
     ASSERT_TRUE(RunSync(http->Url(kManifestPath)).mainLoaded);
@@ -402,8 +402,8 @@ TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheScen
     EXPECT_TRUE(failed.first.ends_with(failedFirst ? "  0/2" : "  1/2")) << failed.first;
     EXPECT_EQ(failed.second, failedFirst ? 0.0f : 0.5f) << "a failed image does not advance the slider";
     EXPECT_EQ(shown[4], std::make_pair(std::string("Chargement de l’application…"), 0.5f));
-    EXPECT_GT(slider->value(), 0.5f) << "the slider creeps towards full while the main scene loads";
-    EXPECT_LT(slider->value(), 1.0f);
+    EXPECT_GT(slider->GetValue(), 0.5f) << "the slider creeps towards full while the main scene loads";
+    EXPECT_LT(slider->GetValue(), 1.0f);
 }
 
 TEST_F(BootstrapUpdaterTest, MissingSettingsAssetDisablesTheComponentWithoutSceneChange) {
@@ -414,7 +414,7 @@ TEST_F(BootstrapUpdaterTest, MissingSettingsAssetDisablesTheComponentWithoutScen
     engine.RunFrames(5);
 
     EXPECT_EQ(ActiveSceneName(), "Boot");
-    EXPECT_FALSE(updater->enabled());
+    EXPECT_FALSE(updater->Enabled());
     EXPECT_EQ(engine.log().Count(eng::LogLevel::Error), 1u);
 }
 

@@ -24,5 +24,5 @@ void RemoteFixture::RegisterEmptyScene(const std::string& name) {
 
 std::string RemoteFixture::ActiveSceneName() {
     eng::Scene* scene = eng::SceneManager::GetActiveScene();
-    return scene ? scene->name() : "";
+    return scene ? scene->Name() : "";
 }

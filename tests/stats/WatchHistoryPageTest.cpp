@@ -39,9 +39,10 @@ protected:
         }
         for (auto& line : page->channelLines) {
             line.root = eng::SceneObject::Create("Line");
-            line.swatch = eng::SceneObject::CreateWith<eng::RectTransform>("Swatch", line.root->transform())
-                              ->AddComponent<eng::Image>();
-            line.text = eng::SceneObject::CreateWith<eng::RectTransform>("Text", line.root->transform())
+            line.swatch =
+                eng::SceneObject::CreateWith<eng::RectTransform>("Swatch", line.root->GetTransform())
+                    ->AddComponent<eng::Image>();
+            line.text = eng::SceneObject::CreateWith<eng::RectTransform>("Text", line.root->GetTransform())
                             ->AddComponent<eng::Text>();
         }
         page->moreText = NewText("More");
@@ -56,7 +57,7 @@ protected:
     std::vector<std::string> LineTexts() const {
         std::vector<std::string> texts;
         for (const auto& line : page->channelLines)
-            if (line.root->activeSelf()) texts.push_back(line.text->text());
+            if (line.root->ActiveSelf()) texts.push_back(line.text->GetText());
         return texts;
     }
 
@@ -79,8 +80,8 @@ TEST_F(WatchHistoryPageTest, TheWeekShowsAsStackedBarsAndTheChannelsWithTheirTim
     std::vector<std::string> days;
     std::vector<std::string> totals;
     for (int day = 0; day < WatchHistoryPage::SHOWN_DAYS; ++day) {
-        days.push_back(page->dayLabels[day]->text());
-        totals.push_back(page->dayTotals[day]->text());
+        days.push_back(page->dayLabels[day]->GetText());
+        totals.push_back(page->dayTotals[day]->GetText());
     }
     EXPECT_EQ(days,
               (std::vector<std::string>{"Dim 8", "Lun 9", "Mar 10", "Mer 11", "Jeu 12", "Ven 13", "Sam 14"}));
@@ -88,8 +89,8 @@ TEST_F(WatchHistoryPageTest, TheWeekShowsAsStackedBarsAndTheChannelsWithTheirTim
     EXPECT_EQ(LineTexts(),
               (std::vector<std::string>{"Numberblocks — 42 min", "Le zoo — 15 min", "Atelier — 45 s",
                                         "Chaîne 0 — 10 s", "Chaîne 1 — 9 s", "Chaîne 2 — 8 s"}));
-    EXPECT_EQ(page->moreText->text(), "… et 1 autre chaîne");
-    EXPECT_FALSE(page->emptyState->activeSelf());
+    EXPECT_EQ(page->moreText->GetText(), "… et 1 autre chaîne");
+    EXPECT_FALSE(page->emptyState->ActiveSelf());
 
     // Today's bar: the week's most watched channel at the bottom, each block in its line's colour.
     const auto& today = page->chart->Bars().back();
@@ -99,7 +100,7 @@ TEST_F(WatchHistoryPageTest, TheWeekShowsAsStackedBarsAndTheChannelsWithTheirTim
     EXPECT_EQ(today[2].seconds, 45);
     for (size_t rank = 0; rank < today.size(); ++rank) {
         EXPECT_EQ(today[rank].color, WatchHistory::ColorOfRank(rank));
-        EXPECT_EQ(page->channelLines[rank].swatch->color(), WatchHistory::ColorOfRank(rank));
+        EXPECT_EQ(page->channelLines[rank].swatch->GetColor(), WatchHistory::ColorOfRank(rank));
     }
     EXPECT_TRUE(page->chart->Bars()[1].empty());
 }
@@ -108,24 +109,24 @@ TEST_F(WatchHistoryPageTest, ClearingAsksFirstAndThenForgetsEverythingIncludingT
     ASSERT_TRUE(WatchHistory::Table().Add({{"20260314", "zoo", "Le zoo", 300}}, ""));
     WatchTimeTracker* tracker = SpawnTracker();
     SpawnPage(tracker);
-    EXPECT_FALSE(page->confirmation->activeSelf());
+    EXPECT_FALSE(page->confirmation->ActiveSelf());
 
     page->clearButton->onClick.Invoke();
-    EXPECT_TRUE(page->confirmation->activeSelf());
+    EXPECT_TRUE(page->confirmation->ActiveSelf());
     page->cancelClearButton->onClick.Invoke();
-    EXPECT_FALSE(page->confirmation->activeSelf());
+    EXPECT_FALSE(page->confirmation->ActiveSelf());
     EXPECT_EQ(StoredSeconds("20260314", "zoo"), 300);
 
     tracker->ChannelOpened(Channel("nb", "Numberblocks"));
     engine.Advance(5);
     page->clearButton->onClick.Invoke();
     page->confirmClearButton->onClick.Invoke();
-    EXPECT_FALSE(page->confirmation->activeSelf());
+    EXPECT_FALSE(page->confirmation->ActiveSelf());
     tracker->Flush();
     EXPECT_TRUE(StoredRows().empty());
     EXPECT_TRUE(LineTexts().empty());
-    EXPECT_TRUE(page->emptyState->activeSelf());
-    EXPECT_EQ(page->moreText->text(), "");
+    EXPECT_TRUE(page->emptyState->ActiveSelf());
+    EXPECT_EQ(page->moreText->GetText(), "");
 }
 
 TEST_F(WatchHistoryPageTest, OpeningThePageShowsTheTimeJustWatched) {

@@ -54,8 +54,8 @@ void UiInput::PressKeyWith(eng::KeyCode modifier, eng::KeyCode key) {
 }
 
 eng::Vector2 UiInput::CenterOf(const eng::SceneObject* object) {
-    auto* rect = dynamic_cast<eng::RectTransform*>(object->transform());
-    return rect ? rect->WorldRect().Center() : object->transform()->position().XY();
+    auto* rect = dynamic_cast<eng::RectTransform*>(object->GetTransform());
+    return rect ? rect->WorldRect().Center() : object->GetTransform()->Position().XY();
 }
 
 }  // namespace testing_support

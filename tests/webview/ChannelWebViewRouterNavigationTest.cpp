@@ -27,7 +27,7 @@ protected:
     void BuildShown(const std::function<void(ChannelWebViewRouter&)>& configure = {}) {
         Build([&](ChannelWebViewRouter& r) {
             r.pollNavigationState = false;
-            masks = r.gameObject()->AddComponent<RecordingUrlHandler>();
+            masks = r.GameObject()->AddComponent<RecordingUrlHandler>();
             if (configure) configure(r);
         });
         auto shown = router->ShowPanelAsync();
@@ -87,7 +87,7 @@ TEST_F(RouterNavigationTest, AChannelWithoutAnAddressDoesNothing) {
     }
     router->OpenChannel(nullptr);
     engine.RunFrames(3);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_EQ(pagesAsked, 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(RouterNavigationTest, TheChannelOnScreenIsAnnouncedWhenItOpensAndWhenItCl
     auto hidden = router->ResetToHomeAndHideAsync(0);
     Finish(hidden);
     openChannel("d");
-    router->set_enabled(false);
+    router->SetEnabled(false);
 
     EXPECT_EQ(journal, (std::vector<std::string>{"opened a", "closed a", "opened b", "closed b", "opened c",
                                                  "closed c", "opened d", "closed d"}));
@@ -129,7 +129,7 @@ TEST_F(RouterNavigationTest, AYouTubeChannelOpensAsThePlayerAndNavigationAwayIsS
     const std::string embed = "https://www.youtube.com/embed/abc?playsinline=1&autoplay=1";
     Build([&](ChannelWebViewRouter& r) {
         r.platformRules = {std::make_shared<YouTubePlatformRule>()};
-        masks = r.gameObject()->AddComponent<RecordingUrlHandler>();
+        masks = r.GameObject()->AddComponent<RecordingUrlHandler>();
     });
     auto item = std::make_shared<ChannelItem>();
     item->url = " www.youtube.com/watch?v=abc ";
@@ -176,7 +176,7 @@ TEST_F(RouterNavigationTest, BlankDataAndBrowserPagesAreNeitherRewrittenNorGiven
     EXPECT_TRUE(page->LoadedUrls().empty());
 
     // A scheme other than web or file comes back with "https://" in front and is loaded instead.
-    Build([&](ChannelWebViewRouter& r) { masks = r.gameObject()->AddComponent<RecordingUrlHandler>(); });
+    Build([&](ChannelWebViewRouter& r) { masks = r.GameObject()->AddComponent<RecordingUrlHandler>(); });
     auto shown = router->ShowPanelAsync();
     Finish(shown);
     page->SimulateUrlChange("intent://open");
@@ -292,10 +292,10 @@ TEST_F(RouterNavigationTest, HidingSilencesThePageLoadsBlankThenHomeAndHidesTheC
 
     page->SimulateLoad("https://home.example/embed");
     engine.Advance(0.1);
-    EXPECT_TRUE(panel->activeSelf());  // the 150 ms settle time
+    EXPECT_TRUE(panel->ActiveSelf());  // the 150 ms settle time
     engine.Advance(0.1);
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_FALSE(extra->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_FALSE(extra->ActiveSelf());
     EXPECT_FALSE(router->IsLoading());
     EXPECT_FALSE(router->CanGoBackState());
     EXPECT_FALSE(router->CanGoForwardState());
@@ -317,8 +317,8 @@ TEST_F(RouterNavigationTest, EachResetLoadWaitEndsAtItsTimeLimit) {
     EXPECT_FALSE(hiding.IsDone());
     engine.Advance(0.3);
     EXPECT_TRUE(hiding.IsDone());
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_TRUE(extra->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_TRUE(extra->ActiveSelf());
     EXPECT_EQ(page->LoadProgressChanged.ListenerCount(), 1u);  // only the router's own handler is left
 }
 
@@ -337,20 +337,20 @@ TEST_F(RouterNavigationTest, AResetWhoseEveryStepFailsStillHidesAndFallsBackToAD
     engine.Advance(2.1);
     EXPECT_TRUE(hiding.IsDone());
     EXPECT_FALSE(hiding.IsFaulted());
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
 }
 
 TEST_F(RouterNavigationTest, HidingWithoutAWebViewOnlyHidesAndResetsTheState) {
     Build([&](ChannelWebViewRouter& r) {
         r.webView3D = nullptr;
-        webViewObject->transform()->SetParent(nullptr);
+        webViewObject->GetTransform()->SetParent(nullptr);
     });
     router->SetLoading(true);
     router->SetNavState(true, false);
     auto hiding = router->ResetToHomeAndHideAsync(150);
     Finish(hiding);
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_FALSE(extra->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_FALSE(extra->ActiveSelf());
     EXPECT_FALSE(router->IsLoading());
     EXPECT_FALSE(router->CanGoBackState());
     EXPECT_TRUE(page->Loads().empty());

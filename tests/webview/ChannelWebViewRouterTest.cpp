@@ -32,9 +32,9 @@ TEST_F(RouterInitTest, TwoEarlyOperationsShareOneInitialisationAndBothGoOn) {
     auto first = router->OpenUrlAsync("https://a.example/");
     auto second = router->ShowPanelAsync();
     engine.RunFrames(5);
-    EXPECT_TRUE(panel->activeSelf());
-    EXPECT_TRUE(extra->activeSelf());
-    EXPECT_TRUE(webViewObject->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_TRUE(extra->ActiveSelf());
+    EXPECT_TRUE(webViewObject->ActiveSelf());
     EXPECT_FALSE(first.IsDone());
     EXPECT_FALSE(second.IsDone());
 
@@ -60,7 +60,7 @@ TEST_F(RouterInitTest, TwoEarlyOperationsShareOneInitialisationAndBothGoOn) {
 TEST_F(RouterInitTest, WithoutAWebViewOneErrorAndOperationsFallBack) {
     Build([&](ChannelWebViewRouter& r) {
         r.webView3D = nullptr;
-        webViewObject->transform()->SetParent(nullptr);  // out of the router's children: nothing to find
+        webViewObject->GetTransform()->SetParent(nullptr);  // out of the router's children: nothing to find
     });
     OpenAndFinish("example.org");
     OpenAndFinish("https://b.example/");
@@ -158,25 +158,25 @@ TEST_F(RouterInitTest, LoadingAndHistoryStateDriveTheControls) {
     router->SetLoading(true);
     router->SetLoading(true);
     EXPECT_EQ(loadingEvents, (std::vector<bool>{true}));
-    EXPECT_TRUE(indicator->activeSelf());
-    EXPECT_FALSE(reloadButton->interactable());
-    EXPECT_TRUE(stopButton->interactable());
+    EXPECT_TRUE(indicator->ActiveSelf());
+    EXPECT_FALSE(reloadButton->Interactable());
+    EXPECT_TRUE(stopButton->Interactable());
 
     router->SetNavState(false, true);
     router->SetNavState(false, true);
     EXPECT_EQ(historyEvents, 2);
-    EXPECT_TRUE(backButton->interactable());  // no history, but back goes home
-    EXPECT_TRUE(forwardButton->interactable());
+    EXPECT_TRUE(backButton->Interactable());  // no history, but back goes home
+    EXPECT_TRUE(forwardButton->Interactable());
     router->homeUrl = "  ";
     router->SetNavState(false, false);
-    EXPECT_FALSE(backButton->interactable());
+    EXPECT_FALSE(backButton->Interactable());
     EXPECT_FALSE(router->CanGoForwardState());
 
     router->SetLoading(false);
     EXPECT_EQ(loadingEvents, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(indicator->activeSelf());
-    EXPECT_TRUE(reloadButton->interactable());
-    EXPECT_FALSE(stopButton->interactable());
+    EXPECT_FALSE(indicator->ActiveSelf());
+    EXPECT_TRUE(reloadButton->Interactable());
+    EXPECT_FALSE(stopButton->Interactable());
 }
 
 TEST_F(RouterInitTest, PageProgressSetsLoadingAndAFinishedLoadRefreshesHistoryTitleAndUrl) {
@@ -195,8 +195,8 @@ TEST_F(RouterInitTest, PageProgressSetsLoadingAndAFinishedLoadRefreshesHistoryTi
     EXPECT_TRUE(router->CanGoBackState());
     EXPECT_EQ(router->CurrentUrl(), "https://now.example/");
     EXPECT_EQ(router->CurrentTitle(), "Maintenant");
-    EXPECT_EQ(urlText->text(), "https://now.example/");
-    EXPECT_EQ(titleText->text(), "Maintenant");
+    EXPECT_EQ(urlText->GetText(), "https://now.example/");
+    EXPECT_EQ(titleText->GetText(), "Maintenant");
 }
 
 TEST_F(RouterInitTest, FailedReadsKeepTheLastValuesAndFailedHistoryQueriesReadFalse) {
@@ -245,7 +245,7 @@ TEST_F(RouterInitTest, ThePollLoopKeepsStateCurrentAndNeverRunsFasterThanEvery10
         EXPECT_GE(rounds, c.minRounds);
         EXPECT_LE(rounds, c.maxRounds);
         EXPECT_EQ(router->CurrentUrl(), "https://moved.example/");
-        EXPECT_EQ(titleText->text(), "Moved");
+        EXPECT_EQ(titleText->GetText(), "Moved");
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(RouterInitTest, ThePollLoopRunsAsOneLoopAfterAHideAndStaysStoppedWhenTheP
     // Hidden and shown again while the first loop waits: only the new loop goes on.
     auto hidden = router->ResetToHomeAndHideAsync(0);
     Finish(hidden);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
     auto again = router->ShowPanelAsync();
     Finish(again);
     int rounds = HistoryEventsInOneSecond();
@@ -289,7 +289,7 @@ TEST_F(RouterInitTest, DisablingStopsPollingAndTellsTheRules) {
     Build([&](ChannelWebViewRouter& r) { r.platformRules = {rule}; });
     auto shown = router->ShowPanelAsync();
     Finish(shown);
-    router->set_enabled(false);
+    router->SetEnabled(false);
     EXPECT_EQ(rule->journal->calls.back(), "Disabled Rule");
     EXPECT_EQ(HistoryEventsInOneSecond(), 0);
 }
@@ -317,12 +317,12 @@ TEST_F(RouterInitTest, AutoWiresPanelWebViewMaskHandlerAndEventSystemFromTheScen
     engine.LoadScene("Bare", [&](eng::Scene&) {
         auto* canvas = eng::SceneObject::CreateWith<eng::RectTransform>("Canvas");
         canvas->AddComponent<eng::Canvas>();
-        auto* holder = eng::SceneObject::Create("Router", canvas->transform());
+        auto* holder = eng::SceneObject::Create("Router", canvas->GetTransform());
         router = holder->AddComponent<ChannelWebViewRouter>();
-        auto* viewObject = eng::SceneObject::Create("View", holder->transform());
+        auto* viewObject = eng::SceneObject::Create("View", holder->GetTransform());
         view = viewObject->AddComponent<plat::WebView3D>();
         viewObject->SetActive(false);
-        auto* masks = eng::SceneObject::Create("Masks", holder->transform());
+        auto* masks = eng::SceneObject::Create("Masks", holder->GetTransform());
         handler = masks->AddComponent<RecordingUrlHandler>();
         masks->SetActive(false);
     });
@@ -330,7 +330,7 @@ TEST_F(RouterInitTest, AutoWiresPanelWebViewMaskHandlerAndEventSystemFromTheScen
     EXPECT_EQ(router->panelToActivate.Get(), eng::FindObjectByName("Canvas"));
     EXPECT_EQ(router->webView3D.Get(), view);
     EXPECT_EQ(router->_maskController.Get(), handler);
-    EXPECT_NE(eng::EventSystem::current(), nullptr);
+    EXPECT_NE(eng::EventSystem::Current(), nullptr);
     EXPECT_TRUE(engine.log().Contains("[Router] Auto panel: Canvas"));
     EXPECT_TRUE(engine.log().Contains("[Router] Auto WebView3D: Canvas/Router/View"));
 
@@ -369,7 +369,7 @@ TEST_F(RouterTwoViewsTest, The2DWebViewIsUsedAndThe3DObjectIsStillActivated) {
     });
     plat::CanvasWebView* view2D = nullptr;
     Build([&](ChannelWebViewRouter& r) {
-        auto* object = eng::SceneObject::CreateWith<eng::RectTransform>("View2D", panel->transform());
+        auto* object = eng::SceneObject::CreateWith<eng::RectTransform>("View2D", panel->GetTransform());
         view2D = object->AddComponent<plat::CanvasWebView>();
         object->SetActive(false);
         r.panelToActivate = nullptr;  // found from the 2D web view
@@ -380,9 +380,9 @@ TEST_F(RouterTwoViewsTest, The2DWebViewIsUsedAndThe3DObjectIsStillActivated) {
     // The panel is looked up again from the 2D web view when the panel is brought up.
     OpenAndFinish("https://a.example/");
     EXPECT_EQ(router->panelToActivate.Get(), panel);
-    EXPECT_TRUE(panel->activeSelf());
-    EXPECT_TRUE(view2D->gameObject()->activeSelf());
-    EXPECT_TRUE(webViewObject->activeSelf());
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_TRUE(view2D->GameObject()->ActiveSelf());
+    EXPECT_TRUE(webViewObject->ActiveSelf());
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(router->WebView(), made[0]);
     EXPECT_EQ(made[0]->LoadedUrls(), (std::vector<std::string>{"https://a.example/"}));

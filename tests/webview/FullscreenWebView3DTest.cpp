@@ -48,9 +48,9 @@ protected:
                                bool withWebView = true) {
         engine.LoadScene("FitTest", [&](Scene&) {
             auto* cameraObject = SceneObject::Create("Main Camera");
-            cameraObject->set_tag("MainCamera");
-            cameraObject->transform()->set_position(cameraPosition);
-            cameraObject->transform()->set_rotation(Quaternion::Euler(cameraEuler));
+            cameraObject->SetTag("MainCamera");
+            cameraObject->GetTransform()->SetPosition(cameraPosition);
+            cameraObject->GetTransform()->SetRotation(Quaternion::Euler(cameraEuler));
             camera = cameraObject->AddComponent<Camera>();
             auto* planeObject = SceneObject::Create("WebView3D");
             if (withWebView) webView = planeObject->AddComponent<plat::WebView3D>();
@@ -61,11 +61,11 @@ protected:
         return *fit;
     }
 
-    Vector3 PlanePosition() const { return fit->transform()->position(); }
+    Vector3 PlanePosition() const { return fit->GetTransform()->Position(); }
 
     // The plane's corners (bottom-left, top-left, top-right, bottom-right) from its origin, size and pivot.
     std::array<Vector3, 4> PlaneCorners(Pivot pivot) const {
-        const Quaternion rotation = fit->transform()->rotation();
+        const Quaternion rotation = fit->GetTransform()->Rotation();
         const Vector3 right = rotation * Vector3::right * (webView->Width() / 2);
         const Vector3 up = rotation * Vector3::up * (webView->Height() / 2);
         static const std::array<Vector2, 9> origins{
@@ -108,7 +108,7 @@ TEST_P(FitSize, PlaneFillsTheViewAtItsDistance) {
         cam.orthographic = c.orthographic;
         cam.fieldOfView = c.fieldOfView;
         cam.orthographicSize = c.orthographicSize;
-        cam.set_aspect(c.aspect);
+        cam.SetAspect(c.aspect);
         f.planeDistance = c.planeDistance;
         f.pivotMode = Pivot::Center;
     });
@@ -133,7 +133,7 @@ class FitPivot : public FitFixture, public ::testing::WithParamInterface<Pivot> 
 TEST_P(FitPivot, PlaneCoversTheViewOfATurnedCamera) {
     Build(
         [](Camera& cam, FullscreenWebView3D& f) {
-            cam.set_aspect(1.5f);
+            cam.SetAspect(1.5f);
             f.planeDistance = 2;
             f.pivotMode = GetParam();
         },
@@ -141,7 +141,7 @@ TEST_P(FitPivot, PlaneCoversTheViewOfATurnedCamera) {
     const auto plane = PlaneCorners(GetParam());
     const auto view = ViewCorners(2);
     for (int i = 0; i < 4; ++i) ExpectNear(plane[i], view[i], "corner " + std::to_string(i));
-    EXPECT_EQ(fit->transform()->rotation(), camera->transform()->rotation());
+    EXPECT_EQ(fit->GetTransform()->Rotation(), camera->GetTransform()->Rotation());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPivots, FitPivot,
@@ -153,7 +153,7 @@ TEST_F(FitFixture, PaddingsCutTheirOwnSideAndShiftMovesAlongRightAndDown) {
     Build([](Camera& cam, FullscreenWebView3D& f) {
         cam.orthographic = true;
         cam.orthographicSize = 2;  // a 4 x 4 view
-        cam.set_aspect(1);
+        cam.SetAspect(1);
         f.pivotMode = Pivot::BottomLeft;
         f.paddingLeft = 0.5f;
         f.paddingRight = -1;  // counts as 0
@@ -191,8 +191,8 @@ TEST_F(FitFixture, Flip180TurnsThePlaneAboutTheWorldVertical) {
             f.pivotMode = Pivot::Center;
         },
         {0, 0, 0}, {0, 30, 0});
-    EXPECT_EQ(fit->transform()->rotation(), Quaternion::Euler(0, 210, 0));
-    ExpectNear(PlanePosition(), camera->forward(), "centre");
+    EXPECT_EQ(fit->GetTransform()->Rotation(), Quaternion::Euler(0, 210, 0));
+    ExpectNear(PlanePosition(), camera->Forward(), "centre");
 }
 
 TEST_F(FitFixture, ScreenOrAspectChangeRefitsOnceInTheNextFrame) {
@@ -203,11 +203,11 @@ TEST_F(FitFixture, ScreenOrAspectChangeRefitsOnceInTheNextFrame) {
     engine.RunFrames(1);
     EXPECT_NEAR(webView->Width(), 1.154701f * 9 / 16, TOLERANCE);
     // Nothing changed since: a plane moved by hand stays where it was put.
-    fit->transform()->set_position({5, 5, 5});
+    fit->GetTransform()->SetPosition({5, 5, 5});
     engine.RunFrames(3);
     ExpectNear(PlanePosition(), {5, 5, 5}, "untouched");
 
-    camera->set_aspect(1);
+    camera->SetAspect(1);
     engine.RunFrames(1);
     EXPECT_NEAR(webView->Width(), 1.154701f, TOLERANCE);
     ExpectNear(PlanePosition(), {0, 0, 1}, "refitted");
@@ -217,7 +217,7 @@ TEST_F(FitFixture, WithoutStickingRepeatedFitsStartFromTheScenePlacement) {
     Build([](Camera&, FullscreenWebView3D& f) {
         f.stickToCamera = false;
         f.pivotMode = Pivot::TopCenter;
-        f.transform()->set_position({0, 10, 0});
+        f.GetTransform()->SetPosition({0, 10, 0});
     });
     const Vector3 first = PlanePosition();
     ExpectNear(first, {0, 10 + 0.577350f, 0}, "first fit");

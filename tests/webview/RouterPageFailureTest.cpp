@@ -13,7 +13,7 @@ class RouterPageFailureTest : public RouterFixture {
 protected:
     void BuildWithFailureLog() {
         Build([this](ChannelWebViewRouter& r) {
-            masks = r.gameObject()->AddComponent<RecordingUrlHandler>();
+            masks = r.GameObject()->AddComponent<RecordingUrlHandler>();
             r.OnLoadFailed.AddListener([this](const std::string& url) { failures.push_back(url); });
             r.OnPageShown.AddListener([this] { ++pagesShown; });
         });

@@ -65,23 +65,23 @@ ChannelWebViewRouter& RouterFixture::Build(const std::function<void(ChannelWebVi
 
         auto* root = eng::SceneObject::Create("Router");
         router = root->AddComponent<ChannelWebViewRouter>();
-        panel = eng::SceneObject::CreateWith<eng::RectTransform>("Panel", root->transform());
+        panel = eng::SceneObject::CreateWith<eng::RectTransform>("Panel", root->GetTransform());
         panel->AddComponent<eng::Canvas>();
-        webViewObject = eng::SceneObject::Create("WebView", panel->transform());
+        webViewObject = eng::SceneObject::Create("WebView", panel->GetTransform());
         router->webView3D = webViewObject->AddComponent<plat::WebView3D>();
         webViewObject->SetActive(false);
         panel->SetActive(false);
         extra = eng::SceneObject::CreateWith<eng::RectTransform>("Extra");
         extra->AddComponent<eng::Canvas>();
         extra->SetActive(false);
-        indicator = eng::SceneObject::Create("Loading", root->transform());
+        indicator = eng::SceneObject::Create("Loading", root->GetTransform());
 
         auto button = [&](const char* name) {
-            return eng::SceneObject::CreateWith<eng::RectTransform>(name, panel->transform())
+            return eng::SceneObject::CreateWith<eng::RectTransform>(name, panel->GetTransform())
                 ->AddComponent<eng::Button>();
         };
         auto label = [&](const char* name) {
-            return eng::SceneObject::CreateWith<eng::RectTransform>(name, panel->transform())
+            return eng::SceneObject::CreateWith<eng::RectTransform>(name, panel->GetTransform())
                 ->AddComponent<eng::Text>();
         };
         backButton = button("Back");

@@ -34,13 +34,13 @@ protected:
             auto* canvas = SceneObject::CreateWith<RectTransform>("Canvas");
             canvas->AddComponent<Canvas>();
             auto child = [canvas](const char* name) {
-                return SceneObject::CreateWith<RectTransform>(name, canvas->transform());
+                return SceneObject::CreateWith<RectTransform>(name, canvas->GetTransform());
             };
             if (with2D) webView2D = child("WebView")->AddComponent<plat::CanvasWebView>();
             if (with3D) webView3D = SceneObject::Create("WebView3D")->AddComponent<plat::WebView3D>();
             auto* fieldObject = child("UrlField");
             field = fieldObject->AddComponent<InputField>();
-            field->textComponent = SceneObject::CreateWith<RectTransform>("Text", fieldObject->transform())
+            field->textComponent = SceneObject::CreateWith<RectTransform>("Text", fieldObject->GetTransform())
                                        ->AddComponent<Text>();
             label = child("UrlLabel")->AddComponent<Text>();
             home = child("Home")->AddComponent<Button>();
@@ -124,22 +124,22 @@ TEST(UrlNormalizeLong, TensOfThousandsOfCharactersAreReadInOnePass) {
 TEST_F(PageControlsFixture, FieldFollowsThePageSilently) {
     page->SetUrl("https://start.example/");
     BuildBinder();
-    EXPECT_EQ(field->text(), "https://start.example/");
+    EXPECT_EQ(field->GetText(), "https://start.example/");
     page->SimulateUrlChange("https://moved.example/");
-    EXPECT_EQ(field->text(), "https://moved.example/");
-    EXPECT_EQ(field->caretPosition(), static_cast<int>(field->text().size()));
+    EXPECT_EQ(field->GetText(), "https://moved.example/");
+    EXPECT_EQ(field->CaretPosition(), static_cast<int>(field->GetText().size()));
     engine.Advance(2);
     EXPECT_TRUE(page->LoadedUrls().empty());
     // The browser's error page (reloading itself while the parent types) is not the page's address.
     page->SimulateUrlChange("chrome-error://chromewebdata/");
-    EXPECT_EQ(field->text(), "https://moved.example/");
+    EXPECT_EQ(field->GetText(), "https://moved.example/");
 }
 
 TEST_F(PageControlsFixture, OnlyTheValuePresentAfterTheQuietTimeIsLoaded) {
     BuildBinder();
-    field->set_text("kit");
+    field->SetText("kit");
     engine.Advance(0.3);
-    field->set_text("kittens");
+    field->SetText("kittens");
     engine.Advance(0.5);
     EXPECT_TRUE(page->LoadedUrls().empty());
     engine.Advance(0.2);
@@ -149,7 +149,7 @@ TEST_F(PageControlsFixture, OnlyTheValuePresentAfterTheQuietTimeIsLoaded) {
 
 TEST_F(PageControlsFixture, PageChangeWhileTypingStartsNoNavigation) {
     BuildBinder();
-    field->set_text("example");
+    field->SetText("example");
     engine.Advance(0.3);
     page->SimulateUrlChange("https://page.example/");
     engine.Advance(1);
@@ -160,10 +160,10 @@ TEST_F(PageControlsFixture, PageChangeWhileTypingStartsNoNavigation) {
 TEST_F(PageControlsFixture, TypedHostIsNormalisedAndTheShownPageIsNotReloaded) {
     BuildBinder();
     page->SetUrl("https://same.example");
-    field->set_text("same.example");
+    field->SetText("same.example");
     engine.Advance(1);
     EXPECT_TRUE(page->LoadedUrls().empty());
-    field->set_text(" other.example/x ");
+    field->SetText(" other.example/x ");
     engine.Advance(1);
     EXPECT_EQ(page->LoadedUrls(), (std::vector<std::string>{"https://other.example/x"}));
 }
@@ -173,11 +173,11 @@ TEST_F(PageControlsFixture, TypedAddressOverTheLimitIsNotLoaded) {
     const std::string start = "https://a.example/";
     const std::string longest =
         start + std::string(WebViewUrlBinder::MAX_TYPED_URL_BYTES - start.size(), 'p');
-    field->set_text(longest.substr(std::string("https://").size()));
+    field->SetText(longest.substr(std::string("https://").size()));
     engine.Advance(1);
     EXPECT_EQ(page->LoadedUrls(), std::vector<std::string>{longest});
 
-    field->set_text(longest + "q");
+    field->SetText(longest + "q");
     engine.Advance(1);
     binder.PushNowToWebView();
     EXPECT_EQ(page->LoadedUrls().size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(PageControlsFixture, TypedAddressOverTheLimitIsNotLoaded) {
 
 TEST_F(PageControlsFixture, WithoutNavigateFromFieldTypingDoesNothingButPushLoads) {
     auto& binder = BuildBinder([](WebViewUrlBinder& b) { b.navigateFromField = false; });
-    field->set_text("example.org");
+    field->SetText("example.org");
     engine.Advance(1);
     EXPECT_TRUE(page->LoadedUrls().empty());
     binder.PushNowToWebView();  // no normalisation without navigateFromField
@@ -200,7 +200,7 @@ TEST_F(PageControlsFixture, WithoutNavigateFromFieldTypingDoesNothingButPushLoad
 TEST_F(PageControlsFixture, BinderWithoutWebViewWarns) {
     BuildBinder([](WebViewUrlBinder& b) { b.webView2D = nullptr; });
     EXPECT_TRUE(engine.log().Contains("[WebViewUrlBinder] webView2D (CanvasWebView) non assigné."));
-    field->set_text("example.org");
+    field->SetText("example.org");
     engine.Advance(1);
     EXPECT_TRUE(page->LoadedUrls().empty());
 }
@@ -213,9 +213,9 @@ TEST_F(PageControlsFixture, LabelShowsTheCurrentUrlAndEveryChange) {
         display.webView2D = webView2D;
         display.urlText = label;
     });
-    EXPECT_EQ(label->text(), "https://first.example/");
+    EXPECT_EQ(label->GetText(), "https://first.example/");
     page->SimulateLoad("https://second.example/");
-    EXPECT_EQ(label->text(), "https://second.example/");
+    EXPECT_EQ(label->GetText(), "https://second.example/");
 }
 
 // --- Home button set ---------------------------------------------------------------------------------
@@ -241,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Urls, HomeNormalize,
 TEST_F(PageControlsFixture, HomeSetLoadsHomeAtStartAndWiresItsButtons) {
     BuildHomeSet();
     EXPECT_EQ(page->LoadedUrls(), (std::vector<std::string>{"https://home.example/start"}));
-    EXPECT_TRUE(back->interactable());  // home counts as somewhere to go back to
-    EXPECT_FALSE(forward->interactable());
+    EXPECT_TRUE(back->Interactable());  // home counts as somewhere to go back to
+    EXPECT_FALSE(forward->Interactable());
 
     page->ClearRecords();
     back->onClick.Invoke();  // no history: home again
@@ -253,7 +253,7 @@ TEST_F(PageControlsFixture, HomeSetLoadsHomeAtStartAndWiresItsButtons) {
     back->onClick.Invoke();
     engine.RunFrames(3);
     EXPECT_EQ(page->GoBackCount(), 1);
-    EXPECT_TRUE(forward->interactable());
+    EXPECT_TRUE(forward->Interactable());
 
     forward->onClick.Invoke();
     engine.RunFrames(3);
@@ -268,7 +268,7 @@ TEST_F(PageControlsFixture, HomeSetLoadsHomeAtStartAndWiresItsButtons) {
 TEST_F(PageControlsFixture, WithBlankHomeBackNeedsHistoryAndHomeLoadsBlank) {
     BuildHomeSet([](WebViewHomeButton& set) { set.homeUrl = ""; });
     EXPECT_TRUE(page->LoadedUrls().empty());
-    EXPECT_FALSE(back->interactable());
+    EXPECT_FALSE(back->Interactable());
     back->onClick.Invoke();
     engine.RunFrames(3);
     EXPECT_TRUE(page->LoadedUrls().empty());
@@ -282,14 +282,14 @@ TEST_F(PageControlsFixture, PollingRefreshesUntilDisabled) {
     auto& set = BuildHomeSet([](WebViewHomeButton& s) { s.homeUrl = ""; });
     page->SetHistory({"https://a.example/"}, {});
     engine.Advance(0.35);
-    EXPECT_TRUE(back->interactable());
+    EXPECT_TRUE(back->Interactable());
 
-    set.set_enabled(false);
+    set.SetEnabled(false);
     engine.Advance(0.35);  // the pending round may still run once
     page->SetHistory({}, {"https://b.example/"});
     engine.Advance(1);
-    EXPECT_TRUE(back->interactable());
-    EXPECT_FALSE(forward->interactable());
+    EXPECT_TRUE(back->Interactable());
+    EXPECT_FALSE(forward->Interactable());
 }
 
 TEST_F(PageControlsFixture, HomeSetUsesThe3DWebViewWithoutA2DOne) {

@@ -18,7 +18,8 @@ protected:
             auto* bar = SceneObject::CreateWith<RectTransform>("Toolbar");
             toolbar = bar->AddComponent<WebViewToolbarBinder>();
             auto button = [bar](const char* name) {
-                return SceneObject::CreateWith<RectTransform>(name, bar->transform())->AddComponent<Button>();
+                return SceneObject::CreateWith<RectTransform>(name, bar->GetTransform())
+                    ->AddComponent<Button>();
             };
             toolbar->router = &r;
             toolbar->backButton = tbBack = button("TbBack");
@@ -72,8 +73,8 @@ TEST_F(ToolbarFixture, BackAndForwardFollowTheHistoryState) {
     };
     for (Case c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
         router->SetNavState(c.canBack, c.canFwd);
-        EXPECT_EQ(tbBack->interactable(), c.canBack) << c.canBack << c.canFwd;
-        EXPECT_EQ(tbForward->interactable(), c.canFwd) << c.canBack << c.canFwd;
+        EXPECT_EQ(tbBack->Interactable(), c.canBack) << c.canBack << c.canFwd;
+        EXPECT_EQ(tbForward->Interactable(), c.canFwd) << c.canBack << c.canFwd;
     }
 }
 
@@ -83,25 +84,25 @@ TEST_F(ToolbarFixture, BackStaysOffOnAFirstPageWhileTheRoutersOwnIsOn) {
     OpenAndFinish("https://first.example/");
     page->SimulateLoad("https://first.example/");
     engine.RunFrames(3);
-    EXPECT_FALSE(tbBack->interactable());
-    EXPECT_TRUE(backButton->interactable());
+    EXPECT_FALSE(tbBack->Interactable());
+    EXPECT_TRUE(backButton->Interactable());
 }
 
 TEST_F(ToolbarFixture, ReloadAndStopFollowLoading) {
     BuildWithToolbar();
     router->SetLoading(true);
-    EXPECT_FALSE(tbReload->interactable());
-    EXPECT_TRUE(tbStop->interactable());
+    EXPECT_FALSE(tbReload->Interactable());
+    EXPECT_TRUE(tbStop->Interactable());
     router->SetLoading(false);
-    EXPECT_TRUE(tbReload->interactable());
-    EXPECT_FALSE(tbStop->interactable());
+    EXPECT_TRUE(tbReload->Interactable());
+    EXPECT_FALSE(tbStop->Interactable());
 }
 
 TEST_F(ToolbarFixture, DestroyedToolbarNoLongerListens) {
     BuildWithToolbar();
     const size_t history = router->OnHistoryStateChanged.ListenerCount();
     const size_t loading = router->OnLoadingChanged.ListenerCount();
-    DestroyImmediate(toolbar->gameObject());
+    DestroyImmediate(toolbar->GameObject());
     EXPECT_EQ(router->OnHistoryStateChanged.ListenerCount(), history - 1);
     EXPECT_EQ(router->OnLoadingChanged.ListenerCount(), loading - 1);
     router->SetNavState(true, true);
@@ -114,7 +115,7 @@ TEST_F(RouterFixture, ToolbarWithoutRouterWarnsAndDisablesItself) {
         toolbar = SceneObject::Create("Toolbar")->AddComponent<WebViewToolbarBinder>();
     });
     EXPECT_TRUE(engine.log().Contains("[Toolbar] Router non assigné."));
-    EXPECT_FALSE(toolbar->enabled());
+    EXPECT_FALSE(toolbar->Enabled());
 }
 
 }  // namespace

@@ -13,15 +13,15 @@ protected:
     // An object holding the activator and, below it, an inactive overlay with a disabled canvas.
     ActivateCanvasOnStart* Activator(const std::function<void(ActivateCanvasOnStart&)>& configure = {}) {
         eng::SceneObject* holder = eng::SceneObject::Create("Starter");
-        overlay = NewUiObject("Overlay", {100, 100}, holder->transform());
+        overlay = NewUiObject("Overlay", {100, 100}, holder->GetTransform());
         overlayCanvas = overlay->AddComponent<eng::Canvas>();
-        overlayCanvas->set_enabled(false);
+        overlayCanvas->SetEnabled(false);
         overlay->SetActive(false);
         auto* activator = holder->AddComponent<ActivateCanvasOnStart>();
         if (configure) configure(*activator);
         return activator;
     }
-    bool OverlayOn() const { return overlay->activeInHierarchy() && overlayCanvas->enabled(); }
+    bool OverlayOn() const { return overlay->ActiveInHierarchy() && overlayCanvas->Enabled(); }
 
     eng::SceneObject* overlay = nullptr;
     eng::Canvas* overlayCanvas = nullptr;
@@ -44,9 +44,9 @@ TEST_F(ActivateCanvasOnStartTest, SwitchesOnTheAssignedObjectAfterTheDelayInGame
         a.debugLogs = false;
     });
     engine.Advance(0.85);
-    EXPECT_FALSE(assigned->activeSelf());
+    EXPECT_FALSE(assigned->ActiveSelf());
     engine.Advance(0.3);
-    EXPECT_TRUE(assigned->activeSelf());
+    EXPECT_TRUE(assigned->ActiveSelf());
     EXPECT_FALSE(OverlayOn());
     EXPECT_TRUE(engine.log().Texts().empty());
 }

@@ -21,22 +21,22 @@ protected:
         eng::SceneObject* object = NewUiObject("Play");
         object->SetActive(false);
         button = object->AddComponent<eng::Button>();
-        eng::SceneObject* label = NewUiObject("Label", {80, 30}, object->transform());
+        eng::SceneObject* label = NewUiObject("Label", {80, 30}, object->GetTransform());
         label->AddComponent<eng::Text>();
-        label->transform()->set_localScale(kRest);
+        label->GetTransform()->SetLocalScale(kRest);
         BounceButton* bounce = object->AddComponent<BounceButton>();
         if (configure) configure(*bounce);
         object->SetActive(true);
         return bounce;
     }
     void Tap() { button->onClick.Invoke(); }
-    static Vector3 ScaleOf(const BounceButton& bounce) { return bounce.animatedTransform()->localScale(); }
+    static Vector3 ScaleOf(const BounceButton& bounce) { return bounce.AnimatedTransform()->LocalScale(); }
     // Runs frames while the phase stays `phase`; returns the largest x scale seen.
     float RunWhile(const BounceButton& bounce, Phase phase) {
         float largest = ScaleOf(bounce).x;
         engine.RunUntil([&] {
             largest = std::max(largest, ScaleOf(bounce).x);
-            return bounce.phase() != phase;
+            return bounce.GetPhase() != phase;
         });
         return largest;
     }
@@ -53,51 +53,51 @@ void ExpectScale(Vector3 actual, Vector3 expected) {
 TEST_F(BounceButtonTest, ScalesTheRichTextThenThePlainTextThenTheGivenTargetOrItself) {
     eng::SceneObject* object = NewUiObject("Button");
     object->SetActive(false);
-    eng::SceneObject* plain = NewUiObject("Plain", {50, 20}, object->transform());
+    eng::SceneObject* plain = NewUiObject("Plain", {50, 20}, object->GetTransform());
     plain->AddComponent<eng::Text>();
-    eng::SceneObject* rich = NewUiObject("Rich", {50, 20}, object->transform());
+    eng::SceneObject* rich = NewUiObject("Rich", {50, 20}, object->GetTransform());
     rich->AddComponent<eng::RichText>();
     rich->SetActive(false);
-    eng::SceneObject* other = NewUiObject("Other", {50, 20}, object->transform());
+    eng::SceneObject* other = NewUiObject("Other", {50, 20}, object->GetTransform());
 
     auto* richFirst = object->AddComponent<BounceButton>();
     auto* given = object->AddComponent<BounceButton>();
-    given->scaleTarget = static_cast<eng::RectTransform*>(other->transform());
+    given->scaleTarget = static_cast<eng::RectTransform*>(other->GetTransform());
     auto* noPick = object->AddComponent<BounceButton>();
     noPick->autoPickTextChild = false;
     object->SetActive(true);
 
-    EXPECT_EQ(richFirst->animatedTransform(), rich->transform());
-    EXPECT_EQ(given->animatedTransform(), other->transform());
-    EXPECT_EQ(noPick->animatedTransform(), object->transform());
+    EXPECT_EQ(richFirst->AnimatedTransform(), rich->GetTransform());
+    EXPECT_EQ(given->AnimatedTransform(), other->GetTransform());
+    EXPECT_EQ(noPick->AnimatedTransform(), object->GetTransform());
 
-    rich->transform()->SetParent(nullptr);
+    rich->GetTransform()->SetParent(nullptr);
     eng::SceneObject* second = NewUiObject("Second");
     second->SetActive(false);
-    plain->transform()->SetParent(second->transform());
+    plain->GetTransform()->SetParent(second->GetTransform());
     auto* plainPick = second->AddComponent<BounceButton>();
     second->SetActive(true);
-    EXPECT_EQ(plainPick->animatedTransform(), plain->transform());
+    EXPECT_EQ(plainPick->AnimatedTransform(), plain->GetTransform());
 }
 
 TEST_F(BounceButtonTest, PopsWithAnOvershootHoldsAndShrinksBackToRest) {
     BounceButton* bounce = BouncingButton();
-    ExpectScale(bounce->baseScale(), kRest);
+    ExpectScale(bounce->BaseScale(), kRest);
     Tap();
-    EXPECT_EQ(bounce->phase(), Phase::Expanding);
+    EXPECT_EQ(bounce->GetPhase(), Phase::Expanding);
 
     const double tapTime = eng::Time::unscaledTime;
     EXPECT_GT(RunWhile(*bounce, Phase::Expanding), kRest.x * 1.12f + 0.01f);
     EXPECT_NEAR(eng::Time::unscaledTime - tapTime, 0.12, 0.015);
-    EXPECT_EQ(bounce->phase(), Phase::Holding);
+    EXPECT_EQ(bounce->GetPhase(), Phase::Holding);
     ExpectScale(ScaleOf(*bounce), kRest * 1.12f);
 
     engine.Advance(1.45);
-    EXPECT_EQ(bounce->phase(), Phase::Holding);
+    EXPECT_EQ(bounce->GetPhase(), Phase::Holding);
     ExpectScale(ScaleOf(*bounce), kRest * 1.12f);
 
     RunWhile(*bounce, Phase::Holding);
-    EXPECT_EQ(bounce->phase(), Phase::Returning);
+    EXPECT_EQ(bounce->GetPhase(), Phase::Returning);
     EXPECT_NEAR(eng::Time::unscaledTime - tapTime, 0.12 + 1.5, 0.03);
     engine.RunFrames(1);
     const float shrinking = ScaleOf(*bounce).x;
@@ -105,7 +105,7 @@ TEST_F(BounceButtonTest, PopsWithAnOvershootHoldsAndShrinksBackToRest) {
     EXPECT_GT(shrinking, kRest.x);
 
     RunWhile(*bounce, Phase::Returning);
-    EXPECT_EQ(bounce->phase(), Phase::Idle);
+    EXPECT_EQ(bounce->GetPhase(), Phase::Idle);
     EXPECT_NEAR(eng::Time::unscaledTime - tapTime, 0.12 + 1.5 + 0.22, 0.045);
     ExpectScale(ScaleOf(*bounce), kRest);
 }
@@ -124,21 +124,21 @@ TEST_P(BounceTapTest, ASecondTapReturnsDuringThePopOrTheHoldAndPopsAgainWhileRet
     BounceButton* bounce = BouncingButton();
     Tap();
     engine.Advance(c.tapAfter);
-    ASSERT_EQ(bounce->phase(), c.phaseAtTap);
+    ASSERT_EQ(bounce->GetPhase(), c.phaseAtTap);
 
     const Vector3 atTap = ScaleOf(*bounce);
     Tap();
-    EXPECT_EQ(bounce->phase(), c.phaseAfterTap);
+    EXPECT_EQ(bounce->GetPhase(), c.phaseAfterTap);
     engine.RunFrames(1);
     // The new animation starts from where the old one was.
     EXPECT_NEAR(ScaleOf(*bounce).x, atTap.x, 0.1);
     if (c.phaseAfterTap == Phase::Returning) {
         RunWhile(*bounce, Phase::Returning);
-        EXPECT_EQ(bounce->phase(), Phase::Idle);
+        EXPECT_EQ(bounce->GetPhase(), Phase::Idle);
         ExpectScale(ScaleOf(*bounce), kRest);
     } else {
         RunWhile(*bounce, Phase::Expanding);
-        EXPECT_EQ(bounce->phase(), Phase::Holding);
+        EXPECT_EQ(bounce->GetPhase(), Phase::Holding);
         ExpectScale(ScaleOf(*bounce), kRest * 1.12f);
     }
 }
@@ -154,21 +154,21 @@ TEST_F(BounceButtonTest, DisablingInMidBounceRestoresTheRestingScaleAndIgnoresTa
     BounceButton* bounce = BouncingButton();
     Tap();
     engine.Advance(0.3);
-    ASSERT_EQ(bounce->phase(), Phase::Holding);
+    ASSERT_EQ(bounce->GetPhase(), Phase::Holding);
 
-    bounce->set_enabled(false);
-    EXPECT_EQ(bounce->phase(), Phase::Idle);
+    bounce->SetEnabled(false);
+    EXPECT_EQ(bounce->GetPhase(), Phase::Idle);
     ExpectScale(ScaleOf(*bounce), kRest);
     Tap();
     engine.Advance(0.5);
-    EXPECT_EQ(bounce->phase(), Phase::Idle);
+    EXPECT_EQ(bounce->GetPhase(), Phase::Idle);
     ExpectScale(ScaleOf(*bounce), kRest);
 
-    bounce->set_enabled(true);
+    bounce->SetEnabled(true);
     ExpectScale(ScaleOf(*bounce), kRest);
     Tap();
     engine.Advance(0.3);
-    EXPECT_EQ(bounce->phase(), Phase::Holding);
+    EXPECT_EQ(bounce->GetPhase(), Phase::Holding);
     ExpectScale(ScaleOf(*bounce), kRest * 1.12f);
 }
 
@@ -176,11 +176,11 @@ TEST_F(BounceButtonTest, DeactivatingTheObjectInMidPopRestoresTheRestingScale) {
     BounceButton* bounce = BouncingButton();
     Tap();
     engine.Advance(0.06);
-    bounce->gameObject()->SetActive(false);
-    bounce->gameObject()->SetActive(true);
-    EXPECT_EQ(bounce->phase(), Phase::Idle);
+    bounce->GameObject()->SetActive(false);
+    bounce->GameObject()->SetActive(true);
+    EXPECT_EQ(bounce->GetPhase(), Phase::Idle);
     ExpectScale(ScaleOf(*bounce), kRest);
-    ExpectScale(bounce->baseScale(), kRest);
+    ExpectScale(bounce->BaseScale(), kRest);
 }
 
 struct ClockCase {
@@ -200,7 +200,7 @@ TEST_P(BounceClockTest, FollowsRealTimeOrGameTime) {
     eng::Time::timeScale = 0;
     Tap();
     engine.Advance(0.3);
-    EXPECT_EQ(bounce->phase(), c.moves ? Phase::Holding : Phase::Expanding);
+    EXPECT_EQ(bounce->GetPhase(), c.moves ? Phase::Holding : Phase::Expanding);
     EXPECT_EQ(ScaleOf(*bounce).x > kRest.x + 0.1f, c.moves);
 }
 

@@ -45,8 +45,8 @@ TEST_P(CornerArrowCountTest, BuildsTwoVerticesPerPointAndOneQuadPerSegmentAndHea
         a.headAtEnd = c.headAtEnd;
     });
     const eng::MeshBuilder& mesh = BuildMesh(*arrow);
-    EXPECT_EQ(mesh.vertexCount(), c.vertices);
-    EXPECT_EQ(mesh.triangleCount(), c.triangles);
+    EXPECT_EQ(mesh.VertexCount(), c.vertices);
+    EXPECT_EQ(mesh.TriangleCount(), c.triangles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +135,7 @@ TEST_F(CornerArrowUITest, CutsTheCurveAtTheDesiredLengthAndPutsTheHeadAtTheNewEn
         },
         {200, 200});
     const eng::MeshBuilder& mesh = BuildMesh(*arrow);
-    const int points = (mesh.vertexCount() - 8) / 2;
+    const int points = (mesh.VertexCount() - 8) / 2;
     ASSERT_LT(points, 25);
     const std::vector<Vector2> centres = PairCentres(mesh, 0, points);
     EXPECT_NEAR(PolylineLength(centres), 120, 1e-2);
@@ -151,12 +151,12 @@ TEST_F(CornerArrowUITest, KeepsACurveShorterThanTheDesiredLengthWhole) {
         a.desiredLengthPx = 1000;
     });
     const eng::MeshBuilder& mesh = BuildMesh(*arrow);
-    ASSERT_EQ(mesh.vertexCount(), 50);
+    ASSERT_EQ(mesh.VertexCount(), 50);
     EXPECT_VEC2_NEAR(PairCentres(mesh, 0, 25).back(), Vector2(-50, -50));
 }
 
 TEST_F(CornerArrowUITest, SnapsStrokeCentresToDevicePixelsOfTheRootCanvasHalvesToEven) {
-    canvas->set_scaleFactor(2);
+    canvas->SetScaleFactor(2);
     // 100.5 wide and 100.75 high: the corners sit at x = ±50.25 and y = ±50.375 canvas units.
     CornerArrowUI* arrow = Arrow(
         [](CornerArrowUI& a) {
@@ -210,8 +210,8 @@ TEST_F(CornerArrowUITest, EnablingWithAutoReseedDrawsANewCurveAtEachRebuild) {
 }
 
 TEST_F(CornerArrowUITest, ColoursEveryVertexWithTheGraphicsColour) {
-    CornerArrowUI* arrow = Arrow([](CornerArrowUI& a) { a.set_color({1, 0.5f, 0, 1}); });
-    for (const eng::UIVertex& vertex : BuildMesh(*arrow).vertices())
+    CornerArrowUI* arrow = Arrow([](CornerArrowUI& a) { a.SetColor({1, 0.5f, 0, 1}); });
+    for (const eng::UIVertex& vertex : BuildMesh(*arrow).Vertices())
         EXPECT_EQ(vertex.color, eng::Color32(255, 128, 0, 255));
 }
 

@@ -12,8 +12,8 @@ class DrawnPicturesTest : public WidgetsFixture {
 protected:
     static void ExpectInside(eng::Graphic& graphic) {
         const eng::MeshBuilder& mesh = BuildMesh(graphic);
-        ASSERT_GT(mesh.triangleCount(), 0);
-        const eng::Rect area = graphic.rectTransform()->rect();
+        ASSERT_GT(mesh.TriangleCount(), 0);
+        const eng::Rect area = graphic.GetRectTransform()->GetRect();
         for (Vector2 point : Positions(mesh)) {
             EXPECT_GE(point.x, area.x - 0.01f);
             EXPECT_LE(point.x, area.x + area.width + 0.01f);
@@ -29,8 +29,8 @@ TEST_F(DrawnPicturesTest, StayInsideSquareWideAndTallRectanglesAndDrawNothingWit
         ExpectInside(*Spawn<SleepingMoonUI>(size));
         ExpectInside(*Spawn<ChevronUI>(size));
     }
-    EXPECT_EQ(BuildMesh(*Spawn<SleepingMoonUI>({0, 200})).vertexCount(), 0);
-    EXPECT_EQ(BuildMesh(*Spawn<ChevronUI>({200, 0})).vertexCount(), 0);
+    EXPECT_EQ(BuildMesh(*Spawn<SleepingMoonUI>({0, 200})).VertexCount(), 0);
+    EXPECT_EQ(BuildMesh(*Spawn<ChevronUI>({200, 0})).VertexCount(), 0);
 }
 
 }  // namespace

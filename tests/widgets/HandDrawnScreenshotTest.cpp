@@ -58,12 +58,13 @@ protected:
     // A widget placed by its bottom-left corner in screen pixels, configured before it wakes.
     template <class T>
     T* Place(Rect area, Color colour, const std::function<void(T&)>& configure) {
-        SceneObject* object = SceneObject::CreateWith<RectTransform>(typeid(T).name(), canvas->transform());
-        auto* rect = static_cast<RectTransform*>(object->transform());
+        SceneObject* object =
+            SceneObject::CreateWith<RectTransform>(typeid(T).name(), canvas->GetTransform());
+        auto* rect = static_cast<RectTransform*>(object->GetTransform());
         rect->SetPlacement(Vector2::zero, Vector2::zero, {0.5f, 0.5f}, area.Center(), area.Size());
         object->SetActive(false);
         T* widget = object->AddComponent<T>();
-        widget->set_color(colour);
+        widget->SetColor(colour);
         configure(*widget);
         object->SetActive(true);
         return widget;
@@ -104,7 +105,7 @@ TEST_F(HandDrawnScreenshotTest, DrawsAnArrowAPictureSquareAndAStroke) {
         s.autoReseedOnEnable = false;
         s.randomRotateOnEnable = false;
         s.jitterMax = {14, 14};
-        s.set_sprite(StripedPicture());
+        s.SetSprite(StripedPicture());
     });
     auto* stroke = Place<IrregularSquareUIStroke>(
         {238, 48, 204, 204}, {0.9f, 0.35f, 0.1f, 1}, [](IrregularSquareUIStroke& s) {
@@ -115,14 +116,14 @@ TEST_F(HandDrawnScreenshotTest, DrawsAnArrowAPictureSquareAndAStroke) {
             s.strokeWidth = 5;
             s.curvedSide = IrregularSquareUIStroke::CurvedSide::Right;
         });
-    fill->transform()->set_localEulerAngles({0, 0, -5});
-    stroke->transform()->set_localEulerAngles({0, 0, 3});
+    fill->GetTransform()->SetLocalEulerAngles({0, 0, -5});
+    stroke->GetTransform()->SetLocalEulerAngles({0, 0, 3});
     engine.RunFrames(1);
 
     const std::string path = std::string(TAVOLIN_BINARY_DIR) + "/hand_drawn_widgets.png";
     std::string error;
     ASSERT_TRUE(display->SaveScreenshot(path, &error)) << error;
-    const auto frame = display->renderer().Capture();
+    const auto frame = display->GetRenderer().Capture();
     ASSERT_TRUE(frame);
     // A thin arrow: some ink, far from filling its box.
     const int arrowInk = InkIn(*frame, {30, 40, 170, 220});

@@ -40,8 +40,8 @@ const Vector2 kCorners[4] = {{0, 50}, {50, 0}, {0, -50}, {-50, 0}};
 TEST_F(IrregularSquareTest, FillsTheCentredDiamondAsAFanAroundTheAveragePoint) {
     IrregularSquareUI* fill = Square<IrregularSquareUI>();
     const eng::MeshBuilder& mesh = BuildMesh(*fill);
-    ASSERT_EQ(mesh.vertexCount(), 21);
-    ASSERT_EQ(mesh.triangleCount(), 20);
+    ASSERT_EQ(mesh.VertexCount(), 21);
+    ASSERT_EQ(mesh.TriangleCount(), 20);
 
     const std::vector<Vector2> outline = Outline(mesh);
     EXPECT_VEC2_NEAR(outline[0], kCorners[0]);
@@ -51,9 +51,9 @@ TEST_F(IrregularSquareTest, FillsTheCentredDiamondAsAFanAroundTheAveragePoint) {
     EXPECT_VEC2_NEAR(outline[19], kCorners[3]);
     Vector2 average;
     for (Vector2 point : outline) average += point;
-    EXPECT_VEC2_NEAR(mesh.vertices()[0].position.XY(), average / 20);
+    EXPECT_VEC2_NEAR(mesh.Vertices()[0].position.XY(), average / 20);
 
-    const auto& indices = mesh.indices();
+    const auto& indices = mesh.Indices();
     EXPECT_EQ(std::vector<uint32_t>(indices.begin(), indices.begin() + 3), (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_EQ(std::vector<uint32_t>(indices.end() - 3, indices.end()), (std::vector<uint32_t>{0, 20, 1}));
 }
@@ -104,18 +104,18 @@ TEST_F(IrregularSquareTest, MapsTextureCoordinatesOverTheShapesRectangle) {
         s.handleJitterMax = {0, 0};
     });
     const eng::MeshBuilder& mesh = BuildMesh(*centred);
-    EXPECT_VEC2_NEAR(mesh.vertices()[1].uv, Vector2(0.5f, 1));
-    EXPECT_VEC2_NEAR(mesh.vertices()[19].uv, Vector2(0.5f, 0));
-    EXPECT_VEC2_NEAR(mesh.vertices()[20].uv, Vector2(0, 0.5f));
+    EXPECT_VEC2_NEAR(mesh.Vertices()[1].uv, Vector2(0.5f, 1));
+    EXPECT_VEC2_NEAR(mesh.Vertices()[19].uv, Vector2(0.5f, 0));
+    EXPECT_VEC2_NEAR(mesh.Vertices()[20].uv, Vector2(0, 0.5f));
 
     IrregularSquareUI* cornered = Square<IrregularSquareUI>([](IrregularSquareUI& s) {
         s.centered = false;
         s.handleJitterMax = {0, 0};
     });
     const eng::MeshBuilder& shifted = BuildMesh(*cornered);
-    EXPECT_VEC2_NEAR(shifted.vertices()[1].position.XY(), Vector2(50, 100));
-    EXPECT_VEC2_NEAR(shifted.vertices()[18].position.XY(), Vector2(100, 50));
-    EXPECT_VEC2_NEAR(shifted.vertices()[18].uv, Vector2(1, 0.5f));
+    EXPECT_VEC2_NEAR(shifted.Vertices()[1].position.XY(), Vector2(50, 100));
+    EXPECT_VEC2_NEAR(shifted.Vertices()[18].position.XY(), Vector2(100, 50));
+    EXPECT_VEC2_NEAR(shifted.Vertices()[18].uv, Vector2(1, 0.5f));
 }
 
 TEST_F(IrregularSquareTest, MapsTextureCoordinatesIntoThePicturesAreaClampingPointsOutside) {
@@ -123,15 +123,15 @@ TEST_F(IrregularSquareTest, MapsTextureCoordinatesIntoThePicturesAreaClampingPoi
     auto texture = std::make_shared<eng::Texture2D>(200, 100);
     auto picture = eng::Sprite::Create(texture, {100, 0, 100, 100});
     IrregularSquareUI* fill = Square<IrregularSquareUI>([&](IrregularSquareUI& s) {
-        s.set_sprite(picture);
+        s.SetSprite(picture);
         s.jitterMax = {30, 30};
         // A fixed seed: a fresh random one does not always push a point out of the rectangle.
         s.autoReseedOnEnable = false;
         s.seed = 7;
     });
-    EXPECT_EQ(fill->mainTexture(), texture);
+    EXPECT_EQ(fill->MainTexture(), texture);
     bool someOutside = false;
-    for (const eng::UIVertex& vertex : BuildMesh(*fill).vertices()) {
+    for (const eng::UIVertex& vertex : BuildMesh(*fill).Vertices()) {
         const Vector2 p = vertex.position.XY();
         someOutside = someOutside || std::abs(p.x) > 50 || std::abs(p.y) > 50;
         EXPECT_NEAR(vertex.uv.x, 0.5f + 0.5f * eng::Mathf::Clamp01((p.x + 50) / 100), 1e-4);
@@ -173,9 +173,9 @@ TEST_P(StrokeShapeTest, HasTwoVerticesPerOutlinePointAndOneQuadPerSide) {
     auto* stroke =
         Square<IrregularSquareUIStroke>([&](IrregularSquareUIStroke& s) { s.closeShape = c.closeShape; });
     const eng::MeshBuilder& mesh = BuildMesh(*stroke);
-    EXPECT_EQ(mesh.vertexCount(), 40);
-    EXPECT_EQ(mesh.triangleCount(), c.triangles);
-    const auto& indices = mesh.indices();
+    EXPECT_EQ(mesh.VertexCount(), 40);
+    EXPECT_EQ(mesh.TriangleCount(), c.triangles);
+    const auto& indices = mesh.Indices();
     const std::vector<uint32_t> last(indices.end() - 3, indices.end());
     EXPECT_EQ(last, c.closeShape ? (std::vector<uint32_t>{39, 1, 0}) : (std::vector<uint32_t>{37, 39, 38}));
 }
@@ -189,12 +189,12 @@ TEST_F(IrregularSquareTest, StrokeJointsStraddleTheOutlineAndWidenAtCornersUpToT
     const eng::MeshBuilder& mesh = BuildMesh(*stroke);
     // The bottom corner (outline point 18) turns by 90°: the joint reaches 1/cos 45° half widths along the
     // bisector.
-    EXPECT_VEC2_NEAR(mesh.vertices()[36].position.XY(), Vector2(0, -50 - std::sqrt(2.0f)));
-    EXPECT_VEC2_NEAR(mesh.vertices()[37].position.XY(), Vector2(0, -50 + std::sqrt(2.0f)));
+    EXPECT_VEC2_NEAR(mesh.Vertices()[36].position.XY(), Vector2(0, -50 - std::sqrt(2.0f)));
+    EXPECT_VEC2_NEAR(mesh.Vertices()[37].position.XY(), Vector2(0, -50 + std::sqrt(2.0f)));
 
     stroke->miterLimit = 1;
     const eng::MeshBuilder& capped = BuildMesh(*stroke);
-    EXPECT_VEC2_NEAR(capped.vertices()[36].position.XY(), Vector2(0, -51));
+    EXPECT_VEC2_NEAR(capped.Vertices()[36].position.XY(), Vector2(0, -51));
 }
 
 TEST_F(IrregularSquareTest, OpenStrokeEndsContinueTheirOneSegment) {
@@ -206,12 +206,12 @@ TEST_F(IrregularSquareTest, OpenStrokeEndsContinueTheirOneSegment) {
     const eng::MeshBuilder& mesh = BuildMesh(*stroke);
     // The first point (0, 50) leaves towards (50, 0): its offset is that segment's unit left normal.
     const Vector2 normal = Vector2(1, 1).Normalized();
-    EXPECT_VEC2_NEAR(mesh.vertices()[0].position.XY(), kCorners[0] + normal);
-    EXPECT_VEC2_NEAR(mesh.vertices()[1].position.XY(), kCorners[0] - normal);
+    EXPECT_VEC2_NEAR(mesh.Vertices()[0].position.XY(), kCorners[0] + normal);
+    EXPECT_VEC2_NEAR(mesh.Vertices()[1].position.XY(), kCorners[0] - normal);
 }
 
 TEST_F(IrregularSquareTest, SnapsStrokeCentresToDevicePixels) {
-    canvas->set_scaleFactor(2);
+    canvas->SetScaleFactor(2);
     auto* stroke = Spawn<IrregularSquareUIStroke>({100.5f, 100.5f}, [](IrregularSquareUIStroke& s) {
         s.randomRotateOnEnable = false;
         s.autoReseedOnEnable = false;
@@ -230,15 +230,15 @@ TEST_F(IrregularSquareTest, TiltsToARandomAngleBetweenTheOrderedLimitsWhenEnable
             s.minZ = 10;
             s.maxZ = 4;
         });
-        EXPECT_TRUE(fill->didInitialAngle());
-        const float tilt = TiltOf(*fill->transform());
+        EXPECT_TRUE(fill->DidInitialAngle());
+        const float tilt = TiltOf(*fill->GetTransform());
         EXPECT_GE(tilt, 4 - 1e-3);
         EXPECT_LE(tilt, 10 + 1e-3);
     }
     auto* still = Spawn<IrregularSquareUIStroke>(
         {100, 100}, [](IrregularSquareUIStroke& s) { s.randomRotateOnEnable = false; });
-    EXPECT_FALSE(still->didInitialAngle());
-    EXPECT_NEAR(TiltOf(*still->transform()), 0, 1e-4);
+    EXPECT_FALSE(still->DidInitialAngle());
+    EXPECT_NEAR(TiltOf(*still->GetTransform()), 0, 1e-4);
 }
 
 // The sway's angle at real time `now`: from min to max in half the duration and back.
@@ -258,17 +258,17 @@ TEST_F(IrregularSquareTest, SwaysBackAndForthOutOfStepWithContinuousRotation) {
     };
     auto* first = Spawn<IrregularSquareUI>({100, 100}, sway);
     auto* second = Spawn<IrregularSquareUI>({100, 100}, sway);
-    EXPECT_FALSE(first->didInitialAngle());
-    EXPECT_NE(first->phaseOffset(), second->phaseOffset());
-    EXPECT_GE(first->phaseOffset(), 0);
-    EXPECT_LT(first->phaseOffset(), 4);
+    EXPECT_FALSE(first->DidInitialAngle());
+    EXPECT_NE(first->PhaseOffset(), second->PhaseOffset());
+    EXPECT_GE(first->PhaseOffset(), 0);
+    EXPECT_LT(first->PhaseOffset(), 4);
 
     for (int step = 0; step < 8; ++step) {
         engine.Advance(0.37);
-        const double now = eng::Time::realtimeSinceStartup();
-        EXPECT_NEAR(TiltOf(*first->transform()), SwayAngle(now, first->phaseOffset(), -6, 6, 4), 0.05)
+        const double now = eng::Time::RealtimeSinceStartup();
+        EXPECT_NEAR(TiltOf(*first->GetTransform()), SwayAngle(now, first->PhaseOffset(), -6, 6, 4), 0.05)
             << step;
-        EXPECT_NEAR(TiltOf(*second->transform()), SwayAngle(now, second->phaseOffset(), -6, 6, 4), 0.05)
+        EXPECT_NEAR(TiltOf(*second->GetTransform()), SwayAngle(now, second->PhaseOffset(), -6, 6, 4), 0.05)
             << step;
     }
 }
@@ -280,8 +280,8 @@ TEST_F(IrregularSquareTest, ASwayOfNoDurationTakesATenthOfASecond) {
     });
     engine.RunFrames(1);
     EXPECT_FLOAT_EQ(fill->pingPongDuration, 0.1f);
-    EXPECT_GE(TiltOf(*fill->transform()), -6 - 1e-3);
-    EXPECT_LE(TiltOf(*fill->transform()), 6 + 1e-3);
+    EXPECT_GE(TiltOf(*fill->GetTransform()), -6 - 1e-3);
+    EXPECT_LE(TiltOf(*fill->GetTransform()), 6 + 1e-3);
 }
 
 }  // namespace

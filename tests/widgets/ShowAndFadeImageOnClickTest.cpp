@@ -20,13 +20,13 @@ protected:
     // A panel holding a button and, after it, the splash picture; the effect sits on the button.
     ShowAndFadeImageOnClick* Effect(const std::function<void(ShowAndFadeImageOnClick&)>& configure = {}) {
         eng::SceneObject* panel = NewUiObject("Panel", {400, 400});
-        eng::SceneObject* before = NewUiObject("Title", {50, 50}, panel->transform());
-        eng::SceneObject* buttonObject = NewUiObject("Play", {100, 100}, panel->transform());
-        eng::SceneObject* splash = NewUiObject("Splash", {120, 120}, panel->transform());
+        eng::SceneObject* before = NewUiObject("Title", {50, 50}, panel->GetTransform());
+        eng::SceneObject* buttonObject = NewUiObject("Play", {100, 100}, panel->GetTransform());
+        eng::SceneObject* splash = NewUiObject("Splash", {120, 120}, panel->GetTransform());
         (void)before;
         picture = splash->AddComponent<eng::Image>();
-        picture->set_color(kRestColour);
-        splash->transform()->set_localPosition(kRestPosition);
+        picture->SetColor(kRestColour);
+        splash->GetTransform()->SetLocalPosition(kRestPosition);
         splash->SetActive(false);
 
         buttonObject->SetActive(false);
@@ -39,8 +39,8 @@ protected:
         return effect;
     }
     void Tap() { button->onClick.Invoke(); }
-    eng::Transform& Splash() const { return *picture->transform(); }
-    bool SplashShown() const { return picture->gameObject()->activeSelf(); }
+    eng::Transform& Splash() const { return *picture->GetTransform(); }
+    bool SplashShown() const { return picture->GameObject()->ActiveSelf(); }
 
     eng::Button* button = nullptr;
     eng::Image* picture = nullptr;
@@ -52,7 +52,7 @@ TEST_F(ShowAndFadeImageOnClickTest, WithoutAPictureWarnsAndDisablesItself) {
     object->AddComponent<eng::Button>();
     auto* effect = object->AddComponent<ShowAndFadeImageOnClick>();
     object->SetActive(true);
-    EXPECT_FALSE(effect->enabled());
+    EXPECT_FALSE(effect->Enabled());
     EXPECT_TRUE(engine.log().Contains("[ShowAndFadeImageOnClick] Aucune Image assignée sur 'Sticker'."));
 }
 
@@ -61,22 +61,22 @@ TEST_F(ShowAndFadeImageOnClickTest, ATapShowsThePictureBehindTheButtonAtARandomP
     for (int i = 0; i < 20; ++i) {
         Tap();
         EXPECT_TRUE(SplashShown());
-        EXPECT_EQ(picture->color(), kRestColour.WithAlpha(1));
-        EXPECT_EQ(Splash().GetSiblingIndex(), button->transform()->GetSiblingIndex() - 1);
-        const Vector3 shift = Splash().localPosition() - kRestPosition;
+        EXPECT_EQ(picture->GetColor(), kRestColour.WithAlpha(1));
+        EXPECT_EQ(Splash().GetSiblingIndex(), button->GetTransform()->GetSiblingIndex() - 1);
+        const Vector3 shift = Splash().LocalPosition() - kRestPosition;
         EXPECT_LE(std::abs(shift.x), 8);
         EXPECT_LE(std::abs(shift.y), 8);
         EXPECT_FLOAT_EQ(shift.z, 0);
-        EXPECT_GE(Splash().localScale().x, 0.95f - 1e-5f);
-        EXPECT_LE(Splash().localScale().x, 1.05f + 1e-5f);
-        EXPECT_FLOAT_EQ(Splash().localScale().x, Splash().localScale().y);
+        EXPECT_GE(Splash().LocalScale().x, 0.95f - 1e-5f);
+        EXPECT_LE(Splash().LocalScale().x, 1.05f + 1e-5f);
+        EXPECT_FLOAT_EQ(Splash().LocalScale().x, Splash().LocalScale().y);
         EXPECT_LE(std::abs(TiltOf(Splash())), 10 + 1e-3);
     }
 }
 
 TEST_F(ShowAndFadeImageOnClickTest, LeavesTheOrderAloneWhenThePictureHasAnotherParent) {
     Effect([](ShowAndFadeImageOnClick& e) { e.placeBelowButton = true; });
-    Splash().SetParent(canvas->transform());
+    Splash().SetParent(canvas->GetTransform());
     const int index = Splash().GetSiblingIndex();
     Tap();
     EXPECT_EQ(Splash().GetSiblingIndex(), index);
@@ -88,14 +88,14 @@ TEST_F(ShowAndFadeImageOnClickTest, FadesAlongTheCurveInRealTimeThenHidesAndRest
     Tap();
     engine.Advance(0.4);
     // Half way along the ease-in-out from 1 to 0.
-    EXPECT_NEAR(picture->color().a, 0.5f, 0.03f);
+    EXPECT_NEAR(picture->GetColor().a, 0.5f, 0.03f);
     EXPECT_TRUE(SplashShown());
 
     engine.Advance(0.42);
     EXPECT_FALSE(SplashShown());
-    EXPECT_FLOAT_EQ(picture->color().a, 0);
-    EXPECT_EQ(Splash().localPosition(), kRestPosition);
-    EXPECT_EQ(Splash().localScale(), Vector3::one);
+    EXPECT_FLOAT_EQ(picture->GetColor().a, 0);
+    EXPECT_EQ(Splash().LocalPosition(), kRestPosition);
+    EXPECT_EQ(Splash().LocalScale(), Vector3::one);
     EXPECT_NEAR(TiltOf(Splash()), 0, 1e-3);
 }
 
@@ -103,12 +103,12 @@ TEST_F(ShowAndFadeImageOnClickTest, ASecondQuickTapRestartsTheFadeAtFullOpacityA
     auto* effect = Effect([](ShowAndFadeImageOnClick& e) { e.deactivateAtEnd = true; });
     Tap();
     engine.Advance(0.5);
-    const Vector3 firstPlace = Splash().localPosition();
-    ASSERT_LT(picture->color().a, 0.5f);
+    const Vector3 firstPlace = Splash().LocalPosition();
+    ASSERT_LT(picture->GetColor().a, 0.5f);
 
     Tap();
-    EXPECT_FLOAT_EQ(picture->color().a, 1);
-    EXPECT_NE(Splash().localPosition(), firstPlace);
+    EXPECT_FLOAT_EQ(picture->GetColor().a, 1);
+    EXPECT_NE(Splash().LocalPosition(), firstPlace);
     // The first fade would have ended 0.3 s from now; the new one runs its full 0.8 s.
     engine.Advance(0.6);
     EXPECT_TRUE(SplashShown());
@@ -123,11 +123,11 @@ TEST_F(ShowAndFadeImageOnClickTest, AFadeOfNoDurationHidesAtOnceAndKeepsTheRando
     Tap();
     EXPECT_FALSE(SplashShown());
     EXPECT_FALSE(effect->IsFading());
-    EXPECT_FLOAT_EQ(picture->color().a, 0);
-    const Vector3 placed = Splash().localPosition();
+    EXPECT_FLOAT_EQ(picture->GetColor().a, 0);
+    const Vector3 placed = Splash().LocalPosition();
     EXPECT_NE(placed, kRestPosition);
     engine.RunFrames(5);
-    EXPECT_EQ(Splash().localPosition(), placed);
+    EXPECT_EQ(Splash().LocalPosition(), placed);
 }
 
 TEST_F(ShowAndFadeImageOnClickTest, KeepsThePictureShownAtTheEndWithoutDeactivateAtEnd) {
@@ -135,8 +135,8 @@ TEST_F(ShowAndFadeImageOnClickTest, KeepsThePictureShownAtTheEndWithoutDeactivat
     Tap();
     engine.Advance(1);
     EXPECT_TRUE(SplashShown());
-    EXPECT_FLOAT_EQ(picture->color().a, 0);
-    EXPECT_EQ(Splash().localPosition(), kRestPosition);
+    EXPECT_FLOAT_EQ(picture->GetColor().a, 0);
+    EXPECT_EQ(Splash().LocalPosition(), kRestPosition);
 }
 
 }  // namespace

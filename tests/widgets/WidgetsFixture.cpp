@@ -14,28 +14,29 @@ WidgetsFixture::WidgetsFixture(double frameSeconds) : engine(frameSeconds) {
 }
 
 SceneObject* WidgetsFixture::NewUiObject(const char* name, Vector2 size, Transform* parent) {
-    SceneObject* object = SceneObject::CreateWith<RectTransform>(name, parent ? parent : canvas->transform());
-    static_cast<RectTransform*>(object->transform())->set_sizeDelta(size);
+    SceneObject* object =
+        SceneObject::CreateWith<RectTransform>(name, parent ? parent : canvas->GetTransform());
+    static_cast<RectTransform*>(object->GetTransform())->SetSizeDelta(size);
     return object;
 }
 
 const MeshBuilder& WidgetsFixture::BuildMesh(Graphic& graphic) {
     graphic.SetVerticesDirty();
     graphic.Rebuild();
-    return graphic.mesh();
+    return graphic.GetMesh();
 }
 
 std::vector<Vector2> WidgetsFixture::Positions(const MeshBuilder& mesh) {
     std::vector<Vector2> positions;
-    for (const UIVertex& vertex : mesh.vertices()) positions.push_back(vertex.position.XY());
+    for (const UIVertex& vertex : mesh.Vertices()) positions.push_back(vertex.position.XY());
     return positions;
 }
 
 std::vector<Vector2> WidgetsFixture::PairCentres(const MeshBuilder& mesh, int firstVertex, int pairs) {
     std::vector<Vector2> centres;
     for (int i = 0; i < pairs; ++i) {
-        Vector2 a = mesh.vertices().at(firstVertex + 2 * i).position.XY();
-        Vector2 b = mesh.vertices().at(firstVertex + 2 * i + 1).position.XY();
+        Vector2 a = mesh.Vertices().at(firstVertex + 2 * i).position.XY();
+        Vector2 b = mesh.Vertices().at(firstVertex + 2 * i + 1).position.XY();
         centres.push_back((a + b) / 2);
     }
     return centres;
@@ -48,5 +49,5 @@ float WidgetsFixture::PolylineLength(const std::vector<Vector2>& points) {
 }
 
 float WidgetsFixture::TiltOf(const Transform& transform) {
-    return Mathf::DeltaAngle(0, transform.localEulerAngles().z);
+    return Mathf::DeltaAngle(0, transform.LocalEulerAngles().z);
 }

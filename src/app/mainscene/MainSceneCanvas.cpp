@@ -22,27 +22,28 @@ void BuildMainCanvas(MainSceneParts& parts) {
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     parts.canvas = ui::ScreenCanvas("MainCanvas", 0);
     ui::Fill(
-        ui::Panel("Background", parts.canvas->transform(), ui::palette::Background, false)->gameObject());
+        ui::Panel("Background", parts.canvas->GetTransform(), ui::palette::Background, false)->GameObject());
 
-    parts.listScreen = ui::Child("ListScreen", parts.canvas->transform());
+    parts.listScreen = ui::Child("ListScreen", parts.canvas->GetTransform());
     ui::Fill(parts.listScreen);
     parts.listScreen->AddComponent<SafeAreaFitter>()->useSafeArea = true;
 
-    SceneObject* bar = ui::Child("TopBar", parts.listScreen->transform());
+    SceneObject* bar = ui::Child("TopBar", parts.listScreen->GetTransform());
     ui::Place(bar, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, TOP_BAR_HEIGHT});
-    Image* sun = ui::Panel("Logo", bar->transform(), ui::palette::Sun);
-    ui::Place(sun->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {48, 0}, {78, 78});
-    SceneObject* titleArea = ui::Child("TitleArea", bar->transform());
+    Image* sun = ui::Panel("Logo", bar->GetTransform(), ui::palette::Sun);
+    ui::Place(sun->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {48, 0}, {78, 78});
+    SceneObject* titleArea = ui::Child("TitleArea", bar->GetTransform());
     ui::Place(titleArea, {0, 0}, {0, 1}, {0, 0.5f}, {150, 0}, {700, 0});
-    ui::Label("Title", titleArea->transform(), "Tavolin", 64, ui::palette::Ink, TextAnchor::MiddleLeft);
-    SceneObject* hintArea = ui::Child("HintArea", bar->transform());
+    ui::Label("Title", titleArea->GetTransform(), "Tavolin", 64, ui::palette::Ink, TextAnchor::MiddleLeft);
+    SceneObject* hintArea = ui::Child("HintArea", bar->GetTransform());
     ui::Place(hintArea, {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {800, 0});
-    ui::Localized(ui::Label("Hint", hintArea->transform(), "Choisis une chaîne !", 40, ui::palette::SoftInk),
-                  "main.hint");
+    ui::Localized(
+        ui::Label("Hint", hintArea->GetTransform(), "Choisis une chaîne !", 40, ui::palette::SoftInk),
+        "main.hint");
     // The parent bar takes its place in parent mode.
     auto* hideHint = bar->AddComponent<PanelAutoDisableOnParentOrPin>();
     hideHint->panelToDisable = hintArea;
     hideHint->autoReenableOnKid = true;
-    parts.topBar = bar->transform();
+    parts.topBar = bar->GetTransform();
     parts.toasts->keepClearOf.emplace_back(ui::RectOf(bar));
 }

@@ -40,7 +40,7 @@ constexpr float BEDTIME_BUTTON_WIDTH = 330;
 Button* SectionButton(Transform* section, const char* name, const std::string& label, Color color, Vector2 at,
                       float width) {
     Button* button = ui::LabelledButton(name, section, label, color, Color::white, 28);
-    ui::Place(button->gameObject(), {0, 1}, {0, 1}, {0, 1}, at, {width, 64});
+    ui::Place(button->GameObject(), {0, 1}, {0, 1}, {0, 1}, at, {width, 64});
     return button;
 }
 
@@ -49,13 +49,13 @@ Text* SectionText(const char* name, Transform* section, Rect area, const std::st
                   Color color, TextAnchor alignment) {
     SceneObject* object = ui::Child(name, section);
     ui::Place(object, {0, 1}, {0, 1}, {0, 1}, {area.x, -area.y}, area.Size());
-    return ui::Label("Text", object->transform(), text, size, color, alignment);
+    return ui::Label("Text", object->GetTransform(), text, size, color, alignment);
 }
 
 // A two-digit field for the allowance with its unit after it; returns the field.
 InputField* AllowanceField(Transform* section, const char* name, const char* unit, float x) {
     InputField* field = ui::Field(name, section, "0", InputField::ContentType::IntegerNumber);
-    ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, 0}, {120, 70});
+    ui::Place(field->GameObject(), {0, 1}, {0, 1}, {0, 1}, {x, 0}, {120, 70});
     field->characterLimit = 2;
     SectionText("Unit", section, {x + 132, 0, 70, 70}, unit, 30, ui::palette::SoftInk,
                 TextAnchor::MiddleLeft);
@@ -73,7 +73,7 @@ void ShowOnClick(Button* button, SceneObject* screen) {
 // "Terminé" at the foot of a card, which hides the card's canvas.
 void AddDoneButton(Transform* content, SceneObject* canvas, const char* name) {
     Button* done = ui::LabelledButton(name, content, "Terminé", ui::palette::Leaf, Color::white, 34);
-    ui::Place(done->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {300, 84});
+    ui::Place(done->GameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {300, 84});
     ui::HideOnClick(done, canvas);
 }
 
@@ -85,7 +85,7 @@ struct SettingsCard {
 
 SettingsCard BuildSettingsCard(const char* canvasName, float width, const std::string& title) {
     SceneObject* canvas = ui::ScreenCanvas(canvasName, SETTINGS_CARD_CANVAS_ORDER);
-    Transform* content = ui::VeiledCard(canvas->transform(), {width, 560})->transform();
+    Transform* content = ui::VeiledCard(canvas->GetTransform(), {width, 560})->GetTransform();
     SectionText("Title", content, {60, 40, width - 120, 70}, title, 46, ui::palette::Ink,
                 TextAnchor::MiddleLeft);
     return {canvas, content};
@@ -95,7 +95,7 @@ SettingsCard BuildSettingsCard(const char* canvasName, float width, const std::s
 Toggle* CardSwitch(Transform* content, const char* name, const std::string& label, float labelWidth) {
     SceneObject* area = ui::Child(name, content);
     ui::Place(area, {0, 1}, {0, 1}, {0, 1}, {60, -140}, {labelWidth + 140, 60});
-    return ui::Switch("Toggle", area->transform(), label, labelWidth);
+    return ui::Switch("Toggle", area->GetTransform(), label, labelWidth);
 }
 
 // The allowance day by day: "Même durée tous les jours" and the minutes of each day, Monday first.
@@ -108,7 +108,7 @@ SceneObject* BuildWeekdayAllowanceCard(DailyScreenTimeLimiter& limiter) {
                     WeekdayAllowance::DAY_NAMES[day], 30, ui::palette::SoftInk, TextAnchor::MiddleCenter);
         InputField* field =
             ui::Field(WeekdayAllowance::DAY_NAMES[day], content, "0", InputField::ContentType::IntegerNumber);
-        ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -295}, {150, 70});
+        ui::Place(field->GameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -295}, {150, 70});
         limiter.weekdayInputs[day] = field;
     }
     SectionText("Unit", content, {60, 375, 1220, 40}, "minutes par jour", 30, ui::palette::SoftInk,
@@ -145,7 +145,7 @@ void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section
 Button* CornerButton(Transform* canvas, const char* name, const std::string& label, float fromRight) {
     Button* button =
         ui::LabelledButton(name, canvas, label, ui::palette::TwilightButton, ui::palette::TwilightInk, 28);
-    ui::Place(button->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-fromRight, -34}, {190, 64});
+    ui::Place(button->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-fromRight, -34}, {190, 64});
     return button;
 }
 
@@ -162,26 +162,26 @@ struct RestScreen {
 // The parent's way past the limit or night screen: the PIN door, then the settings (with more time, or
 // other hours).
 void BuildRestParentButtons(MainSceneParts& parts, SceneObject* canvas, const std::string& prefix) {
-    Button* entry = CornerButton(canvas->transform(), (prefix + "ParentEntry").c_str(), "Parents", 40);
+    Button* entry = CornerButton(canvas->GetTransform(), (prefix + "ParentEntry").c_str(), "Parents", 40);
     entry->onClick.AddPersistentListener(parts.pinDoor, &PinDoorControllerTMP::OpenPinPanel);
-    Button* settings = CornerButton(canvas->transform(), (prefix + "Settings").c_str(), "Réglages", 250);
+    Button* settings = CornerButton(canvas->GetTransform(), (prefix + "Settings").c_str(), "Réglages", 250);
     ShowOnClick(settings, parts.settingsCanvas);
-    canvas->AddComponent<PanelAutoEnableInParentMode>()->panelToEnable = settings->gameObject();
+    canvas->AddComponent<PanelAutoEnableInParentMode>()->panelToEnable = settings->GameObject();
 }
 
 // A calm night over everything but the parent's controls: the sleeping moon over the screen's message.
 // Showing it closes an open channel page, silenced as its close button does.
 SceneObject* BuildRestScreen(MainSceneParts& parts, const RestScreen& screen) {
     SceneObject* canvas = ui::ScreenCanvas(screen.canvasName, screen.sortingOrder);
-    Image* background = ui::Panel("Background", canvas->transform(), ui::palette::Twilight, false);
-    ui::Fill(background->gameObject());
+    Image* background = ui::Panel("Background", canvas->GetTransform(), ui::palette::Twilight, false);
+    ui::Fill(background->GameObject());
     background->raycastTarget = true;
-    SceneObject* moon = ui::Child("Moon", canvas->transform());
+    SceneObject* moon = ui::Child("Moon", canvas->GetTransform());
     moon->AddComponent<SleepingMoonUI>()->raycastTarget = false;
     ui::Place(moon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {340, 340});
-    SceneObject* area = ui::Child("Message", canvas->transform());
+    SceneObject* area = ui::Child("Message", canvas->GetTransform());
     ui::Place(area, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1400, 240});
-    ui::Localized(ui::Label("Text", area->transform(), screen.message, 60, Color::white),
+    ui::Localized(ui::Label("Text", area->GetTransform(), screen.message, 60, Color::white),
                   screen.translationKey);
     BuildRestParentButtons(parts, canvas, screen.buttonsPrefix);
     canvas->AddComponent<HideWebViewOnEnable>()->router = parts.router;
@@ -195,11 +195,11 @@ void AddTimeLeftRing(DailyScreenTimeLimiter& limiter, Transform* bar, float from
     SceneObject* object = ui::Child("TimeLeft", bar);
     ui::Place(object, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-fromRight, 0}, {56, 56});
     auto* ring = object->AddComponent<ProgressRingUI>();
-    ring->set_color(ui::palette::Sky);
+    ring->SetColor(ui::palette::Sky);
     ring->trackColor = ui::palette::RingTrack;
     ring->raycastTarget = false;
     object->SetActive(false);
-    auto* indicator = bar->gameObject()->AddComponent<ScreenTimeLeftIndicator>();
+    auto* indicator = bar->GameObject()->AddComponent<ScreenTimeLeftIndicator>();
     indicator->limiter = &limiter;
     indicator->ring = ring;
 }
@@ -208,7 +208,7 @@ void BuildScreenTime(MainSceneParts& parts) {
     auto* limiter = SceneObject::Create("DailyScreenTimeLimiter")->AddComponent<DailyScreenTimeLimiter>();
     parts.parentMode->KeepInformed(limiter, &DailyScreenTimeLimiter::SetParentMode);
     // The last minutes are told from the limiter's own object, which stays on whatever screen shows.
-    auto* notices = limiter->gameObject()->AddComponent<ScreenTimeLeftIndicator>();
+    auto* notices = limiter->GameObject()->AddComponent<ScreenTimeLeftIndicator>();
     notices->limiter = limiter;
     notices->announceLastMinutes = true;
     AddTimeLeftRing(*limiter, parts.topBar, 300);
@@ -220,7 +220,7 @@ void BuildScreenTime(MainSceneParts& parts) {
                                 "screentime.limit.reached"});
     parts.limitScreen = limitScreen;
     limiter->activateOnLimitReached = {limitScreen};
-    limiter->deactivateOnLimitReached = {parts.list->gameObject()};
+    limiter->deactivateOnLimitReached = {parts.list->GameObject()};
 }
 
 // A time of the bedtime hours, "HH:MM", after its caption.
@@ -228,7 +228,7 @@ InputField* BedtimeField(Transform* content, const char* name, const char* capti
     SectionText("Caption", content, {x, 250, 70, 70}, caption, 34, ui::palette::SoftInk,
                 TextAnchor::MiddleLeft);
     InputField* field = ui::Field(name, content, "00:00", InputField::ContentType::Standard);
-    ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x + 70, -250}, {190, 70});
+    ui::Place(field->GameObject(), {0, 1}, {0, 1}, {0, 1}, {x + 70, -250}, {190, 70});
     return field;
 }
 
@@ -260,20 +260,20 @@ void BuildBedtime(MainSceneParts& parts) {
 // A full-screen overlay with the countdown and a cancel button; the quit button in the settings.
 void BuildQuit(MainSceneParts& parts) {
     SceneObject* canvas = ui::ScreenCanvas("QuitCountdownCanvas", QUIT_CANVAS_ORDER);
-    Image* veil = ui::Panel("Veil", canvas->transform(), ui::palette::Veil, false);
-    ui::Fill(veil->gameObject());
+    Image* veil = ui::Panel("Veil", canvas->GetTransform(), ui::palette::Veil, false);
+    ui::Fill(veil->GameObject());
     veil->raycastTarget = true;
-    Image* card = ui::Panel("Card", canvas->transform(), ui::palette::Background);
-    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1100, 420});
-    SceneObject* message = ui::Child("Message", card->transform());
+    Image* card = ui::Panel("Card", canvas->GetTransform(), ui::palette::Background);
+    ui::Place(card->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1100, 420});
+    SceneObject* message = ui::Child("Message", card->GetTransform());
     ui::Place(message, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 220});
     // The countdown runs beside its overlay, which it hides by deactivating it.
     auto* quit = SceneObject::Create("AppQuitCountdown")->AddComponent<AppQuitCountdown>();
     quit->overlay = canvas->AddComponent<CanvasGroup>();
-    quit->label = ui::RichLabel("Text", message->transform(), "", 40, ui::palette::Ink);
+    quit->label = ui::RichLabel("Text", message->GetTransform(), "", 40, ui::palette::Ink);
     Button* cancel =
-        ui::LabelledButton("CancelQuit", card->transform(), "Annuler", ui::palette::Sky, Color::white, 36);
-    ui::Place(cancel->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
+        ui::LabelledButton("CancelQuit", card->GetTransform(), "Annuler", ui::palette::Sky, Color::white, 36);
+    ui::Place(cancel->GameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
     quit->cancelButton = cancel;
     canvas->SetActive(false);
 

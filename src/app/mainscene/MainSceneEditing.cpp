@@ -40,24 +40,24 @@ InputField* FormField(Transform* card, const char* name, const std::string& capt
     ui::Place(cell, {0, 1}, {0, 1}, {0, 1},
               {60 + column * (COLUMN_WIDTH + 60), -150 - row * FIELD_ROW_HEIGHT},
               {COLUMN_WIDTH, FIELD_ROW_HEIGHT - 10});
-    SceneObject* label = ui::Child("Caption", cell->transform());
+    SceneObject* label = ui::Child("Caption", cell->GetTransform());
     ui::Place(label, {0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 36});
-    ui::Label("Text", label->transform(), caption, 28, ui::palette::SoftInk, TextAnchor::MiddleLeft);
-    InputField* field = ui::Field("Field", cell->transform(), hint, InputField::ContentType::Standard);
-    ui::Place(field->gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 62});
+    ui::Label("Text", label->GetTransform(), caption, 28, ui::palette::SoftInk, TextAnchor::MiddleLeft);
+    InputField* field = ui::Field("Field", cell->GetTransform(), hint, InputField::ContentType::Standard);
+    ui::Place(field->GameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 62});
     return field;
 }
 
 Button* FormButton(Transform* card, const char* name, const std::string& label, Color color, Vector2 at,
                    float width) {
     Button* button = ui::LabelledButton(name, card, label, color, Color::white, 30, true);
-    ui::Place(button->gameObject(), {0, 0}, {0, 0}, {0, 0}, at, {width, 80});
+    ui::Place(button->GameObject(), {0, 0}, {0, 0}, {0, 0}, at, {width, 80});
     return button;
 }
 
 Toggle* EnabledToggle(Transform* card) {
     Toggle* toggle = ui::Switch("Enabled", card, "Visible pour l’enfant", 500);
-    ui::Place(toggle->gameObject(), {0, 1}, {0, 1}, {0, 1}, {780, -500}, {112, 60});
+    ui::Place(toggle->GameObject(), {0, 1}, {0, 1}, {0, 1}, {780, -500}, {112, 60});
     return toggle;
 }
 
@@ -65,24 +65,25 @@ Toggle* EnabledToggle(Transform* card) {
 Dropdown* CategoryPicker(Transform* cell) {
     Image* box = ui::Panel("CategoryPicker", cell, ui::palette::Sky);
     box->raycastTarget = true;
-    ui::Place(box->gameObject(), {1, 0}, {1, 0}, {1, 0}, {0, 0}, {62, 62});
-    ui::Label("Arrow", box->transform(), "▾", 40, Color::white);
-    auto* dropdown = box->gameObject()->AddComponent<Dropdown>();
+    ui::Place(box->GameObject(), {1, 0}, {1, 0}, {1, 0}, {0, 0}, {62, 62});
+    ui::Label("Arrow", box->GetTransform(), "▾", 40, Color::white);
+    auto* dropdown = box->GameObject()->AddComponent<Dropdown>();
 
     // Under the button, right-aligned with it; the rows are the only thing drawn.
-    SceneObject* blueprint = ui::Child("Template", box->transform());
+    SceneObject* blueprint = ui::Child("Template", box->GetTransform());
     ui::Place(blueprint, {1, 0}, {1, 0}, {1, 1}, {0, -8}, {440, 64});
-    Image* row = ui::Panel("Item", blueprint->transform(), ui::palette::Card);
+    Image* row = ui::Panel("Item", blueprint->GetTransform(), ui::palette::Card);
     row->raycastTarget = true;
-    ui::Place(row->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 64});
-    auto* item = row->gameObject()->AddComponent<DropdownItem>();
-    item->toggle = row->gameObject()->AddComponent<Toggle>();
-    Image* mark = ui::Panel("Check", row->transform(), ui::palette::Leaf);
-    ui::Place(mark->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {16, 16});
+    ui::Place(row->GameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 64});
+    auto* item = row->GameObject()->AddComponent<DropdownItem>();
+    item->toggle = row->GameObject()->AddComponent<Toggle>();
+    Image* mark = ui::Panel("Check", row->GetTransform(), ui::palette::Leaf);
+    ui::Place(mark->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {16, 16});
     item->toggle->graphic = mark;
-    SceneObject* labelArea = ui::Child("LabelArea", row->transform());
+    SceneObject* labelArea = ui::Child("LabelArea", row->GetTransform());
     ui::Place(labelArea, {0, 0}, {1, 1}, {0, 0.5f}, {48, 0}, {-60, 0});
-    item->text = ui::Label("Label", labelArea->transform(), "", 30, ui::palette::Ink, TextAnchor::MiddleLeft);
+    item->text =
+        ui::Label("Label", labelArea->GetTransform(), "", 30, ui::palette::Ink, TextAnchor::MiddleLeft);
     blueprint->SetActive(false);
     dropdown->listTemplate = ui::RectOf(blueprint);
     return dropdown;
@@ -92,11 +93,11 @@ Dropdown* CategoryPicker(Transform* cell) {
 RawImage* ThumbnailPreview(Transform* card) {
     SceneObject* caption = ui::Child("ThumbnailCaption", card);
     ui::Place(caption, {0, 1}, {0, 1}, {0, 1}, {60, -474}, {COLUMN_WIDTH, 36});
-    ui::Label("Text", caption->transform(), "Image de la chaîne", 28, ui::palette::SoftInk,
+    ui::Label("Text", caption->GetTransform(), "Image de la chaîne", 28, ui::palette::SoftInk,
               TextAnchor::MiddleLeft);
     Image* frame = ui::Panel("Thumbnail", card, ui::palette::FieldBack);
-    ui::Place(frame->gameObject(), {0, 1}, {0, 1}, {0, 1}, {60, -512}, {236, 138});
-    SceneObject* picture = ui::Child("Picture", frame->transform());
+    ui::Place(frame->GameObject(), {0, 1}, {0, 1}, {0, 1}, {60, -512}, {236, 138});
+    SceneObject* picture = ui::Child("Picture", frame->GetTransform());
     ui::Fill(picture, 6);
     auto* preview = picture->AddComponent<RawImage>();
     preview->raycastTarget = false;
@@ -109,8 +110,8 @@ void BuildFormControls(ChannelFormView& form, Transform* card) {
     form.urlField = FormField(card, "Url", "Adresse de la page", "https://…", 0, 1);
     form.categoryField = FormField(card, "Category", "Catégorie", "à choisir ou à écrire", 1, 1);
     // Room on the field's right for the list of existing categories.
-    ui::Place(form.categoryField->gameObject(), {0, 0}, {1, 0}, {0, 0}, {0, 0}, {-74, 62});
-    form.categoryDropdown = CategoryPicker(form.categoryField->transform()->parent());
+    ui::Place(form.categoryField->GameObject(), {0, 0}, {1, 0}, {0, 0}, {0, 0}, {-74, 62});
+    form.categoryDropdown = CategoryPicker(form.categoryField->GetTransform()->Parent());
     form.thumbnailPreview = ThumbnailPreview(card);
     form.tagsCsvField =
         FormField(card, "Tags", "Mots-clés (séparés par des virgules)", "animaux, chansons", 0, 2);
@@ -129,16 +130,16 @@ void BuildFormControls(ChannelFormView& form, Transform* card) {
 ChannelFormView* BuildForm(MainSceneParts& parts) {
     parts.formCanvas = ui::ScreenCanvas("ChannelFormCanvas", FORM_CANVAS_ORDER);
     // The form hides its root (veil and card) while the picker is on top of it.
-    SceneObject* root = ui::Child("FormRoot", parts.formCanvas->transform());
+    SceneObject* root = ui::Child("FormRoot", parts.formCanvas->GetTransform());
     ui::Fill(root);
-    Image* veil = ui::Panel("Veil", root->transform(), ui::palette::Veil, false);
-    ui::Fill(veil->gameObject());
+    Image* veil = ui::Panel("Veil", root->GetTransform(), ui::palette::Veil, false);
+    ui::Fill(veil->GameObject());
     veil->raycastTarget = true;
-    Image* card = ui::Panel("Card", root->transform(), ui::palette::Background);
-    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1560, 900});
-    SceneObject* title = ui::Child("TitleArea", card->transform());
+    Image* card = ui::Panel("Card", root->GetTransform(), ui::palette::Background);
+    ui::Place(card->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1560, 900});
+    SceneObject* title = ui::Child("TitleArea", card->GetTransform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 80});
-    ui::Label("Title", title->transform(), "Chaîne", 52, ui::palette::Ink);
+    ui::Label("Title", title->GetTransform(), "Chaîne", 52, ui::palette::Ink);
 
     auto* form = root->AddComponent<ChannelFormView>();
     form->webViewCanvas = parts.webCanvas;
@@ -147,7 +148,7 @@ ChannelFormView* BuildForm(MainSceneParts& parts) {
     form->router = parts.router;
     form->masksController = parts.masks;
     form->defaultImageLocalSrc = DEFAULT_THUMBNAIL;
-    BuildFormControls(*form, card->transform());
+    BuildFormControls(*form, card->GetTransform());
     if (parts.masks) form->endEditMaskedZonesButton = parts.masks->exitEditButton;
     parts.list->formView = form;
     parts.formCanvas->SetActive(false);
@@ -159,15 +160,15 @@ Button* PickerButton(Transform* bar, const char* name, const std::string& label,
     Button* button = ui::LabelledButton(name, bar, label, color, Color::white, 30, true);
     constexpr Vector2 size{370, 86};
     // Centred on its place, so it grows evenly.
-    ui::Place(button->gameObject(), {0, 0}, {0, 0}, {0.5f, 0.5f}, Vector2{x, 20} + size / 2, size);
+    ui::Place(button->GameObject(), {0, 0}, {0, 0}, {0.5f, 0.5f}, Vector2{x, 20} + size / 2, size);
     return button;
 }
 
 // The address field of the picker: it follows the page and loads what the parent types.
 void BuildPickerAddressField(MainSceneParts& parts, Transform* bar) {
     InputField* field = ui::Field("Address", bar, "Adresse d’une page…", InputField::ContentType::Standard);
-    ui::Place(field->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 76});
-    auto* binder = field->gameObject()->AddComponent<WebViewUrlBinder>();
+    ui::Place(field->GameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 76});
+    auto* binder = field->GameObject()->AddComponent<WebViewUrlBinder>();
     binder->webView2D = parts.webView;
     binder->urlField = field;
     Ref<WebViewUrlBinder> target(binder);
@@ -178,21 +179,21 @@ void BuildPickerAddressField(MainSceneParts& parts, Transform* bar) {
 
 // A bar along the bottom of the web view while the parent picks a page for the form.
 WebViewPickerOverlay* BuildPickerOverlay(MainSceneParts& parts) {
-    Image* bar = ui::Panel("WebPickerOverlay", parts.webCanvas->transform(), ui::palette::Veil);
-    ui::Place(bar->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {1280, 222});
+    Image* bar = ui::Panel("WebPickerOverlay", parts.webCanvas->GetTransform(), ui::palette::Veil);
+    ui::Place(bar->GameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {1280, 222});
     bar->raycastTarget = true;
-    parts.pickerOverlay = bar->gameObject();
+    parts.pickerOverlay = bar->GameObject();
     auto* screenshotter = SceneObject::Create("WebViewScreenshotter")->AddComponent<WebViewScreenshotter>();
     screenshotter->canvasWebView = parts.webView;
-    screenshotter->webViewRect = parts.webView->rectTransform();
+    screenshotter->webViewRect = parts.webView->GetRectTransform();
 
-    bar->gameObject()->SetActive(false);
-    BuildPickerAddressField(parts, bar->transform());
-    auto* overlay = bar->gameObject()->AddComponent<WebViewPickerOverlay>();
+    bar->GameObject()->SetActive(false);
+    BuildPickerAddressField(parts, bar->GetTransform());
+    auto* overlay = bar->GameObject()->AddComponent<WebViewPickerOverlay>();
     overlay->router = parts.router;
     overlay->screenshotter = screenshotter;
     overlay->placeholderLocalImage = DEFAULT_THUMBNAIL;
-    Transform* buttons = bar->transform();
+    Transform* buttons = bar->GetTransform();
     overlay->returnToFormAfterCopy = true;
     overlay->backButton = PickerButton(buttons, "Back", "Retour au formulaire", ui::palette::SoftInk, 40);
     overlay->copyUrlButton = PickerButton(buttons, "CopyUrl", "Prendre cette adresse", ui::palette::Sky, 455);

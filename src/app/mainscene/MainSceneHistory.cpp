@@ -40,13 +40,13 @@ Text* TextAt(const char* name, Transform* parent, Rect area, const std::string& 
              TextAnchor alignment = TextAnchor::MiddleLeft) {
     SceneObject* object = ui::Child(name, parent);
     ui::Place(object, {0, 1}, {0, 1}, {0, 1}, {area.x, -area.y}, area.Size());
-    return ui::Label("Text", object->transform(), text, size, color, alignment);
+    return ui::Label("Text", object->GetTransform(), text, size, color, alignment);
 }
 
 Button* ButtonAt(const char* name, Transform* parent, const std::string& label, Color color, Rect area,
                  const char* key) {
     Button* button = ui::LabelledButton(name, parent, label, color, Color::white, 32);
-    ui::Place(button->gameObject(), {0, 1}, {0, 1}, {0, 1}, {area.x, -area.y}, area.Size());
+    ui::Place(button->GameObject(), {0, 1}, {0, 1}, {0, 1}, {area.x, -area.y}, area.Size());
     ui::Localized(button->GetComponentInChildren<Text>(true), key);
     return button;
 }
@@ -66,7 +66,7 @@ void BuildChart(WatchHistoryPage& page, Transform* card) {
     }
     SceneObject* empty = ui::Child("Empty", card);
     ui::Place(empty, {0, 1}, {0, 1}, {0, 1}, {CHART_AREA.x, -CHART_AREA.y}, CHART_AREA.Size());
-    ui::Localized(ui::Label("Text", empty->transform(), "Rien de regardé ces 7 derniers jours.", 34,
+    ui::Localized(ui::Label("Text", empty->GetTransform(), "Rien de regardé ces 7 derniers jours.", 34,
                             ui::palette::SoftInk),
                   "history.empty");
     page.emptyState = empty;
@@ -77,11 +77,11 @@ void BuildChannelLines(WatchHistoryPage& page, Transform* card) {
         SceneObject* line = ui::Child("ChannelLine", card);
         ui::Place(line, {0, 1}, {0, 1}, {0, 1}, {LIST_X, -(LIST_Y + index * LINE_HEIGHT)},
                   {LIST_WIDTH, LINE_HEIGHT});
-        Image* swatch = ui::Panel("Swatch", line->transform(), ui::palette::Sky);
-        ui::Place(swatch->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {36, 36});
+        Image* swatch = ui::Panel("Swatch", line->GetTransform(), ui::palette::Sky);
+        ui::Place(swatch->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {36, 36});
         page.channelLines[index] = {line, swatch,
-                                    TextAt("Name", line->transform(), {52, 0, LIST_WIDTH - 52, LINE_HEIGHT},
-                                           "", 30, ui::palette::Ink)};
+                                    TextAt("Name", line->GetTransform(),
+                                           {52, 0, LIST_WIDTH - 52, LINE_HEIGHT}, "", 30, ui::palette::Ink)};
     }
     page.moreText = TextAt("More", card,
                            {LIST_X, LIST_Y + WatchHistoryPage::LISTED_CHANNELS * LINE_HEIGHT, LIST_WIDTH, 50},
@@ -91,7 +91,7 @@ void BuildChannelLines(WatchHistoryPage& page, Transform* card) {
 // "Effacer tout l'historique ?" with its two answers, over the page.
 void BuildConfirmation(WatchHistoryPage& page) {
     SceneObject* canvas = ui::ScreenCanvas("WatchHistoryConfirmCanvas", CONFIRM_CANVAS_ORDER);
-    Transform* card = ui::VeiledCard(canvas->transform(), {900, 380})->transform();
+    Transform* card = ui::VeiledCard(canvas->GetTransform(), {900, 380})->GetTransform();
     ui::Localized(TextAt("Question", card, {60, 50, 780, 150}, "Effacer tout l'historique ?", 40,
                          ui::palette::Ink, TextAnchor::MiddleCenter),
                   "history.clear.question");
@@ -105,14 +105,14 @@ void BuildConfirmation(WatchHistoryPage& page) {
 
 SceneObject* BuildHistoryPage(WatchTimeTracker& tracker) {
     SceneObject* canvas = ui::ScreenCanvas("WatchHistoryCanvas", HISTORY_CANVAS_ORDER);
-    Transform* card = ui::VeiledCard(canvas->transform(), CARD_SIZE)->transform();
+    Transform* card = ui::VeiledCard(canvas->GetTransform(), CARD_SIZE)->GetTransform();
     ui::Localized(TextAt("Title", card, {60, 40, 1100, 70}, "Ce qu'il a regardé", 50, ui::palette::Ink),
                   "history.title");
     ui::Localized(
         TextAt("Subtitle", card, {60, 112, 900, 44}, "Les 7 derniers jours", 28, ui::palette::SoftInk),
         "history.subtitle");
     Button* close = ui::LabelledButton("Close", card, "✕", ui::palette::Berry, Color::white, 40);
-    ui::Place(close->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
+    ui::Place(close->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
     ui::HideOnClick(close, canvas);
 
     auto* page = canvas->AddComponent<WatchHistoryPage>();
@@ -133,8 +133,8 @@ SceneObject* BuildHistoryPage(WatchTimeTracker& tracker) {
 // the builders of those screens).
 std::vector<Ref<SceneObject>> CoveringScreens(const MainSceneParts& parts) {
     std::vector<Ref<SceneObject>> screens = {parts.limitScreen, parts.loadingCover->coverRoot};
-    Transform* page = parts.webView->transform()->parent();
-    if (auto* failure = page ? page->gameObject()->GetComponent<WebViewLoadFailurePanel>() : nullptr)
+    Transform* page = parts.webView->GetTransform()->Parent();
+    if (auto* failure = page ? page->GameObject()->GetComponent<WebViewLoadFailurePanel>() : nullptr)
         screens.emplace_back(failure->panelRoot);
     screens.emplace_back(parts.bedtime->nightScreen);
     return screens;
@@ -152,15 +152,15 @@ void BuildWatchHistory(MainSceneParts& parts) {
                                        {"settingsCanvas", parts.settingsCanvas}});
     auto* tracker = SceneObject::Create("WatchTimeTracker")->AddComponent<WatchTimeTracker>();
     tracker->router = parts.router;
-    tracker->webView = parts.webView->gameObject();
+    tracker->webView = parts.webView->GameObject();
     tracker->coveringScreens = CoveringScreens(parts);
     parts.parentMode->KeepInformed(tracker, &WatchTimeTracker::SetParentMode);
 
     Ref<SceneObject> history(BuildHistoryPage(*tracker));
-    Transform* card = parts.settingsCanvas->transform()->Find("Card");
-    Button* open = ui::LabelledButton("OpenHistory", card ? card : parts.settingsCanvas->transform(),
+    Transform* card = parts.settingsCanvas->GetTransform()->Find("Card");
+    Button* open = ui::LabelledButton("OpenHistory", card ? card : parts.settingsCanvas->GetTransform(),
                                       "Ce qu'il a regardé", ui::palette::Sky, Color::white, 28);
-    ui::Place(open->gameObject(), {0, 1}, {0, 1}, {0, 1}, {30, -33}, {380, 64});
+    ui::Place(open->GameObject(), {0, 1}, {0, 1}, {0, 1}, {30, -33}, {380, 64});
     ui::Localized(open->GetComponentInChildren<Text>(true), "history.title");
     open->onClick.AddListener([history] {
         if (history) history->SetActive(true);

@@ -19,15 +19,15 @@ constexpr float ROW_HEIGHT = 220;
 
 void BuildChannelList(MainSceneParts& parts) {
     RequireParts("BuildChannelList", {{"listScreen", parts.listScreen}});
-    SceneObject* root = ui::Child("ChannelList", parts.listScreen->transform());
+    SceneObject* root = ui::Child("ChannelList", parts.listScreen->GetTransform());
     ui::Place(root, {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {-2 * LIST_SIDE_MARGIN, -LIST_TOP});
     root->SetActive(false);
     auto* scroll = root->AddComponent<ScrollView>();
     scroll->horizontal = false;
-    SceneObject* viewport = ui::Child("Viewport", root->transform());
+    SceneObject* viewport = ui::Child("Viewport", root->GetTransform());
     ui::Fill(viewport);
     viewport->AddComponent<RectMask>();
-    SceneObject* content = ui::Child("Content", viewport->transform());
+    SceneObject* content = ui::Child("Content", viewport->GetTransform());
     ui::Place(content, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     scroll->viewport = ui::RectOf(viewport);
     scroll->content = ui::RectOf(content);
@@ -37,8 +37,8 @@ void BuildChannelList(MainSceneParts& parts) {
     list->itemSpacing = 12;
     // Low enough that the first screen shows every category of the bundled list whole at 1280 x 720.
     list->kidsHeaderHeight = 140;
-    SceneObject* templates = ui::Child("Templates", root->transform());
-    ApplyDefaultChannelListTemplates(*list, templates->transform());
+    SceneObject* templates = ui::Child("Templates", root->GetTransform());
+    ApplyDefaultChannelListTemplates(*list, templates->GetTransform());
     root->SetActive(true);
     parts.list = list;
 }

@@ -22,7 +22,7 @@ constexpr int CONFIRM_CANVAS_ORDER = 28;
 Button* BlockButton(Transform* section, const char* name, const std::string& label, Color color, float x,
                     float width) {
     Button* button = ui::LabelledButton(name, section, label, color, Color::white, 28);
-    ui::Place(button->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -90}, {width, 64});
+    ui::Place(button->GameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -90}, {width, 64});
     return button;
 }
 
@@ -30,9 +30,9 @@ Button* BlockButton(Transform* section, const char* name, const std::string& lab
 std::pair<Button*, Button*> CardButtons(Transform* card, const char* okName, const char* okLabel,
                                         const char* cancelName) {
     Button* ok = ui::LabelledButton(okName, card, okLabel, ui::palette::Leaf, Color::white, 32);
-    ui::Place(ok->gameObject(), {0.5f, 0}, {0.5f, 0}, {1, 0}, {-20, 50}, {300, 90});
+    ui::Place(ok->GameObject(), {0.5f, 0}, {0.5f, 0}, {1, 0}, {-20, 50}, {300, 90});
     Button* cancel = ui::LabelledButton(cancelName, card, "Annuler", ui::palette::SoftInk, Color::white, 32);
-    ui::Place(cancel->gameObject(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 50}, {300, 90});
+    ui::Place(cancel->GameObject(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 50}, {300, 90});
     return {ok, cancel};
 }
 
@@ -40,13 +40,13 @@ std::pair<Button*, Button*> CardButtons(Transform* card, const char* okName, con
 Transform* ModalCard(const char* name, Vector2 size, SceneObject*& canvas) {
     canvas = ui::ScreenCanvas(name, CONFIRM_CANVAS_ORDER);
     canvas->SetActive(false);
-    return ui::VeiledCard(canvas->transform(), size)->transform();
+    return ui::VeiledCard(canvas->GetTransform(), size)->GetTransform();
 }
 
 Text* CardText(Transform* card, const char* name, float height, float size) {
     SceneObject* area = ui::Child("TextArea", card);
     ui::Place(area, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, height});
-    return ui::Label(name, area->transform(), "", size, ui::palette::Ink);
+    return ui::Label(name, area->GetTransform(), "", size, ui::palette::Ink);
 }
 
 void BuildFileCard(ListTransferPanel& panel) {
@@ -55,7 +55,7 @@ void BuildFileCard(ListTransferPanel& panel) {
     panel.filePanel = canvas;
     panel.fileTitle = CardText(card, "FileTitle", 60, 36);
     panel.fileField = ui::Field("TransferFile", card, "Chemin du fichier", InputField::ContentType::Standard);
-    ui::Place(panel.fileField->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -120}, {-80, 80});
+    ui::Place(panel.fileField->GameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -120}, {-80, 80});
     auto [ok, cancel] = CardButtons(card, "FileOk", "Exporter", "FileCancel");
     panel.fileOkButton = ok;
     panel.fileCancelButton = cancel;
@@ -75,7 +75,7 @@ void BuildConfirmation(ListTransferPanel& panel) {
 
 void BuildListTransfer(MainSceneParts& parts) {
     RequireParts("BuildListTransfer", {{"quitSection", parts.quitSection}});
-    auto* panel = parts.quitSection->gameObject()->AddComponent<ListTransferPanel>();
+    auto* panel = parts.quitSection->GameObject()->AddComponent<ListTransferPanel>();
     panel->exportButton =
         BlockButton(parts.quitSection, "ExportList", "Exporter mes chaînes", ui::palette::Sky, 0, 350);
     panel->importButton =

@@ -31,7 +31,7 @@ constexpr int PROMPT_CANVAS_ORDER = 28;
 Button* Key(Transform* pad, const std::string& label, int column, int row, Color color) {
     Button* key = ui::LabelledButton(("Key" + label).c_str(), pad, label, color, ui::palette::Ink, 56, true);
     float step = KEY_SIZE + KEY_GAP;
-    ui::Place(key->gameObject(), {0, 1}, {0, 1}, {0, 1}, {column * step, -row * step}, {KEY_SIZE, KEY_SIZE});
+    ui::Place(key->GameObject(), {0, 1}, {0, 1}, {0, 1}, {column * step, -row * step}, {KEY_SIZE, KEY_SIZE});
     return key;
 }
 
@@ -44,46 +44,47 @@ void BuildKeypad(PinDoorControllerTMP& door, Transform* card) {
     Ref<PinDoorControllerTMP> target(&door);
     for (int digit = 0; digit <= 9; ++digit) {
         int slot = digit == 0 ? 10 : digit - 1;
-        Button* key = Key(pad->transform(), std::to_string(digit), slot % 3, slot / 3, ui::palette::DigitKey);
+        Button* key =
+            Key(pad->GetTransform(), std::to_string(digit), slot % 3, slot / 3, ui::palette::DigitKey);
         key->onClick.AddListener([target, digit] {
             if (target) target->OnDigitPressed(digit);
         });
         door.digitButtons[digit] = key;
     }
-    door.clearButton = Key(pad->transform(), "C", 0, 3, ui::palette::EditKey);
-    door.backspaceButton = Key(pad->transform(), "⌫", 2, 3, ui::palette::EditKey);
+    door.clearButton = Key(pad->GetTransform(), "C", 0, 3, ui::palette::EditKey);
+    door.backspaceButton = Key(pad->GetTransform(), "⌫", 2, 3, ui::palette::EditKey);
 }
 
 void BuildDots(PinDoorControllerTMP& door, Transform* card) {
     SceneObject* row = ui::Child("Dots", card);
     ui::Place(row, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -135}, {4 * 90 - 20, 70});
     for (int index = 0; index < door.pinLength; ++index) {
-        Image* slot = ui::Panel("Dot", row->transform(), ui::palette::DotSlot);
-        ui::Place(slot->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {index * 90.0f, 0}, {70, 70});
-        door.dotTexts.push_back(ui::Label("Mark", slot->transform(), "", 56, ui::palette::Ink));
+        Image* slot = ui::Panel("Dot", row->GetTransform(), ui::palette::DotSlot);
+        ui::Place(slot->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {index * 90.0f, 0}, {70, 70});
+        door.dotTexts.push_back(ui::Label("Mark", slot->GetTransform(), "", 56, ui::palette::Ink));
     }
 }
 
 // The PIN door's canvas: a veil over everything and the keypad card; hidden until opened.
 PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
     SceneObject* canvas = ui::ScreenCanvas("PinDoorCanvas", PIN_CANVAS_ORDER);
-    Image* card = ui::VeiledCard(canvas->transform(), {640, 1000});
-    SceneObject* title = ui::Child("TitleArea", card->transform());
+    Image* card = ui::VeiledCard(canvas->GetTransform(), {640, 1000});
+    SceneObject* title = ui::Child("TitleArea", card->GetTransform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {0, 80});
-    ui::Localized(ui::Label("Title", title->transform(), "Espace parents", 52, ui::palette::Ink),
+    ui::Localized(ui::Label("Title", title->GetTransform(), "Espace parents", 52, ui::palette::Ink),
                   "pin.title");
 
     auto* door = canvas->AddComponent<PinDoorControllerTMP>();
     door->pinPanel = canvas;
-    door->shakeTarget = card->rectTransform();
-    BuildDots(*door, card->transform());
-    SceneObject* feedback = ui::Child("FeedbackArea", card->transform());
+    door->shakeTarget = card->GetRectTransform();
+    BuildDots(*door, card->GetTransform());
+    SceneObject* feedback = ui::Child("FeedbackArea", card->GetTransform());
     ui::Place(feedback, {0, 1}, {1, 1}, {0.5f, 1}, {0, -208}, {-40, 52});
-    door->feedbackText = ui::Label("Feedback", feedback->transform(), "", 34, ui::palette::Berry);
-    BuildKeypad(*door, card->transform());
+    door->feedbackText = ui::Label("Feedback", feedback->GetTransform(), "", 34, ui::palette::Berry);
+    BuildKeypad(*door, card->GetTransform());
     Button* cancel =
-        ui::LabelledButton("Cancel", card->transform(), "Annuler", ui::palette::SoftInk, Color::white, 36);
-    ui::Place(cancel->gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
+        ui::LabelledButton("Cancel", card->GetTransform(), "Annuler", ui::palette::SoftInk, Color::white, 36);
+    ui::Place(cancel->GameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
     cancel->onClick.AddPersistentListener(door, &PinDoorControllerTMP::ClosePinPanel);
 
     auto* gate = canvas->AddComponent<ParentAdminGate>();
@@ -96,7 +97,7 @@ PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
 
 Button* EntryButton(Transform* entries, const char* name) {
     Button* entry = ui::LabelledButton(name, entries, "Parents", ui::palette::Sand, ui::palette::SoftInk, 28);
-    ui::Fill(entry->gameObject());
+    ui::Fill(entry->GameObject());
     return entry;
 }
 
@@ -105,14 +106,14 @@ Button* EntryButton(Transform* entries, const char* name) {
 ParentEntryButtons BuildEntryButtons(MainSceneParts& parts, PinDoorControllerTMP& door) {
     SceneObject* area = ui::Child("ParentEntries", parts.topBar);
     ui::Place(area, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {170, 64});
-    auto* hideInParentMode = parts.topBar->gameObject()->AddComponent<PanelAutoDisableOnParentOrPin>();
+    auto* hideInParentMode = parts.topBar->GameObject()->AddComponent<PanelAutoDisableOnParentOrPin>();
     hideInParentMode->panelToDisable = area;
     hideInParentMode->autoReenableOnKid = true;
-    ParentEntryButtons entries{EntryButton(area->transform(), "ParentEntry"),
-                               EntryButton(area->transform(), "ParentEntryWithoutPin")};
+    ParentEntryButtons entries{EntryButton(area->GetTransform(), "ParentEntry"),
+                               EntryButton(area->GetTransform(), "ParentEntryWithoutPin")};
     entries.withPin->onClick.AddPersistentListener(&door, &PinDoorControllerTMP::OpenPinPanel);
     entries.withoutPin->onClick.AddPersistentListener(parts.parentMode, &ParentAdminModeService::Enter);
-    entries.withoutPin->gameObject()->SetActive(false);
+    entries.withoutPin->GameObject()->SetActive(false);
     return entries;
 }
 
@@ -120,13 +121,13 @@ ParentEntryButtons BuildEntryButtons(MainSceneParts& parts, PinDoorControllerTMP
 void BuildParentBar(MainSceneParts& parts, ParentAdminGate& gate, SceneObject& settings) {
     SceneObject* bar = ui::Child("ParentBar", parts.topBar);
     ui::Place(bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {620, 84});
-    Button* leave = ui::LabelledButton("LeaveParentMode", bar->transform(), "Quitter le mode parent",
+    Button* leave = ui::LabelledButton("LeaveParentMode", bar->GetTransform(), "Quitter le mode parent",
                                        ui::palette::Berry, Color::white, 28);
-    ui::Place(leave->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {360, 76});
+    ui::Place(leave->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {360, 76});
     leave->onClick.AddPersistentListener(&gate, &ParentAdminGate::ExitAdmin);
-    Button* open =
-        ui::LabelledButton("OpenSettings", bar->transform(), "Réglages", ui::palette::Sky, Color::white, 28);
-    ui::Place(open->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {230, 76});
+    Button* open = ui::LabelledButton("OpenSettings", bar->GetTransform(), "Réglages", ui::palette::Sky,
+                                      Color::white, 28);
+    ui::Place(open->GameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {230, 76});
     Ref<SceneObject> panel(&settings);
     open->onClick.AddListener([panel] {
         if (panel) panel->SetActive(true);
@@ -138,23 +139,23 @@ void BuildParentBar(MainSceneParts& parts, ParentAdminGate& gate, SceneObject& s
 // A card over a veil after the door opened with the built-in PIN: choose one's own now, or later.
 void BuildDefaultPinPrompt(PinDoorControllerTMP& door, SceneObject& settings) {
     SceneObject* canvas = ui::ScreenCanvas("DefaultPinPromptCanvas", PROMPT_CANVAS_ORDER);
-    SceneObject* promptRoot = ui::Child("DefaultPinPrompt", canvas->transform());
+    SceneObject* promptRoot = ui::Child("DefaultPinPrompt", canvas->GetTransform());
     ui::Fill(promptRoot);
-    Image* card = ui::VeiledCard(promptRoot->transform(), {900, 420});
-    SceneObject* title = ui::Child("TitleArea", card->transform());
+    Image* card = ui::VeiledCard(promptRoot->GetTransform(), {900, 420});
+    SceneObject* title = ui::Child("TitleArea", card->GetTransform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 70});
-    ui::Label("Title", title->transform(), "Choisis ton code parent", 48, ui::palette::Ink);
-    SceneObject* text = ui::Child("MessageArea", card->transform());
+    ui::Label("Title", title->GetTransform(), "Choisis ton code parent", 48, ui::palette::Ink);
+    SceneObject* text = ui::Child("MessageArea", card->GetTransform());
     ui::Place(text, {0, 1}, {1, 1}, {0.5f, 1}, {0, -130}, {-80, 110});
-    ui::Label("Message", text->transform(),
+    ui::Label("Message", text->GetTransform(),
               "Le code par défaut est le même partout : un enfant peut le trouver.", 30,
               ui::palette::SoftInk);
-    Button* change = ui::LabelledButton("ChangeDefaultPin", card->transform(), "Choisir mon code",
+    Button* change = ui::LabelledButton("ChangeDefaultPin", card->GetTransform(), "Choisir mon code",
                                         ui::palette::Leaf, Color::white, 32);
-    ui::Place(change->gameObject(), {0.5f, 0}, {0.5f, 0}, {1, 0}, {-20, 50}, {340, 90});
-    Button* later = ui::LabelledButton("PinLater", card->transform(), "Plus tard", ui::palette::SoftInk,
+    ui::Place(change->GameObject(), {0.5f, 0}, {0.5f, 0}, {1, 0}, {-20, 50}, {340, 90});
+    Button* later = ui::LabelledButton("PinLater", card->GetTransform(), "Plus tard", ui::palette::SoftInk,
                                        Color::white, 32);
-    ui::Place(later->gameObject(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 50}, {340, 90});
+    ui::Place(later->GameObject(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {20, 50}, {340, 90});
     auto* prompt = canvas->AddComponent<DefaultPinPrompt>();
     prompt->pinDoor = &door;
     prompt->prompt = promptRoot;

@@ -20,7 +20,7 @@ NotificationManager* BuildToasts() {
     SceneObject* object = SceneObject::Create("NotificationManager");
     object->SetActive(false);
     auto* manager = object->AddComponent<NotificationManager>();
-    manager->templates = CreateDefaultNotificationTemplates(object->transform());
+    manager->templates = CreateDefaultNotificationTemplates(object->GetTransform());
     object->SetActive(true);
     return manager;
 }

@@ -29,21 +29,21 @@ const Vector2 CARD_SIZE{1440, 900};
 // A titled block of the card; its content area lies under the title.
 Transform* Section(Transform* card, const char* title, float x, float y, float height) {
     Image* block = ui::Panel(title, card, ui::palette::Card);
-    ui::Place(block->gameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -y}, {COLUMN_WIDTH, height});
-    SceneObject* heading = ui::Child("Heading", block->transform());
+    ui::Place(block->GameObject(), {0, 1}, {0, 1}, {0, 1}, {x, -y}, {COLUMN_WIDTH, height});
+    SceneObject* heading = ui::Child("Heading", block->GetTransform());
     ui::Place(heading, {0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-48, 50});
-    ui::Label("Title", heading->transform(), title, 34, ui::palette::Ink, TextAnchor::MiddleLeft);
-    SceneObject* content = ui::Child("Content", block->transform());
+    ui::Label("Title", heading->GetTransform(), title, 34, ui::palette::Ink, TextAnchor::MiddleLeft);
+    SceneObject* content = ui::Child("Content", block->GetTransform());
     ui::Place(content, {0, 0}, {1, 1}, {0.5f, 0}, {0, 12}, {-48, -86});
-    return content->transform();
+    return content->GetTransform();
 }
 
 // A switch with a label on its right, `y` below the top of `section`; the label is translated under
 // `key` when one is given.
 Toggle* LabelledToggle(Transform* section, const std::string& label, float y = 0, const char* key = nullptr) {
     Toggle* toggle = ui::Switch("Toggle", section, label, 440);
-    RectTransform* rect = ui::RectOf(toggle->gameObject());
-    rect->set_anchoredPosition({0, -y});
+    RectTransform* rect = ui::RectOf(toggle->GameObject());
+    rect->SetAnchoredPosition({0, -y});
     if (key) ui::Localized(toggle->GetComponentInChildren<Text>(true), key);
     return toggle;
 }
@@ -51,24 +51,24 @@ Toggle* LabelledToggle(Transform* section, const std::string& label, float y = 0
 Button* SmallButton(Transform* section, const char* name, const std::string& label, Color color, Vector2 at,
                     float width) {
     Button* button = ui::LabelledButton(name, section, label, color, Color::white, 28);
-    ui::Place(button->gameObject(), {0, 1}, {0, 1}, {0, 1}, at, {width, 64});
+    ui::Place(button->GameObject(), {0, 1}, {0, 1}, {0, 1}, at, {width, 64});
     return button;
 }
 
 void BuildMaskingBlock(Transform* card) {
     Transform* section = Section(card, "Masquage des bords", 60, 120, 190);
-    auto* panel = section->gameObject()->AddComponent<ParentAdminSettingsPanel>();
+    auto* panel = section->GameObject()->AddComponent<ParentAdminSettingsPanel>();
     panel->globalMaskingToggle = LabelledToggle(section, "Bloquer les bords des vidéos");
     SceneObject* caption = ui::Child("CaptionArea", section);
     ui::Place(caption, {0, 1}, {1, 1}, {0, 1}, {0, -72}, {0, 40});
-    panel->subcaption =
-        ui::Label("Subcaption", caption->transform(), "", 24, ui::palette::SoftInk, TextAnchor::MiddleLeft);
+    panel->subcaption = ui::Label("Subcaption", caption->GetTransform(), "", 24, ui::palette::SoftInk,
+                                  TextAnchor::MiddleLeft);
 }
 
 // Kiosk mode, and keeping the pages inside the chosen channels.
 void BuildKioskBlock(Transform* card) {
     Transform* section = Section(card, "Mode kiosque", 60, 330, 230);
-    auto* kiosk = section->gameObject()->AddComponent<KioskModeCore>();
+    auto* kiosk = section->GameObject()->AddComponent<KioskModeCore>();
     kiosk->kioskToggle = LabelledToggle(section, "Épingler l’application");
     Toggle* stay =
         LabelledToggle(section, "Rester dans les chaînes choisies", 80, "parent.settings.stayInChannels");
@@ -79,30 +79,30 @@ void BuildKioskBlock(Transform* card) {
 void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntryButtons& entries) {
     Transform* section = Section(card, "Code parent", 60, 580, 280);
     InputField* field = ui::Field("NewPin", section, "Nouveau code", InputField::ContentType::Pin);
-    ui::Place(field->gameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 70});
+    ui::Place(field->GameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 70});
     field->characterLimit = door.pinLength;
     Button* validate = SmallButton(section, "Validate", "Valider", ui::palette::Leaf, {320, -3}, 200);
-    auto* change = section->gameObject()->AddComponent<PinDoorChangePinUI>();
+    auto* change = section->GameObject()->AddComponent<PinDoorChangePinUI>();
     change->pinDoor = &door;
     change->pinInput = field;
     change->validateButton = validate;
-    change->validateButtonObject = validate->gameObject();
+    change->validateButtonObject = validate->GameObject();
 
     Image* blocker = ui::Panel("NoPinCover", section, ui::palette::LightVeil);
-    ui::Place(blocker->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 6}, {12, 84});
+    ui::Place(blocker->GameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 6}, {12, 84});
     blocker->raycastTarget = true;
-    ui::Label("Label", blocker->transform(), "Accès sans code activé", 28, ui::palette::SoftInk);
-    auto* bypass = section->gameObject()->AddComponent<PinDoorBypassSimpleUI>();
+    ui::Label("Label", blocker->GetTransform(), "Accès sans code activé", 28, ui::palette::SoftInk);
+    auto* bypass = section->GameObject()->AddComponent<PinDoorBypassSimpleUI>();
     bypass->pinInput = field;
     bypass->validateButton = validate;
-    bypass->validateButtonObject = validate->gameObject();
-    bypass->editBlockerOverlay = blocker->gameObject();
+    bypass->validateButtonObject = validate->GameObject();
+    bypass->editBlockerOverlay = blocker->GameObject();
     bypass->bypassPindoorButton =
         SmallButton(section, "Bypass", "Entrer sans code", ui::palette::Sun, {0, -110}, 340);
     bypass->activePIndoorButton =
         SmallButton(section, "Restore", "Demander le code", ui::palette::Sky, {0, -110}, 340);
-    bypass->pinAccessButton = entries.withPin->gameObject();
-    bypass->noPinAccessButton = entries.withoutPin->gameObject();
+    bypass->pinAccessButton = entries.withPin->GameObject();
+    bypass->noPinAccessButton = entries.withoutPin->GameObject();
 }
 
 }  // namespace
@@ -110,24 +110,25 @@ void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntr
 SceneObject* BuildSettingsCanvas(MainSceneParts& parts, PinDoorControllerTMP& door,
                                  const ParentEntryButtons& entries) {
     SceneObject* canvas = ui::ScreenCanvas("ParentSettingsCanvas", SETTINGS_CANVAS_ORDER);
-    Image* veil = ui::Panel("Veil", canvas->transform(), ui::palette::Veil, false);
-    ui::Fill(veil->gameObject());
+    Image* veil = ui::Panel("Veil", canvas->GetTransform(), ui::palette::Veil, false);
+    ui::Fill(veil->GameObject());
     veil->raycastTarget = true;
-    Image* card = ui::Panel("Card", canvas->transform(), ui::palette::Background);
-    ui::Place(card->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, CARD_SIZE);
-    SceneObject* title = ui::Child("TitleArea", card->transform());
+    Image* card = ui::Panel("Card", canvas->GetTransform(), ui::palette::Background);
+    ui::Place(card->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, CARD_SIZE);
+    SceneObject* title = ui::Child("TitleArea", card->GetTransform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 70});
-    ui::Localized(ui::Label("Title", title->transform(), "Réglages parents", 52, ui::palette::Ink),
+    ui::Localized(ui::Label("Title", title->GetTransform(), "Réglages parents", 52, ui::palette::Ink),
                   "parent.settings.title");
-    Button* close = ui::LabelledButton("Close", card->transform(), "✕", ui::palette::Berry, Color::white, 40);
-    ui::Place(close->gameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
+    Button* close =
+        ui::LabelledButton("Close", card->GetTransform(), "✕", ui::palette::Berry, Color::white, 40);
+    ui::Place(close->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
     ui::HideOnClick(close, canvas);
 
-    BuildMaskingBlock(card->transform());
-    BuildKioskBlock(card->transform());
-    BuildPinBlock(card->transform(), door, entries);
-    parts.screenTimeSection = Section(card->transform(), "Temps d’écran par jour", 760, 120, 480);
-    parts.quitSection = Section(card->transform(), "Application", 760, 620, 240);
+    BuildMaskingBlock(card->GetTransform());
+    BuildKioskBlock(card->GetTransform());
+    BuildPinBlock(card->GetTransform(), door, entries);
+    parts.screenTimeSection = Section(card->GetTransform(), "Temps d’écran par jour", 760, 120, 480);
+    parts.quitSection = Section(card->GetTransform(), "Application", 760, 620, 240);
     canvas->SetActive(false);
     return canvas;
 }

@@ -29,29 +29,30 @@ constexpr float SIDE_LABEL_WIDTH = 110;
 Button* ToolbarButton(const char* name, Transform* bar, const std::string& label, float x, float width,
                       Color color) {
     Button* button = ui::LabelledButton(name, bar, label, color, Color::white, 40, true);
-    ui::Place(button->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, 92});
+    ui::Place(button->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, 92});
     return button;
 }
 
 Image* BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
     Image* bar = ui::Panel("Toolbar", screen, ui::palette::Card, false);
-    ui::Place(bar->gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, TOOLBAR_HEIGHT});
+    ui::Place(bar->GameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, TOOLBAR_HEIGHT});
     bar->raycastTarget = true;
     Button* close =
-        ToolbarButton("CloseButton", bar->transform(), "✕  Mes chaînes", 24, 360, ui::palette::Berry);
+        ToolbarButton("CloseButton", bar->GetTransform(), "✕  Mes chaînes", 24, 360, ui::palette::Berry);
     close->onClick.AddPersistentListener(&router, &ChannelWebViewRouter::HidePanel);
     // The way back to the channels works even while the page is frozen.
-    close->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
-    router.backButton = ToolbarButton("BackButton", bar->transform(), "◀", 408, 130, ui::palette::Sky);
-    router.reloadButton = ToolbarButton("ReloadButton", bar->transform(), "⟳", 562, 130, ui::palette::Leaf);
-    SceneObject* titleArea = ui::Child("TitleArea", bar->transform());
+    close->GameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    router.backButton = ToolbarButton("BackButton", bar->GetTransform(), "◀", 408, 130, ui::palette::Sky);
+    router.reloadButton =
+        ToolbarButton("ReloadButton", bar->GetTransform(), "⟳", 562, 130, ui::palette::Leaf);
+    SceneObject* titleArea = ui::Child("TitleArea", bar->GetTransform());
     // From after the buttons to before the loading line.
     ui::Place(titleArea, {0, 0}, {1, 1}, {0, 0.5f}, {730, 0}, {-1070, 0});
     router.titleText =
-        ui::Label("Title", titleArea->transform(), "", 36, ui::palette::Ink, TextAnchor::MiddleLeft);
-    SceneObject* loading = ui::Child("Loading", bar->transform());
+        ui::Label("Title", titleArea->GetTransform(), "", 36, ui::palette::Ink, TextAnchor::MiddleLeft);
+    SceneObject* loading = ui::Child("Loading", bar->GetTransform());
     ui::Place(loading, {1, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {300, 0});
-    ui::Label("Label", loading->transform(), "Chargement…", 32, ui::palette::SoftInk,
+    ui::Label("Label", loading->GetTransform(), "Chargement…", 32, ui::palette::SoftInk,
               TextAnchor::MiddleRight);
     loading->SetActive(false);
     router.loadingIndicator = loading;
@@ -63,41 +64,41 @@ SceneObject* MaskPanel(const char* name, Transform* page, Vector2 anchorMin, Vec
                        Ref<Graphic>& graphic) {
     // The app's own background: a covered edge looks like a frame around the page.
     Image* mask = ui::Panel(name, page, ui::palette::Background, false);
-    ui::Place(mask->gameObject(), anchorMin, anchorMax,
+    ui::Place(mask->GameObject(), anchorMin, anchorMax,
               {(anchorMin.x + anchorMax.x) / 2, (anchorMin.y + anchorMax.y) / 2}, {0, 0}, size);
     mask->raycastTarget = true;
     graphic = mask;
-    return mask->gameObject();
+    return mask->GameObject();
 }
 
 // A side's switch, like every other of the app, its caption light on the dark row.
 Toggle* SideToggle(const char* name, Transform* row, const std::string& label, float x) {
     Toggle* toggle = ui::Switch(name, row, label, SIDE_LABEL_WIDTH);
-    RectTransform* track = ui::RectOf(toggle->gameObject());
-    ui::Place(toggle->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, track->sizeDelta());
-    toggle->GetComponentInChildren<Text>(true)->set_color(Color::white);
+    RectTransform* track = ui::RectOf(toggle->GameObject());
+    ui::Place(toggle->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, track->SizeDelta());
+    toggle->GetComponentInChildren<Text>(true)->SetColor(Color::white);
     return toggle;
 }
 
 // The toggles and the done button of the parent's mask set-up, hidden until it starts.
 void BuildMaskSetup(WebViewMaskPanelsController& masks, Transform* page) {
     Image* row = ui::Panel("MaskToggles", page, ui::palette::Veil);
-    ui::Place(row->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1300, 120});
+    ui::Place(row->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1300, 120});
     row->raycastTarget = true;
-    masks.topToggle = SideToggle("TopToggle", row->transform(), "Haut", 20);
-    masks.bottomToggle = SideToggle("BottomToggle", row->transform(), "Bas", 270);
-    masks.leftToggle = SideToggle("LeftToggle", row->transform(), "Gauche", 520);
-    masks.rightToggle = SideToggle("RightToggle", row->transform(), "Droite", 770);
+    masks.topToggle = SideToggle("TopToggle", row->GetTransform(), "Haut", 20);
+    masks.bottomToggle = SideToggle("BottomToggle", row->GetTransform(), "Bas", 270);
+    masks.leftToggle = SideToggle("LeftToggle", row->GetTransform(), "Gauche", 520);
+    masks.rightToggle = SideToggle("RightToggle", row->GetTransform(), "Droite", 770);
     Button* done =
-        ui::LabelledButton("ExitEdit", row->transform(), "Terminé", ui::palette::Leaf, Color::white, 32);
-    ui::Place(done->gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1040, 0}, {240, 80});
+        ui::LabelledButton("ExitEdit", row->GetTransform(), "Terminé", ui::palette::Leaf, Color::white, 32);
+    ui::Place(done->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1040, 0}, {240, 80});
     masks.exitEditButton = done;
-    masks.togglesRoot = ui::RectOf(row->gameObject());
-    row->gameObject()->SetActive(false);
+    masks.togglesRoot = ui::RectOf(row->GameObject());
+    row->GameObject()->SetActive(false);
 }
 
 void BuildMasks(MainSceneParts& parts, Transform* page) {
-    auto* masks = page->gameObject()->AddComponent<WebViewMaskPanelsController>();
+    auto* masks = page->GameObject()->AddComponent<WebViewMaskPanelsController>();
     parts.masks = masks;
     masks->router = parts.router;
     parts.parentMode->KeepInformed(masks, &WebViewMaskPanelsController::SetParentMode);
@@ -117,15 +118,15 @@ void BuildWebPanel(MainSceneParts& parts) {
     RequireParts("BuildWebPanel", {{"toasts", parts.toasts}});
     RegisterRuleAssets();
     parts.webCanvas = ui::ScreenCanvas("WebViewCanvas", 10);
-    ui::Fill(
-        ui::Panel("Background", parts.webCanvas->transform(), ui::palette::Background, false)->gameObject());
-    SceneObject* screen = ui::Child("WebScreen", parts.webCanvas->transform());
+    ui::Fill(ui::Panel("Background", parts.webCanvas->GetTransform(), ui::palette::Background, false)
+                 ->GameObject());
+    SceneObject* screen = ui::Child("WebScreen", parts.webCanvas->GetTransform());
     ui::Fill(screen);
     screen->AddComponent<SafeAreaFitter>()->useSafeArea = true;
 
-    SceneObject* page = ui::Child("Page", screen->transform());
+    SceneObject* page = ui::Child("Page", screen->GetTransform());
     ui::Place(page, {0, 0}, {1, 1}, {0.5f, 0}, {0, 0}, {0, -TOOLBAR_HEIGHT});
-    SceneObject* webViewObject = ui::Child("CanvasWebView", page->transform());
+    SceneObject* webViewObject = ui::Child("CanvasWebView", page->GetTransform());
     ui::Fill(webViewObject);
     parts.webView = webViewObject->AddComponent<plat::CanvasWebView>();
 
@@ -141,12 +142,12 @@ void BuildWebPanel(MainSceneParts& parts) {
         const ParentAdminModeService* parent = ParentAdminModeService::Instance();
         return StayInChannelsSetting::IsOn() && !(parent && parent->IsParentAdmin());
     };
-    Image* toolbar = BuildToolbar(*parts.router, screen->transform());
-    parts.webToolbar = toolbar->transform();
-    parts.toasts->keepClearOf.emplace_back(ui::RectOf(toolbar->gameObject()));
+    Image* toolbar = BuildToolbar(*parts.router, screen->GetTransform());
+    parts.webToolbar = toolbar->GetTransform();
+    parts.toasts->keepClearOf.emplace_back(ui::RectOf(toolbar->GameObject()));
     // Under the masks and their set-up toggles: the parent sets masks up even on a page that failed.
-    BuildWebPageStates(parts, page->transform());
-    BuildMasks(parts, page->transform());
+    BuildWebPageStates(parts, page->GetTransform());
+    BuildMasks(parts, page->GetTransform());
     parts.router->_maskController = parts.masks;
     parts.webCanvas->SetActive(false);
 }

@@ -32,10 +32,10 @@ RectTransform* Spinner(Transform* parent) {
         const float angle = 2 * float(M_PI) * i / SPINNER_DOTS;
         Color color = ui::palette::Sky;
         color.a = 1.0f - 0.8f * i / SPINNER_DOTS;
-        Image* dot = ui::Panel("Dot", ring->transform(), color, false);
-        dot->set_sprite(RoundedSprite(SPINNER_DOT_SIZE / 2));
-        dot->set_type(Image::Type::Sliced);
-        ui::Place(dot->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+        Image* dot = ui::Panel("Dot", ring->GetTransform(), color, false);
+        dot->SetSprite(RoundedSprite(SPINNER_DOT_SIZE / 2));
+        dot->SetType(Image::Type::Sliced);
+        ui::Place(dot->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                   {SPINNER_RADIUS * std::cos(angle), SPINNER_RADIUS * std::sin(angle)},
                   {SPINNER_DOT_SIZE, SPINNER_DOT_SIZE});
     }
@@ -44,53 +44,53 @@ RectTransform* Spinner(Transform* parent) {
 
 WebViewLoadingCover* BuildLoadingCover(MainSceneParts& parts, Transform* page) {
     Image* cover = ui::Panel("LoadingCover", page, ui::palette::Background, false);
-    ui::Fill(cover->gameObject());
+    ui::Fill(cover->GameObject());
     // Taps go through to the page underneath: it may already take them before its first frame shows.
     cover->raycastTarget = false;
-    Image* frame = ui::Panel("PictureFrame", cover->transform(), ui::palette::FieldBack);
-    ui::Place(frame->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {620, 349});
-    auto* picture = ui::Child("Picture", frame->transform())->AddComponent<RawImage>();
-    ui::Fill(picture->gameObject(), 10);
+    Image* frame = ui::Panel("PictureFrame", cover->GetTransform(), ui::palette::FieldBack);
+    ui::Place(frame->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 110}, {620, 349});
+    auto* picture = ui::Child("Picture", frame->GetTransform())->AddComponent<RawImage>();
+    ui::Fill(picture->GameObject(), 10);
     picture->raycastTarget = false;
-    SceneObject* name = ui::Child("ChannelName", cover->transform());
+    SceneObject* name = ui::Child("ChannelName", cover->GetTransform());
     ui::Place(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -160}, {1400, 90});
 
     // On the router's object, which is awake before the web view's canvas comes up.
-    auto* loading = parts.router->gameObject()->AddComponent<WebViewLoadingCover>();
+    auto* loading = parts.router->GameObject()->AddComponent<WebViewLoadingCover>();
     loading->router = parts.router;
-    loading->coverRoot = cover->gameObject();
+    loading->coverRoot = cover->GameObject();
     loading->thumbnail = picture;
-    loading->nameText = ui::Label("Text", name->transform(), "", 56, ui::palette::Ink);
-    loading->spinner = Spinner(cover->transform());
-    cover->gameObject()->SetActive(false);
+    loading->nameText = ui::Label("Text", name->GetTransform(), "", 56, ui::palette::Ink);
+    loading->spinner = Spinner(cover->GetTransform());
+    cover->GameObject()->SetActive(false);
     return loading;
 }
 
 void BuildFailurePanel(MainSceneParts& parts, Transform* page) {
     Image* panel = ui::Panel("LoadFailedPanel", page, ui::palette::Background, false);
-    ui::Fill(panel->gameObject());
+    ui::Fill(panel->GameObject());
     panel->raycastTarget = true;
-    SceneObject* title = ui::Child("Title", panel->transform());
+    SceneObject* title = ui::Child("Title", panel->GetTransform());
     ui::Place(title, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {1600, 110});
-    ui::Label("Text", title->transform(), "Oups, cette vidéo ne veut pas s'ouvrir.", 64, ui::palette::Ink);
-    SceneObject* hint = ui::Child("Hint", panel->transform());
+    ui::Label("Text", title->GetTransform(), "Oups, cette vidéo ne veut pas s'ouvrir.", 64, ui::palette::Ink);
+    SceneObject* hint = ui::Child("Hint", panel->GetTransform());
     ui::Place(hint, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {1600, 70});
-    ui::Label("Text", hint->transform(), "Vérifie la connexion.", 44, ui::palette::SoftInk);
+    ui::Label("Text", hint->GetTransform(), "Vérifie la connexion.", 44, ui::palette::SoftInk);
 
-    Button* retry = ui::LabelledButton("RetryButton", panel->transform(), "Réessayer", ui::palette::Leaf,
+    Button* retry = ui::LabelledButton("RetryButton", panel->GetTransform(), "Réessayer", ui::palette::Leaf,
                                        Color::white, 56, true);
-    ui::Place(retry->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -110}, {520, 150});
-    Button* back = ui::LabelledButton("BackToChannels", panel->transform(), "Retour aux chaînes",
+    ui::Place(retry->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -110}, {520, 150});
+    Button* back = ui::LabelledButton("BackToChannels", panel->GetTransform(), "Retour aux chaînes",
                                       ui::palette::Sky, Color::white, 40);
-    ui::Place(back->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -290}, {520, 100});
+    ui::Place(back->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -290}, {520, 100});
 
     // On the page, which shows exactly while the web view does.
-    auto* failure = page->gameObject()->AddComponent<WebViewLoadFailurePanel>();
+    auto* failure = page->GameObject()->AddComponent<WebViewLoadFailurePanel>();
     failure->router = parts.router;
-    failure->panelRoot = panel->gameObject();
+    failure->panelRoot = panel->GameObject();
     failure->retryButton = retry;
     failure->closeButton = back;
-    panel->gameObject()->SetActive(false);
+    panel->GameObject()->SetActive(false);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ void InvokeGuarded(const char* what, Object* target, const std::function<void()>
     try {
         callback();
     } catch (...) {
-        const std::string on = target ? " on " + target->name() : std::string();
+        const std::string on = target ? " on " + target->Name() : std::string();
         Log::Error("[Engine] " + std::string(what) + " failed" + on + ": " +
                    DescribeException(std::current_exception()));
     }
@@ -22,14 +22,14 @@ Behaviour::Behaviour(const Behaviour& other) : Component(other), _enabled(other.
 
 Behaviour::~Behaviour() { _tasks->CancelAll(true); }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return _enabled && !IsDestroyed() && gameObject() && gameObject()->activeInHierarchy();
+bool Behaviour::IsActiveAndEnabled() const {
+    return _enabled && !IsDestroyed() && GameObject() && GameObject()->ActiveInHierarchy();
 }
 
-void Behaviour::set_enabled(bool value) {
+void Behaviour::SetEnabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
-    if (!gameObject() || !gameObject()->activeInHierarchy() || World::Get().IsActivationDeferred()) return;
+    if (!GameObject() || !GameObject()->ActiveInHierarchy() || World::Get().IsActivationDeferred()) return;
     if (value) {
         RunAwakeIfNeeded();
         RunEnable();
@@ -75,18 +75,18 @@ void Behaviour::HandleDestroy() {
 }
 
 void Behaviour::NotifyTransformChildrenChanged() {
-    if (isActiveAndEnabled())
+    if (IsActiveAndEnabled())
         InvokeGuarded("OnTransformChildrenChanged", this, [this] { OnTransformChildrenChanged(); });
 }
 
 void Behaviour::NotifyRectTransformDimensionsChange() {
-    if (isActiveAndEnabled())
+    if (IsActiveAndEnabled())
         InvokeGuarded("OnRectTransformDimensionsChange", this, [this] { OnRectTransformDimensionsChange(); });
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    if (!gameObject() || !gameObject()->activeInHierarchy() || _destroyed) {
-        Log::Warning("[Behaviour] Routine refused: " + (gameObject() ? gameObject()->name() : name()) +
+    if (!GameObject() || !GameObject()->ActiveInHierarchy() || _destroyed) {
+        Log::Warning("[Behaviour] Routine refused: " + (GameObject() ? GameObject()->Name() : Name()) +
                      " is inactive");
         return {};
     }

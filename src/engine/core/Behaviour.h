@@ -18,10 +18,10 @@ public:
     Behaviour(const Behaviour& other);
     ~Behaviour() override;
 
-    bool enabled() const { return _enabled; }
-    void set_enabled(bool value);
-    bool isActiveAndEnabled() const;
-    bool IsActiveAndEnabledInScene() const override { return isActiveAndEnabled(); }
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool value);
+    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabledInScene() const override { return IsActiveAndEnabled(); }
 
     // Starts a routine owned by this behaviour; it runs at once until its first wait.
     // Routines stop when the owner's object is deactivated or destroyed.

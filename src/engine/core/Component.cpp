@@ -7,11 +7,11 @@ namespace eng {
 
 Component::Component(const Component& other) : Object(other), _cloner(other._cloner) {}
 
-Transform* Component::transform() const { return _owner ? _owner->transform() : nullptr; }
+Transform* Component::GetTransform() const { return _owner ? _owner->GetTransform() : nullptr; }
 
-const std::string& Component::tag() const {
+const std::string& Component::Tag() const {
     static const std::string none;
-    return _owner ? _owner->tag() : none;
+    return _owner ? _owner->Tag() : none;
 }
 
 bool Component::CompareTag(const std::string& tag) const { return _owner && _owner->CompareTag(tag); }
@@ -19,7 +19,7 @@ bool Component::CompareTag(const std::string& tag) const { return _owner && _own
 void Component::HandleDestroy() { MarkDestroyed(); }
 
 bool Component::IsActiveAndEnabledInScene() const {
-    return !IsDestroyed() && _owner && _owner->activeInHierarchy();
+    return !IsDestroyed() && _owner && _owner->ActiveInHierarchy();
 }
 
 }  // namespace eng

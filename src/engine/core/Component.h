@@ -19,9 +19,9 @@ public:
     Component(const Component& other);
     ~Component() override = default;
 
-    SceneObject* gameObject() const { return _owner; }
-    Transform* transform() const;
-    const std::string& tag() const;
+    SceneObject* GameObject() const { return _owner; }
+    Transform* GetTransform() const;
+    const std::string& Tag() const;
     bool CompareTag(const std::string& tag) const;
 
     template <class T>

@@ -16,11 +16,11 @@ public:
     // destroyed and it must do nothing more.
     static bool Claim(T* candidate) {
         if (Get() && Get() != candidate) {
-            Destroy(candidate->gameObject());
+            Destroy(candidate->GameObject());
             return false;
         }
         Slot() = candidate;
-        SceneManager::KeepAcrossScenes(candidate->gameObject());
+        SceneManager::KeepAcrossScenes(candidate->GameObject());
         return true;
     }
     // From OnDestroy: the slot is freed when `leaving` held it.

@@ -45,7 +45,7 @@ void RunGuarded(const std::function<void()>& work) {
 }
 
 void MoveDueTimers(Queue& queue) {
-    double now = Time::realtimeSinceStartup();
+    double now = Time::RealtimeSinceStartup();
     std::lock_guard lock(queue.mutex);
     auto due = std::stable_partition(queue.timers.begin(), queue.timers.end(),
                                      [now](const Timer& t) { return t.due > now; });
@@ -66,7 +66,7 @@ void MainThread::Post(std::function<void()> work) {
 
 void MainThread::PostAfter(double realSeconds, std::function<void()> work) {
     auto& queue = TheQueue();
-    double due = Time::realtimeSinceStartup() + realSeconds;
+    double due = Time::RealtimeSinceStartup() + realSeconds;
     std::lock_guard lock(queue.mutex);
     queue.timers.push_back({due, std::move(work)});
 }
@@ -113,7 +113,7 @@ double MainThread::SecondsUntilNextTimer() {
         std::lock_guard lock(queue.mutex);
         for (const Timer& timer : queue.timers) soonest = std::min(soonest, timer.due);
     }
-    return std::max(soonest - Time::realtimeSinceStartup(), 0.0);
+    return std::max(soonest - Time::RealtimeSinceStartup(), 0.0);
 }
 
 void MainThread::SetWakeHandler(void (*wake)()) { wakeHandler.store(wake); }

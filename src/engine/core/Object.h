@@ -24,8 +24,8 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    const std::string& name() const { return _name; }
-    void set_name(std::string name) { _name = std::move(name); }
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
     uint64_t GetInstanceId() const { return _id; }
     bool IsDestroyed() const { return !_handle->object; }
     const std::shared_ptr<ObjectHandle>& Handle() const { return _handle; }

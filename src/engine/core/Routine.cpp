@@ -36,7 +36,7 @@ std::shared_ptr<RoutineRecord> RoutineScheduler::Start(Behaviour& owner, Routine
     auto record = std::make_shared<RoutineRecord>();
     record->handle = routine.Release();
     record->owner = &owner;
-    record->ownerName = owner.name();
+    record->ownerName = owner.Name();
     if (!record->handle) {
         record->done = true;
         return record;
@@ -70,7 +70,7 @@ bool RoutineScheduler::IsReady(const RoutineRecord& record) const {
         case RoutineWait::GameTime:
             return Time::time >= promise.waitUntilTime;
         case RoutineWait::RealTime:
-            return Time::realtimeSinceStartup() >= promise.waitUntilTime;
+            return Time::RealtimeSinceStartup() >= promise.waitUntilTime;
         case RoutineWait::Condition: {
             bool ready = false;
             try {
@@ -154,7 +154,7 @@ double RoutineScheduler::SecondsUntilNextResume() const {
                     soonest = std::min(soonest, (promise.waitUntilTime - Time::time) / Time::timeScale);
                 break;
             case RoutineWait::RealTime:
-                soonest = std::min(soonest, promise.waitUntilTime - Time::realtimeSinceStartup());
+                soonest = std::min(soonest, promise.waitUntilTime - Time::RealtimeSinceStartup());
                 break;
             case RoutineWait::Condition:
             case RoutineWait::Child:
@@ -189,7 +189,7 @@ void EndOfFrameAwaiter::await_suspend(Routine::Handle handle) const {
 void TimeAwaiter::await_suspend(Routine::Handle handle) const {
     auto& promise = handle.promise();
     promise.wait = realTime ? RoutineWait::RealTime : RoutineWait::GameTime;
-    promise.waitUntilTime = (realTime ? Time::realtimeSinceStartup() : Time::time) + seconds;
+    promise.waitUntilTime = (realTime ? Time::RealtimeSinceStartup() : Time::time) + seconds;
 }
 
 bool ConditionAwaiter::await_ready() const {

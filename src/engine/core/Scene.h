@@ -12,9 +12,9 @@ class Scene {
 public:
     Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
 
-    const std::string& name() const { return _name; }
-    int buildIndex() const { return _buildIndex; }
-    bool isLoaded() const { return _loaded; }
+    const std::string& Name() const { return _name; }
+    int BuildIndex() const { return _buildIndex; }
+    bool IsLoaded() const { return _loaded; }
     const std::vector<SceneObject*>& GetRootGameObjects() const { return _roots; }
 
     // Engine internals.

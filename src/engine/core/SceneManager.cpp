@@ -186,8 +186,8 @@ Scene* SceneManager::SceneForNewObjects() {
 
 void SceneManager::KeepAcrossScenes(SceneObject* object) {
     if (!object) return;
-    SceneObject* root = object->transform()->root()->gameObject();
-    Scene* from = root->scene();
+    SceneObject* root = object->GetTransform()->Root()->GameObject();
+    Scene* from = root->GetScene();
     Scene& keptAlive = KeptAlive();
     if (from == &keptAlive) return;
     if (from) from->RemoveRoot(root);
@@ -241,7 +241,7 @@ SceneObject* FindObjectByName(const std::string& name, bool includeInactive) {
             SceneObject* found = nullptr;
             root->VisitTree(
                 [&](SceneObject* object) {
-                    if (!found && object->name() == name) found = object;
+                    if (!found && object->Name() == name) found = object;
                 },
                 includeInactive);
             if (found) return found;

@@ -10,7 +10,7 @@ namespace eng {
 namespace {
 void NotifyChildrenChanged(SceneObject* parent) {
     std::vector<Ref<Component>> components;
-    for (const auto& component : parent->components()) components.emplace_back(component.get());
+    for (const auto& component : parent->Components()) components.emplace_back(component.get());
     for (auto& component : components)
         if (component) component->NotifyTransformChildrenChanged();
 }
@@ -45,8 +45,8 @@ SceneObject* SceneObject::Register(std::unique_ptr<SceneObject> object, Transfor
 void SceneObject::AttachToHierarchy(Transform* parent) {
     if (parent) {
         parent->LinkChild(_transform, -1);
-        SetSceneRecursive(parent->gameObject()->scene());
-        NotifyChildrenChanged(parent->gameObject());
+        SetSceneRecursive(parent->GameObject()->GetScene());
+        NotifyChildrenChanged(parent->GameObject());
     } else {
         Scene* scene = SceneManager::SceneForNewObjects();
         SetSceneRecursive(scene);
@@ -54,20 +54,20 @@ void SceneObject::AttachToHierarchy(Transform* parent) {
     }
 }
 
-Scene* SceneObject::scene() const {
-    return _transform && _transform->parent() ? _transform->root()->gameObject()->_scene : _scene;
+Scene* SceneObject::GetScene() const {
+    return _transform && _transform->Parent() ? _transform->Root()->GameObject()->_scene : _scene;
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_owner = this;
-    raw->set_name(name());
+    raw->SetName(Name());
     _components.push_back(std::move(component));
     ForgetComponentTypes();
     if (_activeInHierarchy && !World::Get().IsActivationDeferred()) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(raw)) {
             behaviour->RunAwakeIfNeeded();
-            if (_activeInHierarchy && behaviour->enabled()) behaviour->RunEnable();
+            if (_activeInHierarchy && behaviour->Enabled()) behaviour->RunEnable();
         }
     }
     return raw;
@@ -102,13 +102,13 @@ void SceneObject::RefreshActivation() {
 }
 
 void SceneObject::UpdateActiveFlags(std::vector<Ref<SceneObject>>& changed) {
-    Transform* parent = _transform->parent();
-    bool parentActive = !parent || parent->gameObject()->activeInHierarchy();
+    Transform* parent = _transform->Parent();
+    bool parentActive = !parent || parent->GameObject()->ActiveInHierarchy();
     bool nowActive = _activeSelf && parentActive;
     if (nowActive == _activeInHierarchy) return;
     _activeInHierarchy = nowActive;
     changed.emplace_back(this);
-    for (Transform* child : _transform->children()) child->gameObject()->UpdateActiveFlags(changed);
+    for (Transform* child : _transform->Children()) child->GameObject()->UpdateActiveFlags(changed);
 }
 
 void SceneObject::ActivateComponents() {
@@ -118,7 +118,7 @@ void SceneObject::ActivateComponents() {
     for (auto& ref : behaviours) {
         if (!ref || !_activeInHierarchy) continue;
         ref->RunAwakeIfNeeded();
-        if (ref && _activeInHierarchy && ref->enabled()) ref->RunEnable();
+        if (ref && _activeInHierarchy && ref->Enabled()) ref->RunEnable();
     }
 }
 
@@ -135,16 +135,16 @@ void SceneObject::DeactivateComponents() {
 
 void SceneObject::SetSceneRecursive(Scene* scene) {
     _scene = scene;
-    for (Transform* child : _transform->children()) child->gameObject()->SetSceneRecursive(scene);
+    for (Transform* child : _transform->Children()) child->GameObject()->SetSceneRecursive(scene);
 }
 
 void SceneObject::Reparent(SceneObject* newParent, bool worldPositionStays) {
-    Vector3 worldPosition = _transform->position();
-    Quaternion worldRotation = _transform->rotation();
-    Vector3 worldScale = _transform->lossyScale();
-    Scene* currentScene = scene();
+    Vector3 worldPosition = _transform->Position();
+    Quaternion worldRotation = _transform->Rotation();
+    Vector3 worldScale = _transform->LossyScale();
+    Scene* currentScene = GetScene();
 
-    Transform* oldParent = _transform->parent();
+    Transform* oldParent = _transform->Parent();
     if (oldParent)
         oldParent->UnlinkChild(_transform);
     else if (currentScene)
@@ -152,24 +152,24 @@ void SceneObject::Reparent(SceneObject* newParent, bool worldPositionStays) {
 
     if (newParent) {
         newParent->_transform->LinkChild(_transform, -1);
-        SetSceneRecursive(newParent->scene());
+        SetSceneRecursive(newParent->GetScene());
     } else {
         SetSceneRecursive(currentScene);
         if (currentScene) currentScene->InsertRoot(this);
     }
 
     if (worldPositionStays) {
-        _transform->set_position(worldPosition);
-        _transform->set_rotation(worldRotation);
-        Vector3 parentScale = newParent ? newParent->_transform->lossyScale() : Vector3{1, 1, 1};
+        _transform->SetPosition(worldPosition);
+        _transform->SetRotation(worldRotation);
+        Vector3 parentScale = newParent ? newParent->_transform->LossyScale() : Vector3{1, 1, 1};
         auto divide = [](float a, float b) { return b == 0 ? a : a / b; };
-        _transform->set_localScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
-                                    divide(worldScale.z, parentScale.z)});
+        _transform->SetLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                                   divide(worldScale.z, parentScale.z)});
     } else {
         _transform->OnPlacementChanged();
     }
 
-    if (oldParent) NotifyChildrenChanged(oldParent->gameObject());
+    if (oldParent) NotifyChildrenChanged(oldParent->GameObject());
     if (newParent) NotifyChildrenChanged(newParent);
     RefreshActivation();
 }
@@ -177,8 +177,8 @@ void SceneObject::Reparent(SceneObject* newParent, bool worldPositionStays) {
 SceneObject* SceneObject::CloneTree() const {
     auto copy = std::unique_ptr<SceneObject>(new SceneObject(*this, CopyTag{}));
     SceneObject* raw = World::Get().Adopt(std::move(copy));
-    for (Transform* child : _transform->children()) {
-        SceneObject* childCopy = child->gameObject()->CloneTree();
+    for (Transform* child : _transform->Children()) {
+        SceneObject* childCopy = child->GameObject()->CloneTree();
         raw->_transform->LinkChild(childCopy->_transform, -1);
     }
     return raw;
@@ -186,14 +186,14 @@ SceneObject* SceneObject::CloneTree() const {
 
 void SceneObject::DestroyNow() {
     if (IsDestroyed()) return;
-    for (Transform* child : std::vector<Transform*>(_transform->children()))
-        child->gameObject()->DestroyNow();
+    for (Transform* child : std::vector<Transform*>(_transform->Children()))
+        child->GameObject()->DestroyNow();
     for (auto it = _components.rbegin(); it != _components.rend(); ++it) (*it)->HandleDestroy();
 
-    Transform* parent = _transform->parent();
+    Transform* parent = _transform->Parent();
     if (parent) {
         parent->UnlinkChild(_transform);
-        NotifyChildrenChanged(parent->gameObject());
+        NotifyChildrenChanged(parent->GameObject());
     } else if (_scene) {
         _scene->RemoveRoot(this);
     }
@@ -208,11 +208,11 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool wo
         copy = original.CloneTree();
         context.RemapRefs();
     }
-    Transform* copyTransform = copy->transform();
+    Transform* copyTransform = copy->GetTransform();
     copy->AttachToHierarchy(parent);
     if (worldPositionStays) {
-        copyTransform->set_position(original.transform()->position());
-        copyTransform->set_rotation(original.transform()->rotation());
+        copyTransform->SetPosition(original.GetTransform()->Position());
+        copyTransform->SetRotation(original.GetTransform()->Rotation());
     }
     copy->RefreshActivation();
     return copy;
@@ -227,7 +227,7 @@ void DestroyImmediate(Object* object) {
     if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
         sceneObject->DestroyNow();
     } else if (auto* component = dynamic_cast<Component*>(object)) {
-        if (auto* owner = component->gameObject()) owner->RemoveComponent(component);
+        if (auto* owner = component->GameObject()) owner->RemoveComponent(component);
     }
 }
 

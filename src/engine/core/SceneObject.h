@@ -26,16 +26,16 @@ public:
 
     ~SceneObject() override;
 
-    Transform* transform() const { return _transform; }
-    const std::string& tag() const { return _tag; }
-    void set_tag(std::string tag) { _tag = std::move(tag); }
+    Transform* GetTransform() const { return _transform; }
+    const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
-    int layer() const { return _layer; }
-    void set_layer(int layer) { _layer = layer; }
-    Scene* scene() const;
+    int Layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+    Scene* GetScene() const;
 
-    bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const { return _activeInHierarchy; }
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     template <class T, class... Args>
@@ -50,7 +50,7 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     // Calls visit(T*, Component*) for each component that is a T and not destroyed, in order.
     template <class T, class Visitor>
     void ForEachComponent(Visitor&& visit) const;
@@ -177,8 +177,8 @@ template <class Visitor>
 void SceneObject::VisitTree(Visitor&& visit, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return;
     visit(const_cast<SceneObject*>(this));
-    for (Transform* child : std::vector<Transform*>(_transform->children()))
-        child->gameObject()->VisitTree(visit, includeInactive);
+    for (Transform* child : std::vector<Transform*>(_transform->Children()))
+        child->GameObject()->VisitTree(visit, includeInactive);
 }
 
 template <class T>
@@ -205,9 +205,9 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
 
 template <class T>
 T* SceneObject::GetComponentInParent(bool includeInactive) const {
-    for (const Transform* t = _transform; t; t = t->parent()) {
-        SceneObject* object = t->gameObject();
-        if (!includeInactive && !object->activeInHierarchy()) continue;
+    for (const Transform* t = _transform; t; t = t->Parent()) {
+        SceneObject* object = t->GameObject();
+        if (!includeInactive && !object->ActiveInHierarchy()) continue;
         if (T* found = object->GetComponent<T>()) return found;
     }
     return nullptr;
@@ -215,12 +215,12 @@ T* SceneObject::GetComponentInParent(bool includeInactive) const {
 
 template <class T>
 T* Instantiate(const T& component, Transform* parent, bool worldPositionStays) {
-    const SceneObject* original = component.gameObject();
-    const auto& originals = original->components();
+    const SceneObject* original = component.GameObject();
+    const auto& originals = original->Components();
     size_t index = 0;
     while (index < originals.size() && originals[index].get() != &component) ++index;
     SceneObject* copy = Instantiate(*original, parent, worldPositionStays);
-    return copy && index < copy->components().size() ? dynamic_cast<T*>(copy->components()[index].get())
+    return copy && index < copy->Components().size() ? dynamic_cast<T*>(copy->Components()[index].get())
                                                      : nullptr;
 }
 

@@ -26,7 +26,7 @@ void Time::SetClock(std::shared_ptr<Clock> clock) {
     _lastFrameReal = _startReal;
 }
 
-double Time::realtimeSinceStartup() { return GetClock().Now() - _startReal; }
+double Time::RealtimeSinceStartup() { return GetClock().Now() - _startReal; }
 
 void Time::BeginFrame() {
     double now = GetClock().Now();

@@ -44,7 +44,7 @@ public:
     static inline float maximumDeltaTime = 1.0f / 3.0f;
 
     // Real seconds since the clock was installed; read live, not once per frame.
-    static double realtimeSinceStartup();
+    static double RealtimeSinceStartup();
 
     static void SetClock(std::shared_ptr<Clock> clock);
     static Clock& GetClock();

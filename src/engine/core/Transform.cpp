@@ -16,19 +16,19 @@ Transform::Transform(const Transform& other)
     MarkChanged();
 }
 
-void Transform::set_localPosition(Vector3 value) {
+void Transform::SetLocalPosition(Vector3 value) {
     _localPosition = value;
     MarkChanged();
     OnPlacementChanged();
 }
 
-void Transform::set_localRotation(Quaternion value) {
+void Transform::SetLocalRotation(Quaternion value) {
     _localRotation = value;
     MarkChanged();
     OnPlacementChanged();
 }
 
-void Transform::set_localScale(Vector3 value) {
+void Transform::SetLocalScale(Vector3 value) {
     _localScale = value;
     MarkChanged();
     OnPlacementChanged();
@@ -40,51 +40,51 @@ uint64_t Transform::ChainStamp() const {
     return stamp;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+Matrix4x4 Transform::LocalToWorldMatrix() const {
     uint64_t stamp = ChainStamp();
     if (stamp != _worldStamp) {
         Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-        _world = _parent ? _parent->localToWorldMatrix() * local : local;
+        _world = _parent ? _parent->LocalToWorldMatrix() * local : local;
         _worldStamp = stamp;
     }
     return _world;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const {
+Matrix4x4 Transform::WorldToLocalMatrix() const {
     uint64_t stamp = ChainStamp();
     if (stamp != _inverseStamp) {
-        _inverse = localToWorldMatrix().Inverse();
+        _inverse = LocalToWorldMatrix().Inverse();
         _inverseStamp = stamp;
     }
     return _inverse;
 }
 
-Vector3 Transform::position() const {
+Vector3 Transform::Position() const {
     return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
 }
 
-void Transform::set_position(Vector3 world) {
-    set_localPosition(_parent ? _parent->InverseTransformPoint(world) : world);
+void Transform::SetPosition(Vector3 world) {
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(world) : world);
 }
 
-Quaternion Transform::rotation() const {
-    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+Quaternion Transform::Rotation() const {
+    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
 }
 
-void Transform::set_rotation(Quaternion world) {
-    set_localRotation(_parent ? Quaternion::Inverse(_parent->rotation()) * world : world);
+void Transform::SetRotation(Quaternion world) {
+    SetLocalRotation(_parent ? Quaternion::Inverse(_parent->Rotation()) * world : world);
 }
 
-Vector3 Transform::lossyScale() const {
-    return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+Vector3 Transform::LossyScale() const {
+    return _parent ? Vector3::Scale(_parent->LossyScale(), _localScale) : _localScale;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent || parent == this || (parent && parent->IsChildOf(this))) return;
-    gameObject()->Reparent(parent ? parent->gameObject() : nullptr, worldPositionStays);
+    GameObject()->Reparent(parent ? parent->GameObject() : nullptr, worldPositionStays);
 }
 
-Transform* Transform::root() const {
+Transform* Transform::Root() const {
     const Transform* t = this;
     while (t->_parent) t = t->_parent;
     return const_cast<Transform*>(t);
@@ -104,7 +104,7 @@ Transform* Transform::Find(const std::string& path) const {
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
         for (Transform* child : current->_children)
-            if (child->gameObject()->name() == part) {
+            if (child->GameObject()->Name() == part) {
                 next = child;
                 break;
             }
@@ -120,8 +120,8 @@ int Transform::GetSiblingIndex() const {
         auto& siblings = _parent->_children;
         return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
     }
-    Scene* scene = gameObject()->scene();
-    return scene ? scene->RootIndex(gameObject()) : 0;
+    Scene* scene = GameObject()->GetScene();
+    return scene ? scene->RootIndex(GameObject()) : 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
@@ -132,23 +132,23 @@ void Transform::SetSiblingIndex(int index) {
         index = std::clamp(index, 0, static_cast<int>(siblings.size()));
         siblings.insert(siblings.begin() + index, this);
         _parent->OnPlacementChanged();
-        for (auto& component : _parent->gameObject()->components())
+        for (auto& component : _parent->GameObject()->Components())
             component->NotifyTransformChildrenChanged();
-    } else if (Scene* scene = gameObject()->scene()) {
-        scene->RemoveRoot(gameObject());
-        scene->InsertRoot(gameObject(), index);
+    } else if (Scene* scene = GameObject()->GetScene()) {
+        scene->RemoveRoot(GameObject());
+        scene->InsertRoot(GameObject(), index);
     }
 }
 
 void Transform::SetAsLastSibling() {
-    SetSiblingIndex(_parent ? _parent->childCount()
-                            : static_cast<int>(gameObject()->scene()->GetRootGameObjects().size()));
+    SetSiblingIndex(_parent ? _parent->ChildCount()
+                            : static_cast<int>(GameObject()->GetScene()->GetRootGameObjects().size()));
 }
 
 void Transform::LinkChild(Transform* child, int index) {
     child->_parent = this;
     child->MarkChanged();
-    if (index < 0 || index > childCount()) index = childCount();
+    if (index < 0 || index > ChildCount()) index = ChildCount();
     _children.insert(_children.begin() + index, child);
 }
 

@@ -19,36 +19,36 @@ public:
     Transform(const Transform& other);
     ~Transform() override = default;
 
-    Vector3 localPosition() const { return _localPosition; }
-    void set_localPosition(Vector3 value);
-    Quaternion localRotation() const { return _localRotation; }
-    void set_localRotation(Quaternion value);
-    Vector3 localScale() const { return _localScale; }
-    void set_localScale(Vector3 value);
-    Vector3 localEulerAngles() const { return _localRotation.EulerAngles(); }
-    void set_localEulerAngles(Vector3 degrees) { set_localRotation(Quaternion::Euler(degrees)); }
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 value);
+    Quaternion LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(Quaternion value);
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 value);
+    Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
-    Vector3 position() const;
-    void set_position(Vector3 world);
-    Quaternion rotation() const;
-    void set_rotation(Quaternion world);
-    Vector3 lossyScale() const;
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion world);
+    Vector3 LossyScale() const;
 
-    Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const;
-    Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint3x4(local); }
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint3x4(local); }
     Vector3 InverseTransformPoint(Vector3 world) const {
-        return worldToLocalMatrix().MultiplyPoint3x4(world);
+        return WorldToLocalMatrix().MultiplyPoint3x4(world);
     }
 
-    Transform* parent() const { return _parent; }
+    Transform* Parent() const { return _parent; }
     // Moves this transform under `parent` (null: a root of its scene), keeping its world placement
     // when asked, at the end of the new parent's children.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    Transform* root() const;
-    int childCount() const { return static_cast<int>(_children.size()); }
+    Transform* Root() const;
+    int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(index); }
-    const std::vector<Transform*>& children() const { return _children; }
+    const std::vector<Transform*>& Children() const { return _children; }
     bool IsChildOf(const Transform* ancestor) const;
     // A direct child by name, or a path of names separated by '/'.
     Transform* Find(const std::string& path) const;

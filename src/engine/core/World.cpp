@@ -46,14 +46,14 @@ void World::RunStarts() {
     // Behaviours enabled while Start runs get their Start in this pass too, before any Update.
     for (size_t i = 0; i < _pendingStarts.size(); ++i) {
         Behaviour* behaviour = _pendingStarts[i].Get();
-        if (behaviour && behaviour->isActiveAndEnabled()) behaviour->RunStartIfNeeded();
+        if (behaviour && behaviour->IsActiveAndEnabled()) behaviour->RunStartIfNeeded();
     }
     std::erase_if(_pendingStarts, [](const Ref<Behaviour>& ref) { return !ref || ref->IsStarted(); });
 }
 
 bool World::HasPendingStarts() const {
     return std::any_of(_pendingStarts.begin(), _pendingStarts.end(), [](const Ref<Behaviour>& ref) {
-        return ref && ref->isActiveAndEnabled() && !ref->IsStarted();
+        return ref && ref->IsActiveAndEnabled() && !ref->IsStarted();
     });
 }
 

@@ -133,30 +133,30 @@ std::vector<const Touch*> VisibleTouches() {
 
 }  // namespace
 
-int Input::touchCount() { return static_cast<int>(VisibleTouches().size()); }
+int Input::TouchCount() { return static_cast<int>(VisibleTouches().size()); }
 
 Touch Input::GetTouch(int index) {
     auto visible = VisibleTouches();
     return index >= 0 && index < static_cast<int>(visible.size()) ? *visible[index] : Touch{};
 }
 
-Vector2 Input::mousePosition() { return Current().mousePosition; }
+Vector2 Input::MousePosition() { return Current().mousePosition; }
 bool Input::GetMouseButton(int button) { return ValidButton(button) && Current().buttonHeld[button]; }
 bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && Current().buttonDown[button]; }
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && Current().buttonUp[button]; }
-Vector2 Input::mouseScrollDelta() { return Current().scroll; }
+Vector2 Input::MouseScrollDelta() { return Current().scroll; }
 bool Input::GetKey(KeyCode key) { return Current().keyHeld[KeyIndex(key)]; }
 bool Input::GetKeyDown(KeyCode key) { return Current().keyDown[KeyIndex(key)]; }
 bool Input::GetKeyUp(KeyCode key) { return Current().keyUp[KeyIndex(key)]; }
 
-bool Input::anyKeyDown() {
+bool Input::AnyKeyDown() {
     const InputState& s = Current();
     return std::ranges::any_of(s.keyDown, [](bool b) { return b; }) ||
            std::ranges::any_of(s.buttonDown, [](bool b) { return b; });
 }
 
-std::string Input::inputString() { return Current().typed; }
-std::string Input::compositionString() { return Current().composition; }
+std::string Input::InputString() { return Current().typed; }
+std::string Input::CompositionString() { return Current().composition; }
 
 void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
     State().pending.emplace_back(TouchEvent{fingerId, phase, position});

@@ -78,26 +78,26 @@ enum class KeyCode {
 class Input {
 public:
     // Touches, in the order their fingers went down. Without multi-touch only the first one shows.
-    static int touchCount();
+    static int TouchCount();
     static Touch GetTouch(int index);
     static inline bool multiTouchEnabled = true;
 
     // Mouse buttons 0 (left), 1 (right), 2 (middle); positions in screen pixels, origin bottom-left.
-    static Vector2 mousePosition();
+    static Vector2 MousePosition();
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
-    static Vector2 mouseScrollDelta();
+    static Vector2 MouseScrollDelta();
 
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
-    static bool anyKeyDown();
+    static bool AnyKeyDown();
     // The text typed this frame (UTF-8).
-    static std::string inputString();
+    static std::string InputString();
     // The text an input method is composing and has not committed yet; it stays until the next
     // composition change (empty: none).
-    static std::string compositionString();
+    static std::string CompositionString();
 
     // Feed API for the platform layer and tests.
     static void FeedTouch(int fingerId, TouchPhase phase, Vector2 position);

@@ -5,7 +5,7 @@
 
 namespace eng {
 
-Rect Screen::safeArea() {
+Rect Screen::SafeArea() {
     return _hasSafeArea ? _safeArea : Rect(0, 0, static_cast<float>(_width), static_cast<float>(_height));
 }
 
@@ -14,7 +14,7 @@ void Screen::SetSize(int width, int height) {
     _height = std::max(height, 0);
 }
 
-void Screen::set_safeArea(Rect area) {
+void Screen::SetSafeArea(Rect area) {
     _safeArea = area;
     _hasSafeArea = true;
 }

@@ -10,24 +10,24 @@ enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, Land
 
 class Screen {
 public:
-    static int width() { return _width; }
-    static int height() { return _height; }
-    static float dpi() { return _dpi; }
+    static int Width() { return _width; }
+    static int Height() { return _height; }
+    static float Dpi() { return _dpi; }
     // The part of the screen not covered by notches or system bars; the whole screen unless set.
-    static Rect safeArea();
-    static ScreenOrientation orientation() { return _orientation; }
+    static Rect SafeArea();
+    static ScreenOrientation Orientation() { return _orientation; }
 
     static void SetSize(int width, int height);
-    static void set_dpi(float dpi) { _dpi = dpi; }
-    static void set_safeArea(Rect area);
-    static void set_orientation(ScreenOrientation orientation) { _orientation = orientation; }
+    static void SetDpi(float dpi) { _dpi = dpi; }
+    static void SetSafeArea(Rect area);
+    static void SetOrientation(ScreenOrientation orientation) { _orientation = orientation; }
 
     static inline bool autorotateToPortrait = true;
     static inline bool autorotateToPortraitUpsideDown = true;
     static inline bool autorotateToLandscapeLeft = true;
     static inline bool autorotateToLandscapeRight = true;
 
-    // Back to a 1280 x 720 landscape screen at 96 dpi (tests).
+    // Back to a 1280 x 720 landscape screen at 96 Dpi (tests).
     static void Reset();
 
 private:

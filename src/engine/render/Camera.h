@@ -27,15 +27,15 @@ public:
     float orthographicSize = 5;
 
     // Width / height: the screen's unless set.
-    float aspect() const;
-    void set_aspect(float value) { _aspect = value; }
+    float Aspect() const;
+    void SetAspect(float value) { _aspect = value; }
     // Back to following the screen.
     void ResetAspect() { _aspect = 0; }
 
-    Matrix4x4 projectionMatrix() const;
+    Matrix4x4 ProjectionMatrix() const;
     // World to camera space (camera at the origin looking along +z); scale is ignored.
-    Matrix4x4 worldToCameraMatrix() const;
-    Vector3 forward() const;
+    Matrix4x4 WorldToCameraMatrix() const;
+    Vector3 Forward() const;
 
     // A viewport point (x, y in 0..1 from the bottom-left; z the distance along the view axis) in
     // world space.
@@ -44,7 +44,7 @@ public:
     Ray ScreenPointToRay(Vector2 screenPoint) const;
 
     // The first enabled camera tagged "MainCamera" in the loaded scenes, or null.
-    static Camera* main();
+    static Camera* Main();
 
 private:
     float _aspect = 0;

@@ -10,7 +10,7 @@ void Button::OnPointerClick(PointerEventData& eventData) {
 void Button::OnSubmit(BaseEventData&) { Press(); }
 
 void Button::Press() {
-    if (isActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+    if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
 }
 
 }  // namespace eng

@@ -11,42 +11,42 @@
 
 namespace eng {
 
-void Canvas::set_scaleFactor(float value) {
+void Canvas::SetScaleFactor(float value) {
     _scaleFactor = std::max(value, 0.0001f);
     FitToScreen();
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
 
-bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
+bool Canvas::IsRootCanvas() const { return RootCanvas() == this; }
 
-Canvas* Canvas::rootCanvas() const {
+Canvas* Canvas::RootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
-    for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* canvas = t->gameObject()->GetComponent<Canvas>(); canvas && canvas->isActiveAndEnabled())
+    for (Transform* t = GetTransform()->Parent(); t; t = t->Parent())
+        if (auto* canvas = t->GameObject()->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
             root = canvas;
     return root;
 }
 
-const Canvas* Canvas::sortingCanvas() const {
+const Canvas* Canvas::SortingCanvas() const {
     if (overrideSorting) return this;
-    for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* canvas = t->gameObject()->GetComponent<Canvas>(); canvas && canvas->isActiveAndEnabled())
-            return canvas->sortingCanvas();
+    for (Transform* t = GetTransform()->Parent(); t; t = t->Parent())
+        if (auto* canvas = t->GameObject()->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
+            return canvas->SortingCanvas();
     return this;
 }
 
 void Canvas::FitToScreen() {
-    RectTransform* rect = rectTransform();
-    if (!rect || !isActiveAndEnabled() || !isRootCanvas() || renderMode == RenderMode::World) return;
-    Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    RectTransform* rect = GetRectTransform();
+    if (!rect || !IsActiveAndEnabled() || !IsRootCanvas() || renderMode == RenderMode::World) return;
+    Vector2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     Vector3 scale{_scaleFactor, _scaleFactor, _scaleFactor};
     Vector3 center{screen.x / 2, screen.y / 2, 0};
-    if (!(rect->localScale() == scale)) rect->set_localScale(scale);
+    if (!(rect->LocalScale() == scale)) rect->SetLocalScale(scale);
     Vector2 size = screen / _scaleFactor;
-    if (!(rect->sizeDelta() == size) || !(rect->anchoredPosition() == center.XY()) ||
-        !(rect->anchorMin() == Vector2::zero) || !(rect->anchorMax() == Vector2::zero) ||
-        !(rect->pivot() == Vector2{0.5f, 0.5f}))
+    if (!(rect->SizeDelta() == size) || !(rect->AnchoredPosition() == center.XY()) ||
+        !(rect->AnchorMin() == Vector2::zero) || !(rect->AnchorMax() == Vector2::zero) ||
+        !(rect->GetPivot() == Vector2{0.5f, 0.5f}))
         rect->SetPlacement(Vector2::zero, Vector2::zero, {0.5f, 0.5f}, center.XY(), size);
 }
 

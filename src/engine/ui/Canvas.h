@@ -21,25 +21,25 @@ public:
     bool overrideSorting = false;
     float referencePixelsPerUnit = 100;
 
-    float scaleFactor() const { return _scaleFactor; }
-    void set_scaleFactor(float value);
+    float ScaleFactor() const { return _scaleFactor; }
+    void SetScaleFactor(float value);
 
-    RectTransform* rectTransform() const;
+    RectTransform* GetRectTransform() const;
     // No active canvas above this one.
-    bool isRootCanvas() const;
+    bool IsRootCanvas() const;
     // The topmost active canvas of this tree (this one when it is the root).
-    Canvas* rootCanvas() const;
+    Canvas* RootCanvas() const;
     // The canvas that decides this canvas's draw order: itself when root or overriding, else its parent's.
-    const Canvas* sortingCanvas() const;
-    int effectiveSortingOrder() const { return sortingCanvas()->sortingOrder; }
-    bool IsScreenSpace() const { return rootCanvas()->renderMode != RenderMode::World; }
+    const Canvas* SortingCanvas() const;
+    int EffectiveSortingOrder() const { return SortingCanvas()->sortingOrder; }
+    bool IsScreenSpace() const { return RootCanvas()->renderMode != RenderMode::World; }
 
     // Sizes a root screen-space canvas to the screen at the current scale factor.
     void FitToScreen();
 
     // Something drawn in this canvas changed since the last frame was drawn (graphics mark it).
     void SetDirty() { _dirty = true; }
-    bool isDirty() const { return _dirty; }
+    bool IsDirty() const { return _dirty; }
     void ClearDirty() { _dirty = false; }
 
     void OnEnable() override;

@@ -14,8 +14,8 @@ GroupState CanvasGroup::Apply(GroupState above) const {
 }
 
 GroupState CanvasGroup::ApplyGroupsOf(const Transform* transform, GroupState state) {
-    for (CanvasGroup* group : transform->gameObject()->GetComponents<CanvasGroup>())
-        if (group->enabled()) state = group->Apply(state);
+    for (CanvasGroup* group : transform->GameObject()->GetComponents<CanvasGroup>())
+        if (group->Enabled()) state = group->Apply(state);
     return state;
 }
 
@@ -25,7 +25,7 @@ void CanvasGroup::OnDisable() { RedrawTracker::UnwatchGroup(this); }
 
 GroupState CanvasGroup::EffectiveAt(const Transform* transform) {
     std::vector<const Transform*> chain;
-    for (const Transform* t = transform; t; t = t->parent()) chain.push_back(t);
+    for (const Transform* t = transform; t; t = t->Parent()) chain.push_back(t);
     GroupState state;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) state = ApplyGroupsOf(*it, state);
     return state;

@@ -21,9 +21,9 @@ float CanvasScaler::ScaleFor(Vector2 screenSize) const {
 
 void CanvasScaler::Apply() {
     Canvas* canvas = GetComponent<Canvas>();
-    if (!canvas || !canvas->isRootCanvas()) return;
-    float factor = ScaleFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
-    if (factor != canvas->scaleFactor()) canvas->set_scaleFactor(factor);
+    if (!canvas || !canvas->IsRootCanvas()) return;
+    float factor = ScaleFor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+    if (factor != canvas->ScaleFactor()) canvas->SetScaleFactor(factor);
 }
 
 }  // namespace eng

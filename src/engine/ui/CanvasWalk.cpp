@@ -20,8 +20,8 @@ struct WalkState {
 
 WalkState ApplyObject(const Transform* transform, WalkState state) {
     state.group = CanvasGroup::ApplyGroupsOf(transform, state.group);
-    for (RectMask* mask : transform->gameObject()->GetComponents<RectMask>()) {
-        if (!mask->enabled()) continue;
+    for (RectMask* mask : transform->GameObject()->GetComponents<RectMask>()) {
+        if (!mask->Enabled()) continue;
         state.clipRect =
             state.clipped ? RectMask::Intersect(state.clipRect, mask->ClipRect()) : mask->ClipRect();
         state.clipped = true;
@@ -32,7 +32,7 @@ WalkState ApplyObject(const Transform* transform, WalkState state) {
 // The state a canvas inherits from the objects above it (a nested canvas inside a mask or group).
 WalkState StateAbove(const Transform* transform) {
     std::vector<const Transform*> chain;
-    for (const Transform* t = transform->parent(); t; t = t->parent()) chain.push_back(t);
+    for (const Transform* t = transform->Parent(); t; t = t->Parent()) chain.push_back(t);
     WalkState state;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) state = ApplyObject(*it, state);
     return state;
@@ -40,18 +40,18 @@ WalkState StateAbove(const Transform* transform) {
 
 bool StartsOtherSortingCanvas(const SceneObject* object, const Canvas* current) {
     for (Canvas* canvas : object->GetComponents<Canvas>())
-        if (canvas != current && canvas->isActiveAndEnabled() && canvas->sortingCanvas() == canvas)
+        if (canvas != current && canvas->IsActiveAndEnabled() && canvas->SortingCanvas() == canvas)
             return true;
     return false;
 }
 
 void Walk(const Transform* transform, const Canvas* canvas, WalkState state, std::vector<GraphicEntry>& out) {
-    const SceneObject* object = transform->gameObject();
-    if (!object->activeInHierarchy() || StartsOtherSortingCanvas(object, canvas)) return;
+    const SceneObject* object = transform->GameObject();
+    if (!object->ActiveInHierarchy() || StartsOtherSortingCanvas(object, canvas)) return;
     state = ApplyObject(transform, state);
     for (Graphic* graphic : object->GetComponents<Graphic>())
-        if (graphic->enabled()) out.push_back({graphic, canvas, state.group, state.clipped, state.clipRect});
-    for (const Transform* child : transform->children()) Walk(child, canvas, state, out);
+        if (graphic->Enabled()) out.push_back({graphic, canvas, state.group, state.clipped, state.clipRect});
+    for (const Transform* child : transform->Children()) Walk(child, canvas, state, out);
 }
 
 }  // namespace
@@ -59,12 +59,12 @@ void Walk(const Transform* transform, const Canvas* canvas, WalkState state, std
 std::vector<GraphicEntry> CollectGraphicsInDrawOrder() {
     std::vector<Canvas*> sorting;
     for (Canvas* canvas : UiSystem::Canvases())
-        if (canvas->sortingCanvas() == canvas) sorting.push_back(canvas);
+        if (canvas->SortingCanvas() == canvas) sorting.push_back(canvas);
     std::stable_sort(sorting.begin(), sorting.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<GraphicEntry> entries;
     for (const Canvas* canvas : sorting)
-        Walk(canvas->transform(), canvas, StateAbove(canvas->transform()), entries);
+        Walk(canvas->GetTransform(), canvas, StateAbove(canvas->GetTransform()), entries);
     return entries;
 }
 

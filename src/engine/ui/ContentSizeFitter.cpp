@@ -6,12 +6,12 @@
 namespace eng {
 
 void ContentSizeFitter::SetLayout(Axis axis) {
-    auto* rect = dynamic_cast<RectTransform*>(transform());
+    auto* rect = dynamic_cast<RectTransform*>(GetTransform());
     FitMode fit = axis == Axis::Horizontal ? horizontalFit : verticalFit;
     if (!rect || fit == FitMode::Unconstrained) return;
     float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis)
                                          : LayoutUtility::GetPreferredSize(rect, axis);
-    if (AxisValue(rect->rect().Size(), axis) != size) rect->SetSizeWithCurrentAnchors(axis, size);
+    if (AxisValue(rect->GetRect().Size(), axis) != size) rect->SetSizeWithCurrentAnchors(axis, size);
 }
 
 }  // namespace eng

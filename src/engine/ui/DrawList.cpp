@@ -36,19 +36,19 @@ std::vector<DrawCommand> BuildDrawList() {
     std::vector<DrawCommand> commands;
     for (const GraphicEntry& entry : CollectGraphicsInDrawOrder()) {
         const Graphic* graphic = entry.graphic;
-        const MeshBuilder& mesh = graphic->mesh();
-        Color color = graphic->tint();
+        const MeshBuilder& mesh = graphic->GetMesh();
+        Color color = graphic->Tint();
         color.a *= entry.group.alpha;
-        if (mesh.vertexCount() == 0 || color.a <= 0) continue;
+        if (mesh.VertexCount() == 0 || color.a <= 0) continue;
         DrawCommand command;
         command.source = graphic;
-        Matrix4x4 toWorld = graphic->transform()->localToWorldMatrix();
-        command.vertices = mesh.vertices();
+        Matrix4x4 toWorld = graphic->GetTransform()->LocalToWorldMatrix();
+        command.vertices = mesh.Vertices();
         for (UIVertex& v : command.vertices) v.position = toWorld.MultiplyPoint3x4(v.position);
-        command.indices = mesh.indices();
-        command.glyphs = mesh.glyphs();
-        if (auto* text = dynamic_cast<const Text*>(graphic)) command.font = text->font();
-        command.texture = graphic->mainTexture();
+        command.indices = mesh.Indices();
+        command.glyphs = mesh.Glyphs();
+        if (auto* text = dynamic_cast<const Text*>(graphic)) command.font = text->GetFont();
+        command.texture = graphic->MainTexture();
         if (command.texture) command.textureVersion = command.texture->Version();
         command.color = color;
         command.clipped = entry.clipped;

@@ -21,16 +21,16 @@ void SortAbove(SceneObject& object, int sortingOrder) {
     canvas->sortingOrder = sortingOrder;
 }
 
-RectTransform* RectOf(SceneObject& object) { return dynamic_cast<RectTransform*>(object.transform()); }
+RectTransform* RectOf(SceneObject& object) { return dynamic_cast<RectTransform*>(object.GetTransform()); }
 
 }  // namespace
 
 void Dropdown::RefreshShownValue() {
     const OptionData* shown = _value < static_cast<int>(options.size()) ? &options[_value] : nullptr;
-    if (Text* caption = captionText.Get()) caption->set_text(shown ? shown->text : std::string());
+    if (Text* caption = captionText.Get()) caption->SetText(shown ? shown->text : std::string());
     if (Image* picture = captionImage.Get()) {
-        picture->set_sprite(shown ? shown->image : nullptr);
-        picture->set_enabled(shown && shown->image);
+        picture->SetSprite(shown ? shown->image : nullptr);
+        picture->SetEnabled(shown && shown->image);
     }
 }
 
@@ -78,9 +78,9 @@ void Dropdown::OnCancel(BaseEventData&) { Hide(); }
 
 void Dropdown::Show() {
     RectTransform* blueprint = listTemplate.Get();
-    if (IsExpanded() || !blueprint || !isActiveAndEnabled() || !IsInteractable()) return;
-    SceneObject* list = Instantiate(*blueprint->gameObject(), blueprint->parent());
-    list->set_name("Dropdown List");
+    if (IsExpanded() || !blueprint || !IsActiveAndEnabled() || !IsInteractable()) return;
+    SceneObject* list = Instantiate(*blueprint->GameObject(), blueprint->Parent());
+    list->SetName("Dropdown List");
     SortAbove(*list, listSortingOrder);
     BuildItems(*list);
     _blocker = CreateBlocker();
@@ -98,15 +98,15 @@ void Dropdown::Hide() {
 void Dropdown::BuildItems(SceneObject& list) {
     DropdownItem* blueprint = list.GetComponentInChildren<DropdownItem>(true);
     if (!blueprint) return;
-    SceneObject& itemObject = *blueprint->gameObject();
+    SceneObject& itemObject = *blueprint->GameObject();
     RectTransform* itemRect = RectOf(itemObject);
-    float step = itemRect ? itemRect->rect().height : 0;
+    float step = itemRect ? itemRect->GetRect().height : 0;
     for (int i = 0; i < static_cast<int>(options.size()); ++i) {
-        SceneObject* copy = Instantiate(itemObject, itemObject.transform()->parent());
-        copy->set_name("Item " + std::to_string(i) + ": " + options[i].text);
+        SceneObject* copy = Instantiate(itemObject, itemObject.GetTransform()->Parent());
+        copy->SetName("Item " + std::to_string(i) + ": " + options[i].text);
         if (RectTransform* rect = RectOf(*copy))
-            rect->set_anchoredPosition(itemRect->anchoredPosition() -
-                                       Vector2(0, step * static_cast<float>(i)));
+            rect->SetAnchoredPosition(itemRect->AnchoredPosition() -
+                                      Vector2(0, step * static_cast<float>(i)));
         copy->SetActive(true);
         FillItem(*copy->GetComponent<DropdownItem>(), i);
     }
@@ -115,10 +115,10 @@ void Dropdown::BuildItems(SceneObject& list) {
 
 void Dropdown::FillItem(DropdownItem& item, int index) {
     const OptionData& option = options[index];
-    if (Text* label = item.text.Get()) label->set_text(option.text);
+    if (Text* label = item.text.Get()) label->SetText(option.text);
     if (Image* picture = item.image.Get()) {
-        picture->set_sprite(option.image);
-        picture->set_enabled(option.image != nullptr);
+        picture->SetSprite(option.image);
+        picture->SetEnabled(option.image != nullptr);
     }
     if (Toggle* toggle = item.toggle.Get()) {
         toggle->SetIsOnWithoutNotify(index == _value);
@@ -127,13 +127,13 @@ void Dropdown::FillItem(DropdownItem& item, int index) {
 }
 
 SceneObject* Dropdown::CreateBlocker() {
-    Canvas* own = gameObject()->GetComponentInParent<Canvas>();
-    Canvas* root = own ? own->rootCanvas() : nullptr;
+    Canvas* own = GameObject()->GetComponentInParent<Canvas>();
+    Canvas* root = own ? own->RootCanvas() : nullptr;
     SceneObject* blocker =
-        SceneObject::CreateWith<RectTransform>("Blocker", root ? root->transform() : nullptr);
+        SceneObject::CreateWith<RectTransform>("Blocker", root ? root->GetTransform() : nullptr);
     RectOf(*blocker)->Stretch();
     SortAbove(*blocker, listSortingOrder - 1);
-    blocker->AddComponent<Image>()->set_color(Color::white.WithAlpha(0));
+    blocker->AddComponent<Image>()->SetColor(Color::white.WithAlpha(0));
     blocker->AddComponent<Button>()->onClick.AddListener([this] { Hide(); });
     return blocker;
 }
@@ -141,7 +141,7 @@ SceneObject* Dropdown::CreateBlocker() {
 void Dropdown::Pick(int index) {
     Hide();
     onItemPicked.Invoke(index);
-    set_value(index);
+    SetValue(index);
 }
 
 }  // namespace eng

@@ -49,8 +49,8 @@ public:
     // Sorting order of the open list's canvas; the blocker sits one below.
     int listSortingOrder = 30000;
 
-    int value() const { return _value; }
-    void set_value(int value) { Set(value, true); }
+    int GetValue() const { return _value; }
+    void SetValue(int value) { Set(value, true); }
     void SetValueWithoutNotify(int value) { Set(value, false); }
     // Shows the current option in the caption.
     void RefreshShownValue();

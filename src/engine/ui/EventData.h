@@ -15,7 +15,7 @@ struct RaycastResult {
     int sortingOrder = 0;
     int depth = 0;  // position in draw order; higher is drawn later (on top)
     Vector2 screenPosition;
-    bool isValid() const { return gameObject.Get() != nullptr; }
+    bool IsValid() const { return gameObject.Get() != nullptr; }
 };
 
 class BaseEventData {

@@ -13,15 +13,15 @@
 namespace eng {
 namespace {
 
-std::vector<Ref<EventSystem>>& Enabled() {
+std::vector<Ref<EventSystem>>& EnabledSystems() {
     static std::vector<Ref<EventSystem>> systems;
     return systems;
 }
 
 }  // namespace
 
-EventSystem* EventSystem::current() {
-    auto& systems = Enabled();
+EventSystem* EventSystem::Current() {
+    auto& systems = EnabledSystems();
     std::erase_if(systems, [](const Ref<EventSystem>& s) { return !s; });
     return systems.empty() ? nullptr : systems.front().Get();
 }
@@ -48,22 +48,22 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 }
 
 void EventSystem::Awake() {
-    if (!GetComponent<PointerInputModule>()) gameObject()->AddComponent<PointerInputModule>();
+    if (!GetComponent<PointerInputModule>()) GameObject()->AddComponent<PointerInputModule>();
 }
 
 void EventSystem::OnEnable() {
     UiSystem::EnsureInstalled();
-    auto& systems = Enabled();
+    auto& systems = EnabledSystems();
     if (std::find(systems.begin(), systems.end(), this) == systems.end()) systems.emplace_back(this);
 }
 
 void EventSystem::OnDisable() {
-    std::erase_if(Enabled(), [this](const Ref<EventSystem>& s) { return !s || s == this; });
+    std::erase_if(EnabledSystems(), [this](const Ref<EventSystem>& s) { return !s || s == this; });
 }
 
 void EventSystem::Update() {
-    if (current() != this) return;
-    if (auto* module = GetComponent<PointerInputModule>(); module && module->isActiveAndEnabled())
+    if (Current() != this) return;
+    if (auto* module = GetComponent<PointerInputModule>(); module && module->IsActiveAndEnabled())
         module->Process();
 }
 

@@ -12,13 +12,13 @@ namespace eng {
 class EventSystem : public Behaviour {
 public:
     // The first enabled event system; the next enabled one takes over when it goes.
-    static EventSystem* current();
+    static EventSystem* Current();
 
     // Movement in screen pixels after which a press becomes a drag.
     int pixelDragThreshold = 10;
     bool sendNavigationEvents = true;
 
-    SceneObject* currentSelectedGameObject() const { return _selected.Get(); }
+    SceneObject* CurrentSelectedGameObject() const { return _selected.Get(); }
     // Sends deselect to the old selection and select to the new one (null: select nothing).
     void SetSelectedGameObject(SceneObject* selected);
     std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;

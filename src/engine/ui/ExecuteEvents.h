@@ -20,8 +20,8 @@ public:
     // The object at or above `object` that handles THandler, or null.
     template <class THandler>
     static SceneObject* GetEventHandler(SceneObject* object) {
-        for (Transform* t = object ? object->transform() : nullptr; t; t = t->parent())
-            if (CanHandle<THandler>(t->gameObject())) return t->gameObject();
+        for (Transform* t = object ? object->GetTransform() : nullptr; t; t = t->Parent())
+            if (CanHandle<THandler>(t->GameObject())) return t->GameObject();
         return nullptr;
     }
 
@@ -47,11 +47,11 @@ private:
     template <class THandler>
     static std::vector<THandler*> Handlers(const SceneObject* object) {
         std::vector<THandler*> found;
-        if (!object->activeInHierarchy()) return found;
-        for (const auto& component : object->components()) {
+        if (!object->ActiveInHierarchy()) return found;
+        for (const auto& component : object->Components()) {
             auto* handler = dynamic_cast<THandler*>(component.get());
             auto* behaviour = dynamic_cast<Behaviour*>(component.get());
-            if (handler && !component->IsDestroyed() && (!behaviour || behaviour->isActiveAndEnabled()))
+            if (handler && !component->IsDestroyed() && (!behaviour || behaviour->IsActiveAndEnabled()))
                 found.push_back(handler);
         }
         return found;

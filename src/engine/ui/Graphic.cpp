@@ -9,24 +9,24 @@
 
 namespace eng {
 
-void Graphic::set_color(Color value) {
+void Graphic::SetColor(Color value) {
     if (value == _color) return;
     _color = value;
     SetVerticesDirty();
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
 
-Canvas* Graphic::canvas() const {
-    for (Transform* t = transform(); t; t = t->parent())
-        if (auto* found = t->gameObject()->GetComponent<Canvas>(); found && found->isActiveAndEnabled())
+Canvas* Graphic::GetCanvas() const {
+    for (Transform* t = GetTransform(); t; t = t->Parent())
+        if (auto* found = t->GameObject()->GetComponent<Canvas>(); found && found->IsActiveAndEnabled())
             return found;
     return nullptr;
 }
 
 void Graphic::SetVerticesDirty() {
     _verticesDirty = true;
-    if (_queued || !isActiveAndEnabled()) return;
+    if (_queued || !IsActiveAndEnabled()) return;
     _queued = true;
     UiSystem::MarkForRebuild(this);
 }
@@ -38,11 +38,11 @@ void Graphic::SetTint(Color value) {
 }
 
 void Graphic::SetMaterialDirty() {
-    if (isActiveAndEnabled()) MarkCanvasDirty();
+    if (IsActiveAndEnabled()) MarkCanvasDirty();
 }
 
 void Graphic::MarkCanvasDirty() const {
-    if (Canvas* drawnIn = canvas())
+    if (Canvas* drawnIn = GetCanvas())
         drawnIn->SetDirty();
     else
         RedrawTracker::MarkChanged();
@@ -53,7 +53,7 @@ void Graphic::Rebuild() {
     if (!_verticesDirty) return;
     _verticesDirty = false;
     _mesh.Clear();
-    if (rectTransform()) OnPopulateMesh(_mesh);
+    if (GetRectTransform()) OnPopulateMesh(_mesh);
     ++_rebuildCount;
     MarkCanvasDirty();
 }
@@ -67,7 +67,7 @@ void Graphic::OnEnable() {
 void Graphic::OnDisable() { MarkCanvasDirty(); }
 
 void Graphic::OnPopulateMesh(MeshBuilder& builder) {
-    builder.AddQuad(rectTransform()->rect(), Color32(_color), {0, 0, 1, 1});
+    builder.AddQuad(GetRectTransform()->GetRect(), Color32(_color), {0, 0, 1, 1});
 }
 
 }  // namespace eng

@@ -19,15 +19,15 @@ class Graphic : public Behaviour {
 public:
     bool raycastTarget = true;
 
-    Color color() const { return _color; }
-    void set_color(Color value);
+    Color GetColor() const { return _color; }
+    void SetColor(Color value);
     // A multiplier applied at draw time (colour transitions, fades) that does not rebuild the mesh.
-    Color tint() const { return _tint; }
+    Color Tint() const { return _tint; }
     void SetTint(Color value);
 
-    RectTransform* rectTransform() const;
+    RectTransform* GetRectTransform() const;
     // The nearest active canvas at or above this object.
-    Canvas* canvas() const;
+    Canvas* GetCanvas() const;
 
     // Every change to what a graphic draws goes through one of these marks, so the frame is drawn
     // again (once). The mesh: rebuilt at the Layout stage, then its canvas is redrawn.
@@ -40,10 +40,10 @@ public:
     bool IsVerticesDirty() const { return _verticesDirty; }
 
     // What the renderer draws: the built mesh and its texture (null: plain colour).
-    const MeshBuilder& mesh() const { return _mesh; }
-    virtual std::shared_ptr<Texture2D> mainTexture() const { return nullptr; }
+    const MeshBuilder& GetMesh() const { return _mesh; }
+    virtual std::shared_ptr<Texture2D> MainTexture() const { return nullptr; }
     // How many times the mesh was built (diagnostics and tests).
-    int rebuildCount() const { return _rebuildCount; }
+    int RebuildCount() const { return _rebuildCount; }
 
     // Builds the mesh now and clears the dirty mark.
     void Rebuild();

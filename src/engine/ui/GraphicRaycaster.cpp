@@ -16,7 +16,7 @@ bool Hits(const GraphicEntry& entry, Vector2 point) {
     if (entry.clipped && !(point.x >= entry.clipRect.XMin() && point.x <= entry.clipRect.XMax() &&
                            point.y >= entry.clipRect.YMin() && point.y <= entry.clipRect.YMax()))
         return false;
-    const RectTransform* rect = graphic->rectTransform();
+    const RectTransform* rect = graphic->GetRectTransform();
     return rect && rect->ContainsWorldPoint(point) && graphic->IsRaycastLocationValid(point);
 }
 
@@ -30,7 +30,7 @@ std::vector<RaycastResult> GraphicRaycaster::RaycastAll(Vector2 screenPoint) {
         if (!Hits(entry, screenPoint)) continue;
         Graphic* graphic = entry.graphic;
         results.push_back(
-            {graphic->gameObject(), graphic, entry.sortingCanvas->sortingOrder, i, screenPoint});
+            {graphic->GameObject(), graphic, entry.sortingCanvas->sortingOrder, i, screenPoint});
     }
     return results;
 }

@@ -8,28 +8,28 @@
 
 namespace eng {
 
-void Image::set_sprite(std::shared_ptr<Sprite> value) {
+void Image::SetSprite(std::shared_ptr<Sprite> value) {
     _sprite = std::move(value);
     SetVerticesDirty();
 }
 
-void Image::set_type(Type value) {
+void Image::SetType(Type value) {
     _type = value;
     SetVerticesDirty();
 }
 
-void Image::set_preserveAspect(bool value) {
+void Image::SetPreserveAspect(bool value) {
     _preserveAspect = value;
     SetVerticesDirty();
 }
 
-void Image::set_fillCenter(bool value) {
+void Image::SetFillCenter(bool value) {
     _fillCenter = value;
     SetVerticesDirty();
 }
 
 float Image::UnitsPerPixel() const {
-    const Canvas* c = canvas();
+    const Canvas* c = GetCanvas();
     float reference = c ? c->referencePixelsPerUnit : 100;
     return _sprite ? reference / _sprite->pixelsPerUnit : 1;
 }
@@ -53,10 +53,10 @@ void Image::OnPopulateMesh(MeshBuilder& builder) {
 }
 
 void Image::PopulateSimple(MeshBuilder& builder) const {
-    Rect r = rectTransform()->rect();
+    Rect r = GetRectTransform()->GetRect();
     if (_preserveAspect && _sprite && _sprite->rect.height > 0 && r.height > 0) {
         float spriteRatio = _sprite->rect.width / _sprite->rect.height;
-        Vector2 pivot = rectTransform()->pivot();
+        Vector2 pivot = GetRectTransform()->GetPivot();
         if (spriteRatio > r.width / r.height) {
             float height = r.width / spriteRatio;
             r.y += (r.height - height) * pivot.y;
@@ -67,11 +67,11 @@ void Image::PopulateSimple(MeshBuilder& builder) const {
             r.width = width;
         }
     }
-    builder.AddQuad(r, Color32(color()), _sprite ? _sprite->UvRect() : Rect(0, 0, 1, 1));
+    builder.AddQuad(r, Color32(GetColor()), _sprite ? _sprite->UvRect() : Rect(0, 0, 1, 1));
 }
 
 void Image::PopulateSliced(MeshBuilder& builder) const {
-    Rect r = rectTransform()->rect();
+    Rect r = GetRectTransform()->GetRect();
     const SpriteBorder& b = _sprite->border;
     float unit = UnitsPerPixel();
     float left = b.left * unit, right = b.right * unit, bottom = b.bottom * unit, top = b.top * unit;
@@ -92,7 +92,7 @@ void Image::PopulateSliced(MeshBuilder& builder) const {
     std::array<float, 4> ys{r.YMin(), r.YMin() + bottom, r.YMax() - top, r.YMax()};
     std::array<float, 4> us{outer.XMin(), inner.XMin(), inner.XMax(), outer.XMax()};
     std::array<float, 4> vs{outer.YMin(), inner.YMin(), inner.YMax(), outer.YMax()};
-    Color32 c(color());
+    Color32 c(GetColor());
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y) {
             if (x == 1 && y == 1 && !_fillCenter) continue;

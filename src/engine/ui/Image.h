@@ -1,4 +1,4 @@
-// Image: draws a sprite (or a plain colour without one) — Simple (one quad, optionally keeping the
+// Image: draws a GetSprite (or a plain colour without one) — Simple (one quad, optionally keeping the
 // sprite's aspect) or Sliced (nine-slice with the sprite's border; the centre optional). As a
 // layout element it prefers the sprite's size in canvas units.
 #pragma once
@@ -15,16 +15,16 @@ class Image : public Graphic, public ILayoutElement {
 public:
     enum class Type { Simple, Sliced };
 
-    std::shared_ptr<Sprite> sprite() const { return _sprite; }
-    void set_sprite(std::shared_ptr<Sprite> value);
-    Type type() const { return _type; }
-    void set_type(Type value);
-    bool preserveAspect() const { return _preserveAspect; }
-    void set_preserveAspect(bool value);
-    bool fillCenter() const { return _fillCenter; }
-    void set_fillCenter(bool value);
+    std::shared_ptr<Sprite> GetSprite() const { return _sprite; }
+    void SetSprite(std::shared_ptr<Sprite> value);
+    Type GetType() const { return _type; }
+    void SetType(Type value);
+    bool PreserveAspect() const { return _preserveAspect; }
+    void SetPreserveAspect(bool value);
+    bool FillCenter() const { return _fillCenter; }
+    void SetFillCenter(bool value);
 
-    std::shared_ptr<Texture2D> mainTexture() const override { return _sprite ? _sprite->texture : nullptr; }
+    std::shared_ptr<Texture2D> MainTexture() const override { return _sprite ? _sprite->texture : nullptr; }
 
     float GetMinSize(Axis axis) const override;
     float GetPreferredSize(Axis axis) const override;

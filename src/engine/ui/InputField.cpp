@@ -28,12 +28,12 @@ bool ControlHeld() { return Input::GetKey(KeyCode::LeftControl); }
 
 }  // namespace
 
-void InputField::set_contentType(ContentType value) {
+void InputField::SetContentType(ContentType value) {
     _contentType = value;
     SetText(_text, true);
 }
 
-void InputField::set_caretPosition(int value) {
+void InputField::SetCaretPosition(int value) {
     int length = static_cast<int>(text::Utf8Length(_text));
     _caret = _anchor = std::clamp(value, 0, length);
     MarkDisplayChanged();
@@ -57,9 +57,9 @@ void InputField::MarkDisplayChanged() {
 }
 
 void InputField::ActivateInputField() {
-    if (_focused || !isActiveAndEnabled() || !IsInteractable()) return;
-    EventSystem* system = EventSystem::current();
-    if (system && system->currentSelectedGameObject() != gameObject()) {
+    if (_focused || !IsActiveAndEnabled() || !IsInteractable()) return;
+    EventSystem* system = EventSystem::Current();
+    if (system && system->CurrentSelectedGameObject() != GameObject()) {
         // Selecting comes back here through OnSelect.
         Select();
         return;
@@ -69,7 +69,7 @@ void InputField::ActivateInputField() {
     if (selectAllOnFocus)
         SelectAll();
     else
-        set_caretPosition(static_cast<int>(text::Utf8Length(_text)));
+        SetCaretPosition(static_cast<int>(text::Utf8Length(_text)));
 }
 
 void InputField::DeactivateInputField() {
@@ -91,7 +91,7 @@ void InputField::OnEnable() {
 void InputField::LateUpdate() {
     // A field being edited follows its rectangle too (a layout may still resize it).
     const Text* label = textComponent.Get();
-    if (_displayChanged || (_focused && label && label->rectTransform()->rect() != _laidOutRect))
+    if (_displayChanged || (_focused && label && label->GetRectTransform()->GetRect() != _laidOutRect))
         RefreshDisplay();
     UpdateCaretBlink();
 }
@@ -127,7 +127,7 @@ void InputField::OnPointerClick(PointerEventData& eventData) {
 
 void InputField::OnUpdateSelected(BaseEventData& eventData) {
     if (!_focused) return;
-    std::string composition = readOnly ? std::string() : Input::compositionString();
+    std::string composition = readOnly ? std::string() : Input::CompositionString();
     if (composition != _composition) {
         _composition = std::move(composition);
         ShowText();
@@ -136,7 +136,7 @@ void InputField::OnUpdateSelected(BaseEventData& eventData) {
     // The frame's text before its keys: characters typed just before Return belong to the text
     // that Return ends.
     if (!readOnly && !ControlHeld()) {
-        std::u32string typed = text::ToCodePoints(Input::inputString());
+        std::u32string typed = text::ToCodePoints(Input::InputString());
         std::erase_if(typed, IsControl);
         if (!typed.empty()) Insert(typed);
     }

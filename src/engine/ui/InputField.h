@@ -50,21 +50,21 @@ public:
     SceneEvent<const std::string&> onSelect;
     SceneEvent<const std::string&> onDeselect;
 
-    const std::string& text() const { return _text; }
-    void set_text(const std::string& value) { SetText(value, true); }
+    const std::string& GetText() const { return _text; }
+    void SetText(const std::string& value) { SetText(value, true); }
     void SetTextWithoutNotify(const std::string& value) { SetText(value, false); }
-    ContentType contentType() const { return _contentType; }
+    ContentType GetContentType() const { return _contentType; }
     // Re-filters the current text for the new type.
-    void set_contentType(ContentType value);
+    void SetContentType(ContentType value);
 
-    bool isFocused() const { return _focused; }
+    bool IsFocused() const { return _focused; }
     // Caret and selection as code-point indices; the selection runs between anchor and caret.
-    int caretPosition() const { return _caret; }
-    void set_caretPosition(int value);
-    int selectionAnchorPosition() const { return _anchor; }
+    int CaretPosition() const { return _caret; }
+    void SetCaretPosition(int value);
+    int SelectionAnchorPosition() const { return _anchor; }
     void SelectAll();
     bool HasSelection() const { return _caret != _anchor; }
-    // The selected text (empty without a selection).
+    // The selected GetText (empty without a selection).
     std::string SelectedText() const;
 
     // Selects the field (if it is not yet) and starts editing.
@@ -75,8 +75,8 @@ public:
     // The text as drawn: masked for a PIN or a password, with the uncommitted composition at the caret.
     std::string DisplayedText() const;
     // How far the text is scrolled to the left to keep the caret in view, in the text's units.
-    float scrollOffset() const { return _scroll; }
-    bool isCaretVisible() const;
+    float ScrollOffset() const { return _scroll; }
+    bool IsCaretVisible() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -18,24 +18,25 @@ constexpr float UNDERLINE_THICKNESS = 2;
 Graphic* MakeDecoration(const char* name, RectTransform& area, Color color) {
     SceneObject* object = SceneObject::CreateWith<RectTransform>(name, &area);
     auto* image = object->AddComponent<Image>();
-    image->set_color(color);
+    image->SetColor(color);
     image->raycastTarget = false;
-    image->set_enabled(false);
+    image->SetEnabled(false);
     return image;
 }
 
 void ShowGraphic(Graphic* graphic, bool shown) {
-    if (graphic && graphic->enabled() != shown) graphic->set_enabled(shown);
+    if (graphic && graphic->Enabled() != shown) graphic->SetEnabled(shown);
 }
 
 // Places a decoration over [left, right] x [bottom, top] of its parent's local space.
 void PlaceIn(Graphic* graphic, const Rect& parentRect, float left, float bottom, float right, float top) {
     if (!graphic) return;
-    RectTransform* rect = graphic->rectTransform();
+    RectTransform* rect = graphic->GetRectTransform();
     const Vector2 position{left - parentRect.XMin(), bottom - parentRect.YMin()};
     const Vector2 size{std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
-    if (rect->anchorMin() == Vector2::zero && rect->anchorMax() == Vector2::zero &&
-        rect->pivot() == Vector2::zero && rect->anchoredPosition() == position && rect->sizeDelta() == size)
+    if (rect->AnchorMin() == Vector2::zero && rect->AnchorMax() == Vector2::zero &&
+        rect->GetPivot() == Vector2::zero && rect->AnchoredPosition() == position &&
+        rect->SizeDelta() == size)
         return;
     rect->SetPlacement(Vector2::zero, Vector2::zero, Vector2::zero, position, size);
 }
@@ -50,25 +51,25 @@ std::string InputField::DisplayedText() const {
     return text::FromCodePoints(shown);
 }
 
-bool InputField::isCaretVisible() const { return caretGraphic && caretGraphic->enabled(); }
+bool InputField::IsCaretVisible() const { return caretGraphic && caretGraphic->Enabled(); }
 
 void InputField::ShowText() {
     std::string shown = DisplayedText();
     if (Text* label = textComponent.Get()) {
         // One line that scrolls sideways, never wrapped.
-        if (label->horizontalOverflow() != Text::HorizontalWrapMode::Overflow)
-            label->set_horizontalOverflow(Text::HorizontalWrapMode::Overflow);
-        label->set_text(shown);
+        if (label->HorizontalOverflow() != Text::HorizontalWrapMode::Overflow)
+            label->SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
+        label->SetText(shown);
     }
-    if (Graphic* hint = placeholder.Get()) hint->set_enabled(shown.empty());
+    if (Graphic* hint = placeholder.Get()) hint->SetEnabled(shown.empty());
 }
 
 void InputField::RefreshDisplay() {
     _displayChanged = false;
     Text* label = textComponent.Get();
-    auto* area = label ? dynamic_cast<RectTransform*>(label->transform()->parent()) : nullptr;
+    auto* area = label ? dynamic_cast<RectTransform*>(label->GetTransform()->Parent()) : nullptr;
     if (!area) return;
-    _laidOutRect = label->rectTransform()->rect();
+    _laidOutRect = label->GetRectTransform()->GetRect();
     EnsureDecorations(*area);
     const int composed = static_cast<int>(text::Utf8Length(_composition));
     if (!_focused) {
@@ -80,7 +81,7 @@ void InputField::RefreshDisplay() {
     Text::CaretStops stops = label->FirstLineCaretStops();
     ScrollToCaret(stops, _caret + composed);
     // The stops again, now in the text area's space (the label moved with the scroll).
-    const Vector3 offset = area->InverseTransformPoint(label->transform()->TransformPoint(Vector3::zero));
+    const Vector3 offset = area->InverseTransformPoint(label->GetTransform()->TransformPoint(Vector3::zero));
     for (float& x : stops.x) x += offset.x;
     stops.bottom += offset.y;
     stops.top += offset.y;
@@ -91,7 +92,7 @@ void InputField::EnsureDecorations(RectTransform& area) {
     if (!selectionGraphic) {
         selectionGraphic = MakeDecoration("Selection", area, selectionColor);
         // Behind the text.
-        selectionGraphic->transform()->SetSiblingIndex(textComponent->transform()->GetSiblingIndex());
+        selectionGraphic->GetTransform()->SetSiblingIndex(textComponent->GetTransform()->GetSiblingIndex());
     }
     if (!compositionUnderline)
         compositionUnderline = MakeDecoration("CompositionUnderline", area, caretColor);
@@ -99,7 +100,7 @@ void InputField::EnsureDecorations(RectTransform& area) {
 }
 
 void InputField::ScrollToCaret(const Text::CaretStops& stops, int caret) {
-    const Rect view = textComponent->rectTransform()->rect();
+    const Rect view = textComponent->GetRectTransform()->GetRect();
     const float caretX = stops.x[std::clamp<size_t>(caret, 0, stops.x.size() - 1)];
     // The stops are in the label's space, which the scroll has moved by _scroll: the view in that
     // space starts at view.XMin() + _scroll.
@@ -110,13 +111,13 @@ void InputField::ScrollToCaret(const Text::CaretStops& stops, int caret) {
     scroll = std::min(scroll, std::max(0.0f, stops.x.back() + caretWidth - view.XMax()));
     scroll = std::max(scroll, std::min(0.0f, stops.x.front() - view.XMin()));
     if (scroll == _scroll) return;
-    RectTransform* rect = textComponent->rectTransform();
-    rect->set_anchoredPosition(rect->anchoredPosition() + Vector2(_scroll - scroll, 0));
+    RectTransform* rect = textComponent->GetRectTransform();
+    rect->SetAnchoredPosition(rect->AnchoredPosition() + Vector2(_scroll - scroll, 0));
     _scroll = scroll;
 }
 
 void InputField::PlaceDecorations(RectTransform& area, const Text::CaretStops& stops) {
-    const Rect parentRect = area.rect();
+    const Rect parentRect = area.GetRect();
     const int count = static_cast<int>(stops.x.size());
     auto stop = [&](int index) { return stops.x[std::clamp(index, 0, count - 1)]; };
     const int composed = static_cast<int>(text::Utf8Length(_composition));
@@ -158,7 +159,7 @@ int InputField::IndexAt(Vector2 screenPoint) const {
     const Text* label = textComponent.Get();
     if (!label) return _caret;
     const Text::CaretStops stops = label->FirstLineCaretStops();
-    const float x = label->transform()->InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 0)).x;
+    const float x = label->GetTransform()->InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 0)).x;
     auto nearest = std::min_element(stops.x.begin(), stops.x.end(),
                                     [x](float a, float b) { return std::abs(a - x) < std::abs(b - x); });
     int index = static_cast<int>(nearest - stops.x.begin());

@@ -25,7 +25,7 @@ public:
     float GetFlexibleSize(Axis axis) const override {
         return axis == Axis::Horizontal ? flexibleWidth : flexibleHeight;
     }
-    int layoutPriority() const override { return priority; }
+    int LayoutPriority() const override { return priority; }
 };
 
 }  // namespace eng

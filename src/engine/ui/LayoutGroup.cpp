@@ -9,13 +9,13 @@
 
 namespace eng {
 
-RectTransform* LayoutGroup::rect() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* LayoutGroup::GetRect() const { return dynamic_cast<RectTransform*>(GetTransform()); }
 
 std::vector<RectTransform*> LayoutGroup::Children() const {
     std::vector<RectTransform*> children;
-    for (Transform* child : transform()->children()) {
+    for (Transform* child : GetTransform()->Children()) {
         auto* childRect = dynamic_cast<RectTransform*>(child);
-        if (childRect && child->gameObject()->activeInHierarchy() && !LayoutUtility::IgnoresLayout(childRect))
+        if (childRect && child->GameObject()->ActiveInHierarchy() && !LayoutUtility::IgnoresLayout(childRect))
             children.push_back(childRect);
     }
     if (reverseArrangement) std::reverse(children.begin(), children.end());
@@ -28,7 +28,7 @@ LayoutGroup::ChildSizes LayoutGroup::SizesOf(RectTransform* child, Axis axis) co
         sizes = {LayoutUtility::GetMinSize(child, axis), LayoutUtility::GetPreferredSize(child, axis),
                  LayoutUtility::GetFlexibleSize(child, axis)};
     } else {
-        float size = AxisValue(child->sizeDelta(), axis);
+        float size = AxisValue(child->SizeDelta(), axis);
         sizes = {size, size, 0};
     }
     if (Expands(axis)) sizes.flexible = std::max(sizes.flexible, 1.0f);
@@ -70,7 +70,7 @@ void LayoutGroup::SetLayout(Axis axis) {
 
 float LayoutGroup::StartOffset(Axis axis, float requiredWithoutPadding) const {
     float required = requiredWithoutPadding + Padding(axis);
-    float available = AxisValue(rect()->rect().Size(), axis);
+    float available = AxisValue(GetRect()->GetRect().Size(), axis);
     return StartPadding(axis) + (available - required) * Alignment(axis);
 }
 
@@ -82,12 +82,12 @@ void LayoutGroup::Place(RectTransform* child, Axis axis, float position, float s
         return;
     }
     // Keep the child's size and centre it in its cell by the alignment.
-    float own = AxisValue(child->sizeDelta(), axis);
+    float own = AxisValue(child->SizeDelta(), axis);
     child->SetInsetAndSizeFromParentEdge(edge, position + (size - own) * Alignment(axis), own);
 }
 
 void LayoutGroup::ArrangeAcross(Axis axis) {
-    float size = AxisValue(rect()->rect().Size(), axis);
+    float size = AxisValue(GetRect()->GetRect().Size(), axis);
     float inner = size - Padding(axis);
     for (RectTransform* child : Children()) {
         ChildSizes s = SizesOf(child, axis);
@@ -98,7 +98,7 @@ void LayoutGroup::ArrangeAcross(Axis axis) {
 
 void LayoutGroup::ArrangeAlong(Axis axis) {
     int i = Index(axis);
-    float size = AxisValue(rect()->rect().Size(), axis);
+    float size = AxisValue(GetRect()->GetRect().Size(), axis);
     float position = StartPadding(axis);
     float flexibleMultiplier = 0;
     float surplus = size - _preferred[i];

@@ -17,8 +17,8 @@ struct RectOffset {
     float right = 0;
     float top = 0;
     float bottom = 0;
-    float horizontal() const { return left + right; }
-    float vertical() const { return top + bottom; }
+    float Horizontal() const { return left + right; }
+    float Vertical() const { return top + bottom; }
 };
 
 class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutController {
@@ -48,7 +48,7 @@ private:
         float flexible;
     };
     static int Index(Axis axis) { return axis == Axis::Horizontal ? 0 : 1; }
-    RectTransform* rect() const;
+    RectTransform* GetRect() const;
     std::vector<RectTransform*> Children() const;
     ChildSizes SizesOf(RectTransform* child, Axis axis) const;
     bool Controls(Axis axis) const {
@@ -58,7 +58,7 @@ private:
         return axis == Axis::Horizontal ? childForceExpandWidth : childForceExpandHeight;
     }
     float Padding(Axis axis) const {
-        return axis == Axis::Horizontal ? padding.horizontal() : padding.vertical();
+        return axis == Axis::Horizontal ? padding.Horizontal() : padding.Vertical();
     }
     float StartPadding(Axis axis) const { return axis == Axis::Horizontal ? padding.left : padding.top; }
     float Alignment(Axis axis) const {

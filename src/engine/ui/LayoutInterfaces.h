@@ -19,7 +19,7 @@ public:
     virtual float GetPreferredSize(Axis axis) const = 0;
     virtual float GetFlexibleSize(Axis axis) const = 0;
     // The element with the highest priority on an object wins; equal priorities take the largest.
-    virtual int layoutPriority() const { return 0; }
+    virtual int LayoutPriority() const { return 0; }
 };
 
 class ILayoutController {

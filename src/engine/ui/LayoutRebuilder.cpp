@@ -11,22 +11,22 @@ namespace eng {
 namespace {
 
 void CollectActive(RectTransform* rect, std::vector<RectTransform*>& out) {
-    if (!rect->gameObject()->activeInHierarchy()) return;
+    if (!rect->GameObject()->ActiveInHierarchy()) return;
     out.push_back(rect);
-    for (Transform* child : rect->children())
+    for (Transform* child : rect->Children())
         if (auto* childRect = dynamic_cast<RectTransform*>(child)) CollectActive(childRect, out);
 }
 
 void CalculateInputs(const std::vector<RectTransform*>& order, Axis axis) {
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        (*it)->gameObject()->ForEachComponent<ILayoutElement>(
+        (*it)->GameObject()->ForEachComponent<ILayoutElement>(
             [axis](ILayoutElement* element, Component* component) {
                 if (component->IsActiveAndEnabledInScene()) element->CalculateLayoutInput(axis);
             });
 }
 
 void RunControllers(RectTransform* rect, Axis axis, bool selfControllers) {
-    rect->gameObject()->ForEachComponent<ILayoutController>(
+    rect->GameObject()->ForEachComponent<ILayoutController>(
         [&](ILayoutController* controller, Component* component) {
             bool isSelf = controller->IsSelfController();
             if (isSelf == selfControllers && component->IsActiveAndEnabledInScene())
@@ -37,7 +37,7 @@ void RunControllers(RectTransform* rect, Axis axis, bool selfControllers) {
 }  // namespace
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
-    if (!root || !root->gameObject()) return;
+    if (!root || !root->GameObject()) return;
     std::vector<RectTransform*> order;
     CollectActive(root, order);
     for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {

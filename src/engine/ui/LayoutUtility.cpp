@@ -15,12 +15,12 @@ float Combine(const RectTransform* rect, const std::function<float(const ILayout
               float fallback) {
     float best = fallback;
     int bestPriority = -1000000;
-    rect->gameObject()->ForEachComponent<ILayoutElement>(
+    rect->GameObject()->ForEachComponent<ILayoutElement>(
         [&](const ILayoutElement* element, const Component* component) {
             if (!component->IsActiveAndEnabledInScene()) return;
             float value = read(*element);
             if (value < 0) return;
-            int priority = element->layoutPriority();
+            int priority = element->LayoutPriority();
             if (priority > bestPriority) {
                 best = value;
                 bestPriority = priority;
@@ -50,8 +50,8 @@ float LayoutUtility::GetFlexibleSize(const RectTransform* rect, Axis axis) {
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform* rect) {
-    for (LayoutElement* element : rect->gameObject()->GetComponents<LayoutElement>())
-        if (element->isActiveAndEnabled() && element->ignoreLayout) return true;
+    for (LayoutElement* element : rect->GameObject()->GetComponents<LayoutElement>())
+        if (element->IsActiveAndEnabled() && element->ignoreLayout) return true;
     return false;
 }
 

@@ -17,21 +17,21 @@ constexpr float DoubleClickSlop = 30;
 
 SceneObject* CommonAncestor(SceneObject* a, SceneObject* b) {
     if (!a || !b) return nullptr;
-    for (Transform* t = a->transform(); t; t = t->parent())
-        if (b->transform()->IsChildOf(t)) return t->gameObject();
+    for (Transform* t = a->GetTransform(); t; t = t->Parent())
+        if (b->GetTransform()->IsChildOf(t)) return t->GameObject();
     return nullptr;
 }
 
 }  // namespace
 
 void PointerInputModule::Process() {
-    EventSystem* system = EventSystem::current();
+    EventSystem* system = EventSystem::Current();
     if (!system) return;
     BaseEventData updateData;
     ExecuteEvents::Execute<IUpdateSelectedHandler>(
-        system->currentSelectedGameObject(),
+        system->CurrentSelectedGameObject(),
         [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(updateData); });
-    if (Input::touchCount() > 0)
+    if (Input::TouchCount() > 0)
         ProcessTouches(*system);
     else
         ProcessMouse(*system);
@@ -44,7 +44,7 @@ const PointerEventData* PointerInputModule::GetPointerData(int pointerId) const 
 }
 
 void PointerInputModule::ProcessTouches(EventSystem& system) {
-    for (int i = 0; i < Input::touchCount(); ++i) {
+    for (int i = 0; i < Input::TouchCount(); ++i) {
         Touch touch = Input::GetTouch(i);
         bool pressed = touch.phase == TouchPhase::Began;
         bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
@@ -62,7 +62,7 @@ void PointerInputModule::ProcessTouches(EventSystem& system) {
 
 void PointerInputModule::ProcessMouse(EventSystem& system) {
     constexpr PointerButton buttons[] = {PointerButton::Left, PointerButton::Right, PointerButton::Middle};
-    Vector2 position = Input::mousePosition();
+    Vector2 position = Input::MousePosition();
     // The three buttons share the pointer position, so one raycast serves them all.
     auto hits = system.RaycastAll(position);
     RaycastResult hit = hits.empty() ? RaycastResult{} : hits.front();
@@ -74,14 +74,14 @@ void PointerInputModule::ProcessMouse(EventSystem& system) {
                        system);
     }
     PointerEventData& left = _pointers[-1];
-    left.scrollDelta = Input::mouseScrollDelta();
+    left.scrollDelta = Input::MouseScrollDelta();
     if (left.scrollDelta.SqrMagnitude() > 0)
         ExecuteEvents::ExecuteHierarchy<IScrollHandler>(left.pointerCurrentRaycast.gameObject.Get(),
                                                         [&](IScrollHandler& h) { h.OnScroll(left); });
 }
 
 void PointerInputModule::ProcessKeys(EventSystem& system) {
-    SceneObject* selected = system.currentSelectedGameObject();
+    SceneObject* selected = system.CurrentSelectedGameObject();
     if (!selected) return;
     BaseEventData data;
     if (Input::GetKeyDown(KeyCode::Return))
@@ -97,7 +97,7 @@ void PointerInputModule::ProcessKeys(EventSystem& system) {
         if (!Input::GetKeyDown(key)) continue;
         AxisEventData move;
         move.moveDir = direction;
-        ExecuteEvents::Execute<IMoveHandler>(system.currentSelectedGameObject(),
+        ExecuteEvents::Execute<IMoveHandler>(system.CurrentSelectedGameObject(),
                                              [&](IMoveHandler& h) { h.OnMove(move); });
     }
 }
@@ -121,7 +121,7 @@ void PointerInputModule::ProcessPress(EventSystem& system, PointerEventData& dat
         data.useDragThreshold = true;
         data.pressPosition = data.position;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
-        if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != system.currentSelectedGameObject())
+        if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != system.CurrentSelectedGameObject())
             system.SetSelectedGameObject(nullptr);
         // The handlers of the down see the count of this press.
         SceneObject* press = ExecuteEvents::GetEventHandler<IPointerDownHandler>(current);
@@ -196,14 +196,14 @@ void PointerInputModule::HandleEnterExit(PointerEventData& data, SceneObject* ne
     SceneObject* old = data.pointerEnter.Get();
     if (old == newEnter) return;
     SceneObject* common = CommonAncestor(old, newEnter);
-    for (Transform* t = old ? old->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
-        ExecuteEvents::Execute<IPointerExitHandler>(t->gameObject(),
+    for (Transform* t = old ? old->GetTransform() : nullptr; t && t->GameObject() != common; t = t->Parent())
+        ExecuteEvents::Execute<IPointerExitHandler>(t->GameObject(),
                                                     [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
     data.pointerEnter = newEnter;
-    for (Transform* t = newEnter ? newEnter->transform() : nullptr; t && t->gameObject() != common;
-         t = t->parent())
+    for (Transform* t = newEnter ? newEnter->GetTransform() : nullptr; t && t->GameObject() != common;
+         t = t->Parent())
         ExecuteEvents::Execute<IPointerEnterHandler>(
-            t->gameObject(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+            t->GameObject(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
 }
 
 }  // namespace eng

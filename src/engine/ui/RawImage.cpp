@@ -5,18 +5,18 @@
 
 namespace eng {
 
-void RawImage::set_texture(std::shared_ptr<Texture2D> value) {
+void RawImage::SetTexture(std::shared_ptr<Texture2D> value) {
     _texture = std::move(value);
     SetVerticesDirty();
 }
 
-void RawImage::set_uvRect(Rect value) {
+void RawImage::SetUvRect(Rect value) {
     _uvRect = value;
     SetVerticesDirty();
 }
 
 void RawImage::OnPopulateMesh(MeshBuilder& builder) {
-    builder.AddQuad(rectTransform()->rect(), Color32(color()), _uvRect);
+    builder.AddQuad(GetRectTransform()->GetRect(), Color32(GetColor()), _uvRect);
 }
 
 }  // namespace eng

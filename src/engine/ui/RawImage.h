@@ -1,4 +1,4 @@
-// RawImage: draws a texture (or a plain colour without one) over its rectangle, sampling uvRect.
+// RawImage: draws a GetTexture (or a plain colour without one) over its rectangle, sampling uvRect.
 #pragma once
 
 #include <memory>
@@ -10,12 +10,12 @@ namespace eng {
 
 class RawImage : public Graphic {
 public:
-    std::shared_ptr<Texture2D> texture() const { return _texture; }
-    void set_texture(std::shared_ptr<Texture2D> value);
-    Rect uvRect() const { return _uvRect; }
-    void set_uvRect(Rect value);
+    std::shared_ptr<Texture2D> GetTexture() const { return _texture; }
+    void SetTexture(std::shared_ptr<Texture2D> value);
+    Rect UvRect() const { return _uvRect; }
+    void SetUvRect(Rect value);
 
-    std::shared_ptr<Texture2D> mainTexture() const override { return _texture; }
+    std::shared_ptr<Texture2D> MainTexture() const override { return _texture; }
 
 protected:
     void OnPopulateMesh(MeshBuilder& builder) override;

@@ -9,7 +9,7 @@
 namespace eng {
 
 Rect RectMask::ClipRect() const {
-    auto* rect = dynamic_cast<RectTransform*>(transform());
+    auto* rect = dynamic_cast<RectTransform*>(GetTransform());
     return rect ? rect->WorldRect() : Rect{};
 }
 

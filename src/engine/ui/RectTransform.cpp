@@ -4,46 +4,46 @@
 #include "engine/core/SceneObject.h"
 
 namespace eng {
-void RectTransform::set_anchorMin(Vector2 value) {
+void RectTransform::SetAnchorMin(Vector2 value) {
     _anchorMin = value;
     Recalculate();
 }
 
-void RectTransform::set_anchorMax(Vector2 value) {
+void RectTransform::SetAnchorMax(Vector2 value) {
     _anchorMax = value;
     Recalculate();
 }
 
-void RectTransform::set_pivot(Vector2 value) {
+void RectTransform::SetPivot(Vector2 value) {
     _pivot = value;
     Recalculate();
 }
 
-void RectTransform::set_anchoredPosition(Vector2 value) {
+void RectTransform::SetAnchoredPosition(Vector2 value) {
     _anchoredPosition = value;
     Recalculate();
 }
 
-void RectTransform::set_sizeDelta(Vector2 value) {
+void RectTransform::SetSizeDelta(Vector2 value) {
     _sizeDelta = value;
     Recalculate();
 }
 
-Vector2 RectTransform::offsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
+Vector2 RectTransform::OffsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
 
-Vector2 RectTransform::offsetMax() const {
+Vector2 RectTransform::OffsetMax() const {
     return _anchoredPosition + Vector2::Scale(_sizeDelta, Vector2::one - _pivot);
 }
 
-void RectTransform::set_offsetMin(Vector2 value) {
-    Vector2 shift = value - offsetMin();
+void RectTransform::SetOffsetMin(Vector2 value) {
+    Vector2 shift = value - OffsetMin();
     _sizeDelta -= shift;
     _anchoredPosition += Vector2::Scale(shift, Vector2::one - _pivot);
     Recalculate();
 }
 
-void RectTransform::set_offsetMax(Vector2 value) {
-    Vector2 shift = value - offsetMax();
+void RectTransform::SetOffsetMax(Vector2 value) {
+    Vector2 shift = value - OffsetMax();
     _sizeDelta += shift;
     _anchoredPosition += Vector2::Scale(shift, _pivot);
     Recalculate();
@@ -63,14 +63,14 @@ void RectTransform::Stretch() {
     SetPlacement(Vector2::zero, Vector2::one, _pivot, Vector2::zero, Vector2::zero);
 }
 
-Rect RectTransform::rect() const {
+Rect RectTransform::GetRect() const {
     EnsureCurrent();
     return _rect;
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
-    Rect r = rect();
-    Matrix4x4 toWorld = localToWorldMatrix();
+    Rect r = GetRect();
+    Matrix4x4 toWorld = LocalToWorldMatrix();
     return {
         toWorld.MultiplyPoint3x4({r.XMin(), r.YMin(), 0}), toWorld.MultiplyPoint3x4({r.XMin(), r.YMax(), 0}),
         toWorld.MultiplyPoint3x4({r.XMax(), r.YMax(), 0}), toWorld.MultiplyPoint3x4({r.XMax(), r.YMin(), 0})};
@@ -88,7 +88,7 @@ Rect RectTransform::WorldRect() const {
 }
 
 bool RectTransform::ContainsWorldPoint(Vector2 point) const {
-    Rect r = rect();
+    Rect r = GetRect();
     Vector3 local = InverseTransformPoint({point.x, point.y, 0});
     return local.x >= r.XMin() && local.x <= r.XMax() && local.y >= r.YMin() && local.y <= r.YMax();
 }
@@ -112,11 +112,11 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     Recalculate();
 }
 
-RectTransform* RectTransform::parentRect() const {
+RectTransform* RectTransform::ParentRect() const {
     // Rectangles are read up the parent chain many times a frame; the cast is redone only when
     // the parent changes.
-    if (parent() != _castParent) {
-        _castParent = parent();
+    if (Parent() != _castParent) {
+        _castParent = Parent();
         _castParentRect = dynamic_cast<RectTransform*>(_castParent);
     }
     return _castParentRect;
@@ -126,15 +126,15 @@ void RectTransform::OnPlacementChanged() {
     if (_applying) return;
     // Someone moved the transform itself (or reparented keeping the world position): the anchored
     // position follows the new local position; otherwise the rectangle is recomputed as it stands.
-    Vector3 local = localPosition();
+    Vector3 local = LocalPosition();
     if (_computed && !(local == _appliedLocalPosition))
         _anchoredPosition = local.XY() - AnchorReference(ParentRectangle());
     Recalculate();
 }
 
 Rect RectTransform::ParentRectangle() const {
-    RectTransform* parent = parentRect();
-    return parent ? parent->rect() : Rect{};
+    RectTransform* parent = ParentRect();
+    return parent ? parent->GetRect() : Rect{};
 }
 
 Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
@@ -143,25 +143,25 @@ Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
 }
 
 void RectTransform::EnsureCurrent() const {
-    if (!gameObject()) return;
+    if (!GameObject()) return;
     Rect parentRectNow = ParentRectangle();
-    if (_computed && _seenParent == parent() && _seenParentRect == parentRectNow) return;
+    if (_computed && _seenParent == Parent() && _seenParentRect == parentRectNow) return;
     const_cast<RectTransform*>(this)->Recalculate();
 }
 
 void RectTransform::Recalculate() {
-    if (!gameObject()) return;
+    if (!GameObject()) return;
     Rect parentRectNow = ParentRectangle();
     Vector2 size = Vector2::Scale(parentRectNow.Size(), _anchorMax - _anchorMin) + _sizeDelta;
     Rect newRect(-Vector2::Scale(_pivot, size), size);
     Vector2 position = AnchorReference(parentRectNow) + _anchoredPosition;
 
-    _seenParent = parent();
+    _seenParent = Parent();
     _seenParentRect = parentRectNow;
-    Vector3 local{position.x, position.y, localPosition().z};
-    if (!_computed || !(local == localPosition())) {
+    Vector3 local{position.x, position.y, LocalPosition().z};
+    if (!_computed || !(local == LocalPosition())) {
         _applying = true;
-        set_localPosition(local);
+        SetLocalPosition(local);
         _applying = false;
     }
     _appliedLocalPosition = local;
@@ -174,10 +174,10 @@ void RectTransform::Recalculate() {
 
 void RectTransform::NotifyDimensionsChanged() {
     std::vector<Component*> components;
-    for (const auto& component : gameObject()->components()) components.push_back(component.get());
+    for (const auto& component : GameObject()->Components()) components.push_back(component.get());
     for (Component* component : components)
         if (!component->IsDestroyed()) component->NotifyRectTransformDimensionsChange();
-    for (Transform* child : std::vector<Transform*>(children()))
+    for (Transform* child : std::vector<Transform*>(Children()))
         if (auto* childRect = dynamic_cast<RectTransform*>(child)) childRect->Recalculate();
 }
 

@@ -1,5 +1,5 @@
 // RectTransform: the placement of a UI object as a rectangle relative to its parent's rectangle —
-// anchors (fractions of the parent), a pivot (fraction of itself), an anchored position and a size
+// anchors (fractions of the parent), a GetPivot (fraction of itself), an anchored position and a size
 // delta — with the derived local rectangle and world corners. A change of the rectangle notifies
 // OnRectTransformDimensionsChange on this object's behaviours and recomputes the children.
 #pragma once
@@ -20,23 +20,23 @@ public:
     RectTransform() = default;
     RectTransform(const RectTransform& other) = default;
 
-    Vector2 anchorMin() const { return _anchorMin; }
-    void set_anchorMin(Vector2 value);
-    Vector2 anchorMax() const { return _anchorMax; }
-    void set_anchorMax(Vector2 value);
-    Vector2 pivot() const { return _pivot; }
-    void set_pivot(Vector2 value);
+    Vector2 AnchorMin() const { return _anchorMin; }
+    void SetAnchorMin(Vector2 value);
+    Vector2 AnchorMax() const { return _anchorMax; }
+    void SetAnchorMax(Vector2 value);
+    Vector2 GetPivot() const { return _pivot; }
+    void SetPivot(Vector2 value);
     // Position of the pivot relative to the anchors' reference point.
-    Vector2 anchoredPosition() const { return _anchoredPosition; }
-    void set_anchoredPosition(Vector2 value);
+    Vector2 AnchoredPosition() const { return _anchoredPosition; }
+    void SetAnchoredPosition(Vector2 value);
     // Size minus the size the anchors span in the parent.
-    Vector2 sizeDelta() const { return _sizeDelta; }
-    void set_sizeDelta(Vector2 value);
+    Vector2 SizeDelta() const { return _sizeDelta; }
+    void SetSizeDelta(Vector2 value);
     // Lower-left corner relative to the lower-left anchor, upper-right relative to the upper-right one.
-    Vector2 offsetMin() const;
-    void set_offsetMin(Vector2 value);
-    Vector2 offsetMax() const;
-    void set_offsetMax(Vector2 value);
+    Vector2 OffsetMin() const;
+    void SetOffsetMin(Vector2 value);
+    Vector2 OffsetMax() const;
+    void SetOffsetMax(Vector2 value);
     // Sets all four anchors, offsets and pivot in one change.
     void SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
                       Vector2 sizeDelta);
@@ -44,7 +44,7 @@ public:
     void Stretch();
 
     // The rectangle in local space: the pivot is at the origin.
-    Rect rect() const;
+    Rect GetRect() const;
     // Corners in world space: bottom-left, top-left, top-right, bottom-right. For screen-space
     // canvases the world space is screen pixels, origin bottom-left.
     std::array<Vector3, 4> GetWorldCorners() const;
@@ -59,7 +59,7 @@ public:
     void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
     // The parent as a RectTransform, or null.
-    RectTransform* parentRect() const;
+    RectTransform* ParentRect() const;
 
 protected:
     void OnPlacementChanged() override;

@@ -56,7 +56,7 @@ std::vector<CanvasSettings> SettingsOf(const std::vector<Canvas*>& canvases) {
     std::vector<CanvasSettings> settings;
     settings.reserve(canvases.size());
     for (const Canvas* c : canvases)
-        settings.push_back({c, c->sortingOrder, c->overrideSorting, c->renderMode, c->scaleFactor()});
+        settings.push_back({c, c->sortingOrder, c->overrideSorting, c->renderMode, c->ScaleFactor()});
     return settings;
 }
 
@@ -77,8 +77,8 @@ void Remember(State& s, const std::vector<Canvas*>& canvases) {
     s.changed = false;
     s.whole = false;
     s.transformStamp = Transform::LastChangeStamp();
-    s.screenWidth = Screen::width();
-    s.screenHeight = Screen::height();
+    s.screenWidth = Screen::Width();
+    s.screenHeight = Screen::Height();
     s.canvases = SettingsOf(canvases);
     for (Canvas* canvas : canvases) canvas->ClearDirty();
     std::erase_if(s.groups, [](const WatchedGroup& w) { return !w.group; });
@@ -88,7 +88,7 @@ void Remember(State& s, const std::vector<Canvas*>& canvases) {
 // The rectangle to redraw in, or nullopt for the whole frame.
 std::optional<Rect> DamageToDraw(const Damage& damage) {
     if (damage.whole) return std::nullopt;
-    Rect screen(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    Rect screen(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     Rect inside = RectMask::Intersect(damage.bounds, screen);
     if (!damage.picturesOnly &&
         inside.width * inside.height > kWholeFrameShare * screen.width * screen.height)
@@ -108,12 +108,12 @@ void RedrawTracker::MarkAll() {
 
 bool RedrawTracker::IsDirty() {
     State& s = TheState();
-    if (s.changed || s.transformStamp != Transform::LastChangeStamp() || s.screenWidth != Screen::width() ||
-        s.screenHeight != Screen::height())
+    if (s.changed || s.transformStamp != Transform::LastChangeStamp() || s.screenWidth != Screen::Width() ||
+        s.screenHeight != Screen::Height())
         return true;
     std::vector<Canvas*> canvases = UiSystem::Canvases();
     for (const Canvas* canvas : canvases)
-        if (canvas->isDirty()) return true;
+        if (canvas->IsDirty()) return true;
     return SettingsOf(canvases) != s.canvases || AnyGroupFaded(s.groups) || AnyTextureEdited(s.lastList);
 }
 
@@ -121,7 +121,7 @@ bool RedrawTracker::DrawIfDirty(FrameRenderer& renderer) {
     if (!IsDirty()) return false;
     State& s = TheState();
     std::vector<DrawCommand> list = BuildDrawList();
-    bool whole = s.whole || s.screenWidth != Screen::width() || s.screenHeight != Screen::height() ||
+    bool whole = s.whole || s.screenWidth != Screen::Width() || s.screenHeight != Screen::Height() ||
                  !renderer.KeepsPresentedFrame();
     Damage damage = whole ? Damage{.any = true, .whole = true, .picturesOnly = false, .bounds = {}}
                           : CompareDrawLists(s.lastList, list);
@@ -139,8 +139,8 @@ bool RedrawTracker::DrawIfDirty(FrameRenderer& renderer) {
     return true;
 }
 
-std::optional<Rect> RedrawTracker::lastDamage() { return TheState().lastDamage; }
-int RedrawTracker::framesDrawn() { return TheState().frames; }
+std::optional<Rect> RedrawTracker::LastDamage() { return TheState().lastDamage; }
+int RedrawTracker::FramesDrawn() { return TheState().frames; }
 
 void RedrawTracker::WatchGroup(CanvasGroup* group) {
     TheState().groups.push_back({Ref<CanvasGroup>(group), std::nanf("")});

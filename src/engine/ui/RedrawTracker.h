@@ -26,8 +26,8 @@ public:
     // Draws and presents when something changed; returns whether it did.
     static bool DrawIfDirty(FrameRenderer& renderer);
     // The damage of the last frame drawn (nullopt: drawn whole) and how many frames were drawn.
-    static std::optional<Rect> lastDamage();
-    static int framesDrawn();
+    static std::optional<Rect> LastDamage();
+    static int FramesDrawn();
 
     // Canvas groups are watched for alpha changes while enabled.
     static void WatchGroup(CanvasGroup* group);

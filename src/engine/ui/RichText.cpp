@@ -74,7 +74,7 @@ struct StyleState {
 }  // namespace
 
 std::vector<StyledChar> RichText::StyledCharacters() const {
-    std::u32string source = text::ToCodePoints(text());
+    std::u32string source = text::ToCodePoints(GetText());
     std::vector<StyledChar> chars;
     StyleState state;
     for (size_t i = 0; i < source.size(); ++i) {
@@ -88,7 +88,7 @@ std::vector<StyledChar> RichText::StyledCharacters() const {
         }
         StyledChar c;
         c.codePoint = source[i];
-        c.size = state.sizes.empty() ? fontSize() : state.sizes.back();
+        c.size = state.sizes.empty() ? FontSize() : state.sizes.back();
         c.hasColor = !state.colors.empty();
         if (c.hasColor) c.color = state.colors.back();
         c.bold = state.bold > 0;
@@ -98,7 +98,7 @@ std::vector<StyledChar> RichText::StyledCharacters() const {
     return chars;
 }
 
-std::string RichText::visibleText() const {
+std::string RichText::VisibleText() const {
     std::u32string visible;
     for (const StyledChar& c : StyledCharacters()) visible += c.codePoint;
     return text::FromCodePoints(visible);

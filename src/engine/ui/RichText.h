@@ -10,7 +10,7 @@ namespace eng {
 class RichText : public Text {
 public:
     // The text without its tags.
-    std::string visibleText() const;
+    std::string VisibleText() const;
 
 protected:
     std::vector<StyledChar> StyledCharacters() const override;

@@ -45,19 +45,19 @@ bool SameRect(const Rect& a, const Rect& b) { return a.Min() == b.Min() && a.Max
 
 RectTransform* ScrollView::ViewRect() const {
     if (RectTransform* view = viewport.Get()) return view;
-    return dynamic_cast<RectTransform*>(transform());
+    return dynamic_cast<RectTransform*>(GetTransform());
 }
 
 ScrollView::Bounds ScrollView::CurrentBounds() const {
     RectTransform* view = ViewRect();
     RectTransform* moving = content.Get();
     if (!view || !moving) return {};
-    Bounds bounds{view->rect(), BoundsInSpaceOf(*moving, *view)};
+    Bounds bounds{view->GetRect(), BoundsInSpaceOf(*moving, *view)};
     // Content smaller than the view is treated as filling it, placed around the content's pivot.
     for (int axis = 0; axis < 2; ++axis) {
         float excess = SizeAt(bounds.view, axis) - SizeAt(bounds.content, axis);
         if (excess <= 0) continue;
-        float pivot = ValueAt(moving->pivot(), axis);
+        float pivot = ValueAt(moving->GetPivot(), axis);
         float min = MinAt(bounds.content, axis) - excess * pivot;
         float size = SizeAt(bounds.view, axis);
         if (axis == 0)
@@ -88,10 +88,10 @@ Vector2 ScrollView::CalculateOffset(Vector2 delta) const {
 void ScrollView::SetContentAnchoredPosition(Vector2 position) {
     RectTransform* moving = content.Get();
     if (!moving) return;
-    Vector2 current = moving->anchoredPosition();
+    Vector2 current = moving->AnchoredPosition();
     if (!horizontal) position.x = current.x;
     if (!vertical) position.y = current.y;
-    if (!(position == current)) moving->set_anchoredPosition(position);
+    if (!(position == current)) moving->SetAnchoredPosition(position);
 }
 
 Vector2 ScrollView::LocalCursor(Vector2 screenPoint) const {
@@ -107,7 +107,7 @@ float ScrollView::NormalizedPosition(int axis) const {
     return fromStart / hidden;
 }
 
-void ScrollView::set_normalizedPosition(Vector2 value) {
+void ScrollView::SetNormalizedPosition(Vector2 value) {
     SetNormalizedPosition(value.x, 0);
     SetNormalizedPosition(value.y, 1);
 }
@@ -118,9 +118,9 @@ void ScrollView::SetNormalizedPosition(float value, int axis) {
     Bounds bounds = CurrentBounds();
     float hidden = SizeAt(bounds.content, axis) - SizeAt(bounds.view, axis);
     float wantedMin = MinAt(bounds.view, axis) - value * hidden;
-    Vector2 position = moving->anchoredPosition();
+    Vector2 position = moving->AnchoredPosition();
     SlotAt(position, axis) += wantedMin - MinAt(bounds.content, axis);
-    moving->set_anchoredPosition(position);
+    moving->SetAnchoredPosition(position);
     SlotAt(_velocity, axis) = 0;
 }
 
@@ -136,14 +136,14 @@ void ScrollView::OnInitializePotentialDrag(PointerEventData& eventData) {
 void ScrollView::OnBeginDrag(PointerEventData& eventData) {
     if (eventData.button != PointerButton::Left || !content) return;
     _pointerStartLocalCursor = LocalCursor(eventData.position);
-    _contentStartPosition = content->anchoredPosition();
+    _contentStartPosition = content->AnchoredPosition();
     _dragging = true;
 }
 
 void ScrollView::OnDrag(PointerEventData& eventData) {
     if (!_dragging || eventData.button != PointerButton::Left || !content) return;
     Vector2 position = _contentStartPosition + LocalCursor(eventData.position) - _pointerStartLocalCursor;
-    Vector2 offset = CalculateOffset(position - content->anchoredPosition());
+    Vector2 offset = CalculateOffset(position - content->AnchoredPosition());
     position += offset;
     if (movementType == MovementType::Elastic) {
         Bounds bounds = CurrentBounds();
@@ -166,9 +166,9 @@ void ScrollView::OnScroll(PointerEventData& eventData) {
     // A single-axis view takes the stronger wheel axis as its own.
     if (vertical && !horizontal) delta = {0, std::fabs(delta.x) > std::fabs(delta.y) ? delta.x : delta.y};
     if (horizontal && !vertical) delta = {std::fabs(delta.y) > std::fabs(delta.x) ? delta.y : delta.x, 0};
-    Vector2 position = content->anchoredPosition() + delta * scrollSensitivity;
+    Vector2 position = content->AnchoredPosition() + delta * scrollSensitivity;
     if (movementType == MovementType::Clamped)
-        position += CalculateOffset(position - content->anchoredPosition());
+        position += CalculateOffset(position - content->AnchoredPosition());
     SetContentAnchoredPosition(position);
     eventData.Use();
 }
@@ -179,17 +179,17 @@ void ScrollView::LateUpdate() {
     float deltaTime = Time::unscaledDeltaTime;
     Vector2 offset = CalculateOffset(Vector2::zero);
     if (!_dragging && deltaTime > 0 && (!(offset == Vector2::zero) || !(_velocity == Vector2::zero))) {
-        Vector2 position = moving->anchoredPosition();
+        Vector2 position = moving->AnchoredPosition();
         for (int axis = 0; axis < 2; ++axis) Settle(position, offset, axis, deltaTime);
         if (movementType == MovementType::Clamped)
-            position += CalculateOffset(position - moving->anchoredPosition());
+            position += CalculateOffset(position - moving->AnchoredPosition());
         SetContentAnchoredPosition(position);
     }
     if (_dragging && inertia && deltaTime > 0) {
-        Vector2 measured = (moving->anchoredPosition() - _previousPosition) / deltaTime;
+        Vector2 measured = (moving->AnchoredPosition() - _previousPosition) / deltaTime;
         _velocity = Vector2::Lerp(_velocity, measured, deltaTime * VelocityFollowRate);
     }
-    _previousPosition = moving->anchoredPosition();
+    _previousPosition = moving->AnchoredPosition();
     ReportChange();
 }
 
@@ -211,7 +211,7 @@ void ScrollView::Settle(Vector2& position, Vector2 offset, int axis, float delta
 
 void ScrollView::ReportChange() {
     Bounds bounds = CurrentBounds();
-    Vector2 position = content->anchoredPosition();
+    Vector2 position = content->AnchoredPosition();
     bool changed = !_hasReported || !(position == _reportedPosition) ||
                    !SameRect(bounds.view, _reportedBounds.view) ||
                    !SameRect(bounds.content, _reportedBounds.content);
@@ -220,7 +220,7 @@ void ScrollView::ReportChange() {
     _hasReported = true;
     _reportedPosition = position;
     _reportedBounds = bounds;
-    if (!first) onValueChanged.Invoke(normalizedPosition());
+    if (!first) onValueChanged.Invoke(NormalizedPosition());
 }
 
 }  // namespace eng

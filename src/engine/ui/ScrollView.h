@@ -40,17 +40,17 @@ public:
     SceneEvent<Vector2> onValueChanged;
 
     // Canvas units per second.
-    Vector2 velocity() const { return _velocity; }
-    void set_velocity(Vector2 value) { _velocity = value; }
+    Vector2 Velocity() const { return _velocity; }
+    void SetVelocity(Vector2 value) { _velocity = value; }
     // Where the view is over the content on each axis, 0..1 while within bounds.
-    Vector2 normalizedPosition() const {
-        return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+    Vector2 NormalizedPosition() const {
+        return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()};
     }
-    void set_normalizedPosition(Vector2 value);
-    float horizontalNormalizedPosition() const { return NormalizedPosition(0); }
-    void set_horizontalNormalizedPosition(float value) { SetNormalizedPosition(value, 0); }
-    float verticalNormalizedPosition() const { return NormalizedPosition(1); }
-    void set_verticalNormalizedPosition(float value) { SetNormalizedPosition(value, 1); }
+    void SetNormalizedPosition(Vector2 value);
+    float HorizontalNormalizedPosition() const { return NormalizedPosition(0); }
+    void SetHorizontalNormalizedPosition(float value) { SetNormalizedPosition(value, 0); }
+    float VerticalNormalizedPosition() const { return NormalizedPosition(1); }
+    void SetVerticalNormalizedPosition(float value) { SetNormalizedPosition(value, 1); }
     // Stops any glide.
     void StopMovement() { _velocity = Vector2::zero; }
 

@@ -18,8 +18,8 @@ std::vector<Ref<Selectable>>& Registry() {
 }
 
 Vector2 CenterOf(const Selectable& s) {
-    auto* rect = dynamic_cast<RectTransform*>(s.transform());
-    return rect ? rect->WorldRect().Center() : s.transform()->position().XY();
+    auto* rect = dynamic_cast<RectTransform*>(s.GetTransform());
+    return rect ? rect->WorldRect().Center() : s.GetTransform()->Position().XY();
 }
 
 Vector2 DirectionOf(MoveDirection direction) {
@@ -40,19 +40,19 @@ Vector2 DirectionOf(MoveDirection direction) {
 
 }  // namespace
 
-void Selectable::set_interactable(bool value) {
+void Selectable::SetInteractable(bool value) {
     _interactable = value;
-    if (!value && EventSystem::current() &&
-        EventSystem::current()->currentSelectedGameObject() == gameObject())
-        EventSystem::current()->SetSelectedGameObject(nullptr);
+    if (!value && EventSystem::Current() &&
+        EventSystem::Current()->CurrentSelectedGameObject() == GameObject())
+        EventSystem::Current()->SetSelectedGameObject(nullptr);
     ApplyState();
 }
 
 bool Selectable::IsInteractable() const {
-    return _interactable && CanvasGroup::EffectiveAt(transform()).interactable;
+    return _interactable && CanvasGroup::EffectiveAt(GetTransform()).interactable;
 }
 
-Selectable::SelectionState Selectable::currentSelectionState() const {
+Selectable::SelectionState Selectable::CurrentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
     if (IsPressed()) return SelectionState::Pressed;
     if (_hasSelection) return SelectionState::Selected;
@@ -61,7 +61,7 @@ Selectable::SelectionState Selectable::currentSelectionState() const {
 }
 
 void Selectable::Select() {
-    if (EventSystem* system = EventSystem::current()) system->SetSelectedGameObject(gameObject());
+    if (EventSystem* system = EventSystem::Current()) system->SetSelectedGameObject(GameObject());
 }
 
 Selectable* Selectable::FindSelectable(Vector2 direction) const {
@@ -87,7 +87,7 @@ Selectable* Selectable::FindSelectable(Vector2 direction) const {
 std::vector<Selectable*> Selectable::AllSelectables() {
     std::vector<Selectable*> alive;
     for (const Ref<Selectable>& s : Registry())
-        if (s && s->isActiveAndEnabled()) alive.push_back(s.Get());
+        if (s && s->IsActiveAndEnabled()) alive.push_back(s.Get());
     return alive;
 }
 
@@ -153,7 +153,7 @@ void Selectable::OnMove(AxisEventData& eventData) {
 }
 
 void Selectable::ApplyState() {
-    SelectionState state = currentSelectionState();
+    SelectionState state = CurrentSelectionState();
     if (_stateApplied && state == _appliedState) return;
     _stateApplied = true;
     _appliedState = state;

@@ -39,11 +39,11 @@ public:
     NavigationMode navigation = NavigationMode::Automatic;
     Ref<Graphic> targetGraphic;  // defaults to the graphic on the same object
 
-    bool interactable() const { return _interactable; }
-    void set_interactable(bool value);
+    bool Interactable() const { return _interactable; }
+    void SetInteractable(bool value);
     // The own flag and every canvas group above.
     bool IsInteractable() const;
-    SelectionState currentSelectionState() const;
+    SelectionState CurrentSelectionState() const;
     // Makes this the event system's selected object.
     void Select();
     // The nearest interactable selectable in that direction (screen space), or null.

@@ -18,30 +18,30 @@ bool DragsWithLeftButton(const PointerEventData& eventData) {
 
 }  // namespace
 
-void Slider::set_direction(Direction value) {
+void Slider::SetDirection(Direction value) {
     _direction = value;
     UpdateVisuals();
 }
 
-void Slider::set_minValue(float value) {
+void Slider::SetMinValue(float value) {
     _minValue = value;
     Set(_value, true);
     UpdateVisuals();
 }
 
-void Slider::set_maxValue(float value) {
+void Slider::SetMaxValue(float value) {
     _maxValue = value;
     Set(_value, true);
     UpdateVisuals();
 }
 
-void Slider::set_wholeNumbers(bool value) {
+void Slider::SetWholeNumbers(bool value) {
     _wholeNumbers = value;
     Set(_value, true);
     UpdateVisuals();
 }
 
-float Slider::normalizedValue() const {
+float Slider::NormalizedValue() const {
     return Mathf::Approximately(_minValue, _maxValue) ? 0 : Mathf::InverseLerp(_minValue, _maxValue, _value);
 }
 
@@ -86,7 +86,7 @@ void Slider::OnMove(AxisEventData& eventData) {
                      : eventData.moveDir == MoveDirection::Up || eventData.moveDir == MoveDirection::Down;
     if (!along) return Selectable::OnMove(eventData);
     bool forward = eventData.moveDir == MoveDirection::Right || eventData.moveDir == MoveDirection::Up;
-    set_value(StepFrom(forward != IsReversed() ? 1.0f : -1.0f));
+    SetValue(StepFrom(forward != IsReversed() ? 1.0f : -1.0f));
     eventData.Use();
 }
 
@@ -99,36 +99,36 @@ void Slider::SetFromPointer(const PointerEventData& eventData) {
     RectTransform* track = TrackRect();
     if (!track) return;
     Vector3 local = track->InverseTransformPoint(Vector3(eventData.position));
-    Rect area = track->rect();
+    Rect area = track->GetRect();
     float fraction = IsHorizontal() ? Mathf::InverseLerp(area.XMin(), area.XMax(), local.x)
                                     : Mathf::InverseLerp(area.YMin(), area.YMax(), local.y);
-    set_normalizedValue(IsReversed() ? 1 - fraction : fraction);
+    SetNormalizedValue(IsReversed() ? 1 - fraction : fraction);
 }
 
 RectTransform* Slider::TrackRect() const {
-    if (RectTransform* handle = handleRect.Get()) return handle->parentRect();
-    if (RectTransform* fill = fillRect.Get()) return fill->parentRect();
+    if (RectTransform* handle = handleRect.Get()) return handle->ParentRect();
+    if (RectTransform* fill = fillRect.Get()) return fill->ParentRect();
     return nullptr;
 }
 
 void Slider::UpdateVisuals() {
-    float fraction = normalizedValue();
+    float fraction = NormalizedValue();
     RectTransform::Axis axis =
         IsHorizontal() ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;
     if (RectTransform* fill = fillRect.Get()) {
-        Vector2 anchorMin = fill->anchorMin();
-        Vector2 anchorMax = fill->anchorMax();
+        Vector2 anchorMin = fill->AnchorMin();
+        Vector2 anchorMax = fill->AnchorMax();
         AxisRef(anchorMin, axis) = IsReversed() ? 1 - fraction : 0;
         AxisRef(anchorMax, axis) = IsReversed() ? 1 : fraction;
-        fill->set_anchorMin(anchorMin);
-        fill->set_anchorMax(anchorMax);
+        fill->SetAnchorMin(anchorMin);
+        fill->SetAnchorMax(anchorMax);
     }
     if (RectTransform* handle = handleRect.Get()) {
-        Vector2 anchorMin = handle->anchorMin();
-        Vector2 anchorMax = handle->anchorMax();
+        Vector2 anchorMin = handle->AnchorMin();
+        Vector2 anchorMax = handle->AnchorMax();
         AxisRef(anchorMin, axis) = AxisRef(anchorMax, axis) = IsReversed() ? 1 - fraction : fraction;
-        handle->set_anchorMin(anchorMin);
-        handle->set_anchorMax(anchorMax);
+        handle->SetAnchorMin(anchorMin);
+        handle->SetAnchorMax(anchorMax);
     }
 }
 

@@ -1,4 +1,4 @@
-// Slider: a selectable that picks a value between minValue and maxValue (optionally whole numbers)
+// Slider: a selectable that picks a value between minValue and MaxValue (optionally whole numbers)
 // by a press or a drag along its handle's parent rectangle, or the arrow keys; it places its fill
 // and handle rectangles through their anchors and raises onValueChanged on changes.
 #pragma once
@@ -19,22 +19,22 @@ public:
     Ref<RectTransform> handleRect;
     SceneEvent<float> onValueChanged;
 
-    Direction direction() const { return _direction; }
-    void set_direction(Direction value);
-    float minValue() const { return _minValue; }
-    void set_minValue(float value);
-    float maxValue() const { return _maxValue; }
-    void set_maxValue(float value);
-    bool wholeNumbers() const { return _wholeNumbers; }
-    void set_wholeNumbers(bool value);
+    Direction GetDirection() const { return _direction; }
+    void SetDirection(Direction value);
+    float MinValue() const { return _minValue; }
+    void SetMinValue(float value);
+    float MaxValue() const { return _maxValue; }
+    void SetMaxValue(float value);
+    bool WholeNumbers() const { return _wholeNumbers; }
+    void SetWholeNumbers(bool value);
 
     // Always within the range (and whole when wholeNumbers is on).
-    float value() const { return _value; }
-    void set_value(float value) { Set(value, true); }
+    float GetValue() const { return _value; }
+    void SetValue(float value) { Set(value, true); }
     void SetValueWithoutNotify(float value) { Set(value, false); }
     // The value as a fraction 0..1 of the range.
-    float normalizedValue() const;
-    void set_normalizedValue(float value) { set_value(LerpRange(value)); }
+    float NormalizedValue() const;
+    void SetNormalizedValue(float value) { SetValue(LerpRange(value)); }
 
     void OnEnable() override;
     void OnPointerDown(PointerEventData& eventData) override;

@@ -8,38 +8,38 @@
 
 namespace eng {
 
-void Text::set_text(std::string value) {
+void Text::SetText(std::string value) {
     if (value == _text) return;
     _text = std::move(value);
     Changed();
 }
 
-void Text::set_fontSize(float value) {
+void Text::SetFontSize(float value) {
     _fontSize = value;
     Changed();
 }
 
-void Text::set_font(std::shared_ptr<const Font> value) {
+void Text::SetFont(std::shared_ptr<const Font> value) {
     _font = std::move(value);
     Changed();
 }
 
-void Text::set_alignment(TextAnchor value) {
+void Text::SetAlignment(TextAnchor value) {
     _alignment = value;
     Changed();
 }
 
-void Text::set_horizontalOverflow(HorizontalWrapMode value) {
+void Text::SetHorizontalOverflow(HorizontalWrapMode value) {
     _horizontalOverflow = value;
     Changed();
 }
 
-void Text::set_verticalOverflow(VerticalWrapMode value) {
+void Text::SetVerticalOverflow(VerticalWrapMode value) {
     _verticalOverflow = value;
     Changed();
 }
 
-void Text::set_lineSpacing(float value) {
+void Text::SetLineSpacing(float value) {
     _lineSpacing = value;
     Changed();
 }
@@ -66,7 +66,7 @@ std::vector<StyledChar> Text::StyledCharacters() const {
 
 TextSettings Text::Settings(float sizeScale) const {
     TextSettings s;
-    s.font = font().get();
+    s.font = GetFont().get();
     s.alignment = _alignment;
     s.wrap = _horizontalOverflow == HorizontalWrapMode::Wrap;
     s.truncate = _verticalOverflow == VerticalWrapMode::Truncate;
@@ -99,20 +99,20 @@ float Text::BestFitScale(const std::vector<StyledChar>& chars, const Rect& area)
 }
 
 TextLayoutResult Text::Layout() const {
-    const RectTransform* rect = rectTransform();
-    Rect area = rect ? rect->rect() : Rect{};
+    const RectTransform* rect = GetRectTransform();
+    Rect area = rect ? rect->GetRect() : Rect{};
     auto chars = StyledCharacters();
     return LayoutText(chars, Settings(BestFitScale(chars, area)), area);
 }
 
 Text::CaretStops Text::FirstLineCaretStops() const {
-    const RectTransform* rect = rectTransform();
-    const Rect area = rect ? rect->rect() : Rect{};
+    const RectTransform* rect = GetRectTransform();
+    const Rect area = rect ? rect->GetRect() : Rect{};
     const TextLayoutResult layout = Layout();
     CaretStops stops;
     if (layout.characterBoxes.empty()) {
         // An empty line where the alignment puts one.
-        const float height = font()->LineHeight(fittedFontSize()) * _lineSpacing;
+        const float height = GetFont()->LineHeight(FittedFontSize()) * _lineSpacing;
         stops.top = area.YMax() - (area.height - height) * FractionFromTop(_alignment);
         stops.bottom = stops.top - height;
         stops.x.push_back(area.XMin() + area.width * HorizontalFraction(_alignment));
@@ -129,9 +129,9 @@ Text::CaretStops Text::FirstLineCaretStops() const {
     return stops;
 }
 
-float Text::fittedFontSize() const {
-    const RectTransform* rect = rectTransform();
-    return _fontSize * BestFitScale(StyledCharacters(), rect ? rect->rect() : Rect{});
+float Text::FittedFontSize() const {
+    const RectTransform* rect = GetRectTransform();
+    return _fontSize * BestFitScale(StyledCharacters(), rect ? rect->GetRect() : Rect{});
 }
 
 float Text::GetPreferredSize(Axis axis) const {
@@ -142,12 +142,12 @@ float Text::GetPreferredSize(Axis axis) const {
         s.wrap = false;
         return LayoutText(chars, s, {}).width;
     }
-    const RectTransform* rect = rectTransform();
-    return LayoutText(chars, s, rect ? rect->rect() : Rect{}).height;
+    const RectTransform* rect = GetRectTransform();
+    return LayoutText(chars, s, rect ? rect->GetRect() : Rect{}).height;
 }
 
 void Text::OnPopulateMesh(MeshBuilder& builder) {
-    Color base = color();
+    Color base = GetColor();
     for (const PlacedGlyph& glyph : Layout().glyphs) {
         Color c = glyph.style.hasColor ? glyph.style.color.WithAlpha(glyph.style.color.a * base.a) : base;
         builder.AddGlyphQuad(glyph.box, Color32(c), glyph.style.codePoint);

@@ -20,24 +20,24 @@ public:
     enum class HorizontalWrapMode { Wrap, Overflow };
     enum class VerticalWrapMode { Truncate, Overflow };
 
-    const std::string& text() const { return _text; }
-    void set_text(std::string value);
-    float fontSize() const { return _fontSize; }
-    void set_fontSize(float value);
+    const std::string& GetText() const { return _text; }
+    void SetText(std::string value);
+    float FontSize() const { return _fontSize; }
+    void SetFontSize(float value);
     // Null until set: the default font.
-    std::shared_ptr<const Font> font() const { return _font ? _font : Font::Default(); }
-    void set_font(std::shared_ptr<const Font> value);
-    TextAnchor alignment() const { return _alignment; }
-    void set_alignment(TextAnchor value);
-    HorizontalWrapMode horizontalOverflow() const { return _horizontalOverflow; }
-    void set_horizontalOverflow(HorizontalWrapMode value);
-    VerticalWrapMode verticalOverflow() const { return _verticalOverflow; }
-    void set_verticalOverflow(VerticalWrapMode value);
-    float lineSpacing() const { return _lineSpacing; }
-    void set_lineSpacing(float value);
+    std::shared_ptr<const Font> GetFont() const { return _font ? _font : Font::Default(); }
+    void SetFont(std::shared_ptr<const Font> value);
+    TextAnchor Alignment() const { return _alignment; }
+    void SetAlignment(TextAnchor value);
+    HorizontalWrapMode HorizontalOverflow() const { return _horizontalOverflow; }
+    void SetHorizontalOverflow(HorizontalWrapMode value);
+    VerticalWrapMode VerticalOverflow() const { return _verticalOverflow; }
+    void SetVerticalOverflow(VerticalWrapMode value);
+    float LineSpacing() const { return _lineSpacing; }
+    void SetLineSpacing(float value);
     // Best fit: the largest whole size from max down to min at which the text fits its rectangle.
     void SetBestFit(bool enabled, float minSize = 10, float maxSize = 40);
-    bool resizeTextForBestFit() const { return _bestFit; }
+    bool ResizeTextForBestFit() const { return _bestFit; }
 
     // Where a caret can stand on the first line, in the label's local space: the x of every
     // boundary between its characters (one more than it has characters) and the line's extent.
@@ -50,9 +50,9 @@ public:
     // Lays the text out in its current rectangle.
     TextLayoutResult Layout() const;
     CaretStops FirstLineCaretStops() const;
-    int lineCount() const { return Layout().lineCount; }
+    int LineCount() const { return Layout().lineCount; }
     // The size used after best fit.
-    float fittedFontSize() const;
+    float FittedFontSize() const;
 
     float GetMinSize(Axis) const override { return 0; }
     float GetPreferredSize(Axis axis) const override;

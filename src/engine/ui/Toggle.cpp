@@ -6,10 +6,10 @@
 
 namespace eng {
 
-void Toggle::set_group(ToggleGroup* group) {
+void Toggle::SetGroup(ToggleGroup* group) {
     if (ToggleGroup* old = _group.Get()) old->UnregisterToggle(this);
     _group = group;
-    if (group && isActiveAndEnabled()) {
+    if (group && IsActiveAndEnabled()) {
         group->RegisterToggle(this);
         if (_isOn) group->NotifyToggleOn(this, true);
     }
@@ -37,12 +37,12 @@ void Toggle::OnPointerClick(PointerEventData& eventData) {
 void Toggle::OnSubmit(BaseEventData&) { InternalToggle(); }
 
 void Toggle::InternalToggle() {
-    if (isActiveAndEnabled() && IsInteractable()) set_isOn(!_isOn);
+    if (IsActiveAndEnabled() && IsInteractable()) SetIsOn(!_isOn);
 }
 
 void Toggle::Set(bool value, bool notify) {
     if (value == _isOn) return;
-    ToggleGroup* g = isActiveAndEnabled() ? _group.Get() : nullptr;
+    ToggleGroup* g = IsActiveAndEnabled() ? _group.Get() : nullptr;
     // The last toggle on in a group that must keep one on stays on.
     if (g && !value && !g->allowSwitchOff && g->CountOn() == 1) return;
     _isOn = value;

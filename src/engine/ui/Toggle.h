@@ -14,12 +14,12 @@ public:
     SceneEvent<bool> onValueChanged;
     Ref<Graphic> graphic;  // the check mark
 
-    bool isOn() const { return _isOn; }
-    void set_isOn(bool value) { Set(value, true); }
+    bool IsOn() const { return _isOn; }
+    void SetIsOn(bool value) { Set(value, true); }
     void SetIsOnWithoutNotify(bool value) { Set(value, false); }
 
-    ToggleGroup* group() const { return _group.Get(); }
-    void set_group(ToggleGroup* group);
+    ToggleGroup* GetGroup() const { return _group.Get(); }
+    void SetGroup(ToggleGroup* group);
 
     void OnEnable() override;
     void OnDisable() override;

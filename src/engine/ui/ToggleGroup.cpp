@@ -17,7 +17,7 @@ void ToggleGroup::UnregisterToggle(Toggle* toggle) {
 
 void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {
     for (Toggle* other : Members()) {
-        if (other == toggle || !other->isOn()) continue;
+        if (other == toggle || !other->IsOn()) continue;
         other->_isOn = false;
         other->ShowGraphic();
         if (notify) other->onValueChanged.Invoke(false);
@@ -27,7 +27,7 @@ void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {
 void ToggleGroup::EnsureValidState() {
     auto members = Members();
     if (allowSwitchOff || members.empty() || AnyTogglesOn()) return;
-    members.front()->set_isOn(true);
+    members.front()->SetIsOn(true);
 }
 
 int ToggleGroup::CountOn() const { return static_cast<int>(ActiveToggles().size()); }
@@ -35,7 +35,7 @@ int ToggleGroup::CountOn() const { return static_cast<int>(ActiveToggles().size(
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     std::vector<Toggle*> on;
     for (Toggle* t : Members())
-        if (t->isOn()) on.push_back(t);
+        if (t->IsOn()) on.push_back(t);
     return on;
 }
 
@@ -47,7 +47,7 @@ void ToggleGroup::SetAllTogglesOff(bool notify) {
 std::vector<Toggle*> ToggleGroup::Members() const {
     std::vector<Toggle*> members;
     for (const Ref<Toggle>& t : _toggles)
-        if (t && t->isActiveAndEnabled()) members.push_back(t.Get());
+        if (t && t->IsActiveAndEnabled()) members.push_back(t.Get());
     return members;
 }
 

@@ -43,11 +43,11 @@ void UiSystem::EnsureInstalled() {
 void UiSystem::RunLayoutStage() {
     std::vector<Canvas*> canvases = Canvases();
     for (Canvas* canvas : canvases)
-        if (auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+        if (auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->IsActiveAndEnabled())
             scaler->Apply();
     for (Canvas* canvas : canvases) canvas->FitToScreen();
     for (Canvas* canvas : canvases)
-        if (canvas->isRootCanvas()) LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->rectTransform());
+        if (canvas->IsRootCanvas()) LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->GetRectTransform());
     RebuildDirtyGraphics();
 }
 
@@ -64,7 +64,7 @@ void UiSystem::UnregisterCanvas(Canvas* canvas) {
 std::vector<Canvas*> UiSystem::Canvases() {
     std::vector<Canvas*> alive;
     for (const Ref<Canvas>& canvas : State().canvases)
-        if (canvas && canvas->isActiveAndEnabled()) alive.push_back(canvas.Get());
+        if (canvas && canvas->IsActiveAndEnabled()) alive.push_back(canvas.Get());
     return alive;
 }
 
@@ -74,7 +74,7 @@ void UiSystem::RebuildDirtyGraphics() {
     auto dirty = std::move(State().dirtyGraphics);
     State().dirtyGraphics.clear();
     for (const Ref<Graphic>& graphic : dirty)
-        if (graphic && graphic->isActiveAndEnabled()) graphic->Rebuild();
+        if (graphic && graphic->IsActiveAndEnabled()) graphic->Rebuild();
 }
 
 }  // namespace eng

@@ -27,8 +27,8 @@ public:
     const AtlasGlyph& Add(char32_t codePoint, int width, int height, const std::vector<eng::Rgba8>& pixels,
                           eng::Vector2 offsetInCell);
 
-    const std::shared_ptr<eng::Texture2D>& texture() const { return _texture; }
-    int glyphCount() const { return static_cast<int>(_glyphs.size()); }
+    const std::shared_ptr<eng::Texture2D>& GetTexture() const { return _texture; }
+    int GlyphCount() const { return static_cast<int>(_glyphs.size()); }
 
 private:
     struct Slot {

@@ -28,7 +28,7 @@ struct SdlDisplay::Impl final : eng::FrameRenderer {
     int presentedHeight = 0;
     std::optional<eng::Rect> drawnDamage;  // of the frame drawn last, for its present
 
-    SdlRenderer& Renderer() { return window ? window->renderer() : *offscreen; }
+    SdlRenderer& Renderer() { return window ? window->GetRenderer() : *offscreen; }
 
     void InstallFont() {
         std::string error;
@@ -57,16 +57,16 @@ struct SdlDisplay::Impl final : eng::FrameRenderer {
     void Present() override {
         SdlRenderer& renderer = Renderer();
         renderer.Present(drawnDamage);
-        presentedWidth = renderer.width();
-        presentedHeight = renderer.height();
+        presentedWidth = renderer.Width();
+        presentedHeight = renderer.Height();
         ++frames;
     }
 
     // A software target keeps its pixels between frames unless its size changed (a new surface).
     bool KeepsPresentedFrame() const override {
         SdlRenderer& renderer = const_cast<Impl*>(this)->Renderer();
-        return renderer.isSoftware() && renderer.width() == presentedWidth &&
-               renderer.height() == presentedHeight;
+        return renderer.IsSoftware() && renderer.Width() == presentedWidth &&
+               renderer.Height() == presentedHeight;
     }
 };
 
@@ -84,12 +84,12 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Create(const DisplayOptions& options, st
     if (options.headless) {
         impl->offscreen = SdlRenderer::CreateOffscreen(options.window.width, options.window.height, error);
         if (!impl->offscreen) return nullptr;
-        eng::Screen::SetSize(impl->offscreen->width(), impl->offscreen->height());
+        eng::Screen::SetSize(impl->offscreen->Width(), impl->offscreen->Height());
         const SafeAreaInsets& insets = options.window.safeAreaInsets;
-        eng::Screen::set_safeArea(
+        eng::Screen::SetSafeArea(
             eng::Rect(static_cast<float>(insets.left), static_cast<float>(insets.bottom),
-                      static_cast<float>(impl->offscreen->width() - insets.left - insets.right),
-                      static_cast<float>(impl->offscreen->height() - insets.bottom - insets.top)));
+                      static_cast<float>(impl->offscreen->Width() - insets.left - insets.right),
+                      static_cast<float>(impl->offscreen->Height() - insets.bottom - insets.top)));
     } else {
         impl->window = SdlWindow::Open(options.window, error);
         if (!impl->window) return nullptr;
@@ -123,8 +123,8 @@ bool SdlDisplay::SaveScreenshot(const std::string& path, std::string* error) {
     return _impl->Renderer().SaveScreenshot(path, error);
 }
 
-SdlRenderer& SdlDisplay::renderer() { return _impl->Renderer(); }
-SdlWindow* SdlDisplay::window() { return _impl->window.get(); }
-int SdlDisplay::framesDrawn() const { return _impl->frames; }
+SdlRenderer& SdlDisplay::GetRenderer() { return _impl->Renderer(); }
+SdlWindow* SdlDisplay::GetWindow() { return _impl->window.get(); }
+int SdlDisplay::FramesDrawn() const { return _impl->frames; }
 
 }  // namespace plat

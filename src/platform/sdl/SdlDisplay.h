@@ -1,4 +1,4 @@
-// SdlDisplay: where the engine's frames go — a window (event pump at the Input stage) or an
+// SdlDisplay: where the engine's frames go — a GetWindow (event pump at the Input stage) or an
 // off-screen surface (headless) — drawn from the UI draw list at the Draw stage, with the system's
 // sans-serif font installed as the engine's default font, and screenshots as PNG.
 #pragma once
@@ -39,11 +39,11 @@ public:
     // Draws the current state and writes it as a PNG.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
 
-    SdlRenderer& renderer();
+    SdlRenderer& GetRenderer();
     // Null when headless.
-    SdlWindow* window();
+    SdlWindow* GetWindow();
     // Frames drawn and presented by the frame hook.
-    int framesDrawn() const;
+    int FramesDrawn() const;
 
 private:
     struct Impl;

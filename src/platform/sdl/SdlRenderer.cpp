@@ -385,13 +385,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
-int SdlRenderer::width() const {
+int SdlRenderer::Width() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_impl->renderer.get(), &w, &h);
     return w;
 }
 
-int SdlRenderer::height() const { return _impl->Height(); }
+int SdlRenderer::Height() const { return _impl->Height(); }
 
 bool SdlRenderer::ResizeOffscreen(int width, int height) {
     if (!_impl->surface) return false;
@@ -406,10 +406,10 @@ bool SdlRenderer::ResizeOffscreen(int width, int height) {
     return true;
 }
 
-bool SdlRenderer::isSoftware() const { return _impl->software; }
+bool SdlRenderer::IsSoftware() const { return _impl->software; }
 
 void SdlRenderer::SetFastPaths(bool enabled) { _impl->fastPaths = enabled; }
-bool SdlRenderer::fastPaths() const { return _impl->fastPaths; }
+bool SdlRenderer::FastPaths() const { return _impl->fastPaths; }
 
 void SdlRenderer::SetFallbackFont(std::shared_ptr<const TtfFont> font) {
     _impl->fallbackFont = std::move(font);
@@ -454,7 +454,7 @@ void SdlRenderer::Draw(const MeshDraw& mesh) {
 void SdlRenderer::Draw(const std::vector<eng::DrawCommand>& commands,
                        const std::optional<eng::Rect>& within) {
     const int height = _impl->Height();
-    const SDL_Rect area = within ? _impl->ToSdlRect(*within, height) : SDL_Rect{0, 0, width(), height};
+    const SDL_Rect area = within ? _impl->ToSdlRect(*within, height) : SDL_Rect{0, 0, Width(), height};
     // The software filler pays for every pixel drawn, even those drawn over later.
     const size_t first = _impl->fastPaths ? _impl->FirstVisible(commands, area, height) : 0;
     for (size_t i = first; i < commands.size(); ++i) {
@@ -488,7 +488,7 @@ void SdlRenderer::Present(const std::optional<eng::Rect>& changed) {
 }
 
 std::shared_ptr<eng::Texture2D> SdlRenderer::Capture() const {
-    int w = width(), h = height();
+    int w = Width(), h = Height();
     std::vector<eng::Rgba8> pixels(static_cast<size_t>(w) * h);
     SDL_RenderSetClipRect(_impl->renderer.get(), nullptr);
     if (SDL_RenderReadPixels(_impl->renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) !=
@@ -510,7 +510,7 @@ bool SdlRenderer::SaveScreenshot(const std::string& path, std::string* error) co
     return WriteAtomic(path, png, error);
 }
 
-int SdlRenderer::cachedTextureCount() const { return _impl->textures->size(); }
-int SdlRenderer::uploadCount() const { return _impl->textures->uploadCount(); }
+int SdlRenderer::CachedTextureCount() const { return _impl->textures->size(); }
+int SdlRenderer::UploadCount() const { return _impl->textures->UploadCount(); }
 
 }  // namespace plat

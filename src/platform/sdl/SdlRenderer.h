@@ -52,16 +52,16 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     // The drawing surface in pixels (a window's drawable size, which high-DPI makes larger than its points).
-    int width() const;
-    int height() const;
+    int Width() const;
+    int Height() const;
     // Off-screen only: a new surface of that size (its content cleared).
     bool ResizeOffscreen(int width, int height);
-    bool isSoftware() const;
+    bool IsSoftware() const;
     // On by default on a software renderer: axis-aligned quads of one colour (panels, pictures,
     // nine-slice parts, glyphs) go out as rectangle fills and blits instead of triangles. Off
     // draws everything as triangles (comparisons, benchmarks).
     void SetFastPaths(bool enabled);
-    bool fastPaths() const;
+    bool FastPaths() const;
 
     // The font text is drawn with when a mesh's font is not a TtfFont (null: such text is skipped).
     void SetFallbackFont(std::shared_ptr<const TtfFont> font);
@@ -83,8 +83,8 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
 
     // Textures currently held on the GPU side, and uploads done since creation (diagnostics, tests).
-    int cachedTextureCount() const;
-    int uploadCount() const;
+    int CachedTextureCount() const;
+    int UploadCount() const;
 
 private:
     struct Impl;

@@ -99,21 +99,20 @@ struct SdlWindow::Impl {
     eng::Vector2 ToScreen(float x, float y) const {
         int pointsW = 1, pointsH = 1;
         SDL_GetWindowSize(window, &pointsW, &pointsH);
-        float scaleX = static_cast<float>(renderer->width()) / static_cast<float>(std::max(pointsW, 1));
-        float scaleY = static_cast<float>(renderer->height()) / static_cast<float>(std::max(pointsH, 1));
-        return {x * scaleX, static_cast<float>(renderer->height()) - y * scaleY};
+        float scaleX = static_cast<float>(renderer->Width()) / static_cast<float>(std::max(pointsW, 1));
+        float scaleY = static_cast<float>(renderer->Height()) / static_cast<float>(std::max(pointsH, 1));
+        return {x * scaleX, static_cast<float>(renderer->Height()) - y * scaleY};
     }
 
     void UpdateScreen() const {
-        int width = renderer->width(), height = renderer->height();
+        int width = renderer->Width(), height = renderer->Height();
         eng::Screen::SetSize(width, height);
         float dpi = 0;
         if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0 && dpi > 0)
-            eng::Screen::set_dpi(dpi);
-        eng::Screen::set_safeArea(eng::Rect(static_cast<float>(insets.left),
-                                            static_cast<float>(insets.bottom),
-                                            static_cast<float>(width - insets.left - insets.right),
-                                            static_cast<float>(height - insets.bottom - insets.top)));
+            eng::Screen::SetDpi(dpi);
+        eng::Screen::SetSafeArea(eng::Rect(static_cast<float>(insets.left), static_cast<float>(insets.bottom),
+                                           static_cast<float>(width - insets.left - insets.right),
+                                           static_cast<float>(height - insets.bottom - insets.top)));
     }
 
     void OnWindowEvent(const SDL_WindowEvent& event) {
@@ -145,8 +144,8 @@ struct SdlWindow::Impl {
     }
 
     void OnFinger(const SDL_TouchFingerEvent& event, eng::TouchPhase phase) const {
-        float x = event.x * static_cast<float>(renderer->width());
-        float y = (1 - event.y) * static_cast<float>(renderer->height());
+        float x = event.x * static_cast<float>(renderer->Width());
+        float y = (1 - event.y) * static_cast<float>(renderer->Height());
         eng::Input::FeedTouch(static_cast<int>(event.fingerId), phase, {x, y});
     }
 
@@ -253,7 +252,7 @@ void SdlWindow::WaitForEvent(double seconds) {
     SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
-SdlRenderer& SdlWindow::renderer() { return *_impl->renderer; }
+SdlRenderer& SdlWindow::GetRenderer() { return *_impl->renderer; }
 
 void SdlWindow::SetSafeAreaInsets(SafeAreaInsets insets) {
     _impl->insets = insets;

@@ -40,7 +40,7 @@ public:
     // Sleeps until an event arrives, work is posted to the main thread or `seconds` pass; the event
     // stays queued for PumpEvents.
     void WaitForEvent(double seconds);
-    SdlRenderer& renderer();
+    SdlRenderer& GetRenderer();
     void SetSafeAreaInsets(SafeAreaInsets insets);
 
 private:

@@ -33,7 +33,7 @@ public:
     void Clear();
 
     int size() const { return static_cast<int>(_entries.size()); }
-    int uploadCount() const { return _uploads; }
+    int UploadCount() const { return _uploads; }
 
 private:
     struct Entry {

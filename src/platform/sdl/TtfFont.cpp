@@ -172,9 +172,9 @@ const AtlasGlyph& TtfFont::Glyph(char32_t codePoint, int pixelSize) const {
 }
 
 const std::shared_ptr<eng::Texture2D>& TtfFont::AtlasTexture(int pixelSize) const {
-    return _impl->SizedAt(pixelSize).atlas.texture();
+    return _impl->SizedAt(pixelSize).atlas.GetTexture();
 }
 
-const std::string& TtfFont::path() const { return _impl->path; }
+const std::string& TtfFont::Path() const { return _impl->path; }
 
 }  // namespace plat

@@ -42,7 +42,7 @@ public:
     // The glyph rasterised at `pixelSize` (added to that size's atlas on first use).
     const AtlasGlyph& Glyph(char32_t codePoint, int pixelSize) const;
     const std::shared_ptr<eng::Texture2D>& AtlasTexture(int pixelSize) const;
-    const std::string& path() const;
+    const std::string& Path() const;
 
 private:
     struct Impl;

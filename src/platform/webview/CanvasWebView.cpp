@@ -74,7 +74,7 @@ void CanvasWebView::OnEnable() {
 }
 
 void CanvasWebView::OnPageReady() {
-    if (IWebPageInput* input = _startup.PageInput()) set_texture(input->FrameTexture());
+    if (IWebPageInput* input = _startup.PageInput()) SetTexture(input->FrameTexture());
     _appliedViewport = {};
     ApplyViewportIfChanged();
 }
@@ -82,9 +82,9 @@ void CanvasWebView::OnPageReady() {
 void CanvasWebView::Update() { ApplyViewportIfChanged(); }
 
 CanvasWebView::CssSize CanvasWebView::ViewportSize() const {
-    const eng::Canvas* onCanvas = canvas();
-    const float scale = onCanvas ? onCanvas->rootCanvas()->scaleFactor() : 1.0f;
-    const eng::Rect area = rectTransform()->rect();
+    const eng::Canvas* onCanvas = GetCanvas();
+    const float scale = onCanvas ? onCanvas->RootCanvas()->ScaleFactor() : 1.0f;
+    const eng::Rect area = GetRectTransform()->GetRect();
     return {CssPixels(area.width * scale), CssPixels(area.height * scale)};
 }
 
@@ -98,7 +98,7 @@ void CanvasWebView::ApplyViewportIfChanged() {
 }
 
 eng::Vector2 CanvasWebView::ToPagePoint(eng::Vector2 screenPoint) const {
-    const eng::Rect onScreen = rectTransform()->WorldRect();
+    const eng::Rect onScreen = GetRectTransform()->WorldRect();
     const CssSize size = ViewportSize();
     const float u = onScreen.width > 0 ? (screenPoint.x - onScreen.XMin()) / onScreen.width : 0;
     const float v = onScreen.height > 0 ? (onScreen.YMax() - screenPoint.y) / onScreen.height : 0;
@@ -106,7 +106,7 @@ eng::Vector2 CanvasWebView::ToPagePoint(eng::Vector2 screenPoint) const {
 }
 
 void CanvasWebView::OnPointerDown(eng::PointerEventData& eventData) {
-    if (eng::EventSystem* system = eng::EventSystem::current()) system->SetSelectedGameObject(gameObject());
+    if (eng::EventSystem* system = eng::EventSystem::Current()) system->SetSelectedGameObject(GameObject());
     SendPointer(PointerAction::Down, eventData);
     eventData.Use();
 }
@@ -155,7 +155,7 @@ void CanvasWebView::OnUpdateSelected(eng::BaseEventData&) {
     IWebPageInput* input = _startup.PageInput();
     if (!input) return;
     // Each typed character as a key press, so the page's key handlers see it as in a browser.
-    for (char32_t typed : eng::text::ToCodePoints(eng::Input::inputString())) {
+    for (char32_t typed : eng::text::ToCodePoints(eng::Input::InputString())) {
         const std::string key = eng::text::FromCodePoints(std::u32string(1, typed));
         const std::string code = DomCode(typed);
         input->DispatchKey(KeyAction::Down, key, code);

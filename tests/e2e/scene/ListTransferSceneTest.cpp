@@ -26,8 +26,8 @@ protected:
         ::unsetenv("XDG_DOCUMENTS_DIR");
     }
     static int Heart(const char* id) { return ChannelsManager::Instance()->GetById(id)->userPref; }
-    std::string Question() const { return Named("Question")->GetComponent<Text>()->text(); }
-    std::string FieldText() const { return Named("TransferFile")->GetComponent<InputField>()->text(); }
+    std::string Question() const { return Named("Question")->GetComponent<Text>()->GetText(); }
+    std::string FieldText() const { return Named("TransferFile")->GetComponent<InputField>()->GetText(); }
 
     testing_support::TempDir documents;
     testing_support::TempDir other;
@@ -75,7 +75,7 @@ TEST_F(ListTransferSceneTest, TheParentPicksAnotherFileAndTheImportOffersItAgain
     TapNamed("OpenSettings");
     TapNamed("ExportList");
     const auto chosen = (other / "copie.json").string();
-    Named("TransferFile")->GetComponent<InputField>()->set_text(chosen);
+    Named("TransferFile")->GetComponent<InputField>()->SetText(chosen);
     TapNamed("FileOk");
     EXPECT_TRUE(plat::FileExists(chosen));
     EXPECT_FALSE(plat::FileExists(documents / "tavolin-chaines.json"));

@@ -75,12 +75,12 @@ protected:
 public:
     static SceneObject* Named(const std::string& name) {
         for (Transform* transform : FindObjectsOfType<Transform>(true))
-            if (transform->gameObject()->name() == name) return transform->gameObject();
+            if (transform->GameObject()->Name() == name) return transform->GameObject();
         return nullptr;
     }
     static bool Shown(const std::string& name) {
         SceneObject* object = Named(name);
-        return object && object->activeInHierarchy();
+        return object && object->ActiveInHierarchy();
     }
 
 protected:

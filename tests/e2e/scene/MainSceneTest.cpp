@@ -52,8 +52,8 @@ namespace {
 // triangles only: the two must look the same.
 void ExpectFastPathsDrawLikeTriangles(plat::SdlDisplay& display, const std::string& screen) {
     SCOPED_TRACE(screen);
-    plat::SdlRenderer& renderer = display.renderer();
-    ASSERT_TRUE(renderer.fastPaths());
+    plat::SdlRenderer& renderer = display.GetRenderer();
+    ASSERT_TRUE(renderer.FastPaths());
     display.DrawFrame();
     auto fast = renderer.Capture();
     renderer.SetFastPaths(false);
@@ -83,7 +83,7 @@ TEST_F(MainSceneTest, TheFirstScreenShowsEveryCategoryHeaderWhole) {
     const Rect view = list->scrollRect->viewport->WorldRect();
     int headers = 0;
     for (const auto& [index, header] : list->VisibleHeaders()) {
-        const Rect drawn = static_cast<RectTransform*>(header->transform())->WorldRect();
+        const Rect drawn = static_cast<RectTransform*>(header->GetTransform())->WorldRect();
         SCOPED_TRACE(list->Rows()[index].category);
         EXPECT_GE(drawn.y, view.y);
         EXPECT_LE(drawn.y + drawn.height, view.y + view.height);
@@ -177,10 +177,10 @@ TEST_F(MainSceneTest, TheAddTileOpensTheFormWhoseBrowseButtonOpensThePicker) {
     engine.RunFrames(3);
     SceneObject* tile = FindObjectOfType<ChannelListView>()->AddItemInstance();
     ASSERT_NE(tile, nullptr);
-    input.TapObject(tile->GetComponentInChildren<Button>()->gameObject());
+    input.TapObject(tile->GetComponentInChildren<Button>()->GameObject());
     engine.RunFrames(3);
     EXPECT_TRUE(Shown("ChannelFormCanvas"));
-    input.TapObject(FindObjectOfType<ChannelFormView>()->nameField->gameObject());
+    input.TapObject(FindObjectOfType<ChannelFormView>()->nameField->GameObject());
     input.Type("Les animaux de la ferme et de la forêt, en chansons");
     Save("app_channel_form.png");
 
@@ -199,7 +199,7 @@ TEST_F(MainSceneTest, TakingThePagesAddressFillsTheFormAndReturnsInOneTapWithThe
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(3);
     SceneObject* tile = FindObjectOfType<ChannelListView>()->AddItemInstance();
-    input.TapObject(tile->GetComponentInChildren<Button>()->gameObject());
+    input.TapObject(tile->GetComponentInChildren<Button>()->GameObject());
     engine.RunFrames(3);
     TapNamed("Browse");
     ASSERT_TRUE(engine.RunUntilReal([this] { return !page->LoadedUrls().empty(); }));
@@ -210,37 +210,37 @@ TEST_F(MainSceneTest, TakingThePagesAddressFillsTheFormAndReturnsInOneTapWithThe
     page->SimulateLoad(pageUrl);
     auto* router = FindObjectOfType<ChannelWebViewRouter>();
     ASSERT_TRUE(engine.RunUntilReal([router, pageUrl] { return router->CurrentUrl() == pageUrl; }));
-    auto* bar = static_cast<RectTransform*>(Named("WebPickerOverlay")->transform());
+    auto* bar = static_cast<RectTransform*>(Named("WebPickerOverlay")->GetTransform());
     std::vector<RectTransform*> buttons;
     for (const char* name : {"Back", "CopyUrl", "Screenshot"})
-        buttons.push_back(static_cast<RectTransform*>(Named(name)->transform()));
+        buttons.push_back(static_cast<RectTransform*>(Named(name)->GetTransform()));
     // Every button at the height of its bounce stays inside the bar.
     for (RectTransform* button : buttons) {
-        float peak = button->gameObject()->GetComponent<BounceButton>()->upScale;
-        button->set_localScale({peak, peak, 1});
+        float peak = button->GameObject()->GetComponent<BounceButton>()->upScale;
+        button->SetLocalScale({peak, peak, 1});
     }
     engine.RunFrames(1);
     const Rect area = bar->WorldRect();
     for (RectTransform* button : buttons) {
         const Rect drawn = button->WorldRect();
-        SCOPED_TRACE(button->gameObject()->name());
+        SCOPED_TRACE(button->GameObject()->Name());
         EXPECT_GE(drawn.x, area.x);
         EXPECT_LE(drawn.x + drawn.width, area.x + area.width);
         EXPECT_GE(drawn.y, area.y);
-        button->set_localScale({1, 1, 1});
+        button->SetLocalScale({1, 1, 1});
     }
 
     TapNamed("CopyUrl");
     EXPECT_TRUE(Shown("ChannelFormCanvas"));
     EXPECT_FALSE(Shown("WebPickerOverlay"));
-    EXPECT_EQ(FindObjectOfType<ChannelFormView>()->urlField->text(), pageUrl);
+    EXPECT_EQ(FindObjectOfType<ChannelFormView>()->urlField->GetText(), pageUrl);
 }
 
 TEST_F(MainSceneTest, TheFormsMaskButtonStartsTheMaskSetUpOverTheChannelsPage) {
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(3);
     ChannelListItem* first = FindObjectOfType<ChannelListView>()->VisibleItems().begin()->second.Get();
-    input.TapObject(first->editButton->gameObject());
+    input.TapObject(first->editButton->GameObject());
     engine.RunFrames(3);
     ASSERT_TRUE(Shown("ChannelFormCanvas"));
     TapNamed("EditMasks");
@@ -256,14 +256,14 @@ TEST_F(MainSceneTest, AfterSavingAChannelEveryShownRowShowsItsPicture) {
     engine.RunFrames(3);
     ChannelListView* list = FindObjectOfType<ChannelListView>();
     ChannelListItem* first = list->VisibleItems().begin()->second.Get();
-    input.TapObject(first->editButton->gameObject());
+    input.TapObject(first->editButton->GameObject());
     engine.RunFrames(3);
     ASSERT_TRUE(Shown("ChannelFormCanvas"));
     TapNamed("Save");
     ASSERT_TRUE(Shown("ChannelList"));
     auto picturesShown = [list] {
         for (const auto& [index, row] : list->VisibleItems())
-            if (row && row->gameObject()->activeInHierarchy() && row->loadingIndicator->activeSelf())
+            if (row && row->GameObject()->ActiveInHierarchy() && row->loadingIndicator->ActiveSelf())
                 return false;
         return true;
     };
@@ -294,18 +294,18 @@ TEST_F(MainSceneLastSecondsTest, TheSpentAllowanceReplacesTheListByTheLimitScree
 // Whether a toast (or any shown label) reads `text`.
 bool ShownText(const std::string& text) {
     for (Text* label : FindObjectsOfType<Text>())
-        if (label->gameObject()->activeInHierarchy() && label->text() == text) return true;
+        if (label->GameObject()->ActiveInHierarchy() && label->GetText() == text) return true;
     return false;
 }
 
 TEST_F(MainSceneLastMinutesTest, ARingShowsTheTimeLeftAndToastsTellTheLastFiveMinutesThenTheLastOne) {
     SceneObject* ring = Named("TimeLeft");
     ASSERT_NE(ring, nullptr);
-    ASSERT_TRUE(ring->activeInHierarchy());
-    EXPECT_NEAR(ring->GetComponent<ProgressRingUI>()->fraction(), 362.0f / 1800, 0.002f);
+    ASSERT_TRUE(ring->ActiveInHierarchy());
+    EXPECT_NEAR(ring->GetComponent<ProgressRingUI>()->Fraction(), 362.0f / 1800, 0.002f);
     // The ring's top (its arc starts at twelve o'clock) in the ring's colour, its empty part in the
     // track's.
-    Rect area = static_cast<RectTransform*>(ring->transform())->WorldRect();
+    Rect area = static_cast<RectTransform*>(ring->GetTransform())->WorldRect();
     Rgba8 top = PixelAt({area.Center().x + 2, area.y + area.height - 3});
     Rgba8 left = PixelAt({area.x + 3, area.Center().y});
     EXPECT_GT(top.b, top.r + 60) << int(top.r) << "," << int(top.g) << "," << int(top.b);
@@ -324,10 +324,10 @@ TEST_F(MainSceneLastMinutesTest, ARingShowsTheTimeLeftAndToastsTellTheLastFiveMi
 
     // An open page's toolbar has its own ring.
     ChannelListItem* first = FindObjectOfType<ChannelListView>()->VisibleItems().begin()->second.Get();
-    input.TapObject(first->mainButton->gameObject());
+    input.TapObject(first->mainButton->GameObject());
     ASSERT_TRUE(engine.RunUntilReal([] { return Shown("WebViewCanvas"); }));
-    SceneObject* pageRing = Named("Toolbar")->transform()->Find("TimeLeft")->gameObject();
-    EXPECT_TRUE(engine.RunUntilReal([pageRing] { return pageRing->activeInHierarchy(); }));
+    SceneObject* pageRing = Named("Toolbar")->GetTransform()->Find("TimeLeft")->GameObject();
+    EXPECT_TRUE(engine.RunUntilReal([pageRing] { return pageRing->ActiveInHierarchy(); }));
     Save("app_time_left_page.png");
     TapNamed("CloseButton");
     ASSERT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
@@ -335,13 +335,13 @@ TEST_F(MainSceneLastMinutesTest, ARingShowsTheTimeLeftAndToastsTellTheLastFiveMi
     // Parent mode stops the count: no ring.
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(2);
-    EXPECT_FALSE(Named("TimeLeft")->activeSelf());
+    EXPECT_FALSE(Named("TimeLeft")->ActiveSelf());
 }
 
 TEST_F(MainSceneTest, ATappedChannelOpensInTheWebViewUntilClosed) {
     ChannelListView* list = FindObjectOfType<ChannelListView>();
     ChannelListItem* first = list->VisibleItems().begin()->second.Get();
-    input.TapObject(first->mainButton->gameObject());
+    input.TapObject(first->mainButton->GameObject());
     ASSERT_TRUE(engine.RunUntilReal([this] { return !page->LoadedUrls().empty(); }));
     EXPECT_TRUE(Shown("WebViewCanvas"));
     EXPECT_EQ(page->LoadedUrls().back(), "https://www.youtube.com/@Alphablocks");

@@ -24,12 +24,12 @@ namespace {
 // Whether a tap at the middle of the object reaches it (or one of its children) first.
 bool TapReaches(const std::string& name) {
     SceneObject* object = MainSceneTest::Named(name);
-    if (!object || !object->activeInHierarchy()) return false;
+    if (!object || !object->ActiveInHierarchy()) return false;
     const std::vector<RaycastResult> hits =
-        EventSystem::current()->RaycastAll(testing_support::UiInput::CenterOf(object));
+        EventSystem::Current()->RaycastAll(testing_support::UiInput::CenterOf(object));
     if (hits.empty()) return false;
-    for (Transform* t = hits.front().gameObject->transform(); t; t = t->parent())
-        if (t->gameObject() == object) return true;
+    for (Transform* t = hits.front().gameObject->GetTransform(); t; t = t->Parent())
+        if (t->GameObject() == object) return true;
     return false;
 }
 
@@ -41,7 +41,7 @@ protected:
     // Taps the first channel and runs until its page is asked for.
     void TapFirstChannel() {
         page->ClearRecords();
-        input.TapObject(FirstRow()->mainButton->gameObject());
+        input.TapObject(FirstRow()->mainButton->GameObject());
         ASSERT_TRUE(engine.RunUntilReal([this] { return !page->LoadedUrls().empty(); }));
     }
     void OpenFirstChannel() {
@@ -58,7 +58,7 @@ protected:
 TEST_F(WebPanelSceneTest, AfterThePickerAndTheMaskSetUpTheChildsPageStillCloses) {
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(3);
-    input.TapObject(FirstRow()->editButton->gameObject());
+    input.TapObject(FirstRow()->editButton->GameObject());
     engine.RunFrames(3);
     ASSERT_TRUE(Shown("ChannelFormCanvas"));
     TapNamed("Browse");
@@ -104,9 +104,9 @@ TEST_F(WebPanelSceneTest, ATappedChannelShowsItsPictureAndNameUntilThePagesFirst
     const std::string name = FirstRow()->Data()->name;
     TapFirstChannel();
     ASSERT_TRUE(Shown("LoadingCover"));
-    EXPECT_EQ(Named("ChannelName")->GetComponentInChildren<Text>()->text(), name);
+    EXPECT_EQ(Named("ChannelName")->GetComponentInChildren<Text>()->GetText(), name);
     auto* picture = Named("Picture")->GetComponent<RawImage>();
-    ASSERT_TRUE(engine.RunUntilReal([picture] { return picture->texture() != nullptr; }));
+    ASSERT_TRUE(engine.RunUntilReal([picture] { return picture->GetTexture() != nullptr; }));
     // The page has started but shows nothing yet: the cover stays, not a white box.
     page->SimulateProgress(0);
     page->SimulateUrlChange(page->LoadedUrls().back());
@@ -184,7 +184,7 @@ TEST_F(WebPanelSceneTest, APageReachedFromTheErrorPageTakesThePanelAway) {
 TEST_F(WebPanelSceneTest, TheMaskSetUpStaysWithinReachOverAPageThatFailed) {
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(3);
-    input.TapObject(FirstRow()->editButton->gameObject());
+    input.TapObject(FirstRow()->editButton->GameObject());
     engine.RunFrames(3);
     TapNamed("EditMasks");
     ASSERT_TRUE(engine.RunUntilReal([] { return Shown("MaskToggles"); }));
@@ -207,7 +207,7 @@ using scene_tests::MainSceneLastSecondsTest;
 void OpenFirstChannelPage(testing_support::UiInput& input, testing_support::EngineHarness& engine,
                           plat::FakeWebPage& page) {
     ChannelListItem* first = FindObjectOfType<ChannelListView>()->VisibleItems().begin()->second.Get();
-    input.TapObject(first->mainButton->gameObject());
+    input.TapObject(first->mainButton->GameObject());
     ASSERT_TRUE(engine.RunUntilReal([&] { return !page.LoadedUrls().empty(); }));
     page.SimulateLoad(page.LoadedUrls().back());
     page.SimulateFirstFrame();
@@ -281,8 +281,8 @@ TEST_F(WebPanelSceneTest, ToastsLieBelowTheTopBarsAndLeaveTheirButtonsUncovered)
         auto* manager = FindObjectOfType<NotificationManager>();
         ASSERT_EQ(manager->ActiveToasts().size(), 1u);
         const Rect toast =
-            static_cast<RectTransform*>(manager->ActiveToasts().front()->transform())->WorldRect();
-        const Rect barRect = static_cast<RectTransform*>(Named(bar)->transform())->WorldRect();
+            static_cast<RectTransform*>(manager->ActiveToasts().front()->GetTransform())->WorldRect();
+        const Rect barRect = static_cast<RectTransform*>(Named(bar)->GetTransform())->WorldRect();
         EXPECT_LE(toast.YMax(), barRect.YMin());
         EXPECT_GT(toast.height, 0);
         EXPECT_EQ(PixelAtMiddleOf(button), before);

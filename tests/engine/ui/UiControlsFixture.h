@@ -17,7 +17,7 @@ protected:
         canvas = ui_test::MakeCanvas();
         ui_test::MakeEventSystem();
     }
-    eng::Transform* root() const { return canvas->transform(); }
+    eng::Transform* root() const { return canvas->GetTransform(); }
 
     // What the controls' events reported; declared first so it outlives the scene, whose teardown
     // may still raise events (an input field ends its editing when disabled).

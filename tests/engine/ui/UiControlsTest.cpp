@@ -30,9 +30,9 @@ protected:
     }
     Toggle* MakeToggle(const char* name, Rect area, ToggleGroup* group, std::vector<std::string>& journal) {
         auto* toggle =
-            ui_test::MakeImage(name, canvas->transform(), area)->gameObject()->AddComponent<Toggle>();
-        toggle->set_isOn(false);
-        toggle->set_group(group);
+            ui_test::MakeImage(name, canvas->GetTransform(), area)->GameObject()->AddComponent<Toggle>();
+        toggle->SetIsOn(false);
+        toggle->SetGroup(group);
         toggle->onValueChanged.AddListener(
             [&journal, name](bool on) { journal.push_back(std::string(name) + (on ? "+" : "-")); });
         return toggle;
@@ -48,35 +48,35 @@ TEST_F(UiControlsTest, ToggleGroupKeepsExactlyOneOn) {
     Toggle* a = MakeToggle("A", {0, 0, 100, 50}, group, journal);
     Toggle* b = MakeToggle("B", {0, 100, 100, 50}, group, journal);
     engine.RunFrames(1);
-    EXPECT_TRUE(a->isOn());  // the group switched its first toggle on
-    EXPECT_FALSE(b->isOn());
+    EXPECT_TRUE(a->IsOn());  // the group switched its first toggle on
+    EXPECT_FALSE(b->IsOn());
     journal.clear();
 
-    input.TapObject(b->gameObject());
-    EXPECT_TRUE(b->isOn());
-    EXPECT_FALSE(a->isOn());
+    input.TapObject(b->GameObject());
+    EXPECT_TRUE(b->IsOn());
+    EXPECT_FALSE(a->IsOn());
     EXPECT_EQ(journal, (std::vector<std::string>{"A-", "B+"}));
 
-    input.TapObject(b->gameObject());  // the last one on stays on
-    EXPECT_TRUE(b->isOn());
+    input.TapObject(b->GameObject());  // the last one on stays on
+    EXPECT_TRUE(b->IsOn());
 
     group->allowSwitchOff = true;
-    input.TapObject(b->gameObject());
-    EXPECT_FALSE(b->isOn());
+    input.TapObject(b->GameObject());
+    EXPECT_FALSE(b->IsOn());
     EXPECT_FALSE(group->AnyTogglesOn());
 }
 
 TEST_F(UiControlsTest, SetIsOnWithoutNotifyRaisesNothingButShowsTheCheckMark) {
     std::vector<std::string> journal;
     Toggle* toggle = MakeToggle("T", {0, 0, 100, 50}, nullptr, journal);
-    toggle->graphic = ui_test::MakeImage("Check", toggle->transform(), {0, 0, 20, 20});
+    toggle->graphic = ui_test::MakeImage("Check", toggle->GetTransform(), {0, 0, 20, 20});
     toggle->SetIsOnWithoutNotify(true);
-    EXPECT_TRUE(toggle->isOn());
-    EXPECT_FLOAT_EQ(toggle->graphic->tint().a, 1);
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_FLOAT_EQ(toggle->graphic->Tint().a, 1);
     toggle->SetIsOnWithoutNotify(false);
-    EXPECT_FLOAT_EQ(toggle->graphic->tint().a, 0);
+    EXPECT_FLOAT_EQ(toggle->graphic->Tint().a, 0);
     EXPECT_TRUE(journal.empty());
-    toggle->set_isOn(true);
+    toggle->SetIsOn(true);
     EXPECT_EQ(journal, (std::vector<std::string>{"T+"}));
 }
 
@@ -90,27 +90,27 @@ TEST_F(UiControlsTest, CanvasScalerBlendsWidthAndHeightLogarithmically) {
         {1600, 600, 1, 1},    {1600, 600, 0.5f, 1.41421356f}, {400, 600, 0, 0.5f},
         {3200, 600, 0.5f, 2},
     };
-    auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+    auto* scaler = canvas->GameObject()->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {800, 600};
     for (const Case& c : cases) {
         Screen::SetSize(c.width, c.height);
         scaler->matchWidthOrHeight = c.match;
         engine.RunFrames(1);
-        EXPECT_NEAR(canvas->scaleFactor(), c.expected, 1e-4f)
+        EXPECT_NEAR(canvas->ScaleFactor(), c.expected, 1e-4f)
             << c.width << "x" << c.height << " match " << c.match;
-        auto* rect = canvas->rectTransform();
-        EXPECT_NEAR(rect->rect().width * c.expected, static_cast<float>(c.width), 1e-2f);
+        auto* rect = canvas->GetRectTransform();
+        EXPECT_NEAR(rect->GetRect().width * c.expected, static_cast<float>(c.width), 1e-2f);
         EXPECT_NEAR(rect->WorldRect().YMax(), static_cast<float>(c.height), 1e-2f);
     }
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
     scaler->scaleFactor = 1.5f;
     engine.RunFrames(1);
-    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.5f);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.5f);
 }
 
 TEST_F(UiControlsTest, VerticalLayoutWithContentSizeFitterStacksItemsAndGrows) {
-    SceneObject* list = ui_test::MakeRect("List", canvas->transform(), {0, 0, 300, 10});
+    SceneObject* list = ui_test::MakeRect("List", canvas->GetTransform(), {0, 0, 300, 10});
     auto* group = list->AddComponent<VerticalLayoutGroup>();
     group->padding = {10, 10, 5, 15};
     group->spacing = 4;
@@ -119,16 +119,16 @@ TEST_F(UiControlsTest, VerticalLayoutWithContentSizeFitterStacksItemsAndGrows) {
     const float heights[] = {30, 50, 20};
     std::vector<RectTransform*> items;
     for (float h : heights) {
-        SceneObject* item = ui_test::MakeRect("Item", list->transform(), {0, 0, 10, 10});
+        SceneObject* item = ui_test::MakeRect("Item", list->GetTransform(), {0, 0, 10, 10});
         item->AddComponent<LayoutElement>()->preferredHeight = h;
-        items.push_back(static_cast<RectTransform*>(item->transform()));
+        items.push_back(static_cast<RectTransform*>(item->GetTransform()));
     }
-    SceneObject* ignored = ui_test::MakeRect("Ignored", list->transform(), {0, 0, 10, 10});
+    SceneObject* ignored = ui_test::MakeRect("Ignored", list->GetTransform(), {0, 0, 10, 10});
     ignored->AddComponent<LayoutElement>()->ignoreLayout = true;
     engine.RunFrames(1);
 
-    auto* listRect = static_cast<RectTransform*>(list->transform());
-    EXPECT_FLOAT_EQ(listRect->rect().height, 5 + 30 + 4 + 50 + 4 + 20 + 15);
+    auto* listRect = static_cast<RectTransform*>(list->GetTransform());
+    EXPECT_FLOAT_EQ(listRect->GetRect().height, 5 + 30 + 4 + 50 + 4 + 20 + 15);
     float top = listRect->WorldRect().YMax() - 5;
     for (size_t i = 0; i < items.size(); ++i) {
         Rect r = items[i]->WorldRect();
@@ -139,34 +139,34 @@ TEST_F(UiControlsTest, VerticalLayoutWithContentSizeFitterStacksItemsAndGrows) {
         top -= heights[i] + 4;
     }
 
-    items[1]->gameObject()->SetActive(false);
+    items[1]->GameObject()->SetActive(false);
     engine.RunFrames(1);
-    EXPECT_FLOAT_EQ(listRect->rect().height, 5 + 30 + 4 + 20 + 15);
+    EXPECT_FLOAT_EQ(listRect->GetRect().height, 5 + 30 + 4 + 20 + 15);
 }
 
 TEST_F(UiControlsTest, NineSliceBuildsNineQuadsOnTheBorders) {
     auto texture = std::make_shared<Texture2D>(64, 64);
-    Image* image = ui_test::MakeImage("Panel", canvas->transform(), {0, 0, 200, 100});
-    image->set_sprite(Sprite::Create(texture, {}, {10, 8, 12, 6}));
-    image->set_type(Image::Type::Sliced);
+    Image* image = ui_test::MakeImage("Panel", canvas->GetTransform(), {0, 0, 200, 100});
+    image->SetSprite(Sprite::Create(texture, {}, {10, 8, 12, 6}));
+    image->SetType(Image::Type::Sliced);
     engine.RunFrames(1);
 
-    const MeshBuilder& mesh = image->mesh();
-    ASSERT_EQ(mesh.vertexCount(), 36);
-    EXPECT_EQ(mesh.triangleCount(), 18);
+    const MeshBuilder& mesh = image->GetMesh();
+    ASSERT_EQ(mesh.VertexCount(), 36);
+    EXPECT_EQ(mesh.TriangleCount(), 18);
     std::set<float> xs, ys;
-    for (const UIVertex& v : mesh.vertices()) {
+    for (const UIVertex& v : mesh.Vertices()) {
         xs.insert(v.position.x);
         ys.insert(v.position.y);
     }
-    Rect r = static_cast<RectTransform*>(image->transform())->rect();
+    Rect r = static_cast<RectTransform*>(image->GetTransform())->GetRect();
     EXPECT_EQ(xs, (std::set<float>{r.XMin(), r.XMin() + 10, r.XMax() - 12, r.XMax()}));
     EXPECT_EQ(ys, (std::set<float>{r.YMin(), r.YMin() + 8, r.YMax() - 6, r.YMax()}));
 
-    image->set_fillCenter(false);
+    image->SetFillCenter(false);
     engine.RunFrames(1);
-    EXPECT_EQ(image->mesh().vertexCount(), 32);
-    EXPECT_EQ(image->rebuildCount(), 2);  // once per frame that changed it
+    EXPECT_EQ(image->GetMesh().VertexCount(), 32);
+    EXPECT_EQ(image->RebuildCount(), 2);  // once per frame that changed it
 }
 
 TEST_F(UiControlsTest, TextWrapsByWordsWithTheFixedFont) {
@@ -182,48 +182,49 @@ TEST_F(UiControlsTest, TextWrapsByWordsWithTheFixedFont) {
         {"one\ntwo three", 200, 2},                         // explicit break
         {"aa bb cc dd", 30, 2},                             // "aa bb " + "cc dd"
     };
-    auto* label = ui_test::MakeRect("Label", canvas->transform(), {0, 0, 100, 500})->AddComponent<Text>();
-    label->set_fontSize(10);
+    auto* label = ui_test::MakeRect("Label", canvas->GetTransform(), {0, 0, 100, 500})->AddComponent<Text>();
+    label->SetFontSize(10);
     for (const Case& c : cases) {
-        static_cast<RectTransform*>(label->transform())->set_sizeDelta({c.width, 500});
-        label->set_text(c.text);
-        EXPECT_EQ(label->lineCount(), c.lines) << c.text << " in " << c.width;
+        static_cast<RectTransform*>(label->GetTransform())->SetSizeDelta({c.width, 500});
+        label->SetText(c.text);
+        EXPECT_EQ(label->LineCount(), c.lines) << c.text << " in " << c.width;
     }
-    label->set_text("aa bb cc dd");
-    static_cast<RectTransform*>(label->transform())->set_sizeDelta({30, 13});
-    EXPECT_EQ(label->lineCount(), 1);  // the second line is truncated
+    label->SetText("aa bb cc dd");
+    static_cast<RectTransform*>(label->GetTransform())->SetSizeDelta({30, 13});
+    EXPECT_EQ(label->LineCount(), 1);  // the second line is truncated
     engine.RunFrames(1);
-    EXPECT_EQ(label->mesh().vertexCount(), 4 * 4);  // "aa bb": four visible glyphs
-    EXPECT_EQ(label->mesh().glyphs(), (std::vector<char32_t>{U'a', U'a', U'b', U'b'}));
+    EXPECT_EQ(label->GetMesh().VertexCount(), 4 * 4);  // "aa bb": four visible glyphs
+    EXPECT_EQ(label->GetMesh().Glyphs(), (std::vector<char32_t>{U'a', U'a', U'b', U'b'}));
 }
 
 TEST_F(UiControlsTest, ALabelLowerThanItsLineStillDrawsItCentred) {
     // A 12-unit line in rectangles 8 and 0 units high: the line overflows, it never vanishes.
     for (float height : {8.0f, 0.0f}) {
         auto* label =
-            ui_test::MakeRect("Low", canvas->transform(), {0, 100, 200, height})->AddComponent<Text>();
-        label->set_fontSize(10);
-        label->set_alignment(TextAnchor::MiddleLeft);
-        label->set_text("abc\ndef");
+            ui_test::MakeRect("Low", canvas->GetTransform(), {0, 100, 200, height})->AddComponent<Text>();
+        label->SetFontSize(10);
+        label->SetAlignment(TextAnchor::MiddleLeft);
+        label->SetText("abc\ndef");
         engine.RunFrames(1);
-        EXPECT_EQ(label->lineCount(), 1) << "only the first line, in " << height;
-        EXPECT_EQ(label->mesh().glyphs(), (std::vector<char32_t>{U'a', U'b', U'c'}));
-        Rect r = label->rectTransform()->rect();
-        const auto& vertices = label->mesh().vertices();
+        EXPECT_EQ(label->LineCount(), 1) << "only the first line, in " << height;
+        EXPECT_EQ(label->GetMesh().Glyphs(), (std::vector<char32_t>{U'a', U'b', U'c'}));
+        Rect r = label->GetRectTransform()->GetRect();
+        const auto& vertices = label->GetMesh().Vertices();
         ASSERT_FALSE(vertices.empty());
         EXPECT_FLOAT_EQ(vertices[0].position.y + vertices[1].position.y, 2 * r.Center().y) << "centred";
-        DestroyImmediate(label->gameObject());
+        DestroyImmediate(label->GameObject());
     }
 }
 
 TEST_F(UiControlsTest, RichTextTagsTakeNoRoomAndColourTheirGlyphs) {
-    auto* label = ui_test::MakeRect("Rich", canvas->transform(), {0, 0, 500, 100})->AddComponent<RichText>();
-    label->set_fontSize(10);
-    label->set_text("a<b>b</b><color=#FF0000>c</color><size=20>d</size><oops>");
-    EXPECT_EQ(label->visibleText(), "abcd<oops>");
+    auto* label =
+        ui_test::MakeRect("Rich", canvas->GetTransform(), {0, 0, 500, 100})->AddComponent<RichText>();
+    label->SetFontSize(10);
+    label->SetText("a<b>b</b><color=#FF0000>c</color><size=20>d</size><oops>");
+    EXPECT_EQ(label->VisibleText(), "abcd<oops>");
     EXPECT_FLOAT_EQ(label->GetPreferredSize(Axis::Horizontal), 3 * 6 + 12 + 6 * 6);
     engine.RunFrames(1);
-    const auto& vertices = label->mesh().vertices();
+    const auto& vertices = label->GetMesh().Vertices();
     ASSERT_GE(vertices.size(), 12u);
     EXPECT_EQ(vertices[8].color, Color32(255, 0, 0, 255));
     EXPECT_EQ(vertices[0].color, Color32(255, 255, 255, 255));
@@ -231,26 +232,27 @@ TEST_F(UiControlsTest, RichTextTagsTakeNoRoomAndColourTheirGlyphs) {
 
 TEST_F(UiControlsTest, AnOversizedSizeTagIsClampedAndTheLabelBesideItStillDraws) {
     auto* normal =
-        ui_test::MakeRect("Normal", canvas->transform(), {0, 0, 500, 100})->AddComponent<RichText>();
-    normal->set_text("ok");
+        ui_test::MakeRect("Normal", canvas->GetTransform(), {0, 0, 500, 100})->AddComponent<RichText>();
+    normal->SetText("ok");
     auto* huge =
-        ui_test::MakeRect("Huge", canvas->transform(), {0, 100, 1500, 1200})->AddComponent<RichText>();
-    huge->set_fontSize(10);
-    huge->set_text("<size=" + std::string(40, '9') + ">x</size><size=>y</size>");
+        ui_test::MakeRect("Huge", canvas->GetTransform(), {0, 100, 1500, 1200})->AddComponent<RichText>();
+    huge->SetFontSize(10);
+    huge->SetText("<size=" + std::string(40, '9') + ">x</size><size=>y</size>");
     engine.RunFrames(2);
-    EXPECT_EQ(normal->mesh().glyphs(), (std::vector<char32_t>{U'o', U'k'}));
-    EXPECT_EQ(huge->visibleText(), "x<size=>y</size>") << "a tag without a number is drawn as text";
+    EXPECT_EQ(normal->GetMesh().Glyphs(), (std::vector<char32_t>{U'o', U'k'}));
+    EXPECT_EQ(huge->VisibleText(), "x<size=>y</size>") << "a tag without a number is drawn as text";
     EXPECT_FLOAT_EQ(huge->GetPreferredSize(Axis::Horizontal), 1000 * 0.6f + 15 * 6);
-    EXPECT_FALSE(huge->mesh().glyphs().empty());
+    EXPECT_FALSE(huge->GetMesh().Glyphs().empty());
     EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u);
 }
 
 TEST_F(UiControlsTest, GlyphsOfALineThatMixesSizesKeepTheirOwnSizeOnTheLinesBottom) {
-    auto* label = ui_test::MakeRect("Mixed", canvas->transform(), {0, 0, 500, 100})->AddComponent<RichText>();
-    label->set_fontSize(10);
-    label->set_text("a<size=30>b</size>c");
+    auto* label =
+        ui_test::MakeRect("Mixed", canvas->GetTransform(), {0, 0, 500, 100})->AddComponent<RichText>();
+    label->SetFontSize(10);
+    label->SetText("a<size=30>b</size>c");
     engine.RunFrames(1);
-    const auto& vertices = label->mesh().vertices();
+    const auto& vertices = label->GetMesh().Vertices();
     ASSERT_EQ(vertices.size(), 12u);
     auto span = [&](size_t quad, bool top) {
         float value = vertices[quad * 4].position.y;

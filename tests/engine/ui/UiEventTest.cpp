@@ -38,11 +38,11 @@ protected:
         ui_test::MakeEventSystem();
     }
     std::string TopmostAt(Vector2 point) {
-        auto hits = EventSystem::current()->RaycastAll(point);
-        return hits.empty() ? "" : hits.front().gameObject->name();
+        auto hits = EventSystem::Current()->RaycastAll(point);
+        return hits.empty() ? "" : hits.front().gameObject->Name();
     }
     Button* MakeButton(const char* name, Transform* parent, Rect area, int& clicks) {
-        auto* button = ui_test::MakeImage(name, parent, area)->gameObject()->AddComponent<Button>();
+        auto* button = ui_test::MakeImage(name, parent, area)->GameObject()->AddComponent<Button>();
         button->onClick.AddListener([&clicks] { ++clicks; });
         return button;
     }
@@ -53,11 +53,11 @@ protected:
 
 TEST_F(UiEventTest, RaycastPrefersHigherCanvasThenLaterSiblings) {
     Canvas* top = ui_test::MakeCanvas("Top", 5);
-    ui_test::MakeImage("LowCanvasImage", canvas->transform(), {0, 0, 200, 200});
-    ui_test::MakeImage("TopCanvasImage", top->transform(), {100, 100, 200, 200});
-    ui_test::MakeImage("Earlier", canvas->transform(), {400, 0, 100, 100});
-    ui_test::MakeImage("Later", canvas->transform(), {450, 0, 100, 100});
-    auto* hidden = ui_test::MakeImage("NotATarget", canvas->transform(), {400, 0, 200, 200});
+    ui_test::MakeImage("LowCanvasImage", canvas->GetTransform(), {0, 0, 200, 200});
+    ui_test::MakeImage("TopCanvasImage", top->GetTransform(), {100, 100, 200, 200});
+    ui_test::MakeImage("Earlier", canvas->GetTransform(), {400, 0, 100, 100});
+    ui_test::MakeImage("Later", canvas->GetTransform(), {450, 0, 100, 100});
+    auto* hidden = ui_test::MakeImage("NotATarget", canvas->GetTransform(), {400, 0, 200, 200});
     hidden->raycastTarget = false;
     engine.RunFrames(1);
 
@@ -72,9 +72,9 @@ TEST_F(UiEventTest, RaycastPrefersHigherCanvasThenLaterSiblings) {
 }
 
 TEST_F(UiEventTest, CanvasGroupThatDoesNotBlockRaycastsLetsTouchesThrough) {
-    ui_test::MakeImage("Below", canvas->transform(), {0, 0, 300, 300});
-    SceneObject* panel = ui_test::MakeRect("Panel", canvas->transform(), {0, 0, 300, 300});
-    ui_test::MakeImage("Overlay", panel->transform(), {0, 0, 300, 300});
+    ui_test::MakeImage("Below", canvas->GetTransform(), {0, 0, 300, 300});
+    SceneObject* panel = ui_test::MakeRect("Panel", canvas->GetTransform(), {0, 0, 300, 300});
+    ui_test::MakeImage("Overlay", panel->GetTransform(), {0, 0, 300, 300});
     auto* group = panel->AddComponent<CanvasGroup>();
     engine.RunFrames(1);
     EXPECT_EQ(TopmostAt({10, 10}), "Overlay");
@@ -83,36 +83,36 @@ TEST_F(UiEventTest, CanvasGroupThatDoesNotBlockRaycastsLetsTouchesThrough) {
     EXPECT_EQ(TopmostAt({10, 10}), "Below");
 
     // A child group that ignores its parents blocks again.
-    auto* inner = ui_test::MakeRect("Inner", panel->transform(), {0, 0, 50, 50});
+    auto* inner = ui_test::MakeRect("Inner", panel->GetTransform(), {0, 0, 50, 50});
     inner->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
-    ui_test::MakeImage("InnerImage", inner->transform(), {0, 0, 50, 50});
+    ui_test::MakeImage("InnerImage", inner->GetTransform(), {0, 0, 50, 50});
     EXPECT_EQ(TopmostAt({10, 10}), "InnerImage");
 }
 
 TEST_F(UiEventTest, TapClicksAButtonOnceAndNotWhenNotInteractable) {
     int clicks = 0;
-    Button* button = MakeButton("Button", canvas->transform(), {100, 100, 200, 80}, clicks);
+    Button* button = MakeButton("Button", canvas->GetTransform(), {100, 100, 200, 80}, clicks);
     engine.RunFrames(1);
 
-    input.TapObject(button->gameObject());
+    input.TapObject(button->GameObject());
     EXPECT_EQ(clicks, 1);
 
     input.Tap({10, 10});
     EXPECT_EQ(clicks, 1);
 
-    button->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
-    input.TapObject(button->gameObject());
+    button->GameObject()->AddComponent<CanvasGroup>()->interactable = false;
+    input.TapObject(button->GameObject());
     EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UiEventTest, DragOverAButtonGoesToTheParentDragHandlerAndDoesNotClick) {
     int clicks = 0;
-    SceneObject* list = ui_test::MakeImage("List", canvas->transform(), {0, 0, 400, 400})->gameObject();
+    SceneObject* list = ui_test::MakeImage("List", canvas->GetTransform(), {0, 0, 400, 400})->GameObject();
     auto* catcher = list->AddComponent<DragCatcher>();
-    Button* button = MakeButton("Button", list->transform(), {100, 100, 200, 80}, clicks);
+    Button* button = MakeButton("Button", list->GetTransform(), {100, 100, 200, 80}, clicks);
     engine.RunFrames(1);
 
-    Vector2 centre = UiInput::CenterOf(button->gameObject());
+    Vector2 centre = UiInput::CenterOf(button->GameObject());
     input.Drag(centre, centre + Vector2{0, 30}, 6);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(catcher->begins, 1);
@@ -127,9 +127,9 @@ TEST_F(UiEventTest, DragOverAButtonGoesToTheParentDragHandlerAndDoesNotClick) {
 
 TEST_F(UiEventTest, MaskClipsTouchesToItsRectangleAndNestedMasksIntersect) {
     int clicks = 0;
-    SceneObject* viewport = ui_test::MakeRect("Viewport", canvas->transform(), {100, 100, 200, 200});
+    SceneObject* viewport = ui_test::MakeRect("Viewport", canvas->GetTransform(), {100, 100, 200, 200});
     viewport->AddComponent<RectMask>();
-    MakeButton("Wide", viewport->transform(), {-100, 50, 400, 100}, clicks);
+    MakeButton("Wide", viewport->GetTransform(), {-100, 50, 400, 100}, clicks);
     engine.RunFrames(1);
 
     input.Tap({50, 200});  // on the button, outside the mask
@@ -137,10 +137,10 @@ TEST_F(UiEventTest, MaskClipsTouchesToItsRectangleAndNestedMasksIntersect) {
     input.Tap({150, 200});
     EXPECT_EQ(clicks, 1);
 
-    SceneObject* inner = ui_test::MakeRect("InnerMask", viewport->transform(), {0, 0, 60, 200});
+    SceneObject* inner = ui_test::MakeRect("InnerMask", viewport->GetTransform(), {0, 0, 60, 200});
     inner->AddComponent<RectMask>();
     int innerClicks = 0;
-    MakeButton("InnerButton", inner->transform(), {-100, 0, 400, 200}, innerClicks);
+    MakeButton("InnerButton", inner->GetTransform(), {-100, 0, 400, 200}, innerClicks);
     engine.RunFrames(1);
     input.Tap({140, 150});
     input.Tap({180, 150});  // inside the outer mask, outside the inner one
@@ -149,11 +149,11 @@ TEST_F(UiEventTest, MaskClipsTouchesToItsRectangleAndNestedMasksIntersect) {
 }
 
 TEST_F(UiEventTest, QuickPressesNearbyOnOneObjectCountUpAsADoubleClick) {
-    auto* target = ui_test::MakeImage("Target", canvas->transform(), {100, 100, 200, 200})
-                       ->gameObject()
+    auto* target = ui_test::MakeImage("Target", canvas->GetTransform(), {100, 100, 200, 200})
+                       ->GameObject()
                        ->AddComponent<PressCounter>();
-    auto* other = ui_test::MakeImage("Other", canvas->transform(), {400, 100, 200, 200})
-                      ->gameObject()
+    auto* other = ui_test::MakeImage("Other", canvas->GetTransform(), {400, 100, 200, 200})
+                      ->GameObject()
                       ->AddComponent<PressCounter>();
     auto click = [&](Vector2 at) {
         Input::FeedMousePosition(at);

@@ -29,11 +29,11 @@ protected:
     UiRectTransformTest() : input(engine) {
         Canvas* canvas = ui_test::MakeCanvas();
         parent = static_cast<RectTransform*>(
-            ui_test::MakeRect("Parent", canvas->transform(), {100, 50, 400, 200})->transform());
+            ui_test::MakeRect("Parent", canvas->GetTransform(), {100, 50, 400, 200})->GetTransform());
     }
     RectTransform* MakeChild() {
         return static_cast<RectTransform*>(
-            SceneObject::CreateWith<RectTransform>("Child", parent)->transform());
+            SceneObject::CreateWith<RectTransform>("Child", parent)->GetTransform());
     }
     EngineHarness engine;
     UiInput input;
@@ -70,42 +70,42 @@ TEST_F(UiRectTransformTest, WorldRectangleFollowsAnchorsPivotAndOffsets) {
         EXPECT_NEAR(world.y, c.expectedWorld.y, 1e-3f) << c.label;
         EXPECT_NEAR(world.width, c.expectedWorld.width, 1e-3f) << c.label;
         EXPECT_NEAR(world.height, c.expectedWorld.height, 1e-3f) << c.label;
-        EXPECT_EQ(child->rect().Position(), -Vector2::Scale(c.pivot, child->rect().Size())) << c.label;
+        EXPECT_EQ(child->GetRect().Position(), -Vector2::Scale(c.pivot, child->GetRect().Size())) << c.label;
     }
 }
 
 TEST_F(UiRectTransformTest, OffsetsEditTheEdgesAndKeepTheOthers) {
     RectTransform* child = MakeChild();
     child->SetPlacement({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    child->set_offsetMin({10, 20});
-    child->set_offsetMax({-30, -40});
+    child->SetOffsetMin({10, 20});
+    child->SetOffsetMax({-30, -40});
     EXPECT_EQ(child->WorldRect(), Rect(110, 70, 360, 140));
-    EXPECT_EQ(child->offsetMin(), Vector2(10, 20));
-    EXPECT_EQ(child->offsetMax(), Vector2(-30, -40));
+    EXPECT_EQ(child->OffsetMin(), Vector2(10, 20));
+    EXPECT_EQ(child->OffsetMax(), Vector2(-30, -40));
 }
 
 TEST_F(UiRectTransformTest, InsetFromEdgeAndSizeWithCurrentAnchors) {
     RectTransform* child = MakeChild();
-    child->set_pivot({0.5f, 0.5f});
+    child->SetPivot({0.5f, 0.5f});
     child->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 15, 40);
     child->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 25, 60);
     EXPECT_EQ(child->WorldRect(), Rect(125, 195, 60, 40));
 
     child->SetPlacement({0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}, {0, 10});
     child->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 100);
-    EXPECT_FLOAT_EQ(child->rect().width, 100);
-    EXPECT_FLOAT_EQ(child->sizeDelta().x, -300);
+    EXPECT_FLOAT_EQ(child->GetRect().width, 100);
+    EXPECT_FLOAT_EQ(child->SizeDelta().x, -300);
 }
 
 TEST_F(UiRectTransformTest, ParentResizeMovesStretchedChildrenAndNotifiesOnlyWhenTheirRectChanges) {
     RectTransform* stretched = MakeChild();
     stretched->Stretch();
-    auto* stretchedCounter = stretched->gameObject()->AddComponent<DimensionCounter>();
+    auto* stretchedCounter = stretched->GameObject()->AddComponent<DimensionCounter>();
     RectTransform* fixed = MakeChild();
     fixed->SetPlacement({0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
-    auto* fixedCounter = fixed->gameObject()->AddComponent<DimensionCounter>();
+    auto* fixedCounter = fixed->GameObject()->AddComponent<DimensionCounter>();
 
-    parent->set_sizeDelta({500, 300});
+    parent->SetSizeDelta({500, 300});
 
     EXPECT_EQ(stretched->WorldRect(), Rect(100, 50, 500, 300));
     EXPECT_EQ(stretchedCounter->changes, 1);
@@ -116,8 +116,8 @@ TEST_F(UiRectTransformTest, ParentResizeMovesStretchedChildrenAndNotifiesOnlyWhe
 TEST_F(UiRectTransformTest, MovingTheTransformUpdatesTheAnchoredPosition) {
     RectTransform* child = MakeChild();
     child->SetPlacement({0, 0}, {0, 0}, {0, 0}, {10, 10}, {20, 20});
-    child->set_position({300, 100, 0});
-    EXPECT_EQ(child->anchoredPosition(), Vector2(200, 50));
+    child->SetPosition({300, 100, 0});
+    EXPECT_EQ(child->AnchoredPosition(), Vector2(200, 50));
     EXPECT_EQ(child->WorldRect(), Rect(300, 100, 20, 20));
 }
 

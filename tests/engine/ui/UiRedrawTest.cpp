@@ -57,26 +57,26 @@ struct Scene {
 Scene BuildScene() {
     Scene s;
     s.canvas = ui_test::MakeCanvas();
-    Transform* root = s.canvas->transform();
+    Transform* root = s.canvas->GetTransform();
     s.backdrop = ui_test::MakeImage("Backdrop", root, {0, 0, 1280, 720});
     s.panel = ui_test::MakeImage("Panel", root, {100, 100, 40, 20});
     s.label = ui_test::MakeRect("Label", root, {300, 100, 200, 30})->AddComponent<Text>();
-    s.label->set_text("Bonjour");
+    s.label->SetText("Bonjour");
     s.picture = ui_test::MakeRect("Picture", root, {600, 100, 64, 64})->AddComponent<RawImage>();
     s.pixels = std::make_shared<Texture2D>(4, 4);
-    s.picture->set_texture(s.pixels);
+    s.picture->SetTexture(s.pixels);
     SceneObject* groupObject = ui_test::MakeRect("Group", root, {800, 100, 100, 100});
     s.group = groupObject->AddComponent<CanvasGroup>();
-    s.badge = ui_test::MakeImage("Badge", groupObject->transform(), {10, 10, 30, 30});
+    s.badge = ui_test::MakeImage("Badge", groupObject->GetTransform(), {10, 10, 30, 30});
     SceneObject* strip = ui_test::MakeRect("Strip", root, {100, 400, 200, 50});
     s.mask = strip->AddComponent<RectMask>();
-    ui_test::MakeImage("StripContent", strip->transform(), {0, 0, 400, 50});
-    s.hidden = ui_test::MakeImage("Hidden", root, {1000, 500, 50, 50})->gameObject();
+    ui_test::MakeImage("StripContent", strip->GetTransform(), {0, 0, 400, 50});
+    s.hidden = ui_test::MakeImage("Hidden", root, {1000, 500, 50, 50})->GameObject();
     s.hidden->SetActive(false);
     return s;
 }
 
-RectTransform* RectOf(Component* component) { return static_cast<RectTransform*>(component->transform()); }
+RectTransform* RectOf(Component* component) { return static_cast<RectTransform*>(component->GetTransform()); }
 
 bool Covers(const Rect& outer, const Rect& inner) {
     return outer.XMin() <= inner.XMin() && outer.YMin() <= inner.YMin() && outer.XMax() >= inner.XMax() &&
@@ -128,7 +128,7 @@ TEST_P(UiRedrawChangeTest, DrawsExactlyOneFrameCoveringTheChange) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, UiRedrawChangeTest,
     ::testing::Values(
-        ChangeCase{"Colour", [](Scene& s) { s.panel->set_color(Color::red); }, {100, 100, 40, 20}},
+        ChangeCase{"Colour", [](Scene& s) { s.panel->SetColor(Color::red); }, {100, 100, 40, 20}},
         ChangeCase{"Tint",
                    [](Scene& s) {
                        s.panel->SetTint({1, 1, 1, 0.5f});
@@ -136,39 +136,39 @@ INSTANTIATE_TEST_SUITE_P(
                    {100, 100, 40, 20}},
         ChangeCase{"Move",
                    [](Scene& s) {
-                       RectOf(s.panel)->set_anchoredPosition({150, 120});
+                       RectOf(s.panel)->SetAnchoredPosition({150, 120});
                    },
                    {100, 100, 90, 40}},
         ChangeCase{"Resize",
                    [](Scene& s) {
-                       RectOf(s.panel)->set_sizeDelta({80, 20});
+                       RectOf(s.panel)->SetSizeDelta({80, 20});
                    },
                    {100, 100, 80, 20}},
-        ChangeCase{"Text", [](Scene& s) { s.label->set_text("Au revoir"); }, {300, 120, 60, 10}},
+        ChangeCase{"Text", [](Scene& s) { s.label->SetText("Au revoir"); }, {300, 120, 60, 10}},
         ChangeCase{"TexturePixels",
                    [](Scene& s) {
                        s.pixels->SetPixel(1, 1, {255, 0, 0, 255});
                    },
                    {600, 100, 64, 64}},
         ChangeCase{"TextureReplaced",
-                   [](Scene& s) { s.picture->set_texture(std::make_shared<Texture2D>(8, 8)); },
+                   [](Scene& s) { s.picture->SetTexture(std::make_shared<Texture2D>(8, 8)); },
                    {600, 100, 64, 64}},
         ChangeCase{"GroupAlpha", [](Scene& s) { s.group->alpha = 0.5f; }, {810, 110, 30, 30}},
         ChangeCase{
-            "Deactivated", [](Scene& s) { s.panel->gameObject()->SetActive(false); }, {100, 100, 40, 20}},
+            "Deactivated", [](Scene& s) { s.panel->GameObject()->SetActive(false); }, {100, 100, 40, 20}},
         ChangeCase{"Activated", [](Scene& s) { s.hidden->SetActive(true); }, {1000, 500, 50, 50}},
-        ChangeCase{"GraphicDisabled", [](Scene& s) { s.panel->set_enabled(false); }, {100, 100, 40, 20}},
-        ChangeCase{"MaskOff", [](Scene& s) { s.mask->set_enabled(false); }, {300, 400, 200, 50}},
+        ChangeCase{"GraphicDisabled", [](Scene& s) { s.panel->SetEnabled(false); }, {100, 100, 40, 20}},
+        ChangeCase{"MaskOff", [](Scene& s) { s.mask->SetEnabled(false); }, {300, 400, 200, 50}},
         ChangeCase{"Added",
                    [](Scene& s) {
-                       ui_test::MakeImage("New", s.canvas->transform(), {700, 300, 20, 20});
+                       ui_test::MakeImage("New", s.canvas->GetTransform(), {700, 300, 20, 20});
                    },
                    {700, 300, 20, 20}},
-        ChangeCase{"Destroyed", [](Scene& s) { Destroy(s.panel->gameObject()); }, {100, 100, 40, 20}},
+        ChangeCase{"Destroyed", [](Scene& s) { Destroy(s.panel->GameObject()); }, {100, 100, 40, 20}},
         ChangeCase{"Material",
                    [](Scene& s) {
                        s.panel->SetMaterialDirty();
-                       s.panel->set_color(Color::blue);
+                       s.panel->SetColor(Color::blue);
                    },
                    {100, 100, 40, 20}}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
@@ -177,7 +177,7 @@ TEST_F(UiRedrawTest, AMarkWithoutAVisibleDifferenceDrawsNothing) {
     int before = renderer.draws;
     scene.panel->SetMaterialDirty();
     scene.panel->SetVerticesDirty();
-    RectOf(scene.panel)->set_anchoredPosition(RectOf(scene.panel)->anchoredPosition());
+    RectOf(scene.panel)->SetAnchoredPosition(RectOf(scene.panel)->AnchoredPosition());
     harness.RunFrames(5);
     EXPECT_EQ(renderer.draws, before);
 }
@@ -187,12 +187,12 @@ TEST_F(UiRedrawTest, WholeFramesWhenTheChangeIsLargeTheOrderChangesOrTheTargetFo
         const char* name;
         std::function<void(Scene&, CountingRenderer&)> change;
     } cases[] = {
-        {"backdrop colour", [](Scene& s, CountingRenderer&) { s.backdrop->set_color(Color::gray); }},
-        {"order", [](Scene& s, CountingRenderer&) { s.panel->transform()->SetAsFirstSibling(); }},
+        {"backdrop colour", [](Scene& s, CountingRenderer&) { s.backdrop->SetColor(Color::gray); }},
+        {"order", [](Scene& s, CountingRenderer&) { s.panel->GetTransform()->SetAsFirstSibling(); }},
         {"target forgets its pixels",
          [](Scene& s, CountingRenderer& r) {
              r.keepsFrame = false;
-             s.panel->set_color(Color::green);
+             s.panel->SetColor(Color::green);
          }},
     };
     for (const Case& c : cases) {
@@ -209,9 +209,9 @@ TEST_F(UiRedrawTest, WholeFramesWhenTheChangeIsLargeTheOrderChangesOrTheTargetFo
 // while the same picture moved, or a new picture in its place, is still drawn whole.
 TEST_F(UiRedrawTest, ANewFrameOfALargePictureRedrawsOnlyItsRectangle) {
     RawImage* page =
-        ui_test::MakeRect("Page", scene.canvas->transform(), {0, 0, 1280, 640})->AddComponent<RawImage>();
+        ui_test::MakeRect("Page", scene.canvas->GetTransform(), {0, 0, 1280, 640})->AddComponent<RawImage>();
     auto frame = std::make_shared<Texture2D>(16, 8);
-    page->set_texture(frame);
+    page->SetTexture(frame);
     harness.RunFrames(3);
     int before = renderer.draws;
     frame->SetPixel(3, 3, {10, 20, 30, 255});
@@ -227,9 +227,9 @@ TEST_F(UiRedrawTest, ANewFrameOfALargePictureRedrawsOnlyItsRectangle) {
     } cases[] = {
         {"moved",
          [&] {
-             RectOf(page)->set_anchoredPosition({0, -40});
+             RectOf(page)->SetAnchoredPosition({0, -40});
          }},
-        {"another picture", [&] { page->set_texture(std::make_shared<Texture2D>(16, 8)); }},
+        {"another picture", [&] { page->SetTexture(std::make_shared<Texture2D>(16, 8)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +243,7 @@ TEST_F(UiRedrawTest, ANewFrameOfALargePictureRedrawsOnlyItsRectangle) {
 
 TEST_F(UiRedrawTest, SortingOrderAndMarkAllRedraw) {
     Canvas* top = ui_test::MakeCanvas("Top", 5);
-    ui_test::MakeImage("TopImage", top->transform(), {100, 100, 40, 20});
+    ui_test::MakeImage("TopImage", top->GetTransform(), {100, 100, 40, 20});
     harness.RunFrames(3);
     int before = renderer.draws;
     top->sortingOrder = -1;  // now under the backdrop: the picture changes
@@ -256,7 +256,7 @@ TEST_F(UiRedrawTest, SortingOrderAndMarkAllRedraw) {
 }
 
 TEST_F(UiRedrawTest, ADrawnFrameAsksForTheNextFrameAndAnIdleOneDoesNot) {
-    scene.panel->set_color(Color::red);
+    scene.panel->SetColor(Color::red);
     harness.RunFrames(1);
     EXPECT_EQ(Engine::SecondsUntilNextWork(), 0);
     harness.RunFrames(1);

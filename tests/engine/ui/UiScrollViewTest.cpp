@@ -18,23 +18,23 @@ constexpr float ContentBottom = 0;  // content y when its bottom is at the view'
 class UiControlsScrollView : public UiControlsFixture {
 protected:
     UiControlsScrollView() {
-        SceneObject* view = ui_test::MakeImage("Scroll View", root(), {100, 100, 300, 200})->gameObject();
+        SceneObject* view = ui_test::MakeImage("Scroll View", root(), {100, 100, 300, 200})->GameObject();
         scroll = view->AddComponent<ScrollView>();
         scroll->horizontal = false;
-        SceneObject* content = ui_test::MakeRect("Content", view->transform(), {0, ContentTop, 300, 800});
-        scroll->content = static_cast<RectTransform*>(content->transform());
-        button = ui_test::MakeImage("Button", content->transform(), {50, 700, 200, 60})
-                     ->gameObject()
+        SceneObject* content = ui_test::MakeRect("Content", view->GetTransform(), {0, ContentTop, 300, 800});
+        scroll->content = static_cast<RectTransform*>(content->GetTransform());
+        button = ui_test::MakeImage("Button", content->GetTransform(), {50, 700, 200, 60})
+                     ->GameObject()
                      ->AddComponent<Button>();
         button->onClick.AddListener([this] { ++clicks; });
         scroll->onValueChanged.AddListener([this](Vector2) {
-            float y = scroll->content->anchoredPosition().y;
+            float y = scroll->content->AnchoredPosition().y;
             lowest = std::min(lowest, y);
             highest = std::max(highest, y);
         });
         engine.RunFrames(1);
     }
-    float ContentY() const { return scroll->content->anchoredPosition().y; }
+    float ContentY() const { return scroll->content->AnchoredPosition().y; }
     static Vector2 ViewCenter() { return {250, 200}; }
 
     ScrollView* scroll = nullptr;
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(UiControlsScrollView, ATapOnAButtonClicksAndADragFromItScrollsInstead) {
-    Vector2 onButton = testing_support::UiInput::CenterOf(button->gameObject());
+    Vector2 onButton = testing_support::UiInput::CenterOf(button->GameObject());
     input.Tap(onButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_FLOAT_EQ(ContentY(), ContentTop);
@@ -58,9 +58,9 @@ TEST_F(UiControlsScrollView, ATapOnAButtonClicksAndADragFromItScrollsInstead) {
 TEST_F(UiControlsScrollView, InertiaGlidesOnAndSlowsToAStop) {
     input.Drag(ViewCenter(), ViewCenter() + Vector2(0, 90), 3);
     float released = ContentY();
-    EXPECT_GT(scroll->velocity().y, 0);
+    EXPECT_GT(scroll->Velocity().y, 0);
     engine.Advance(10);
-    EXPECT_EQ(scroll->velocity(), Vector2::zero);
+    EXPECT_EQ(scroll->Velocity(), Vector2::zero);
     EXPECT_GT(ContentY(), released) << "glided on after the release";
     float stopped = ContentY();
     engine.RunFrames(10);
@@ -74,7 +74,7 @@ TEST_F(UiControlsScrollView, ElasticContentStretchesPastTheEdgeAndSpringsBack) {
     EXPECT_GT(lowest, ContentTop - 150) << "against resistance";
     engine.Advance(2);
     EXPECT_NEAR(ContentY(), ContentTop, 0.5f);
-    EXPECT_EQ(scroll->velocity(), Vector2::zero);
+    EXPECT_EQ(scroll->Velocity(), Vector2::zero);
 }
 
 TEST_F(UiControlsScrollView, ClampedContentNeverLeavesItsBounds) {
@@ -93,7 +93,7 @@ TEST_F(UiControlsScrollView, TheWheelScrollsAndTheNormalisedPositionFollows) {
     scroll->scrollSensitivity = 20;
     Vector2 reported{-1, -1};
     scroll->onValueChanged.AddListener([&reported](Vector2 position) { reported = position; });
-    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1) << "at the top";
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1) << "at the top";
 
     Input::FeedMousePosition(ViewCenter());
     Input::FeedScroll({0, -3});
@@ -101,9 +101,9 @@ TEST_F(UiControlsScrollView, TheWheelScrollsAndTheNormalisedPositionFollows) {
     EXPECT_FLOAT_EQ(ContentY(), ContentTop + 60) << "the wheel towards the user shows what is below";
     EXPECT_NEAR(reported.y, 0.9f, 1e-4f);
 
-    scroll->set_verticalNormalizedPosition(0.5f);
+    scroll->SetVerticalNormalizedPosition(0.5f);
     EXPECT_FLOAT_EQ(ContentY(), -300);
-    scroll->set_verticalNormalizedPosition(0);
+    scroll->SetVerticalNormalizedPosition(0);
     EXPECT_FLOAT_EQ(ContentY(), ContentBottom);
 }
 

@@ -13,18 +13,19 @@ protected:
     // A 400 x 20 slider at (100, 100) with a fill and a handle spanning the whole track.
     Slider* MakeSlider() {
         auto* slider =
-            ui_test::MakeImage("Slider", root(), {100, 100, 400, 20})->gameObject()->AddComponent<Slider>();
-        SceneObject* fillArea = ui_test::MakeRect("Fill Area", slider->transform(), {0, 0, 400, 20});
-        slider->fillRect = RectOf(ui_test::MakeRect("Fill", fillArea->transform(), {}));
+            ui_test::MakeImage("Slider", root(), {100, 100, 400, 20})->GameObject()->AddComponent<Slider>();
+        SceneObject* fillArea = ui_test::MakeRect("Fill Area", slider->GetTransform(), {0, 0, 400, 20});
+        slider->fillRect = RectOf(ui_test::MakeRect("Fill", fillArea->GetTransform(), {}));
         slider->fillRect->SetPlacement({0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {});
-        SceneObject* handleArea = ui_test::MakeRect("Handle Area", slider->transform(), {0, 0, 400, 20});
-        slider->handleRect = RectOf(ui_test::MakeImage("Handle", handleArea->transform(), {})->gameObject());
+        SceneObject* handleArea = ui_test::MakeRect("Handle Area", slider->GetTransform(), {0, 0, 400, 20});
+        slider->handleRect =
+            RectOf(ui_test::MakeImage("Handle", handleArea->GetTransform(), {})->GameObject());
         slider->handleRect->SetPlacement({0, 0}, {0, 1}, {0.5f, 0.5f}, {}, {20, 0});
         slider->onValueChanged.AddListener([this](float v) { values.push_back(v); });
         return slider;
     }
     static RectTransform* RectOf(SceneObject* object) {
-        return static_cast<RectTransform*>(object->transform());
+        return static_cast<RectTransform*>(object->GetTransform());
     }
     static Vector2 TrackPoint(float fraction) { return {100 + 400 * fraction, 110}; }
 
@@ -47,27 +48,27 @@ TEST_F(UiControlsSlider, ValueStaysInRangeAndWholeAndDrivesTheAnchors) {
     };
     for (const RangeCase& c : cases) {
         Slider* slider = MakeSlider();
-        slider->set_minValue(c.min);
-        slider->set_maxValue(c.max);
-        slider->set_wholeNumbers(c.whole);
-        slider->set_value(c.set);
-        EXPECT_FLOAT_EQ(slider->value(), c.expected) << c.set;
-        EXPECT_FLOAT_EQ(slider->normalizedValue(), c.normalized) << c.set;
-        EXPECT_FLOAT_EQ(slider->fillRect->anchorMax().x, c.normalized);
-        EXPECT_FLOAT_EQ(slider->handleRect->anchorMin().x, c.normalized);
-        EXPECT_FLOAT_EQ(slider->handleRect->anchorMax().x, c.normalized);
-        DestroyImmediate(slider->gameObject());
+        slider->SetMinValue(c.min);
+        slider->SetMaxValue(c.max);
+        slider->SetWholeNumbers(c.whole);
+        slider->SetValue(c.set);
+        EXPECT_FLOAT_EQ(slider->GetValue(), c.expected) << c.set;
+        EXPECT_FLOAT_EQ(slider->NormalizedValue(), c.normalized) << c.set;
+        EXPECT_FLOAT_EQ(slider->fillRect->AnchorMax().x, c.normalized);
+        EXPECT_FLOAT_EQ(slider->handleRect->AnchorMin().x, c.normalized);
+        EXPECT_FLOAT_EQ(slider->handleRect->AnchorMax().x, c.normalized);
+        DestroyImmediate(slider->GameObject());
     }
 }
 
 TEST_F(UiControlsSlider, NarrowingTheRangeClampsTheValueAndNotifies) {
     Slider* slider = MakeSlider();
-    slider->set_maxValue(10);
-    slider->set_value(8);
-    slider->set_maxValue(5);
-    EXPECT_FLOAT_EQ(slider->value(), 5);
+    slider->SetMaxValue(10);
+    slider->SetValue(8);
+    slider->SetMaxValue(5);
+    EXPECT_FLOAT_EQ(slider->GetValue(), 5);
     slider->SetValueWithoutNotify(2);
-    slider->set_value(2);
+    slider->SetValue(2);
     EXPECT_EQ(values, (std::vector<float>{8, 5}));
 }
 
@@ -80,30 +81,30 @@ TEST_F(UiControlsSlider, PressAndDragSetTheValueAlongTheDirection) {
     for (Case c : {Case{Slider::Direction::LeftToRight, 0.1f, 0.75f, 75},
                    Case{Slider::Direction::RightToLeft, 0.1f, 0.75f, 25}}) {
         Slider* slider = MakeSlider();
-        slider->set_maxValue(100);
-        slider->set_wholeNumbers(true);
-        slider->set_direction(c.direction);
+        slider->SetMaxValue(100);
+        slider->SetWholeNumbers(true);
+        slider->SetDirection(c.direction);
         engine.RunFrames(1);
         input.Tap(TrackPoint(c.from));
-        EXPECT_FLOAT_EQ(slider->value(), c.direction == Slider::Direction::LeftToRight ? 10 : 90);
+        EXPECT_FLOAT_EQ(slider->GetValue(), c.direction == Slider::Direction::LeftToRight ? 10 : 90);
         input.Drag(TrackPoint(c.from), TrackPoint(c.to));
-        EXPECT_FLOAT_EQ(slider->value(), c.expected);
+        EXPECT_FLOAT_EQ(slider->GetValue(), c.expected);
         input.Drag(TrackPoint(c.to), {700, 300});
-        EXPECT_FLOAT_EQ(slider->value(), c.direction == Slider::Direction::LeftToRight ? 100 : 0)
+        EXPECT_FLOAT_EQ(slider->GetValue(), c.direction == Slider::Direction::LeftToRight ? 100 : 0)
             << "clamped past the end";
-        DestroyImmediate(slider->gameObject());
+        DestroyImmediate(slider->GameObject());
     }
 }
 
 TEST_F(UiControlsSlider, ArrowKeysStepTheSelectedSlider) {
     Slider* slider = MakeSlider();
-    slider->set_maxValue(10);
-    slider->set_wholeNumbers(true);
+    slider->SetMaxValue(10);
+    slider->SetWholeNumbers(true);
     slider->Select();
     input.PressKey(KeyCode::RightArrow);
     input.PressKey(KeyCode::RightArrow);
     input.PressKey(KeyCode::LeftArrow);
-    EXPECT_FLOAT_EQ(slider->value(), 1);
+    EXPECT_FLOAT_EQ(slider->GetValue(), 1);
 }
 
 }  // namespace

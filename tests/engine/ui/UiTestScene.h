@@ -24,7 +24,7 @@ inline eng::EventSystem* MakeEventSystem() {
 // A rectangle anchored at its parent's bottom-left corner, pivot bottom-left: `area` in parent units.
 inline eng::SceneObject* MakeRect(const char* name, eng::Transform* parent, eng::Rect area) {
     eng::SceneObject* object = eng::SceneObject::CreateWith<eng::RectTransform>(name, parent);
-    auto* rect = static_cast<eng::RectTransform*>(object->transform());
+    auto* rect = static_cast<eng::RectTransform*>(object->GetTransform());
     rect->SetPlacement(eng::Vector2::zero, eng::Vector2::zero, eng::Vector2::zero, area.Position(),
                        area.Size());
     return object;

@@ -63,13 +63,13 @@ TEST(GlyphAtlasTest, GlyphsKeepTheirPixelsWhenTheAtlasGrows) {
     GlyphAtlas atlas(32);
     std::vector<eng::Rgba8> first(10 * 10, eng::Rgba8{255, 255, 255, 7});
     atlas.Add(U'a', 10, 10, first, {1, 2});
-    int startHeight = atlas.texture()->Height();
+    int startHeight = atlas.GetTexture()->Height();
     for (char32_t c = U'b'; c < U'b' + 40; ++c)
         atlas.Add(c, 10, 10, std::vector<eng::Rgba8>(100, eng::Rgba8{255, 255, 255, static_cast<uint8_t>(c)}),
                   {});
-    ASSERT_GT(atlas.texture()->Height(), startHeight);
+    ASSERT_GT(atlas.GetTexture()->Height(), startHeight);
 
-    const eng::Texture2D& texture = *atlas.texture();
+    const eng::Texture2D& texture = *atlas.GetTexture();
     for (char32_t c : {U'a', U'b', U'z', static_cast<char32_t>(U'b' + 39)}) {
         const AtlasGlyph* glyph = atlas.Find(c);
         ASSERT_TRUE(glyph);

@@ -25,7 +25,7 @@ HeadlessScene::HeadlessScene() {
 
 std::shared_ptr<eng::Texture2D> HeadlessScene::RenderFrame() {
     engine.RunFrames(1);
-    return display->renderer().Capture();
+    return display->GetRenderer().Capture();
 }
 
 eng::Rgba8 HeadlessScene::At(const eng::Texture2D& frame, int x, int y) {
@@ -34,8 +34,8 @@ eng::Rgba8 HeadlessScene::At(const eng::Texture2D& frame, int x, int y) {
 
 eng::SceneObject* HeadlessScene::MakeRect(const char* name, eng::Transform* parent, eng::Rect area) {
     eng::SceneObject* object =
-        eng::SceneObject::CreateWith<eng::RectTransform>(name, parent ? parent : canvas->transform());
-    auto* rect = static_cast<eng::RectTransform*>(object->transform());
+        eng::SceneObject::CreateWith<eng::RectTransform>(name, parent ? parent : canvas->GetTransform());
+    auto* rect = static_cast<eng::RectTransform*>(object->GetTransform());
     rect->SetPlacement(eng::Vector2::zero, eng::Vector2::zero, eng::Vector2::zero, area.Position(),
                        area.Size());
     return object;

@@ -30,7 +30,7 @@ public:
     template <class T>
     T* MakeGraphic(const char* name, eng::Transform* parent, eng::Rect area, eng::Color color) {
         T* graphic = MakeRect(name, parent, area)->AddComponent<T>();
-        graphic->set_color(color);
+        graphic->SetColor(color);
         return graphic;
     }
 

@@ -49,8 +49,8 @@ TEST_F(UiRenderingTest, ButtonColourFillsItsRectangleOnly) {
 TEST_F(UiRenderingTest, LabelGlyphsAreDrawnInsideTheLabel) {
     Rect labelArea{10, 60, 120, 40};
     auto* label = scene.MakeGraphic<Text>("Label", nullptr, labelArea, Color::white);
-    label->set_fontSize(24);
-    label->set_text("HELLO");
+    label->SetFontSize(24);
+    label->SetText("HELLO");
     auto frame = scene.RenderFrame();
     ASSERT_TRUE(frame);
     int inside = BrightPixelsIn(*frame, labelArea);
@@ -58,7 +58,7 @@ TEST_F(UiRenderingTest, LabelGlyphsAreDrawnInsideTheLabel) {
     EXPECT_EQ(BrightPixelsIn(*frame, {0, 0, sdl_test::kWidth, sdl_test::kHeight}), inside)
         << "ink outside the label";
 
-    label->set_text("");
+    label->SetText("");
     frame = scene.RenderFrame();
     EXPECT_EQ(BrightPixelsIn(*frame, labelArea), 0);
 }
@@ -66,7 +66,7 @@ TEST_F(UiRenderingTest, LabelGlyphsAreDrawnInsideTheLabel) {
 TEST_F(UiRenderingTest, RowOutsideItsMaskIsNotDrawn) {
     SceneObject* viewport = scene.MakeRect("Viewport", nullptr, {20, 20, 100, 40});  // y 20..60
     viewport->AddComponent<RectMask>();
-    scene.MakeGraphic<Image>("Row", viewport->transform(), {0, 30, 100, 30}, Color::green);  // y 50..80
+    scene.MakeGraphic<Image>("Row", viewport->GetTransform(), {0, 30, 100, 30}, Color::green);  // y 50..80
     auto frame = scene.RenderFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(HeadlessScene::At(*frame, 60, 55), (Rgba8{0, 255, 0, 255}));
@@ -79,7 +79,7 @@ TEST_F(UiRenderingTest, HalfTransparentGroupBlendsOverWhatIsBelow) {
     scene.MakeGraphic<Image>("Under", nullptr, {0, 0, 100, 100}, Color::blue);
     SceneObject* panel = scene.MakeRect("Panel", nullptr, {50, 0, 100, 100});
     panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
-    scene.MakeGraphic<Image>("Over", panel->transform(), {0, 0, 100, 100}, Color::white);
+    scene.MakeGraphic<Image>("Over", panel->GetTransform(), {0, 0, 100, 100}, Color::white);
     auto frame = scene.RenderFrame();
     ASSERT_TRUE(frame);
     Rgba8 overBlue = HeadlessScene::At(*frame, 75, 50);
@@ -116,7 +116,7 @@ TEST_F(UiRenderingTest, WhatAPictureHidesIsLeftOutOnlyWhereItIsOpaque) {
         pixels->SetPixel(0, sdl_test::kHeight - 1, {0, 0, 255, c.hole});
         auto* picture = fresh.MakeGraphic<RawImage>("Picture", nullptr, {0, 0, c.width, kHeightF},
                                                     Color(1, 1, 1, c.tint));
-        picture->set_texture(pixels);
+        picture->SetTexture(pixels);
         auto frame = fresh.RenderFrame();
         ASSERT_TRUE(frame);
         EXPECT_EQ(HeadlessScene::At(*frame, 0, 0), c.atHole);
@@ -132,7 +132,7 @@ TEST_F(UiRenderingTest, TextureTopRowIsDrawnAtTheTop) {
         for (int x = 0; x < 8; ++x)
             texture->SetPixel(x, y, y < 4 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 255});
     auto* image = scene.MakeGraphic<RawImage>("Picture", nullptr, {0, 0, 40, 80}, Color::white);
-    image->set_texture(texture);
+    image->SetTexture(texture);
     auto frame = scene.RenderFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(HeadlessScene::At(*frame, 20, 75), (Rgba8{255, 0, 0, 255}));
@@ -142,23 +142,23 @@ TEST_F(UiRenderingTest, TextureTopRowIsDrawnAtTheTop) {
 TEST_F(UiRenderingTest, TextureIsUploadedOncePerVersionAndFreedWhenReleased) {
     auto texture = std::make_shared<Texture2D>(4, 4);
     auto* image = scene.MakeGraphic<RawImage>("Picture", nullptr, {0, 0, 40, 40}, Color::white);
-    image->set_texture(texture);
-    plat::SdlRenderer& renderer = scene.display->renderer();
-    int before = renderer.uploadCount();
+    image->SetTexture(texture);
+    plat::SdlRenderer& renderer = scene.display->GetRenderer();
+    int before = renderer.UploadCount();
     scene.RenderFrame();
     scene.RenderFrame();
-    EXPECT_EQ(renderer.uploadCount(), before + 1);
+    EXPECT_EQ(renderer.UploadCount(), before + 1);
 
     texture->SetPixel(1, 1, {255, 255, 255, 255});
     auto frame = scene.RenderFrame();
-    EXPECT_EQ(renderer.uploadCount(), before + 2);
+    EXPECT_EQ(renderer.UploadCount(), before + 2);
     EXPECT_EQ(HeadlessScene::At(*frame, 15, 25), (Rgba8{255, 255, 255, 255}));  // the new pixel shows
 
-    int cached = renderer.cachedTextureCount();
-    image->set_texture(nullptr);
+    int cached = renderer.CachedTextureCount();
+    image->SetTexture(nullptr);
     texture.reset();
     scene.RenderFrame();
-    EXPECT_EQ(renderer.cachedTextureCount(), cached - 1);
+    EXPECT_EQ(renderer.CachedTextureCount(), cached - 1);
 }
 
 TEST_F(UiRenderingTest, ScreenshotIsAPngOfTheFrame) {

@@ -30,8 +30,8 @@ protected:
         _input = std::make_unique<testing_support::UiInput>(Engine());
         _canvas = ui_test::MakeCanvas();
         ui_test::MakeEventSystem();
-        _view =
-            ui_test::MakeRect("WebView", _canvas->transform(), ViewArea)->AddComponent<plat::CanvasWebView>();
+        _view = ui_test::MakeRect("WebView", _canvas->GetTransform(), ViewArea)
+                    ->AddComponent<plat::CanvasWebView>();
     }
 
     // Starts the view on a page served under `name` and waits until that page has loaded.
@@ -48,7 +48,7 @@ protected:
     bool ViewRunUntil(const std::string& script, const std::string& expected) {
         return RunUntil([&] { return ViewRun(script) == expected; });
     }
-    eng::RectTransform* ViewRect() const { return static_cast<eng::RectTransform*>(_view->transform()); }
+    eng::RectTransform* ViewRect() const { return static_cast<eng::RectTransform*>(_view->GetTransform()); }
 
     testing_support::UiInput& Input() { return *_input; }
     eng::Canvas& Canvas() { return *_canvas; }
@@ -69,9 +69,9 @@ TEST_F(CanvasWebViewTest, ATapOverAPageButtonClicksItUnlessAPanelAboveTakesIt) {
     const eng::Vector2 onButton = ScreenPointOf(140, 60);
 
     auto* panel =
-        ui_test::MakeImage("Panel", Canvas().transform(), {onButton.x - 20, onButton.y - 20, 40, 40});
+        ui_test::MakeImage("Panel", Canvas().GetTransform(), {onButton.x - 20, onButton.y - 20, 40, 40});
     Input().Tap(onButton);
-    panel->gameObject()->SetActive(false);
+    panel->GameObject()->SetActive(false);
     Input().Tap(onButton);
     // Page input arrives in order, so once the second tap has clicked, a first one would have too.
     ASSERT_TRUE(ViewRunUntil("String(window.clicks >= 1)", "true")) << "the tap without the panel clicks";
@@ -82,25 +82,25 @@ TEST_F(CanvasWebViewTest, ShowsThePageWithAViewportThatFollowsTheRectangleAndThe
     StartOn("canvas/size.html", "");
     auto* input = dynamic_cast<plat::IWebPageInput*>(View().Page().get());
     ASSERT_NE(input, nullptr);
-    EXPECT_EQ(View().texture(), input->FrameTexture());
+    EXPECT_EQ(View().GetTexture(), input->FrameTexture());
     EXPECT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "400x300"))
         << ViewRun("innerWidth + 'x' + innerHeight");
 
-    ViewRect()->set_sizeDelta({320, 200});
+    ViewRect()->SetSizeDelta({320, 200});
     EXPECT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "320x200"))
         << ViewRun("innerWidth + 'x' + innerHeight");
-    auto frame = View().texture();
+    auto frame = View().GetTexture();
     EXPECT_TRUE(RunUntil([&] { return frame->Width() == 320 && frame->Height() == 200; }))
         << frame->Width() << "x" << frame->Height();
 
-    Canvas().set_scaleFactor(1.5f);
+    Canvas().SetScaleFactor(1.5f);
     EXPECT_TRUE(ViewRunUntil("innerWidth + 'x' + innerHeight", "480x300"))
         << ViewRun("innerWidth + 'x' + innerHeight");
 }
 
 TEST_F(CanvasWebViewTest, ATapStillLandsOnTheButtonAtAScaledCanvas) {
     // Half the canvas units at twice the scale: the same place and size on the screen.
-    Canvas().set_scaleFactor(2);
+    Canvas().SetScaleFactor(2);
     ViewRect()->SetPlacement(eng::Vector2::zero, eng::Vector2::zero, eng::Vector2::zero,
                              ViewArea.Position() / 2, ViewArea.Size() / 2);
     StartOn("canvas/scaled.html", TapButton);
