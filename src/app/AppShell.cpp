@@ -117,15 +117,17 @@ int AppShell::Run() {
 
 void AppShell::RunFrames() {
     using Clock = std::chrono::steady_clock;
-    auto nextFrame = Clock::now();
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     for (int frame = 0; _options.frames < 0 || frame < _options.frames; ++frame) {
+        auto frameStart = Clock::now();
         eng::Engine::RunFrame();
         if (eng::Engine::IsQuitRequested() || plat::Device::IsQuitRequested() || stopRequested) break;
         if (_options.headless) continue;
-        // Windowed: pace to the display rate while something moves; when nothing is due, sleep until
-        // input or the next scheduled work.
-        nextFrame +=
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        // Windowed: while something moves, the next frame comes one display period after this one
+        // began, however many frames input woke in between; when nothing is due, the loop sleeps
+        // until input or the next scheduled work.
+        auto nextFrame = frameStart + period;
         double idle = std::min(eng::Engine::SecondsUntilNextWork(), kIdleFrameSeconds);
         if (idle <= 0) {
             std::this_thread::sleep_until(nextFrame);
@@ -133,6 +135,5 @@ void AppShell::RunFrames() {
         }
         double untilFrame = std::chrono::duration<double>(nextFrame - Clock::now()).count();
         _display->WaitForInput(std::max(idle, untilFrame));
-        nextFrame = std::max(nextFrame, Clock::now());
     }
 }
