@@ -7,6 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcurl4-openssl-dev libsqlite3-dev libssl-dev
+  libxcb1-dev libxcb-composite0-dev libxcb-damage0-dev libxcb-shm0-dev
   nlohmann-json3-dev libsimdjson-dev libutf8proc-dev libpng-dev libjpeg-dev
   fonts-dejavu-core fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev

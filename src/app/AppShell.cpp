@@ -86,6 +86,9 @@ bool AppShell::WriteScreenshot() {
 void AppShell::ConfigureServices() {
     RegisterAppSettings(_options);
     plat::WebViewSettings::SetAutoplay(true);
+    // In a window, pages are read from the browser's own windows: a playing video costs about
+    // half of what its headless screencast does.
+    plat::WebViewSettings::SetPrivateDisplay(!_options.headless);
     if (!_options.browserPath.empty()) plat::WebViewSettings::SetBrowserExecutable(_options.browserPath);
     plat::SdlDisplay* display = _display.get();
     WebViewScreenshotter::screenCapture = [display] { return display->GetRenderer().Capture(); };

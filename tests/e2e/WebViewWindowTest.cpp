@@ -199,6 +199,7 @@ TEST_F(WebViewWindowTest, AChannelOpenedAgainNeverShowsThePageItShowedBefore) {
     ASSERT_TRUE(shown) << app.Log();
     // The cover's picture of the channel may hold some red of its own; the old page filled the view.
     EXPECT_LT(redSeen, pageShare / 5) << "the page shown before came back with the channel";
+    EXPECT_TRUE(app.LogHas("[Browser] Pages in windows of the private display")) << app.Log();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ struct Values {
     bool autoplay = false;
     std::string browserExecutable;
     std::string language;
+    bool privateDisplay = false;
 };
 
 Values& Current() {
@@ -28,6 +29,9 @@ void WebViewSettings::SetBrowserExecutable(std::string executable) {
 const std::string& WebViewSettings::BrowserExecutable() { return Current().browserExecutable; }
 
 void WebViewSettings::SetLanguage(std::string language) { Current().language = std::move(language); }
+
+void WebViewSettings::SetPrivateDisplay(bool enabled) { Current().privateDisplay = enabled; }
+bool WebViewSettings::PrivateDisplay() { return Current().privateDisplay; }
 const std::string& WebViewSettings::Language() { return Current().language; }
 
 }  // namespace plat

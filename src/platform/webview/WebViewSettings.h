@@ -23,6 +23,13 @@ public:
     // until its next start.
     static void SetLanguage(std::string language);
     static const std::string& Language();
+
+    // Pages in real browser windows on a private display whose pixels the app reads as they
+    // change, instead of a headless browser's screencast (compressed frames, about twice the
+    // processor time while a video plays). For windowed runs; a browser already running keeps its
+    // mode until its next start. Falls back to headless when the display cannot start.
+    static void SetPrivateDisplay(bool enabled);
+    static bool PrivateDisplay();
 };
 
 }  // namespace plat

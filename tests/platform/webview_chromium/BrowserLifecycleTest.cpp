@@ -93,6 +93,30 @@ TEST_F(BrowserLifecycleTest, ShutdownEndsEveryProcessOfTheProfileAndFailsPending
     EXPECT_TRUE(WaitUntil([&] { return NoProcessOfProfile(Profile()); }));
 }
 
+// The private display is in the browser's process group: it runs while the browser does and goes
+// with it, whether the browser is shut down or killed.
+TEST_F(BrowserLifecycleTest, ThePrivateDisplayLivesAndEndsWithTheBrowser) {
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "shut down");
+        Browser browser;
+        auto options = OptionsFor(Profile());
+        options.privateDisplay = plat::cdp::BrowserOptions::DisplaySize{800, 600};
+        std::string error;
+        ASSERT_TRUE(browser.Start(options, error)) << error;
+        EXPECT_NE(browser.Capture(), nullptr);
+        pid_t server = 0;
+        for (pid_t pid : ProfileProcesses::Find(Profile()))
+            if (std::filesystem::path(ProgramOf(pid)).filename() == "Xvfb") server = pid;
+        ASSERT_GT(server, 0) << "no display server among the profile's processes";
+        if (killed) {
+            kill(browser.Pid(), SIGKILL);
+        } else {
+            browser.Shutdown();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !IsRunning(server); })) << "the display server outlived the browser";
+    }
+}
+
 TEST_F(BrowserLifecycleTest, CookiesSurviveARestartOnTheSameProfile) {
     const nlohmann::json cookie = {{"name", "channel"},
                                    {"value", "zoo"},

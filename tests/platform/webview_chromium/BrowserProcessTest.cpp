@@ -71,6 +71,44 @@ TEST(BrowserProcessTest, TheBrowserSpeaksTheAppsLanguageWhenOneIsGiven) {
     EXPECT_EQ(french.back(), "about:blank");
 }
 
+TEST(BrowserProcessTest, APrivateDisplayReplacesHeadlessWithRealWindows) {
+    BrowserOptions options;
+    options.profileFolder = "/data/browser";
+    auto headless = BrowserProcess::Arguments(options);
+    EXPECT_TRUE(Has(headless, "--headless=new"));
+    EXPECT_FALSE(Has(headless, "--ozone-platform=x11"));
+
+    options.privateDisplay = BrowserOptions::DisplaySize{800, 600};
+    auto windowed = BrowserProcess::Arguments(options);
+    EXPECT_FALSE(Has(windowed, "--headless=new"));
+    EXPECT_TRUE(Has(windowed, "--ozone-platform=x11"));
+    EXPECT_TRUE(Has(windowed, "--remote-debugging-pipe"));
+}
+
+// The display server is looked up on PATH and must report a display; the browser is never started
+// without one.
+TEST(BrowserProcessTest, StartFailsWithAReasonWhenThePrivateDisplayCannotStart) {
+    testing_support::TempDir folder;
+    auto failingServer = folder.Write("bin/Xvfb", "#!/bin/sh\nexit 1\n");
+    std::filesystem::permissions(failingServer, std::filesystem::perms::owner_all);
+    BrowserOptions options;
+    options.executable = "/bin/true";
+    options.profileFolder = folder.Path() / "profile";
+    options.privateDisplay = BrowserOptions::DisplaySize{800, 600};
+    BrowserProcess process;
+    plat::cdp::BrowserPipes pipes;
+    std::string error;
+    {
+        ScopedEnv path("PATH", (folder.Path() / "empty").string());
+        EXPECT_FALSE(process.Start(options, pipes, error));
+        EXPECT_NE(error.find("no Xvfb found"), std::string::npos) << error;
+    }
+    ScopedEnv path("PATH", (folder.Path() / "bin").string());
+    EXPECT_FALSE(process.Start(options, pipes, error));
+    EXPECT_NE(error.find("private display did not start"), std::string::npos) << error;
+    EXPECT_TRUE(process.PrivateDisplay().empty());
+}
+
 TEST(BrowserProcessTest, StartFailsWithAReasonWhenNoBrowserIsFound) {
     testing_support::TempDir folder;
     BrowserOptions options;

@@ -1,6 +1,7 @@
 // Test helpers for the Chromium backend: deadline-bounded polling of the connection and of /proc.
 #include "BrowserTestSupport.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -65,6 +66,22 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 bool NoProcessOfProfile(const std::filesystem::path& profile) {
     return plat::cdp::ProfileProcesses::Find(profile).empty();
+}
+
+std::string ProgramOf(pid_t pid) {
+    std::ifstream commandLine("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string program;
+    std::getline(commandLine, program, '\0');
+    return program;
+}
+
+bool IsRunning(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(status, line)) return false;
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z';
 }
 
 }  // namespace chromium_test

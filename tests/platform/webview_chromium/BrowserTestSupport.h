@@ -31,5 +31,9 @@ plat::cdp::PageSession OpenPage(plat::cdp::Browser& browser);
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = DEADLINE);
 
 bool NoProcessOfProfile(const std::filesystem::path& profile);
+// The program a process runs (its first command-line word); empty once it has gone.
+std::string ProgramOf(pid_t pid);
+// The process exists and has not ended (a zombie has).
+bool IsRunning(pid_t pid);
 
 }  // namespace chromium_test

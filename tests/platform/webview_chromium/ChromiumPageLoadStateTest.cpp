@@ -28,7 +28,10 @@ TEST_F(ChromiumPageLoadStateTest, ARefusedLoadReportsItsAddressOnceAndAGoodLoadN
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(ChromiumPageLoadStateTest, TheFirstFrameOfANewDocumentShowsThatDocument) {
+class ChromiumFirstFrameTest : public BothFrameSourcesTest {};
+INSTANTIATE_FOR_BOTH_FRAME_SOURCES(ChromiumFirstFrameTest);
+
+TEST_P(ChromiumFirstFrameTest, TheFirstFrameOfANewDocumentShowsThatDocument) {
     Page().SetViewportSize(320, 240, 1);
     auto frame = Page().FrameTexture();
     std::vector<eng::Rgba8> atFirstFrame;
@@ -47,7 +50,7 @@ TEST_F(ChromiumPageLoadStateTest, TheFirstFrameOfANewDocumentShowsThatDocument) 
 
 // From the moment a new document replaces the old one until its first frame, the texture shows
 // nothing: never the old page's last frame.
-TEST_F(ChromiumPageLoadStateTest, TheOldPageLeavesTheTextureWhenTheNewDocumentArrives) {
+TEST_P(ChromiumFirstFrameTest, TheOldPageLeavesTheTextureWhenTheNewDocumentArrives) {
     Page().SetViewportSize(320, 240, 1);
     auto frame = Page().FrameTexture();
     LoadAndWait(ServePage("state/red.html", ColouredPage("rgb(220,30,30)")));

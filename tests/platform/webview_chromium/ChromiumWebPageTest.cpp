@@ -46,6 +46,9 @@ std::string ToneWav(int seconds) {
 
 using ChromiumWebPageTest = WebPageTest;
 
+class ChromiumPageFramesTest : public BothFrameSourcesTest {};
+INSTANTIATE_FOR_BOTH_FRAME_SOURCES(ChromiumPageFramesTest);
+
 TEST_F(ChromiumWebPageTest, LoadRaisesProgressThenTheUrlAndReadsTheTitle) {
     const std::string url = ServePage("load/first.html", PageWithTitle("Première page"));
     PageEventLog log(Page());
@@ -159,7 +162,7 @@ TEST_F(ChromiumWebPageTest, ReloadLoadsAFreshDocumentAndStopEndsAPendingLoad) {
     EXPECT_EQ(Run("document.title"), "Reloaded");
 }
 
-TEST_F(ChromiumWebPageTest, ScreenshotAndScreencastFramesShowThePageBackground) {
+TEST_P(ChromiumPageFramesTest, ScreenshotAndFramesShowThePageBackground) {
     Page().SetViewportSize(320, 240, 1);
     LoadAndWait(ServePage("colour/page.html",
                           "<!doctype html><body style='margin:0;background:rgb(20,180,60)'></body>"));
@@ -181,7 +184,38 @@ TEST_F(ChromiumWebPageTest, ScreenshotAndScreencastFramesShowThePageBackground) 
     EXPECT_EQ(frame, Page().FrameTexture()) << "the page keeps one texture";
 }
 
-TEST_F(ChromiumWebPageTest, InputReachesThePage) {
+TEST_P(ChromiumPageFramesTest, FramesFollowTheViewSizeAndStopWhileThePageIsStill) {
+    Page().SetViewportSize(320, 240, 1);
+    // Left half green, right half blue: a frame scaled or cut shows the edge elsewhere.
+    LoadAndWait(ServePage("frames/halves.html",
+                          "<!doctype html><body style='margin:0;background:rgb(30,30,220)'>"
+                          "<div style='position:fixed;left:0;top:0;width:50%;height:100%;"
+                          "background:rgb(20,180,60)'></div></body>"));
+    auto frame = Page().FrameTexture();
+    auto halvesAt = [&](int width, int height) {
+        return frame->Width() == width && frame->Height() == height &&
+               NearColor(frame->GetPixel(width / 2 - 4, height / 2), {20, 180, 60, 255}, 6) &&
+               NearColor(frame->GetPixel(width / 2 + 4, height / 2), {30, 30, 220, 255}, 6);
+    };
+    EXPECT_TRUE(RunUntil([&] { return halvesAt(320, 240); }))
+        << frame->Width() << "x" << frame->Height() << " " << Describe(frame->GetPixel(156, 120));
+
+    Page().SetViewportSize(500, 200, 1);
+    EXPECT_TRUE(RunUntil([&] { return halvesAt(500, 200); }))
+        << frame->Width() << "x" << frame->Height() << " " << Describe(frame->GetPixel(246, 100));
+
+    // Nothing moves on the page: once the last paint has come, no frame follows.
+    Engine().RunUntilReal([] { return false; }, 0.5);
+    const int still = Page().FrameCount();
+    Engine().RunUntilReal([] { return false; }, 1.0);
+    EXPECT_EQ(Page().FrameCount(), still) << "frames came while the page was still";
+    Run("document.body.style.background = 'rgb(200,40,40)'");
+    EXPECT_TRUE(RunUntil([&] { return NearColor(frame->GetPixel(400, 100), {200, 40, 40, 255}, 6); }))
+        << "a change after the stillness was not shown: " << Describe(frame->GetPixel(400, 100)) << " after "
+        << Page().FrameCount() - still << " frames";
+}
+
+TEST_P(ChromiumPageFramesTest, InputReachesThePage) {
     Page().SetViewportSize(400, 300, 1);
     LoadAndWait(ServePage(
         "input/page.html",

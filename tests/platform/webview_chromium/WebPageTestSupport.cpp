@@ -19,6 +19,7 @@ void WebPageTest::SetUpTestSuite() {
 void WebPageTest::TearDownTestSuite() {
     plat::ChromiumBackend::Instance().Shutdown();
     plat::WebViewSettings::SetAutoplay(false);
+    plat::WebViewSettings::SetPrivateDisplay(false);
     plat::DataFolders::ClearOverrides();
     _dataFolder.reset();
     _server.reset();
@@ -51,6 +52,19 @@ void WebPageTest::LoadAndWait(const std::string& url) {
 std::string WebPageTest::ServePage(const std::string& name, const std::string& html) {
     _server->WriteFile(name, html);
     return _server->Url(name);
+}
+
+std::string PageFramesName(const testing::TestParamInfo<PageFrames>& info) {
+    return info.param == PageFrames::Screencast ? "Screencast" : "PrivateDisplay";
+}
+
+void BothFrameSourcesTest::SetUp() {
+    const bool inWindows = GetParam() == PageFrames::PrivateDisplay;
+    if (plat::WebViewSettings::PrivateDisplay() != inWindows) {
+        plat::ChromiumBackend::Instance().Shutdown();
+        plat::WebViewSettings::SetPrivateDisplay(inWindows);
+    }
+    WebPageTest::SetUp();
 }
 
 PageEventLog::PageEventLog(plat::IWebPage& page) {

@@ -61,6 +61,23 @@ private:
     std::shared_ptr<plat::ChromiumWebPage> _page;
 };
 
+// How a page's pixels reach the app: the headless browser's screencast, or the page's own window on
+// the browser's private display.
+enum class PageFrames { Screencast, PrivateDisplay };
+std::string PageFramesName(const testing::TestParamInfo<PageFrames>& info);
+
+// For what must hold whichever way the pixels come: the browser restarts when the way changes.
+class BothFrameSourcesTest : public WebPageTest, public testing::WithParamInterface<PageFrames> {
+protected:
+    void SetUp() override;
+};
+
+#define INSTANTIATE_FOR_BOTH_FRAME_SOURCES(fixture)                                                   \
+    INSTANTIATE_TEST_SUITE_P(, fixture,                                                               \
+                             testing::Values(chromium_test::PageFrames::Screencast,                   \
+                                             chromium_test::PageFrames::PrivateDisplay),              \
+                             chromium_test::PageFramesName)
+
 // What a page raised, in order: "progress 0", "url <u>", "progress 1", "console <text>".
 struct PageEventLog {
     explicit PageEventLog(plat::IWebPage& page);

@@ -22,6 +22,15 @@ bool Browser::Start(const BrowserOptions& options, std::string& error) {
     BrowserPipes pipes;
     if (!_process.Start(options, pipes, error)) return false;
     _connection = std::make_unique<Connection>(pipes.commandFd, pipes.eventFd);
+    _capture.reset();
+    if (options.privateDisplay) {
+        _capture = WindowCapture::Connect(_process.PrivateDisplay(), error);
+        if (!_capture) {
+            Shutdown();
+            return false;
+        }
+        eng::Log::Info("[Browser] Pages in windows of the private display " + _process.PrivateDisplay());
+    }
     _ended = false;
     KeepToOwnPages();
     return true;
@@ -63,7 +72,9 @@ void Browser::CreatePage(PageCallback callback) {
         return;
     }
     ++_pagesBeingCreated;
-    _connection->Send("Target.createTarget", {{"url", "about:blank"}}, "",
+    nlohmann::json target = {{"url", "about:blank"}};
+    if (_capture) target.update({{"newWindow", true}, {"left", 0}, {"top", 0}});
+    _connection->Send("Target.createTarget", target, "",
                       [this, callback = std::move(callback)](const CommandResult& created) {
                           --_pagesBeingCreated;
                           const std::string targetId = created.value.value("targetId", std::string());

@@ -12,6 +12,7 @@
 #include "platform/webview/chromium/BrowserProcess.h"
 #include "platform/webview/chromium/Connection.h"
 #include "platform/webview/chromium/PageSession.h"
+#include "platform/webview/chromium/WindowCapture.h"
 
 namespace plat::cdp {
 
@@ -43,7 +44,11 @@ public:
     pid_t Pid() const { return _process.Pid(); }
     const std::string& ExitDescription() const { return _process.ExitDescription(); }
 
-    // Opens a blank page target and attaches to it with a flattened session.
+    // With a private display: what reads its windows (each page has one); nullptr when headless.
+    WindowCapture* Capture() const { return _capture.get(); }
+
+    // Opens a blank page target (in a window of its own on a private display) and attaches to it
+    // with a flattened session.
     void CreatePage(PageCallback callback);
     void ClosePage(const std::string& targetId, CommandCallback callback);
 
@@ -67,6 +72,7 @@ private:
 
     BrowserProcess _process;
     std::unique_ptr<Connection> _connection;
+    std::unique_ptr<WindowCapture> _capture;
     bool _ended = false;
     // Targets attached before the watch began are the browser's own start-up pages: left alone.
     bool _watchingTargets = false;

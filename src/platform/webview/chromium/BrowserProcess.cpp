@@ -1,4 +1,5 @@
-// BrowserProcess: fork+exec of Chromium with the pipe on fds 3/4, process-group ownership and reaping.
+// BrowserProcess: fork+exec of Chromium with the pipe on fds 3/4, its private display when it has one,
+// process-group ownership and reaping.
 #include "platform/webview/chromium/BrowserProcess.h"
 
 #include <fcntl.h>
@@ -23,6 +24,10 @@ namespace {
 constexpr int BROWSER_COMMAND_FD = 3;
 constexpr int BROWSER_REPLY_FD = 4;
 constexpr std::chrono::milliseconds KILL_WAIT{5000};
+// The display server writes its display number on this descriptor (its -displayfd).
+constexpr int DISPLAY_NUMBER_FD = 3;
+constexpr std::chrono::milliseconds DISPLAY_START_WAIT{10000};
+constexpr char DISPLAY_VARIABLE[] = "DISPLAY=:";
 
 bool IsExecutable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
@@ -55,20 +60,69 @@ std::string DescribeStatus(int status) {
 std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // Everything the child needs, prepared before fork so the child only makes async-signal-safe calls.
-// The environment carries the profile's mark (see ProfileProcesses).
+// The environment carries the profile's mark (see ProfileProcesses). With a private display, the
+// child first starts the display server, reads its number, hands it on to the app and fills in the
+// DISPLAY entry of the browser's environment.
 struct ChildSetup {
-    pid_t parent;
-    int commandRead;
-    int replyWrite;
-    int output;
+    pid_t parent = -1;
+    int commandRead = -1;
+    int replyWrite = -1;
+    int output = -1;
     std::vector<char*> argv;
     std::vector<char*> environment;
+    std::vector<char*> displayServerArgv;  // empty: headless
+    int displayRead = -1;
+    int displayWrite = -1;
+    int reportWrite = -1;
+    char* displayEntry = nullptr;  // "DISPLAY=:" followed by room for the number
+    size_t displayEntrySize = 0;
 };
+
+// In the child: starts the display server in the same process group (it dies with the browser)
+// and waits for its number.
+bool StartDisplayServer(const ChildSetup& setup) {
+    int displayWrite = fcntl(setup.displayWrite, F_DUPFD, 10);
+    if (displayWrite < 0) return false;
+    pid_t server = fork();
+    if (server < 0) return false;
+    if (server == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        int devNull = open("/dev/null", O_RDONLY);
+        if (devNull < 0) _exit(127);
+        dup2(devNull, STDIN_FILENO);
+        dup2(setup.output, STDOUT_FILENO);
+        dup2(setup.output, STDERR_FILENO);
+        dup2(displayWrite, DISPLAY_NUMBER_FD);
+        syscall(SYS_close_range, DISPLAY_NUMBER_FD + 1, ~0U, 0);
+        execve(setup.displayServerArgv[0], setup.displayServerArgv.data(), setup.environment.data());
+        _exit(127);
+    }
+    close(displayWrite);
+    close(setup.displayWrite);
+    char digits[16];
+    size_t length = 0;
+    while (length < sizeof digits && (length == 0 || digits[length - 1] != '\n')) {
+        ssize_t count = read(setup.displayRead, digits + length, sizeof digits - length);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;  // the server ended without a display
+        length += size_t(count);
+    }
+    if (digits[length - 1] != '\n') return false;
+    const size_t prefix = sizeof DISPLAY_VARIABLE - 1;
+    if (prefix + length > setup.displayEntrySize) return false;
+    memcpy(setup.displayEntry + prefix, digits, length - 1);
+    setup.displayEntry[prefix + length - 1] = '\0';
+    if (write(setup.reportWrite, digits, length) != ssize_t(length)) return false;
+    close(setup.reportWrite);
+    close(setup.displayRead);
+    return true;
+}
 
 [[noreturn]] void RunChild(const ChildSetup& setup) {
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != setup.parent) _exit(127);  // the parent died before the signal was armed
+    if (!setup.displayServerArgv.empty() && !StartDisplayServer(setup)) _exit(127);
     // Lift the pipe ends above 4 first, so the dup2 calls below cannot overwrite each other.
     int commandRead = fcntl(setup.commandRead, F_DUPFD, 10);
     int replyWrite = fcntl(setup.replyWrite, F_DUPFD, 10);
@@ -88,6 +142,54 @@ struct ChildSetup {
     _exit(127);
 }
 
+// The app's side of a private display's start: the server's command line, the pipes of its number
+// (server to child, child to app) and the DISPLAY entry the child fills in.
+struct DisplayServerStart {
+    std::vector<std::string> argv;
+    std::string displayEntry;
+    int displayPipe[2] = {-1, -1};
+    int reportPipe[2] = {-1, -1};
+    int reportRead = -1;
+
+    ~DisplayServerStart() {
+        CloseChildEnds();
+        if (reportRead >= 0) close(reportRead);
+    }
+
+    bool Prepare(const BrowserOptions::DisplaySize& size, ChildSetup& setup, std::string& error) {
+        std::string server = SearchPath("Xvfb");
+        if (server.empty()) {
+            error = "no Xvfb found for the browser's private display (install xvfb)";
+            return false;
+        }
+        if (pipe2(displayPipe, O_CLOEXEC) != 0 || pipe2(reportPipe, O_CLOEXEC) != 0) {
+            error = ErrnoText("pipe");
+            return false;
+        }
+        reportRead = reportPipe[0];
+        argv = {server, "-displayfd", std::to_string(DISPLAY_NUMBER_FD), "-screen", "0",
+                std::to_string(size.width) + "x" + std::to_string(size.height) + "x24", "-nolisten", "tcp"};
+        for (auto& argument : argv) setup.displayServerArgv.push_back(argument.data());
+        setup.displayServerArgv.push_back(nullptr);
+        setup.displayRead = displayPipe[0];
+        setup.displayWrite = displayPipe[1];
+        setup.reportWrite = reportPipe[1];
+        displayEntry = std::string(DISPLAY_VARIABLE) + std::string(16, '\0');
+        setup.displayEntry = displayEntry.data();
+        setup.displayEntrySize = displayEntry.size();
+        setup.environment.push_back(displayEntry.data());
+        return true;
+    }
+
+    // After fork: only the child uses these.
+    void CloseChildEnds() {
+        for (int* fd : {&displayPipe[0], &displayPipe[1], &reportPipe[1]}) {
+            if (*fd >= 0) close(*fd);
+            *fd = -1;
+        }
+    }
+};
+
 }  // namespace
 
 BrowserProcess::~BrowserProcess() { Stop(std::chrono::milliseconds(0)); }
@@ -102,7 +204,6 @@ std::string BrowserProcess::FindExecutable(const std::string& requested) {
 
 std::vector<std::string> BrowserProcess::Arguments(const BrowserOptions& options) {
     std::vector<std::string> arguments = {
-        "--headless=new",
         "--remote-debugging-pipe",
         "--no-first-run",
         "--no-default-browser-check",
@@ -113,6 +214,13 @@ std::vector<std::string> BrowserProcess::Arguments(const BrowserOptions& options
         "--disable-quic",
         "--user-data-dir=" + options.profileFolder.string(),
     };
+    if (options.privateDisplay) {
+        // Real windows on the X display; no keyring prompt can show there.
+        arguments.insert(arguments.end(), {"--ozone-platform=x11", "--password-store=basic",
+                                           "--window-position=0,0"});
+    } else {
+        arguments.insert(arguments.begin(), "--headless=new");
+    }
     if (options.autoplay) arguments.push_back("--autoplay-policy=no-user-gesture-required");
     if (!options.language.empty()) {
         arguments.push_back("--lang=" + options.language);
@@ -164,16 +272,33 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
 
     std::vector<std::string> arguments = Arguments(options);
     arguments.insert(arguments.begin(), executable);
-    ChildSetup setup{getpid(), commandPipe[0], replyPipe[1], output < 0 ? STDERR_FILENO : output, {}, {}};
+    ChildSetup setup;
+    setup.parent = getpid();
+    setup.commandRead = commandPipe[0];
+    setup.replyWrite = replyPipe[1];
+    setup.output = output < 0 ? STDERR_FILENO : output;
     for (auto& argument : arguments) setup.argv.push_back(argument.data());
     setup.argv.push_back(nullptr);
     std::string mark = ProfileProcesses::EnvironmentMark(options.profileFolder);
     const std::string markName = mark.substr(0, mark.find('=') + 1);
+    const std::string_view displayName(DISPLAY_VARIABLE, sizeof DISPLAY_VARIABLE - 2);  // "DISPLAY="
     for (char** entry = environ; *entry; ++entry) {
-        if (std::string_view(*entry).substr(0, markName.size()) != markName)
-            setup.environment.push_back(*entry);
+        std::string_view variable(*entry);
+        if (variable.substr(0, markName.size()) == markName) continue;
+        if (options.privateDisplay && variable.substr(0, displayName.size()) == displayName) continue;
+        setup.environment.push_back(*entry);
     }
     setup.environment.push_back(mark.data());
+
+    DisplayServerStart display;
+    if (options.privateDisplay && !display.Prepare(*options.privateDisplay, setup, error)) {
+        close(commandPipe[0]);
+        close(commandPipe[1]);
+        close(replyPipe[0]);
+        close(replyPipe[1]);
+        if (output >= 0) close(output);
+        return false;
+    }
     setup.environment.push_back(nullptr);
 
     pid_t pid = fork();
@@ -182,6 +307,7 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
     close(commandPipe[0]);
     close(replyPipe[1]);
     if (output >= 0) close(output);
+    display.CloseChildEnds();
     if (pid < 0) {
         errno = forkErrno;
         error = ErrnoText("fork");
@@ -201,8 +327,39 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
         return false;
     }
     _exitDescription.clear();
+    _privateDisplay.clear();
+    if (options.privateDisplay && !ReadDisplayName(display.reportRead, error)) {
+        KillGroupAndReap();
+        close(commandPipe[1]);
+        close(replyPipe[0]);
+        return false;
+    }
     pipes = BrowserPipes{commandPipe[1], replyPipe[0]};
     eng::Log::Info("[Browser] Started " + executable + " (pid " + std::to_string(pid) + ")");
+    return true;
+}
+
+// The display number the child hands on once the server is up: ":N".
+bool BrowserProcess::ReadDisplayName(int reportFd, std::string& error) {
+    std::string digits;
+    const auto deadline = std::chrono::steady_clock::now() + DISPLAY_START_WAIT;
+    while (digits.empty() || digits.back() != '\n') {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{reportFd, POLLIN, 0};
+        int polled = left.count() > 0 ? poll(&ready, 1, int(left.count())) : 0;
+        if (polled < 0 && errno == EINTR) continue;
+        char chunk[16];
+        ssize_t count = polled > 0 ? read(reportFd, chunk, sizeof chunk) : 0;
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            error = polled == 0 ? "the browser's private display did not start in time"
+                                : "the browser's private display did not start (is Xvfb working?)";
+            return false;
+        }
+        digits.append(chunk, size_t(count));
+    }
+    digits.pop_back();
+    _privateDisplay = ":" + digits;
     return true;
 }
 

@@ -1,9 +1,10 @@
-// BrowserProcess: the headless Chromium process, started with its DevTools pipe and never left behind.
+// BrowserProcess: the Chromium process, started with its DevTools pipe and never left behind.
 #pragma once
 
 #include <sys/types.h>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ struct BrowserOptions {
     // The language of the browser's own texts and of the Accept-Language the sites see ("fr",
     // "pt-BR"); empty: the browser's default.
     std::string language;
+    // Headless when empty. Otherwise the browser shows its pages in real windows on a private
+    // virtual X display of this size (Xvfb, started inside the browser's process group, so it ends
+    // with the browser); nobody sees that display: the app reads the windows' pixels from it.
+    struct DisplaySize {
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<DisplaySize> privateDisplay;
 };
 
 // The app's ends of the debugging pipe: commands are written to commandFd, replies read from eventFd.
@@ -51,17 +60,21 @@ public:
     bool HasExited();
     bool IsStarted() const { return _pid > 0; }
     pid_t Pid() const { return _pid; }
+    // The private display's name (":N") once started with one; empty when headless.
+    const std::string& PrivateDisplay() const { return _privateDisplay; }
     // "exited with status N" or "killed by signal N" once HasExited() is true.
     const std::string& ExitDescription() const { return _exitDescription; }
 
 private:
     bool WaitForExit(std::chrono::milliseconds timeout);
     void KillGroupAndReap();
+    bool ReadDisplayName(int reportFd, std::string& error);
 
     pid_t _pid = -1;
     int _pidFd = -1;
     bool _reaped = false;
     std::string _exitDescription;
+    std::string _privateDisplay;
 };
 
 }  // namespace plat::cdp

@@ -5,11 +5,16 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "platform/files/DataFolders.h"
 #include "platform/webview/WebViewSettings.h"
 
 namespace plat {
 namespace {
+
+// Room for the largest view: a window may be larger than the display, but the browser keeps its
+// windows on the screen it sees.
+constexpr cdp::BrowserOptions::DisplaySize PRIVATE_DISPLAY_SIZE{2560, 1600};
 
 eng::Task<cdp::PageSession> OpenTarget(cdp::Browser& browser) {
     eng::TaskSource<cdp::PageSession> source;
@@ -37,9 +42,16 @@ bool ChromiumBackend::EnsureBrowser(std::string& error) {
     options.profileFolder = DataFolders::Persistent() / "browser-profile";
     options.autoplay = WebViewSettings::Autoplay();
     options.language = WebViewSettings::Language();
+    if (WebViewSettings::PrivateDisplay()) options.privateDisplay = PRIVATE_DISPLAY_SIZE;
     // A fresh object per start: pages of a dead browser keep the old one (closed) alive.
     auto browser = std::make_shared<cdp::Browser>();
-    if (!browser->Start(options, error)) return false;
+    if (!browser->Start(options, error)) {
+        if (!options.privateDisplay) return false;
+        eng::Log::Warning("[Browser] No private display (" + error + "): the pages run headless");
+        options.privateDisplay.reset();
+        browser = std::make_shared<cdp::Browser>();
+        if (!browser->Start(options, error)) return false;
+    }
     _browser = std::move(browser);
     eng::FrameServices::Add(this);
     return true;

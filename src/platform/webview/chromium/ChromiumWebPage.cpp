@@ -108,6 +108,7 @@ ChromiumWebPage::ChromiumWebPage(std::shared_ptr<cdp::Browser> browser, cdp::Pag
     : _browser(std::move(browser)), _session(std::move(session)) {}
 
 ChromiumWebPage::~ChromiumWebPage() {
+    StopWatchingWindow();
     cdp::Connection& connection = _browser->GetConnection();
     for (auto id : _subscriptions) connection.Unsubscribe(id);
     if (IsAlive()) _browser->ClosePage(_session.TargetId(), nullptr);
@@ -134,8 +135,17 @@ eng::Task<void> ChromiumWebPage::Initialize() {
         {"Page.setLifecycleEventsEnabled", {{"enabled", true}}},
         {"Runtime.enable", nlohmann::json::object()}};
     for (auto& command : NavigationCommands()) commands.push_back(std::move(command));
+    if (InWindow()) return StartInWindow(weak_from_this(), std::move(commands));
     commands.emplace_back("Page.startScreencast", ScreencastParameters());
     return SendInOrder(weak_from_this(), std::move(commands));
+}
+
+eng::Task<void> ChromiumWebPage::StartInWindow(Self self,
+                                               std::vector<std::pair<std::string, nlohmann::json>> commands) {
+    eng::Task<void> sending = SendInOrder(self, std::move(commands));
+    co_await sending;
+    eng::Task<void> opening = OpenWindow(self);
+    co_await opening;
 }
 
 eng::Task<void> ChromiumWebPage::SendInOrder(Self self,
@@ -271,9 +281,13 @@ void ChromiumWebPage::SetViewportSize(int cssWidth, int cssHeight, float scale) 
                {{"width", cssWidth}, {"height", cssHeight}, {"deviceScaleFactor", scale}, {"mobile", false}});
     _framePixels = {static_cast<int>(std::lround(static_cast<float>(cssWidth) * scale)),
                     static_cast<int>(std::lround(static_cast<float>(cssHeight) * scale))};
+    if (InWindow()) {
+        FitWindow(weak_from_this());
+        return;
+    }
     // A still page may send no frame after a resize; restarting the screencast always sends one, so
     // the texture takes the new size.
-    RestartScreencast();
+    RestartScreencast({});
 }
 
 void ChromiumWebPage::DispatchMouse(PointerAction action, float x, float y, MouseButton button,
@@ -348,11 +362,20 @@ void ChromiumWebPage::AwaitFirstFrame() {
     if (_firstFrame != FirstFrameWatch::AwaitingPaint) return;
     _firstFrame = FirstFrameWatch::AwaitingRestart;
     Self self = weak_from_this();
-    RestartScreencast([self] {
+    RefreshFrames([self] {
         auto page = self.lock();
         if (page && page->_firstFrame == FirstFrameWatch::AwaitingRestart)
             page->_firstFrame = FirstFrameWatch::AwaitingFrame;
     });
+}
+
+void ChromiumWebPage::RefreshFrames(std::function<void()> started) {
+    if (!InWindow()) {
+        RestartScreencast(std::move(started));
+        return;
+    }
+    if (_windowId != 0 && _watch != 0) RefreshWindowFrames();
+    if (started) started();
 }
 
 void ChromiumWebPage::RestartScreencast(std::function<void()> started) {
@@ -400,16 +423,23 @@ void ChromiumWebPage::OnConsoleApiCalled(const nlohmann::json& params) {
 void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
     // An ack that fails (the browser is going) needs no report: no more frames come either way.
     _session.Send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}}, nullptr);
-    // Until the new document has painted and the screencast has restarted, a frame shows the old
-    // document or an empty page.
-    if (_firstFrame == FirstFrameWatch::AwaitingPaint || _firstFrame == FirstFrameWatch::AwaitingRestart)
-        return;
+    if (!TakesFrames()) return;
     auto bytes = Base64Decode(params.value("data", ""));
     std::string error;
     if (!bytes || !ImageCodec::Decode(*bytes, *_frame, _spareFramePixels, &error)) {
         eng::Log::Warning("[WebPage] A screencast frame did not decode: " + error);
         return;
     }
+    OnFrameShown();
+}
+
+// Until the new document has painted and the frames are fresh again, a frame shows the old document
+// or an empty page.
+bool ChromiumWebPage::TakesFrames() const {
+    return _firstFrame != FirstFrameWatch::AwaitingPaint && _firstFrame != FirstFrameWatch::AwaitingRestart;
+}
+
+void ChromiumWebPage::OnFrameShown() {
     ++_frameCount;
     if (_firstFrame != FirstFrameWatch::AwaitingFrame) return;
     _firstFrame = FirstFrameWatch::Shown;

@@ -67,7 +67,7 @@ public:
     void DispatchKey(KeyAction action, const std::string& key, const std::string& code) override;
 
     std::shared_ptr<eng::Texture2D> FrameTexture() const override { return _frame; }
-    // Screencast frames decoded so far.
+    // Frames shown so far (screencast frames decoded, or window frames taken).
     int FrameCount() const { return _frameCount; }
     // False once the browser or the page target has gone; ClosedReason() then says why.
     bool IsAlive() const { return _closedReason.empty(); }
@@ -93,10 +93,16 @@ private:
     void OnFrameStoppedLoading(const nlohmann::json& params);
     void OnLifecycleEvent(const nlohmann::json& params);
     void AwaitFirstFrame();
-    // Stops and starts the screencast (a fresh frame comes); `started` runs once the browser has answered.
-    void RestartScreencast(std::function<void()> started = {});
+    // A fresh frame comes after this (the screencast restarts, or the window is read again);
+    // `started` runs once frames are fresh.
+    void RefreshFrames(std::function<void()> started = {});
+    void RestartScreencast(std::function<void()> started);
     void OnConsoleApiCalled(const nlohmann::json& params);
     void OnScreencastFrame(const nlohmann::json& params);
+    // Whether a frame now in hand may be shown (not one of an old document or state).
+    bool TakesFrames() const;
+    // Counts the frame now in the texture and announces the document's first one.
+    void OnFrameShown();
     void OnClosed(const std::string& reason);
     void SetUrl(std::string url);
 
@@ -120,6 +126,26 @@ private:
     eng::Task<nlohmann::json> SendOn(const std::string& sessionId, const std::string& method,
                                      nlohmann::json params);
     static eng::Task<void> RunInFrames(Self self, std::string script);
+
+    // --- A page in a window of the browser's private display (ChromiumWebPageWindow.cpp) ---
+    bool InWindow() const { return _browser->Capture() != nullptr; }
+    // Finds the page's window by a title of its own, then shows it fullscreen (no browser bars)
+    // at the view's size and takes its pixels as they change.
+    static eng::Task<void> StartInWindow(Self self, std::vector<std::pair<std::string, nlohmann::json>> commands);
+    static eng::Task<void> OpenWindow(Self self);
+    // Sizes the window to the view's pixels; the frames in between are not shown.
+    static eng::Task<void> FitWindow(Self self);
+    eng::Task<nlohmann::json> SendToBrowser(const std::string& method, nlohmann::json params);
+    // Frames count again from the window's next change on (or a read a moment later).
+    void RefreshWindowFrames();
+    void TakeCapturedFrame();
+    void StopWatchingWindow();
+    struct CaptureMailbox;
+    std::shared_ptr<CaptureMailbox> _mailbox;
+    cdp::WindowCapture::WatchId _watch = 0;
+    int _windowId = 0;
+    // Window frames before this capture serial show an earlier state (document, size).
+    uint64_t _freshFromSerial = 0;
 
     std::shared_ptr<cdp::Browser> _browser;
     cdp::PageSession _session;

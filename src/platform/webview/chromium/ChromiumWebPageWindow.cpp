@@ -1,0 +1,145 @@
+// ChromiumWebPage in a window of the browser's private display: finding the window, keeping it
+// fullscreen at the view's size, and taking the frames the capture thread reads from it.
+#include <limits>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "platform/webview/chromium/ChromiumWebPage.h"
+
+namespace plat {
+namespace {
+
+constexpr std::chrono::milliseconds WINDOW_SEARCH{10000};
+constexpr uint64_t NO_FRAME_FRESH = std::numeric_limits<uint64_t>::max();
+// The browser reports a paint (or a new size) before its window shows it: the window's next change
+// shows it, or when that change came first, a read this much later.
+constexpr double FRESH_READ_DELAY_SECONDS = 0.25;
+
+}  // namespace
+
+// The newest frame the capture thread read and the main thread has not taken yet.
+struct ChromiumWebPage::CaptureMailbox {
+    std::mutex mutex;
+    cdp::CapturedFrame frame;
+    bool posted = false;
+
+    // Capture thread: keeps only the newest frame and asks the main thread once to take it.
+    void Put(cdp::CapturedFrame& captured, const std::weak_ptr<ChromiumWebPage>& page) {
+        std::lock_guard lock(mutex);
+        frame.pixels.swap(captured.pixels);
+        frame.width = captured.width;
+        frame.height = captured.height;
+        frame.serial = captured.serial;
+        if (posted) return;
+        posted = true;
+        eng::MainThread::Post([page] {
+            if (auto alive = page.lock()) alive->TakeCapturedFrame();
+        });
+    }
+};
+
+eng::Task<nlohmann::json> ChromiumWebPage::SendToBrowser(const std::string& method, nlohmann::json params) {
+    eng::TaskSource<nlohmann::json> source;
+    _browser->GetConnection().Send(method, std::move(params), "",
+                                   [source, method](const cdp::CommandResult& result) {
+                                       if (result.ok) {
+                                           source.TrySetResult(result.value);
+                                       } else {
+                                           source.TrySetError(method + " failed: " + result.error);
+                                       }
+                                   });
+    return source.GetTask();
+}
+
+eng::Task<void> ChromiumWebPage::OpenWindow(Self self) {
+    auto page = self.lock();
+    if (!page) throw std::runtime_error("Web page: closed while starting");
+    // The window is found by its title: a name only this page has, until the first load.
+    const std::string token = "tavolin-page-" + page->_session.TargetId();
+    eng::Task<nlohmann::json> naming = page->SendForResult(
+        "Runtime.evaluate", {{"expression", "document.title = " + nlohmann::json(token).dump()}});
+    co_await naming;
+    page->_mailbox = std::make_shared<CaptureMailbox>();
+    page->_freshFromSerial = NO_FRAME_FRESH;
+    eng::TaskSource<bool> found;
+    page->_watch = page->_browser->Capture()->Watch(
+        token, WINDOW_SEARCH, [found](bool seen) { found.TrySetResult(seen); },
+        [mailbox = page->_mailbox, self](cdp::CapturedFrame& frame) { mailbox->Put(frame, self); });
+    page.reset();
+    eng::Task<bool> search = found.GetTask();
+    const bool seen = co_await search;
+    page = self.lock();
+    if (!page) throw std::runtime_error("Web page: closed while starting");
+    if (!seen) throw std::runtime_error("the page's window did not appear on the private display");
+    eng::Task<nlohmann::json> asking =
+        page->SendToBrowser("Browser.getWindowForTarget", {{"targetId", page->_session.TargetId()}});
+    page.reset();
+    nlohmann::json window = co_await asking;
+    page = self.lock();
+    if (!page) throw std::runtime_error("Web page: closed while starting");
+    page->_windowId = window.value("windowId", 0);
+    page.reset();
+    eng::Task<void> fitting = FitWindow(self);
+    co_await fitting;
+}
+
+// Only a normal window takes a new size; fullscreen then hides the browser's bars, so the window
+// is the page alone. The browser keeps a least size for its windows: the view is its top-left part.
+eng::Task<void> ChromiumWebPage::FitWindow(Self self) {
+    auto page = self.lock();
+    if (!page || page->_windowId == 0) co_return;
+    page->_freshFromSerial = NO_FRAME_FRESH;
+    page->_browser->Capture()->Crop(page->_watch, page->_framePixels.width, page->_framePixels.height);
+    const int windowId = page->_windowId;
+    std::vector<nlohmann::json> steps;
+    steps.push_back({{"windowState", "normal"}});
+    if (page->_framePixels.width > 0 && page->_framePixels.height > 0)
+        steps.push_back({{"width", page->_framePixels.width}, {"height", page->_framePixels.height}});
+    steps.push_back({{"windowState", "fullscreen"}});
+    for (auto& step : steps) {
+        page = self.lock();
+        if (!page) co_return;
+        eng::Task<nlohmann::json> sending =
+            page->SendToBrowser("Browser.setWindowBounds", {{"windowId", windowId}, {"bounds", step}});
+        page.reset();
+        try {
+            co_await sending;
+        } catch (const std::exception& failure) {
+            eng::Log::Warning(std::string("[WebPage] The page's window was not fitted: ") + failure.what());
+            co_return;
+        }
+    }
+    page = self.lock();
+    if (page) page->RefreshWindowFrames();
+}
+
+void ChromiumWebPage::RefreshWindowFrames() {
+    cdp::WindowCapture* capture = _browser->Capture();
+    _freshFromSerial = capture->NextSerial(_watch);
+    Self self = weak_from_this();
+    eng::MainThread::PostAfter(FRESH_READ_DELAY_SECONDS, [self, watch = _watch] {
+        auto page = self.lock();
+        if (page && page->_watch == watch) page->_browser->Capture()->CaptureNow(watch);
+    });
+}
+
+void ChromiumWebPage::TakeCapturedFrame() {
+    {
+        std::lock_guard lock(_mailbox->mutex);
+        _mailbox->posted = false;
+        const cdp::CapturedFrame& frame = _mailbox->frame;
+        if (frame.pixels.empty() || frame.serial < _freshFromSerial || !TakesFrames()) return;
+        _mailbox->frame.pixels.swap(_spareFramePixels);
+        if (!_frame->Exchange(frame.width, frame.height, _spareFramePixels)) return;
+    }
+    OnFrameShown();
+}
+
+void ChromiumWebPage::StopWatchingWindow() {
+    if (_watch == 0) return;
+    if (auto* capture = _browser->Capture()) capture->Unwatch(_watch);
+    _watch = 0;
+}
+
+}  // namespace plat
