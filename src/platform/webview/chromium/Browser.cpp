@@ -29,6 +29,7 @@ bool Browser::Start(const BrowserOptions& options, std::string& error) {
             Shutdown();
             return false;
         }
+        _windowSize = *options.privateDisplay;
         eng::Log::Info("[Browser] Pages in windows of the private display " + _process.PrivateDisplay());
     }
     _ended = false;
@@ -73,7 +74,13 @@ void Browser::CreatePage(PageCallback callback) {
     }
     ++_pagesBeingCreated;
     nlohmann::json target = {{"url", "about:blank"}};
-    if (_capture) target.update({{"newWindow", true}, {"left", 0}, {"top", 0}});
+    // A window as large as the display, so every view fits in it unscaled.
+    if (_capture)
+        target.update({{"newWindow", true},
+                       {"left", 0},
+                       {"top", 0},
+                       {"width", _windowSize.width},
+                       {"height", _windowSize.height}});
     _connection->Send("Target.createTarget", target, "",
                       [this, callback = std::move(callback)](const CommandResult& created) {
                           --_pagesBeingCreated;

@@ -73,6 +73,7 @@ private:
     BrowserProcess _process;
     std::unique_ptr<Connection> _connection;
     std::unique_ptr<WindowCapture> _capture;
+    BrowserOptions::DisplaySize _windowSize;
     bool _ended = false;
     // Targets attached before the watch began are the browser's own start-up pages: left alone.
     bool _watchingTargets = false;

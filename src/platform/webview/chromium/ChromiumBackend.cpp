@@ -12,8 +12,8 @@
 namespace plat {
 namespace {
 
-// Room for the largest view: a window may be larger than the display, but the browser keeps its
-// windows on the screen it sees.
+// The private display, and the size of every page's window on it: the largest view drawn unscaled
+// (a larger one is scaled down to fit).
 constexpr cdp::BrowserOptions::DisplaySize PRIVATE_DISPLAY_SIZE{2560, 1600};
 
 eng::Task<cdp::PageSession> OpenTarget(cdp::Browser& browser) {

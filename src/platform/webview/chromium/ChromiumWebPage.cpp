@@ -282,7 +282,7 @@ void ChromiumWebPage::SetViewportSize(int cssWidth, int cssHeight, float scale) 
     _framePixels = {static_cast<int>(std::lround(static_cast<float>(cssWidth) * scale)),
                     static_cast<int>(std::lround(static_cast<float>(cssHeight) * scale))};
     if (InWindow()) {
-        FitWindow(weak_from_this());
+        CropToView();
         return;
     }
     // A still page may send no frame after a resize; restarting the screencast always sends one, so

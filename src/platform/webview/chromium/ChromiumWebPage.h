@@ -130,11 +130,11 @@ private:
     // --- A page in a window of the browser's private display (ChromiumWebPageWindow.cpp) ---
     bool InWindow() const { return _browser->Capture() != nullptr; }
     // Finds the page's window by a title of its own, then shows it fullscreen (no browser bars)
-    // at the view's size and takes its pixels as they change.
+    // and takes the view's part of its pixels as they change.
     static eng::Task<void> StartInWindow(Self self, std::vector<std::pair<std::string, nlohmann::json>> commands);
     static eng::Task<void> OpenWindow(Self self);
-    // Sizes the window to the view's pixels; the frames in between are not shown.
-    static eng::Task<void> FitWindow(Self self);
+    static eng::Task<void> EnterFullscreen(Self self);
+    void CropToView();
     eng::Task<nlohmann::json> SendToBrowser(const std::string& method, nlohmann::json params);
     // Frames count again from the window's next change on (or a read a moment later).
     void RefreshWindowFrames();

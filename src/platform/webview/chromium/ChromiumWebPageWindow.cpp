@@ -1,5 +1,5 @@
-// ChromiumWebPage in a window of the browser's private display: finding the window, keeping it
-// fullscreen at the view's size, and taking the frames the capture thread reads from it.
+// ChromiumWebPage in a window of the browser's private display: finding the window, showing it
+// fullscreen, and taking the view's part of the frames the capture thread reads from it.
 #include <limits>
 #include <stdexcept>
 
@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::chrono::milliseconds WINDOW_SEARCH{10000};
 constexpr uint64_t NO_FRAME_FRESH = std::numeric_limits<uint64_t>::max();
-// The browser reports a paint (or a new size) before its window shows it: the window's next change
-// shows it, or when that change came first, a read this much later.
+// The browser reports a paint before its window shows it: the window's next change shows it, or
+// when that change came first, a read this much later.
 constexpr double FRESH_READ_DELAY_SECONDS = 0.25;
 
 }  // namespace
@@ -79,37 +79,22 @@ eng::Task<void> ChromiumWebPage::OpenWindow(Self self) {
     page = self.lock();
     if (!page) throw std::runtime_error("Web page: closed while starting");
     page->_windowId = window.value("windowId", 0);
+    page->CropToView();
     page.reset();
-    eng::Task<void> fitting = FitWindow(self);
-    co_await fitting;
+    eng::Task<void> entering = EnterFullscreen(self);
+    co_await entering;
 }
 
-// Only a normal window takes a new size; fullscreen then hides the browser's bars, so the window
-// is the page alone. The browser keeps a least size for its windows: the view is its top-left part.
-eng::Task<void> ChromiumWebPage::FitWindow(Self self) {
+// Fullscreen hides the browser's bars: the window is the page alone. The window keeps the size it
+// was made with (the whole private display); the view is its top-left part, which the browser
+// draws one to one, so a new view size needs no new window size.
+eng::Task<void> ChromiumWebPage::EnterFullscreen(Self self) {
     auto page = self.lock();
     if (!page || page->_windowId == 0) co_return;
-    page->_freshFromSerial = NO_FRAME_FRESH;
-    page->_browser->Capture()->Crop(page->_watch, page->_framePixels.width, page->_framePixels.height);
-    const int windowId = page->_windowId;
-    std::vector<nlohmann::json> steps;
-    steps.push_back({{"windowState", "normal"}});
-    if (page->_framePixels.width > 0 && page->_framePixels.height > 0)
-        steps.push_back({{"width", page->_framePixels.width}, {"height", page->_framePixels.height}});
-    steps.push_back({{"windowState", "fullscreen"}});
-    for (auto& step : steps) {
-        page = self.lock();
-        if (!page) co_return;
-        eng::Task<nlohmann::json> sending =
-            page->SendToBrowser("Browser.setWindowBounds", {{"windowId", windowId}, {"bounds", step}});
-        page.reset();
-        try {
-            co_await sending;
-        } catch (const std::exception& failure) {
-            eng::Log::Warning(std::string("[WebPage] The page's window was not fitted: ") + failure.what());
-            co_return;
-        }
-    }
+    eng::Task<nlohmann::json> sending = page->SendToBrowser(
+        "Browser.setWindowBounds", {{"windowId", page->_windowId}, {"bounds", {{"windowState", "fullscreen"}}}});
+    page.reset();
+    co_await sending;
     page = self.lock();
     if (page) page->RefreshWindowFrames();
 }
@@ -122,6 +107,10 @@ void ChromiumWebPage::RefreshWindowFrames() {
         auto page = self.lock();
         if (page && page->_watch == watch) page->_browser->Capture()->CaptureNow(watch);
     });
+}
+
+void ChromiumWebPage::CropToView() {
+    if (_watch != 0) _browser->Capture()->Crop(_watch, _framePixels.width, _framePixels.height);
 }
 
 void ChromiumWebPage::TakeCapturedFrame() {
