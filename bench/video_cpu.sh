@@ -2,7 +2,8 @@
 # Video playback cost: a local 1280x720 30 fps video looping in the app's web view against the same
 # video in a plain Chromium window on the same Xvfb, in turns within one run. CPU is the sum of
 # /proc/<pid>/stat ticks of every process of each side (the app and its browser's processes, found by
-# their profile mark; the plain browser's, found by a mark of ours); distinct frames per second come
+# their profile mark, with the browser's private display server; the plain browser's, found by a mark
+# of ours); distinct frames per second come
 # from an x11grab capture of the middle of the picture, with near-identical frames dropped.
 # Usage: bench/video_cpu.sh [path/to/tavolin] [runs] [seconds]
 set -euo pipefail
