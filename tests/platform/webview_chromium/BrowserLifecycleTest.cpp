@@ -4,11 +4,13 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 #include <csignal>
 
 #include "BrowserTestSupport.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -94,8 +96,8 @@ TEST_F(BrowserLifecycleTest, ShutdownEndsEveryProcessOfTheProfileAndFailsPending
 }
 
 // The private display is in the browser's process group: it runs while the browser does and goes
-// with it, whether the browser is shut down or killed.
-TEST_F(BrowserLifecycleTest, ThePrivateDisplayLivesAndEndsWithTheBrowser) {
+// with it, whether the browser is shut down or killed. No program without its cookie gets in.
+TEST_F(BrowserLifecycleTest, ThePrivateDisplayLivesAndEndsWithTheBrowserAndLetsNoStrangerIn) {
     for (bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "killed" : "shut down");
         Browser browser;
@@ -104,6 +106,12 @@ TEST_F(BrowserLifecycleTest, ThePrivateDisplayLivesAndEndsWithTheBrowser) {
         std::string error;
         ASSERT_TRUE(browser.Start(options, error)) << error;
         EXPECT_NE(browser.Capture(), nullptr);
+        {
+            testing_support::ScopedEnv noCookie("XAUTHORITY", (_folder.Path() / "none").string());
+            xcb_connection_t* stranger = xcb_connect(browser.PrivateDisplay().c_str(), nullptr);
+            EXPECT_NE(xcb_connection_has_error(stranger), 0) << "a client without the cookie was let in";
+            xcb_disconnect(stranger);
+        }
         pid_t server = 0;
         for (pid_t pid : ProfileProcesses::Find(Profile()))
             if (std::filesystem::path(ProgramOf(pid)).filename() == "Xvfb") server = pid;

@@ -24,7 +24,7 @@ bool Browser::Start(const BrowserOptions& options, std::string& error) {
     _connection = std::make_unique<Connection>(pipes.commandFd, pipes.eventFd);
     _capture.reset();
     if (options.privateDisplay) {
-        _capture = WindowCapture::Connect(_process.PrivateDisplay(), error);
+        _capture = WindowCapture::Connect(_process.PrivateDisplay(), _process.PrivateDisplayCookie(), error);
         if (!_capture) {
             Shutdown();
             return false;

@@ -44,6 +44,8 @@ public:
     pid_t Pid() const { return _process.Pid(); }
     const std::string& ExitDescription() const { return _process.ExitDescription(); }
 
+    // The private display's name (":N"); empty when headless.
+    const std::string& PrivateDisplay() const { return _process.PrivateDisplay(); }
     // With a private display: what reads its windows (each page has one); nullptr when headless.
     WindowCapture* Capture() const { return _capture.get(); }
 

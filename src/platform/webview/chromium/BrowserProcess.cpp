@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
 
 namespace plat::cdp {
@@ -28,6 +30,8 @@ constexpr std::chrono::milliseconds KILL_WAIT{5000};
 constexpr int DISPLAY_NUMBER_FD = 3;
 constexpr std::chrono::milliseconds DISPLAY_START_WAIT{10000};
 constexpr char DISPLAY_VARIABLE[] = "DISPLAY=:";
+constexpr size_t DISPLAY_COOKIE_BYTES = 16;
+constexpr char DISPLAY_AUTHORITY_FILE[] = "private-display.xauth";
 
 bool IsExecutable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
@@ -142,11 +146,42 @@ bool StartDisplayServer(const ChildSetup& setup) {
     _exit(127);
 }
 
+// One X authority entry that holds for any address and display number: the cookie clients of the
+// private display must show.
+std::string AuthorityEntry(const std::vector<uint8_t>& cookie) {
+    std::string entry;
+    auto put16 = [&entry](size_t value) {
+        entry.push_back(static_cast<char>((value >> 8) & 0xFF));
+        entry.push_back(static_cast<char>(value & 0xFF));
+    };
+    auto field = [&](std::string_view bytes) {
+        put16(bytes.size());
+        entry.append(bytes);
+    };
+    put16(0xFFFF);  // FamilyWild
+    field("");
+    field("");
+    field(PRIVATE_DISPLAY_AUTHORIZATION);
+    field(std::string_view(reinterpret_cast<const char*>(cookie.data()), cookie.size()));
+    return entry;
+}
+
+bool WriteAuthority(const std::filesystem::path& file, const std::vector<uint8_t>& cookie, std::string& error) {
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string entry = AuthorityEntry(cookie);
+    bool written = fd >= 0 && fchmod(fd, 0600) == 0 && write(fd, entry.data(), entry.size()) == ssize_t(entry.size());
+    if (!written) error = ErrnoText("cannot write the private display's authority file");
+    if (fd >= 0) close(fd);
+    return written;
+}
+
 // The app's side of a private display's start: the server's command line, the pipes of its number
 // (server to child, child to app) and the DISPLAY entry the child fills in.
 struct DisplayServerStart {
     std::vector<std::string> argv;
     std::string displayEntry;
+    std::string authorityEntry;
+    std::vector<uint8_t> cookie;
     int displayPipe[2] = {-1, -1};
     int reportPipe[2] = {-1, -1};
     int reportRead = -1;
@@ -156,19 +191,31 @@ struct DisplayServerStart {
         if (reportRead >= 0) close(reportRead);
     }
 
-    bool Prepare(const BrowserOptions::DisplaySize& size, ChildSetup& setup, std::string& error) {
+    // Only clients with the display's cookie may connect: the browser (through XAUTHORITY) and the
+    // app's capture; no other program on the machine can reach the browser's windows.
+    bool Prepare(const BrowserOptions& options, ChildSetup& setup, std::string& error) {
         std::string server = SearchPath("Xvfb");
         if (server.empty()) {
             error = "no Xvfb found for the browser's private display (install xvfb)";
             return false;
         }
+        auto random = RandomBytes(DISPLAY_COOKIE_BYTES);
+        const auto authority = options.profileFolder / DISPLAY_AUTHORITY_FILE;
+        if (!random) {
+            error = "no random bytes for the private display's cookie";
+            return false;
+        }
+        cookie = std::move(*random);
+        if (!WriteAuthority(authority, cookie, error)) return false;
         if (pipe2(displayPipe, O_CLOEXEC) != 0 || pipe2(reportPipe, O_CLOEXEC) != 0) {
             error = ErrnoText("pipe");
             return false;
         }
         reportRead = reportPipe[0];
+        const BrowserOptions::DisplaySize& size = *options.privateDisplay;
         argv = {server, "-displayfd", std::to_string(DISPLAY_NUMBER_FD), "-screen", "0",
-                std::to_string(size.width) + "x" + std::to_string(size.height) + "x24", "-nolisten", "tcp"};
+                std::to_string(size.width) + "x" + std::to_string(size.height) + "x24", "-nolisten", "tcp",
+                "-auth", authority.string()};
         for (auto& argument : argv) setup.displayServerArgv.push_back(argument.data());
         setup.displayServerArgv.push_back(nullptr);
         setup.displayRead = displayPipe[0];
@@ -178,6 +225,8 @@ struct DisplayServerStart {
         setup.displayEntry = displayEntry.data();
         setup.displayEntrySize = displayEntry.size();
         setup.environment.push_back(displayEntry.data());
+        authorityEntry = "XAUTHORITY=" + authority.string();
+        setup.environment.push_back(authorityEntry.data());
         return true;
     }
 
@@ -281,17 +330,18 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
     setup.argv.push_back(nullptr);
     std::string mark = ProfileProcesses::EnvironmentMark(options.profileFolder);
     const std::string markName = mark.substr(0, mark.find('=') + 1);
-    const std::string_view displayName(DISPLAY_VARIABLE, sizeof DISPLAY_VARIABLE - 2);  // "DISPLAY="
     for (char** entry = environ; *entry; ++entry) {
         std::string_view variable(*entry);
         if (variable.substr(0, markName.size()) == markName) continue;
-        if (options.privateDisplay && variable.substr(0, displayName.size()) == displayName) continue;
+        // The private display replaces the app's own.
+        if (options.privateDisplay && (variable.starts_with("DISPLAY=") || variable.starts_with("XAUTHORITY=")))
+            continue;
         setup.environment.push_back(*entry);
     }
     setup.environment.push_back(mark.data());
 
     DisplayServerStart display;
-    if (options.privateDisplay && !display.Prepare(*options.privateDisplay, setup, error)) {
+    if (options.privateDisplay && !display.Prepare(options, setup, error)) {
         close(commandPipe[0]);
         close(commandPipe[1]);
         close(replyPipe[0]);
@@ -328,12 +378,14 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
     }
     _exitDescription.clear();
     _privateDisplay.clear();
+    _privateDisplayCookie.clear();
     if (options.privateDisplay && !ReadDisplayName(display.reportRead, error)) {
         KillGroupAndReap();
         close(commandPipe[1]);
         close(replyPipe[0]);
         return false;
     }
+    _privateDisplayCookie = std::move(display.cookie);
     pipes = BrowserPipes{commandPipe[1], replyPipe[0]};
     eng::Log::Info("[Browser] Started " + executable + " (pid " + std::to_string(pid) + ")");
     return true;

@@ -3,12 +3,16 @@
 
 #include <sys/types.h>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace plat::cdp {
+
+// The X authorization protocol of the private display's cookie.
+inline constexpr char PRIVATE_DISPLAY_AUTHORIZATION[] = "MIT-MAGIC-COOKIE-1";
 
 struct BrowserOptions {
     // A path, or a name looked up on PATH. Empty: $TAVOLIN_BROWSER, then "chromium" on PATH.
@@ -62,6 +66,8 @@ public:
     pid_t Pid() const { return _pid; }
     // The private display's name (":N") once started with one; empty when headless.
     const std::string& PrivateDisplay() const { return _privateDisplay; }
+    // What a client of the private display must show to connect (PRIVATE_DISPLAY_AUTHORIZATION).
+    const std::vector<uint8_t>& PrivateDisplayCookie() const { return _privateDisplayCookie; }
     // "exited with status N" or "killed by signal N" once HasExited() is true.
     const std::string& ExitDescription() const { return _exitDescription; }
 
@@ -75,6 +81,7 @@ private:
     bool _reaped = false;
     std::string _exitDescription;
     std::string _privateDisplay;
+    std::vector<uint8_t> _privateDisplayCookie;
 };
 
 }  // namespace plat::cdp

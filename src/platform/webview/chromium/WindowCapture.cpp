@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "platform/webview/chromium/BrowserProcess.h"
 
 namespace plat::cdp {
 namespace {
@@ -127,10 +128,15 @@ struct WindowCapture::Watched {
     }
 };
 
-std::unique_ptr<WindowCapture> WindowCapture::Connect(const std::string& display, std::string& error) {
+std::unique_ptr<WindowCapture> WindowCapture::Connect(const std::string& display,
+                                                     const std::vector<uint8_t>& cookie, std::string& error) {
     auto connection = std::make_unique<Connection>();
     int screenNumber = 0;
-    connection->xcb = xcb_connect(display.c_str(), &screenNumber);
+    std::string protocol = PRIVATE_DISPLAY_AUTHORIZATION;
+    std::vector<uint8_t> secret = cookie;
+    xcb_auth_info_t authorization{static_cast<int>(protocol.size()), protocol.data(),
+                                  static_cast<int>(secret.size()), reinterpret_cast<char*>(secret.data())};
+    connection->xcb = xcb_connect_to_display_with_auth_info(display.c_str(), &authorization, &screenNumber);
     if (xcb_connection_has_error(connection->xcb)) {
         error = "cannot connect to the display " + display;
         return nullptr;

@@ -35,8 +35,10 @@ public:
     // Once: whether the window was found before the deadline.
     using FoundCallback = std::function<void(bool found)>;
 
-    // Connects to the display (":N") and redirects its windows; nullptr and `error` if it cannot.
-    static std::unique_ptr<WindowCapture> Connect(const std::string& display, std::string& error);
+    // Connects to the display (":N") with its cookie and redirects its windows; nullptr
+    // and `error` if it cannot.
+    static std::unique_ptr<WindowCapture> Connect(const std::string& display, const std::vector<uint8_t>& cookie,
+                                                  std::string& error);
     ~WindowCapture();
     WindowCapture(const WindowCapture&) = delete;
     WindowCapture& operator=(const WindowCapture&) = delete;
