@@ -32,6 +32,8 @@ public:
     AppWindow& operator=(const AppWindow&) = delete;
 
     bool DisplayReady() const { return _display.ready(); }
+    // The X display the app's window is on (":N").
+    const std::string& DisplayName() const { return _display.name(); }
     // Starts the binary with `arguments` and `--data-dir`, and waits for its window; false (with the
     // log in the failure message of the caller) when no window showed.
     bool Start(std::vector<std::string> arguments, std::vector<std::string> environment = {});

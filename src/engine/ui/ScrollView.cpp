@@ -15,6 +15,10 @@ namespace {
 constexpr float StopSpeed = 1;
 // How quickly the drag velocity follows the measured one (per second).
 constexpr float VelocityFollowRate = 10;
+// Content this close to an edge (units) is at it. Positions pass through the transforms and back, so
+// content at rest can read a few float steps past its edge; springing back from that noise moved it
+// a few steps the other way each frame, and the screen was redrawn for ever.
+constexpr float EdgeTolerance = 0.001f;
 
 float& SlotAt(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float ValueAt(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -77,9 +81,9 @@ Vector2 ScrollView::CalculateOffset(Vector2 delta) const {
         if (!allowed[axis]) continue;
         float min = MinAt(bounds.content, axis) + ValueAt(delta, axis);
         float max = MaxAt(bounds.content, axis) + ValueAt(delta, axis);
-        if (min > MinAt(bounds.view, axis))
+        if (min > MinAt(bounds.view, axis) + EdgeTolerance)
             SlotAt(offset, axis) = MinAt(bounds.view, axis) - min;
-        else if (max < MaxAt(bounds.view, axis))
+        else if (max < MaxAt(bounds.view, axis) - EdgeTolerance)
             SlotAt(offset, axis) = MaxAt(bounds.view, axis) - max;
     }
     return offset;
