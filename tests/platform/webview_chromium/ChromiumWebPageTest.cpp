@@ -217,6 +217,8 @@ TEST_P(ChromiumPageFramesTest, FramesFollowTheViewSizeAndStopWhileThePageIsStill
 
 TEST_P(ChromiumPageFramesTest, InputReachesThePage) {
     Page().SetViewportSize(400, 300, 1);
+    bool shown = false;
+    Page().FirstFrameShown.AddListener([&] { shown = true; });
     LoadAndWait(ServePage(
         "input/page.html",
         PageWithTitle("Input",
@@ -224,6 +226,9 @@ TEST_P(ChromiumPageFramesTest, InputReachesThePage) {
                       " onclick='window.clicks = (window.clicks || 0) + 1'>tap</button>"
                       "<input id='field' style='position:absolute;left:0;top:0;width:80px'>"
                       "<div style='height:3000px'></div>")));
+    // As in the app, where the page takes taps once it shows: the browser ignores input to a new
+    // document until its first frame.
+    ASSERT_TRUE(RunUntil([&] { return shown; }));
     Page().DispatchMouse(plat::PointerAction::Down, 200, 150, plat::MouseButton::Left, 1);
     Page().DispatchMouse(plat::PointerAction::Up, 200, 150, plat::MouseButton::Left, 1);
     EXPECT_TRUE(RunUntil([&] { return Run("String(window.clicks)") == "1"; }))

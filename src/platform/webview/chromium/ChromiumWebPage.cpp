@@ -342,6 +342,7 @@ void ChromiumWebPage::OnFrameNavigated(const nlohmann::json& params) {
     // nothing until the new document's first frame.
     _firstFrame = FirstFrameWatch::AwaitingPaint;
     _frame->Resize(_frame->Width(), _frame->Height());
+
     SetUrl(frame.value("url", "") + frame.value("urlFragment", ""));
     // A load that failed commits the browser's error page, which names the address it could not reach.
     const std::string unreachable = frame.value("unreachableUrl", "");
@@ -374,8 +375,8 @@ void ChromiumWebPage::RefreshFrames(std::function<void()> started) {
         RestartScreencast(std::move(started));
         return;
     }
-    if (_windowId != 0 && _watch != 0) RefreshWindowFrames();
     if (started) started();
+    if (_watch != 0) AwaitWindowPaint();
 }
 
 void ChromiumWebPage::RestartScreencast(std::function<void()> started) {

@@ -138,6 +138,7 @@ private:
     eng::Task<nlohmann::json> SendToBrowser(const std::string& method, nlohmann::json params);
     // Frames count again from the window's next change on (or a read a moment later).
     void RefreshWindowFrames();
+    void AwaitWindowPaint();
     void TakeCapturedFrame();
     void StopWatchingWindow();
     struct CaptureMailbox;

@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::chrono::milliseconds WINDOW_SEARCH{10000};
 constexpr uint64_t NO_FRAME_FRESH = std::numeric_limits<uint64_t>::max();
-// The browser reports a paint before its window shows it: the window's next change shows it, or
-// when that change came first, a read this much later.
+// Once fullscreen is reported, the window's next change shows the page without bars, or when that
+// change came first, a read this much later.
 constexpr double FRESH_READ_DELAY_SECONDS = 0.25;
 
 }  // namespace
@@ -22,6 +22,7 @@ constexpr double FRESH_READ_DELAY_SECONDS = 0.25;
 struct ChromiumWebPage::CaptureMailbox {
     std::mutex mutex;
     cdp::CapturedFrame frame;
+    bool fresh = false;  // not taken yet
     bool posted = false;
 
     // Capture thread: keeps only the newest frame and asks the main thread once to take it.
@@ -31,6 +32,7 @@ struct ChromiumWebPage::CaptureMailbox {
         frame.width = captured.width;
         frame.height = captured.height;
         frame.serial = captured.serial;
+        fresh = true;
         if (posted) return;
         posted = true;
         eng::MainThread::Post([page] {
@@ -109,6 +111,19 @@ void ChromiumWebPage::RefreshWindowFrames() {
     });
 }
 
+// The new document has painted, but its window may still show the old one for a while (the
+// browser draws the window later, and may draw the old page again meanwhile). Once two animation
+// frames of the page have begun, its first frame has gone to the window: from then on the window's
+// next change shows it, or when that change came first, a read a moment later.
+void ChromiumWebPage::AwaitWindowPaint() {
+    _freshFromSerial = NO_FRAME_FRESH;
+    Self self = weak_from_this();
+    _session.Evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(1))))",
+                      [self](const cdp::CommandResult&) {
+                          if (auto page = self.lock(); page && page->_watch != 0) page->RefreshWindowFrames();
+                      });
+}
+
 void ChromiumWebPage::CropToView() {
     if (_watch != 0) _browser->Capture()->Crop(_watch, _framePixels.width, _framePixels.height);
 }
@@ -118,7 +133,8 @@ void ChromiumWebPage::TakeCapturedFrame() {
         std::lock_guard lock(_mailbox->mutex);
         _mailbox->posted = false;
         const cdp::CapturedFrame& frame = _mailbox->frame;
-        if (frame.pixels.empty() || frame.serial < _freshFromSerial || !TakesFrames()) return;
+        if (!_mailbox->fresh || frame.serial < _freshFromSerial || !TakesFrames()) return;
+        _mailbox->fresh = false;
         _mailbox->frame.pixels.swap(_spareFramePixels);
         if (!_frame->Exchange(frame.width, frame.height, _spareFramePixels)) return;
     }
