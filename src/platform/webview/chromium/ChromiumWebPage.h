@@ -123,6 +123,7 @@ private:
     void SubscribeToNewWindows(const std::string& sessionId);
     void OnFrameTargetAttached(const nlohmann::json& params);
     void OnFrameTargetDetached(const nlohmann::json& params);
+    // A command on one session ("" for the browser itself, as the window commands are); its result.
     eng::Task<nlohmann::json> SendOn(const std::string& sessionId, const std::string& method,
                                      nlohmann::json params);
     static eng::Task<void> RunInFrames(Self self, std::string script);
@@ -135,7 +136,6 @@ private:
     static eng::Task<void> OpenWindow(Self self);
     static eng::Task<void> EnterFullscreen(Self self);
     void CropToView();
-    eng::Task<nlohmann::json> SendToBrowser(const std::string& method, nlohmann::json params);
     // Frames count again from the window's next change on (or a read a moment later).
     void RefreshWindowFrames();
     void AwaitWindowPaint();

@@ -41,19 +41,6 @@ struct ChromiumWebPage::CaptureMailbox {
     }
 };
 
-eng::Task<nlohmann::json> ChromiumWebPage::SendToBrowser(const std::string& method, nlohmann::json params) {
-    eng::TaskSource<nlohmann::json> source;
-    _browser->GetConnection().Send(method, std::move(params), "",
-                                   [source, method](const cdp::CommandResult& result) {
-                                       if (result.ok) {
-                                           source.TrySetResult(result.value);
-                                       } else {
-                                           source.TrySetError(method + " failed: " + result.error);
-                                       }
-                                   });
-    return source.GetTask();
-}
-
 eng::Task<void> ChromiumWebPage::OpenWindow(Self self) {
     auto page = self.lock();
     if (!page) throw std::runtime_error("Web page: closed while starting");
@@ -75,7 +62,7 @@ eng::Task<void> ChromiumWebPage::OpenWindow(Self self) {
     if (!page) throw std::runtime_error("Web page: closed while starting");
     if (!seen) throw std::runtime_error("the page's window did not appear on the private display");
     eng::Task<nlohmann::json> asking =
-        page->SendToBrowser("Browser.getWindowForTarget", {{"targetId", page->_session.TargetId()}});
+        page->SendOn("", "Browser.getWindowForTarget", {{"targetId", page->_session.TargetId()}});
     page.reset();
     nlohmann::json window = co_await asking;
     page = self.lock();
@@ -93,8 +80,8 @@ eng::Task<void> ChromiumWebPage::OpenWindow(Self self) {
 eng::Task<void> ChromiumWebPage::EnterFullscreen(Self self) {
     auto page = self.lock();
     if (!page || page->_windowId == 0) co_return;
-    eng::Task<nlohmann::json> sending = page->SendToBrowser(
-        "Browser.setWindowBounds", {{"windowId", page->_windowId}, {"bounds", {{"windowState", "fullscreen"}}}});
+    eng::Task<nlohmann::json> sending = page->SendOn(
+        "", "Browser.setWindowBounds", {{"windowId", page->_windowId}, {"bounds", {{"windowState", "fullscreen"}}}});
     page.reset();
     co_await sending;
     page = self.lock();
