@@ -120,8 +120,10 @@ TEST_F(ParentWebFlowWindowTest, AnAddressTypedInThePickerIsDrawnAndLoaded) {
     const std::string address = site.Url("prairie.html");
     app.Type(field, address);
     ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& screen) {
+        // The caret stands right after the last letter, so OCR reads "html|" as "htmi" at times:
+        // the address's stem is enough to tell it was drawn.
         return e2e::CountPixels(screen, PICKER_ADDRESS, Ink) > 300 &&
-               app.ReadLine(PICKER_ADDRESS).find("prairie.html") != std::string::npos;
+               app.ReadLine(PICKER_ADDRESS).find("prairie.htm") != std::string::npos;
     })) << app.ReadLine(PICKER_ADDRESS);
     app.Keep("window_picker_typed.png");
     app.PointerAt(field, {"key", "Return"});
