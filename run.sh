@@ -5,5 +5,7 @@
 # a --content-server of your own replaces the bundled one.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/build.sh
+# Only the app and the sample content (with the content tool that publishes it): the tests and
+# benchmarks are built by ./test.sh.
+TAVOLIN_BUILD_TARGETS="tavolin sample_content" ./scripts/build.sh
 exec ./build/src/app/tavolin --assets "$PWD/assets" --content-server "file://$PWD/build/content" "$@"

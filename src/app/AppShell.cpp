@@ -124,12 +124,15 @@ void AppShell::RunFrames() {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     for (int frame = 0; _options.frames < 0 || frame < _options.frames; ++frame) {
         auto frameStart = Clock::now();
+        int drawnBefore = _display->FramesDrawn();
         eng::Engine::RunFrame();
         if (eng::Engine::IsQuitRequested() || plat::Device::IsQuitRequested() || stopRequested) break;
         if (_options.headless) continue;
-        // Windowed: while something moves, the next frame comes one display period after this one
-        // began, however many frames input woke in between; when nothing is due, the loop sleeps
-        // until input or the next scheduled work.
+        // Windowed: a frame that showed nothing new while work is ready (an await that just ended,
+        // posted work) is followed at once, as headless; while something moves, the next frame comes
+        // one display period after this one began, however many frames input woke in between; when
+        // nothing is due, the loop sleeps until input or the next scheduled work.
+        if (_display->FramesDrawn() == drawnBefore && eng::Engine::HasWorkReadyNow()) continue;
         auto nextFrame = frameStart + period;
         double idle = std::min(eng::Engine::SecondsUntilNextWork(), kIdleFrameSeconds);
         if (idle <= 0) {

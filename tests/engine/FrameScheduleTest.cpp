@@ -1,5 +1,5 @@
 // Frame schedule: how long the loop may sleep — nothing while a frame is asked for, work is queued
-// or a routine waits for a frame; until the soonest timed routine or timer otherwise.
+// or a routine waits for a frame or for a condition already met; until the soonest timed routine or timer otherwise.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include "engine/core/FrameServices.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Task.h"
 #include "support/EngineHarness.h"
 
 using namespace eng;
@@ -29,6 +30,8 @@ public:
         else
             co_await Seconds(seconds);
     }
+    Routine AwaitTask(Task<void> task) { co_await task; }
+    Routine AwaitRoutine(RoutineHandle running) { co_await running; }
     Routine Until(bool* flag) {
         auto wait = eng::Until([flag] { return *flag; });  // named: g++ 12 and awaited temporaries
         co_await wait;
@@ -69,6 +72,29 @@ TEST(FrameScheduleTest, SleepsUntilTheSoonestScheduledWork) {
              w.StartRoutine(w.Until(&never));
          },
          INFINITY},
+        {"a condition met after the routine point",
+         [](Waiter& w) {
+             static bool met = false;
+             met = false;
+             w.StartRoutine(w.Until(&met));
+             met = true;
+         },
+         0},
+        {"a task that completed after the routine point",
+         [](Waiter& w) {
+             static TaskSource<void> source;
+             source = TaskSource<void>();
+             w.StartRoutine(w.AwaitTask(source.GetTask()));
+             source.TrySetResult();
+         },
+         0},
+        {"a child routine that ended",
+         [](Waiter& w) {
+             RoutineHandle child = w.StartRoutine(w.After(0, true));
+             w.StartRoutine(w.AwaitRoutine(child));
+             RoutineScheduler::Instance().Stop(child.Record());
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -125,6 +125,15 @@ TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeParentGoesOn) {
               (std::vector<std::string>{"parent start", "child start", "child end", "parent end"}));
 }
 
+TEST_F(RoutineTest, AParentGoesOnInTheFrameItsChildEnds) {
+    Host* host = MakeHost();
+    engine.RunFrames(1);
+    host->StartRoutine(host->Parent());
+    engine.RunFrames(1);
+    EXPECT_EQ(host->steps,
+              (std::vector<std::string>{"parent start", "child start", "child end", "parent end"}));
+}
+
 TEST_F(RoutineTest, DeactivatingOwnerStopsRoutinesButDisablingComponentDoesNot) {
     Host* host = MakeHost();
     auto counting = host->StartRoutine(host->CountFrames(100));

@@ -67,6 +67,11 @@ void Engine::RunFrame() {
     world.RunDeferredDestroys();
 }
 
+bool Engine::HasWorkReadyNow() {
+    return SceneManager::HasPendingLoads() || World::Get().HasPendingStarts() || MainThread::HasQueuedWork() ||
+           RoutineScheduler::Instance().AnyWaitMet();
+}
+
 double Engine::SecondsUntilNextWork() {
     if (_nextFrameRequested || SceneManager::HasPendingLoads() || World::Get().HasPendingStarts() ||
         MainThread::HasQueuedWork() || FrameServices::AnyBusy())

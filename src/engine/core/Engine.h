@@ -25,6 +25,11 @@ public:
     // queued or a frame service is busy; else the time to the next timed routine or timer
     // (infinity when none). Update methods are not scheduled: the owner caps the wait.
     static double SecondsUntilNextWork();
+    // True when the next frame has work that is ready now and is no animation: a scene to load,
+    // behaviours to start, posted work, a routine whose condition, task or child routine is done.
+    // A loop owner whose last frame drew nothing runs the next one at once for it instead of waiting
+    // for the display's period, so a chain of awaits costs what it costs without a display.
+    static bool HasWorkReadyNow();
 
     static void BroadcastApplicationFocus(bool hasFocus);
     static void BroadcastApplicationPause(bool paused);

@@ -114,6 +114,17 @@ void RoutineScheduler::Finish(RoutineRecord& record) {
 }
 
 void RoutineScheduler::ResumeWaiting() {
+    ResumeReady(false);
+    // A parent stands before its child in the list, so the pass above saw it before its child ended:
+    // it goes on in this same frame, as if the child had returned to it directly. The bound only
+    // guards against a chain that never settles.
+    for (int pass = 0; pass < kMostChildPassesPerFrame && ResumeReady(true); ++pass) {
+    }
+    Compact();
+}
+
+bool RoutineScheduler::ResumeReady(bool childWaitsOnly) {
+    bool resumed = false;
     auto snapshot = _records;
     for (auto& record : snapshot) {
         if (record->done) continue;
@@ -121,9 +132,13 @@ void RoutineScheduler::ResumeWaiting() {
             Finish(*record);
             continue;
         }
-        if (IsReady(*record)) Resume(record);
+        if (childWaitsOnly && record->handle.promise().wait != RoutineWait::Child) continue;
+        if (IsReady(*record)) {
+            Resume(record);
+            resumed = true;
+        }
     }
-    Compact();
+    return resumed;
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
@@ -158,10 +173,21 @@ double RoutineScheduler::SecondsUntilNextResume() const {
                 break;
             case RoutineWait::Condition:
             case RoutineWait::Child:
+                // A task or a routine that ended after this frame's routine point (its completion
+                // ran with the posted work) makes its waiter due now, not at the next idle frame.
+                if (IsReady(*record)) return 0;
                 break;
         }
     }
     return std::max(soonest, 0.0);
+}
+
+bool RoutineScheduler::AnyWaitMet() const {
+    return std::any_of(_records.begin(), _records.end(), [this](const auto& record) {
+        if (record->done) return false;
+        RoutineWait wait = record->handle.promise().wait;
+        return (wait == RoutineWait::Condition || wait == RoutineWait::Child) && IsReady(*record);
+    });
 }
 
 void RoutineScheduler::Compact() {

@@ -94,19 +94,27 @@ public:
     void Stop(const std::shared_ptr<RoutineRecord>& record);
     void StopAllOf(const Behaviour& owner);
 
-    // Resumes routines waiting for the next frame, a time or a condition (after the updates).
+    // Resumes routines waiting for the next frame, a time or a condition (after the updates), and
+    // in the same frame those whose child routine ended meanwhile.
     void ResumeWaiting();
     // Resumes routines waiting for the end of the frame (after drawing).
     void ResumeEndOfFrame();
     size_t RunningCount() const { return _records.size(); }
     // How long the loop may wait before a routine is due: 0 when one waits for the next frame or
-    // the end of a frame; a wait for a condition has no time of its own (the loop's idle rate checks
-    // it); infinity when nothing is timed.
+    // the end of a frame, or for a condition (a task's end included) or a routine that is already
+    // met; an unmet condition has no time of its own (the loop's idle rate checks it again);
+    // infinity when nothing is timed.
     double SecondsUntilNextResume() const;
+    // True when a routine waits for a condition (a task's end included) or a routine that is met.
+    bool AnyWaitMet() const;
     void Clear();
 
 private:
+    static constexpr int kMostChildPassesPerFrame = 64;
+
     bool IsReady(const RoutineRecord& record) const;
+    // Resumes every ready routine (only those waiting for a child when asked); true when one ran.
+    bool ResumeReady(bool childWaitsOnly);
     void Resume(const std::shared_ptr<RoutineRecord>& record);
     void Finish(RoutineRecord& record);
     void Compact();
