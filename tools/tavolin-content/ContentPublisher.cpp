@@ -1,26 +1,27 @@
-// ContentPublisher: validation by the catalogue's own rules, digests, and atomic writes.
+// ContentPublisher: validation by the shared content rules, digests, a comparison with the previous
+// publication, and atomic writes of what changed.
 #include "ContentPublisher.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <span>
 
-#include <nlohmann/json.hpp>
-
-#include "catalogue/ChannelsDb.h"
+#include "ContentRules.h"
 #include "catalogue/ChannelsDbUtils.h"
 #include "engine/render/Texture2D.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/files/Files.h"
 #include "platform/files/PathInFolder.h"
 #include "platform/image/ImageCodec.h"
-#include "remote/AppVersionFile.h"
 #include "remote/BootstrapUpdater.h"
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
 
 namespace {
+
+// The manifest's own keys, which a publication sets whatever the source list says.
+const std::set<std::string> MANIFEST_KEYS = {"schema", "version", "lastUpdatedUtc", "files"};
 
 std::optional<std::string> ReadText(const fs::path& path) {
     auto bytes = plat::ReadAllBytes(path);
@@ -28,38 +29,14 @@ std::optional<std::string> ReadText(const fs::path& path) {
     return std::string(bytes->begin(), bytes->end());
 }
 
-std::string Describe(size_t index, const Json& entry) {
-    std::string text = "chaîne n° " + std::to_string(index + 1);
-    if (entry.is_object() && entry.contains("id") && entry["id"].is_string())
-        text += " (id « " + entry["id"].get<std::string>() + " »)";
-    return text;
-}
-
-bool IsWebAddress(const std::string& url) {
-    return url.starts_with("https://") || url.starts_with("http://");
-}
-
-// The channel's own faults by the catalogue's rules and a publication's needs; empty when none.
-std::string ChannelFault(const Json& entry, std::set<std::string>& ids) {
-    if (!entry.is_object()) return "n'est pas un objet JSON";
-    ChannelItem item;
-    try {
-        item = nlohmann::json::parse(entry.dump()).get<ChannelItem>();
-    } catch (const std::exception& failure) {
-        return std::string("champ invalide : ") + failure.what();
-    }
-    if (item.id.empty()) return "« id » manquant";
-    if (!ids.insert(item.id).second) return "« id » en double";
-    if (item.name.empty()) return "« name » manquant";
-    if (!IsWebAddress(item.url)) return "« url » doit commencer par http:// ou https://";
-    if (item.image.src.empty()) return "« image.src » manquant";
-    return "";
+std::string Plural(size_t count, const std::string& word) {
+    return std::to_string(count) + " " + word + (count > 1 ? "s" : "");
 }
 
 }  // namespace
 
-ContentPublisher::ContentPublisher(fs::path source, fs::path output)
-    : _source(std::move(source)), _target(std::move(output) / CONTENT_FOLDER) {}
+ContentPublisher::ContentPublisher(fs::path source, fs::path output, Options options)
+    : _source(std::move(source)), _target(std::move(output) / CONTENT_FOLDER), _options(options) {}
 
 bool ContentPublisher::Publish(std::ostream& report, std::ostream& errors) {
     std::vector<std::string> problems;
@@ -67,17 +44,33 @@ bool ContentPublisher::Publish(std::ostream& report, std::ostream& errors) {
     ReadOptionalFiles(problems);
     if (!problems.empty()) {
         for (const auto& problem : problems) errors << "erreur : " << problem << "\n";
-        errors << "Rien n'a été publié (" << problems.size() << " erreur" << (problems.size() > 1 ? "s" : "")
-               << ").\n";
+        errors << "Rien n'a été publié (" << Plural(problems.size(), "erreur") << ").\n";
         return false;
     }
+    const Json previous = PreviousManifest();
+    const int previousVersion = previous.value("version", 0);
+    const auto differences = Compare(previous);
+    Report(report, differences);
+    const bool changes = std::any_of(differences.begin(), differences.end(),
+                                     [](const Difference& d) { return d.change != Change::Unused; });
+    if (!changes) {
+        report << "Aucun changement : la publication " << previousVersion
+               << " reste en place, rien n'a été écrit.\n";
+        return true;
+    }
+    const int version = std::max(0, previousVersion) + 1;
+    const std::string summary = std::to_string(version) + " : " + Plural(_channelCount, "chaîne") + ", " +
+                                Plural(_pictureCount, "image");
+    if (_options.dryRun) {
+        report << "Essai : la publication serait la " << summary << " ; rien n'a été écrit.\n";
+        return true;
+    }
     std::string error;
-    if (!WriteAll(error)) {
+    if (!WriteAll(differences, version, error)) {
         errors << "erreur : écriture impossible : " << error << "\n";
         return false;
     }
-    report << "Publication " << _version << " : " << _channelCount << " chaînes, " << _pictures.size()
-           << " images -> " << _target.string() << "\n";
+    report << "Publication " << summary << " -> " << _target.string() << "\n";
     return true;
 }
 
@@ -90,7 +83,7 @@ bool ContentPublisher::ReadSource(std::vector<std::string>& problems) {
     }
     Json list;
     try {
-        list = Json::parse(text->starts_with("\xEF\xBB\xBF") ? text->substr(3) : *text);
+        list = Json::parse(content_rules::WithoutBom(*text));
     } catch (const std::exception& failure) {
         problems.push_back(listPath.string() + " : JSON invalide : " + failure.what());
         return false;
@@ -99,22 +92,21 @@ bool ContentPublisher::ReadSource(std::vector<std::string>& problems) {
         problems.push_back(listPath.string() + " : il faut un objet avec un tableau « channels »");
         return false;
     }
-    std::set<std::string> ids;
+    content_rules::SeenIds ids;
     std::set<std::string> pictureNames;
     auto& channels = list["channels"];
     for (size_t i = 0; i < channels.size(); ++i) {
         Json& entry = channels[i];
-        if (std::string fault = ChannelFault(entry, ids); !fault.empty()) {
-            problems.push_back(listPath.string() + ", " + Describe(i, entry) + " : " + fault);
+        const std::string where = listPath.string() + ", " + content_rules::Describe(i, entry) + " : ";
+        if (std::string fault = content_rules::ChannelFault(entry, ids); !fault.empty()) {
+            problems.push_back(where + fault);
             continue;
         }
-        const std::string src = entry["image"]["src"].get<std::string>();
-        const std::string name = BootstrapUpdater::LocalRelFromSrc(src);
+        const std::string name = BootstrapUpdater::LocalRelFromSrc(entry["image"]["src"].get<std::string>());
         auto picturePath = plat::ResolveInsideFolder(_source / IMAGES_FOLDER, name);
         auto bytes = picturePath ? ReadText(*picturePath) : std::nullopt;
         if (!bytes) {
-            problems.push_back(listPath.string() + ", " + Describe(i, entry) +
-                               " : image introuvable : " + (_source / IMAGES_FOLDER / name).string());
+            problems.push_back(where + "image introuvable : " + (_source / IMAGES_FOLDER / name).string());
             continue;
         }
         eng::Texture2D decoded;
@@ -125,68 +117,131 @@ bool ContentPublisher::ReadSource(std::vector<std::string>& problems) {
                                " : image illisible (PNG ou JPEG attendu) : " + decodeError);
             continue;
         }
-        entry["image"]["src"] = std::string(IMAGES_FOLDER) + "/" + name;
+        const std::string published = std::string(IMAGES_FOLDER) + "/" + name;
+        entry["image"]["src"] = published;
         entry["image"]["sha256"] = plat::Sha256Hex(*bytes);
         entry["image"]["bytes"] = bytes->size();
-        if (pictureNames.insert(name).second) _pictures.push_back({name, std::move(*bytes)});
+        if (pictureNames.insert(name).second) _files.push_back({published, std::move(*bytes)});
     }
     _channelCount = channels.size();
-    _version = PreviousVersion() + 1;
-    Json manifest;
-    manifest["schema"] = 1;
-    manifest["version"] = _version;
-    manifest["lastUpdatedUtc"] = ChannelsDbUtils::NowUtcIso();
-    manifest["files"] = {{"channels_json", {{"path", MANIFEST_FILE}}}};
+    _pictureCount = _files.size();
+    _manifest = Json::object();
+    _manifest["schema"] = 1;
+    _manifest["files"] = {{"channels_json", {{"path", MANIFEST_FILE}}}};
     for (auto& [key, value] : list.items())
-        if (!manifest.contains(key)) manifest[key] = value;
-    _manifestText = manifest.dump(2) + "\n";
+        if (!MANIFEST_KEYS.contains(key)) _manifest[key] = value;
     return problems.empty();
 }
 
-bool ContentPublisher::ReadOptionalFiles(std::vector<std::string>& problems) {
-    const size_t before = problems.size();
-    const fs::path versionPath = _source / VERSION_FILE;
-    if (plat::FileExists(versionPath)) {
-        _versionFile = ReadText(versionPath).value_or("");
-        auto published = AppVersionFile::ParseRemote(AppVersionFile::StripBomAndNormalize(_versionFile));
-        if (published.version <= 0)
-            problems.push_back(versionPath.string() +
-                               " : aucun numéro de version (un entier positif) trouvé");
+void ContentPublisher::ReadOptionalFiles(std::vector<std::string>& problems) {
+    const std::pair<const char*, std::string (*)(std::string_view)> optionalFiles[] = {
+        {VERSION_FILE, content_rules::VersionFileFault},
+        {TRANSLATIONS_FILE, content_rules::TranslationsFault},
+    };
+    for (const auto& [name, faultOf] : optionalFiles) {
+        const fs::path path = _source / name;
+        if (!plat::FileExists(path)) continue;
+        std::string text = ReadText(path).value_or("");
+        if (std::string fault = faultOf(text); !fault.empty())
+            problems.push_back(path.string() + " : " + fault);
+        else
+            _files.push_back({name, std::move(text)});
     }
-    const fs::path translationsPath = _source / TRANSLATIONS_FILE;
-    if (plat::FileExists(translationsPath)) {
-        _translations = ReadText(translationsPath).value_or("");
-        auto table = nlohmann::json::parse(_translations, nullptr, false);
-        if (table.is_discarded() || !table.is_object() || !table.contains("entries") ||
-            !table["entries"].is_object())
-            problems.push_back(translationsPath.string() +
-                               " : il faut un objet JSON avec un objet « entries »");
-    }
-    return problems.size() == before;
 }
 
-int ContentPublisher::PreviousVersion() const {
+ContentPublisher::Json ContentPublisher::PreviousManifest() const {
     auto text = ReadText(_target / MANIFEST_FILE);
-    if (!text) return 0;
-    auto previous = nlohmann::json::parse(*text, nullptr, false);
-    if (!previous.is_object() || !previous.contains("version") || !previous["version"].is_number_integer())
-        return 0;
-    return std::max(0, previous["version"].get<int>());
+    Json previous = text ? Json::parse(content_rules::WithoutBom(*text), nullptr, false) : Json();
+    if (!previous.is_object()) return Json::object();
+    if (!previous.contains("version") || !previous["version"].is_number_integer()) previous["version"] = 0;
+    return previous;
 }
 
-bool ContentPublisher::WriteAll(std::string& error) const {
-    const fs::path images = _target / IMAGES_FOLDER;
-    if (!plat::CreateFolders(images, &error)) return false;
+std::vector<ContentPublisher::Difference> ContentPublisher::Compare(const Json& previous) const {
+    std::vector<Difference> differences;
+    for (const auto& file : _files) {
+        auto published = ReadText(_target / file.name);
+        if (!published)
+            differences.push_back({Change::Added, file.name});
+        else if (*published != file.bytes)
+            differences.push_back({Change::Changed, file.name});
+    }
+    for (auto& name : PublishedFilesNotInSource())
+        differences.push_back({_options.keepUnused ? Change::Unused : Change::Removed, std::move(name)});
+    Json previousList = previous;
+    previousList.erase("version");
+    previousList.erase("lastUpdatedUtc");
+    // Any change raises the version, and the version is in the manifest: it is rewritten then too.
+    const bool changes = std::any_of(differences.begin(), differences.end(),
+                                     [](const Difference& d) { return d.change != Change::Unused; });
+    if (previous.empty())
+        differences.push_back({Change::Added, MANIFEST_FILE});
+    else if (changes || previousList != _manifest)
+        differences.push_back({Change::Changed, MANIFEST_FILE});
+    return differences;
+}
+
+std::vector<std::string> ContentPublisher::PublishedFilesNotInSource() const {
+    std::set<std::string> kept;
+    for (const auto& file : _files) kept.insert(file.name);
+    std::vector<std::string> names;
+    for (const char* name : {VERSION_FILE, TRANSLATIONS_FILE})
+        if (!kept.contains(name) && plat::FileExists(_target / name)) names.emplace_back(name);
+    std::error_code failure;
+    for (const auto& entry : fs::directory_iterator(_target / IMAGES_FOLDER, failure)) {
+        const std::string name = std::string(IMAGES_FOLDER) + "/" + entry.path().filename().string();
+        if (entry.is_regular_file() && !kept.contains(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ContentPublisher::ManifestText(int version) const {
+    Json manifest;
+    manifest["schema"] = _manifest["schema"];
+    manifest["version"] = version;
+    manifest["lastUpdatedUtc"] = ChannelsDbUtils::NowUtcIso();
+    for (const auto& [key, value] : _manifest.items())
+        if (key != "schema") manifest[key] = value;
+    return manifest.dump(2) + "\n";
+}
+
+bool ContentPublisher::WriteAll(const std::vector<Difference>& differences, int version,
+                                std::string& error) const {
+    std::set<std::string> toWrite;
+    for (const auto& difference : differences)
+        if (difference.change == Change::Added || difference.change == Change::Changed)
+            toWrite.insert(difference.name);
+    if (!plat::CreateFolders(_target / IMAGES_FOLDER, &error)) return false;
     std::vector<fs::path> written;
-    for (const auto& picture : _pictures) {
-        written.push_back(images / picture.fileName);
-        if (!plat::WriteAtomic(written.back(), picture.bytes, &error, plat::FlushMode::Batch)) return false;
+    for (const auto& file : _files) {
+        if (!toWrite.contains(file.name)) continue;
+        written.push_back(_target / file.name);
+        if (!plat::WriteAtomic(written.back(), file.bytes, &error, plat::FlushMode::Batch)) return false;
     }
     plat::SyncFiles(written);
-    plat::SyncFolder(images);
-    if (!_versionFile.empty() && !plat::WriteAtomic(_target / VERSION_FILE, _versionFile, &error))
-        return false;
-    if (!_translations.empty() && !plat::WriteAtomic(_target / TRANSLATIONS_FILE, _translations, &error))
-        return false;
-    return plat::WriteAtomic(_target / MANIFEST_FILE, _manifestText, &error);
+    plat::SyncFolder(_target / IMAGES_FOLDER);
+    plat::SyncFolder(_target);
+    if (!plat::WriteAtomic(_target / MANIFEST_FILE, ManifestText(version), &error)) return false;
+    for (const auto& difference : differences) {
+        std::error_code failure;
+        if (difference.change == Change::Removed && !fs::remove(_target / difference.name, failure) && failure) {
+            error = (_target / difference.name).string() + " : " + failure.message();
+            return false;
+        }
+    }
+    plat::SyncFolder(_target / IMAGES_FOLDER);
+    return true;
+}
+
+void ContentPublisher::Report(std::ostream& report, const std::vector<Difference>& differences) const {
+    static const std::map<Change, const char*> words = {{Change::Added, "ajouté     "},
+                                                        {Change::Changed, "modifié    "},
+                                                        {Change::Removed, "supprimé   "},
+                                                        {Change::Unused, "inutilisé  "}};
+    for (const auto& difference : differences) {
+        report << words.at(difference.change) << difference.name;
+        if (difference.change == Change::Unused) report << " (gardé : --keep-unused)";
+        report << "\n";
+    }
 }

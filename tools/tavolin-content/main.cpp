@@ -28,16 +28,23 @@ Le dossier SOURCE contient :
   tavolin_translate.json  facultatif : la table des traductions
 
 publish vérifie chaque chaîne selon les règles du catalogue et n'écrit rien en cas d'erreur.
-Chaque publication porte la version de la précédente plus un ; chaque fichier est remplacé
-d'un bloc, les images d'abord et le manifest en dernier.
+Il compare ensuite avec la publication déjà dans SORTIE et affiche chaque fichier ajouté,
+modifié ou supprimé. Sans changement, il n'écrit rien et la version reste ; sinon la version
+monte de un, seuls les fichiers ajoutés ou modifiés sont remplacés, d'un bloc, les images
+d'abord et le manifest en dernier, puis les fichiers que la source n'a plus (les images
+qu'aucune chaîne n'utilise) sont supprimés.
 
 check lit ADRESSE/TavolinContent/BaseContent.json (ou ADRESSE elle-même si elle finit par
 .json) comme le fait l'application, puis chaque image, le fichier de version et les
-traductions ; il affiche un tableau et sort en erreur au moindre défaut.
+traductions (absents, ils ne sont pas un défaut) ; en http(s) il vérifie que le serveur
+donne ETag ou Last-Modified et répond 304 à une requête conditionnelle, en ftp qu'il donne
+la date du manifest. Il affiche un tableau et sort en erreur au moindre défaut.
 
 Options :
+  -n, --dry-run           publish : affiche ce qui changerait et n'écrit rien
+  -k, --keep-unused       publish : garde les fichiers que la source n'a plus, et les liste
   -t, --timeout=SECONDES  délai de chaque lecture pour check (20 par défaut)
-  -q, --quiet             n'affiche que les erreurs
+  -q, --quiet             n'affiche que les erreurs et les défauts
   -h, --help              affiche cette aide et quitte
 
 Codes de sortie : 0 tout va bien, 1 défaut ou erreur, 2 mauvaise utilisation.
@@ -50,6 +57,7 @@ int UsageError(const std::string& message) {
 }
 
 struct Options {
+    ContentPublisher::Options publish;
     double timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
     bool quiet = false;
     bool help = false;
@@ -57,13 +65,15 @@ struct Options {
 
 // Reads the options anywhere on the line (GNU style); returns false on a bad one (already reported).
 bool ReadOptions(int argc, char** argv, Options& options) {
-    static const option longOptions[] = {{"timeout", required_argument, nullptr, 't'},
+    static const option longOptions[] = {{"dry-run", no_argument, nullptr, 'n'},
+                                         {"keep-unused", no_argument, nullptr, 'k'},
+                                         {"timeout", required_argument, nullptr, 't'},
                                          {"quiet", no_argument, nullptr, 'q'},
                                          {"help", no_argument, nullptr, 'h'},
                                          {nullptr, 0, nullptr, 0}};
     opterr = 0;
     for (;;) {
-        int code = getopt_long(argc, argv, ":t:qh", longOptions, nullptr);
+        int code = getopt_long(argc, argv, ":nkt:qh", longOptions, nullptr);
         if (code == -1) return true;
         switch (code) {
             case 't': {
@@ -75,6 +85,12 @@ bool ReadOptions(int argc, char** argv, Options& options) {
                 }
                 break;
             }
+            case 'n':
+                options.publish.dryRun = true;
+                break;
+            case 'k':
+                options.publish.keepUnused = true;
+                break;
             case 'q':
                 options.quiet = true;
                 break;
@@ -103,17 +119,16 @@ int main(int argc, char** argv) {
     eng::Log::SetStderrEnabled(false);
     const int operands = argc - optind;
     const std::string command = operands > 0 ? argv[optind] : "";
-    std::ostream null(nullptr);
-    std::ostream& report = options.quiet ? null : std::cout;
     if (command == "publish") {
         if (operands != 3) return UsageError("publish demande SOURCE et SORTIE");
-        ContentPublisher publisher(argv[optind + 1], argv[optind + 2]);
-        return publisher.Publish(report, std::cerr) ? EXIT_SUCCESS : EXIT_FAILURE;
+        std::ostream null(nullptr);
+        ContentPublisher publisher(argv[optind + 1], argv[optind + 2], options.publish);
+        return publisher.Publish(options.quiet ? null : std::cout, std::cerr) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     if (command == "check") {
         if (operands != 2) return UsageError("check demande une ADRESSE");
-        ContentChecker checker(argv[optind + 1], options.timeoutSeconds);
-        return checker.Check(report) ? EXIT_SUCCESS : EXIT_FAILURE;
+        ContentChecker checker(argv[optind + 1], options.timeoutSeconds, options.quiet);
+        return checker.Check(std::cout) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     return UsageError(command.empty() ? "commande manquante" : "commande inconnue : « " + command + " »");
 }

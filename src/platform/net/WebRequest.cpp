@@ -77,6 +77,7 @@ struct WebRequest::State {
     WebRequestResult result = WebRequestResult::InProgress;
     std::string error;
     long status = 0;
+    bool notFound = false;
     std::string statusLine;
     std::vector<Header> responseHeaders;
     std::vector<uint8_t> body;
@@ -243,6 +244,8 @@ void WebRequest::Complete(int curlCode) {
     curl_off_t fileTime = -1;
     curl_easy_getinfo(_state->easy, CURLINFO_FILETIME_T, &fileTime);
     WebRequestPump::Instance().Remove(*this);
+    _state->notFound = code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_FILE_COULDNT_READ_FILE ||
+                       (code == CURLE_OK && (_state->status == 404 || _state->status == 410));
     if (code != CURLE_OK) return Finish(WebRequestResult::ConnectionError, _state->ConnectionErrorText(code));
     if (_state->status >= 400) return Finish(WebRequestResult::ProtocolError, _state->ProtocolErrorText());
     if (_state->kind == Kind::ModificationTime) {
@@ -268,6 +271,7 @@ bool WebRequest::IsDone() const { return _state->phase == State::Phase::Done; }
 WebRequestResult WebRequest::Result() const { return _state->result; }
 const std::string& WebRequest::Error() const { return _state->error; }
 long WebRequest::ResponseCode() const { return _state->status; }
+bool WebRequest::IsNotFound() const { return _state->notFound; }
 const std::vector<WebRequest::Header>& WebRequest::ResponseHeaders() const { return _state->responseHeaders; }
 const std::vector<uint8_t>& WebRequest::Data() const { return _state->body; }
 std::vector<uint8_t> WebRequest::TakeData() { return std::exchange(_state->body, {}); }

@@ -62,6 +62,9 @@ public:
     const std::string& Error() const;
     // The HTTP status (or the last FTP reply code); 0 when nothing was answered.
     long ResponseCode() const;
+    // True when the request failed because the file is not there: HTTP 404 or 410, FTP's "no such
+    // file", no such file:// file (as opposed to a server that could not be reached or failed).
+    bool IsNotFound() const;
     // The headers of the final response, in arrival order.
     const std::vector<Header>& ResponseHeaders() const;
     // Case-insensitive; repeated headers are joined with ", ". Empty when absent.

@@ -119,6 +119,7 @@ TEST_F(WebRequestHttpTest, ErrorStatusesAreProtocolErrorsWithReadableBody) {
         auto request = Fetch(c.url);
         EXPECT_EQ(request->Result(), WebRequestResult::ProtocolError);
         EXPECT_EQ(request->ResponseCode(), c.status);
+        EXPECT_EQ(request->IsNotFound(), c.status == 404);
         EXPECT_NE(request->Error().find(std::to_string(c.status)), std::string::npos) << request->Error();
         EXPECT_NE(request->Text().find("<html>"), std::string::npos);
     }
@@ -297,7 +298,9 @@ TEST(WebRequestFileTest, FileUrlIsReadAndMissingFileFails) {
 
     EXPECT_EQ(present->Result(), WebRequestResult::Success);
     EXPECT_EQ(present->Text(), "{\"channels\":[]}");
+    EXPECT_FALSE(present->IsNotFound());
     EXPECT_EQ(missing->Result(), WebRequestResult::ConnectionError);
+    EXPECT_TRUE(missing->IsNotFound());
     EXPECT_FALSE(missing->Error().empty());
 }
 
@@ -308,6 +311,7 @@ TEST(WebRequestFtpTest, RetrDownloadsAndMdtmReportsTheFileTimeInUtc) {
     auto download = Fetch(server.Url("TavolinContent/BaseContent.json"));
     auto time = Fetch(WebRequest::ModificationTimeOf(server.Url("TavolinContent/BaseContent.json")));
     auto missingTime = Fetch(WebRequest::ModificationTimeOf(server.Url("TavolinContent/absent.json")));
+    auto missingFile = Fetch(server.Url("TavolinContent/absent.json"));
 
     EXPECT_EQ(download->Result(), WebRequestResult::Success) << download->Error();
     EXPECT_EQ(download->Text(), "{\"version\":7}");
@@ -317,6 +321,8 @@ TEST(WebRequestFtpTest, RetrDownloadsAndMdtmReportsTheFileTimeInUtc) {
     EXPECT_NE(missingTime->Result(), WebRequestResult::Success);
     EXPECT_FALSE(missingTime->ModificationTimeUtc().has_value());
     EXPECT_FALSE(missingTime->Error().empty());
+    EXPECT_FALSE(download->IsNotFound());
+    EXPECT_TRUE(missingFile->IsNotFound()) << missingFile->Error();
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-NginxServer::NginxServer() : _root(_dir / "root") {
+NginxServer::NginxServer(Caching caching) : _caching(caching), _root(_dir / "root") {
     std::filesystem::create_directories(_root);
     _silentFd = OpenSilentListener(_silentPort);
     // The port is picked before nginx binds it; another process may take it in between, so retry.
@@ -129,8 +129,11 @@ void NginxServer::WriteConfig(int port) const {
             "    root "
          << _root.string()
          << ";\n"
-            "    etag on;\n"
-            "    if_modified_since exact;\n"
+            "    etag "
+         << (_caching.etag ? "on" : "off") << ";\n    if_modified_since " << (_caching.ifModifiedSince ? "exact" : "off")
+         << ";\n"
+         // An empty Last-Modified given to add_header takes the file's one away.
+         << (_caching.lastModified ? "" : "    add_header Last-Modified \"\";\n")
          << StatusLocations()
          << "    location /redirect/ { rewrite ^/redirect/(.*)$ /$1 redirect; }\n"
             "    location /silent/ { try_files $uri @silent; }\n"

@@ -11,11 +11,22 @@
 
 namespace testing_support {
 
+// What the static files' answers say for caching; a server set up otherwise is the fault a test
+// needs (by default everything is on).
+struct NginxCaching {
+    bool etag = true;             // ETag, and 304 to If-None-Match
+    bool lastModified = true;     // Last-Modified
+    bool ifModifiedSince = true;  // 304 to If-Modified-Since
+};
+
 // Static files under Root() are served with ETag and Last-Modified; conditional requests get 304.
 // A few extra locations give tests control: fixed statuses, a redirect, and a response that never comes.
 class NginxServer {
 public:
-    NginxServer();  // starts nginx and waits until it accepts connections; throws on failure
+    using Caching = NginxCaching;
+
+    // Starts nginx and waits until it accepts connections; throws on failure.
+    explicit NginxServer(Caching caching = {});
     ~NginxServer();
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
@@ -41,6 +52,7 @@ private:
     bool TryStart(int port);
     void WriteConfig(int port) const;
 
+    Caching _caching;
     TempDir _dir;
     std::filesystem::path _root;
     int _port = 0;
