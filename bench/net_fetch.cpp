@@ -1,8 +1,9 @@
 // The real start-up sync against the curl program on the same pictures: 500 distinct 160x90 PNGs with
 // digests on a loopback nginx and on a loopback FTP server. Each round runs, in an order that rotates,
 // the tavolin binary headless on an empty data folder (6 downloads at once; over HTTP also one at a
-// time) and `curl -K` fetching the same files in one process; then an all-304 start-up and a silent
-// server. Prints every round with the load average at its start, then medians with their spread.
+// time) and the curl program fetching the same files in one process (over FTP six at once, with -Z, as
+// the sync does); then an all-304 start-up and a silent server. Prints every round with the load
+// average at its start, then medians with their spread.
 // `--load N` runs N busy threads (pinned one per processor in turn) for the whole run, to see how both
 // sides stand a loaded machine; `--rounds N` (7 by default) and `--only http|ftp` shorten such a run;
 // `--compare PATH` adds another build of the app (6 at once) to every round, for a change's before and
@@ -211,9 +212,13 @@ double FullSync(const std::string& server, int parallel, const std::string& app 
     return marks.at(MAIN_SCENE_LINE) - marks.at(SYNC_SCENE_LINE);
 }
 
-double CurlProgram(const std::string& curlConfig) {
+// The curl program on a config of transfers; `parallel` runs up to six of them at once (-Z), as the
+// sync does.
+double CurlProgram(const std::string& curlConfig, bool parallel = false) {
     const auto start = Clock::now();
-    const char* args[] = {"/usr/bin/curl", "-K", curlConfig.c_str(), nullptr};
+    const char* sequential[] = {"/usr/bin/curl", "-K", curlConfig.c_str(), nullptr};
+    const char* sixAtOnce[] = {"/usr/bin/curl", "-Z", "--parallel-max", "6", "-K", curlConfig.c_str(), nullptr};
+    const char** args = parallel ? sixAtOnce : sequential;
     pid_t pid = 0;
     if (posix_spawn(&pid, args[0], nullptr, nullptr, const_cast<char**>(args), environ) != 0)
         throw std::runtime_error("cannot start /usr/bin/curl");
@@ -299,10 +304,12 @@ int main(int argc, char** argv) {
     if (!otherBuild.empty())
         overHttp.push_back({"other build, 6 at once", [&] { return FullSync(http, 6, otherBuild); }, {}});
     if (only != "ftp") CompareWithCurl("HTTP", rounds, std::move(overHttp));
-    if (only != "http")
-        CompareWithCurl("FTP", rounds,
-                        {{"curl -K", [&] { return CurlProgram(content.ftpCurlConfig); }, {}},
-                         {"sync, 6 at once", [&] { return FullSync(ftp, 6); }, {}}});
+    std::vector<Contender> overFtp = {
+        {"curl -Z, 6 at once", [&] { return CurlProgram(content.ftpCurlConfig, true); }, {}},
+        {"sync, 6 at once", [&] { return FullSync(ftp, 6); }, {}}};
+    if (!otherBuild.empty())
+        overFtp.push_back({"other build, 6 at once", [&] { return FullSync(ftp, 6, otherBuild); }, {}});
+    if (only != "http") CompareWithCurl("FTP", rounds, std::move(overFtp));
     // Content current: the second start answers 304 and skips the images.
     testing_support::TempDir current;
     RunApp(AppArguments(content.server.BaseUrl(), current.Path().string(), 6), {MAIN_SCENE_LINE},

@@ -133,10 +133,6 @@ struct WebRequest::State {
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &State::OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         AttachRequestHeaders();
-        // An FTP control connection kept in the cache would get its QUIT reply later, in the middle of
-        // another transfer; close it with its own transfer instead.
-        if (EqualsIgnoringAsciiCase(std::string_view(url).substr(0, 6), "ftp://"))
-            curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
         if (kind == Kind::ModificationTime) {
             curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
             curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
