@@ -1,6 +1,8 @@
 // Prefs: typed access to the key-value table and the process-wide instance.
 #include "platform/prefs/Prefs.h"
 
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "platform/files/DataFolders.h"
@@ -46,20 +48,23 @@ std::unique_ptr<Prefs> Prefs::SetInstance(std::unique_ptr<Prefs> prefs) {
 
 Prefs::Prefs(std::unique_ptr<PrefsDatabase> database)
     : _database(std::move(database)),
-      _watchHistory(std::make_unique<WatchHistoryTable>(_database->Connection(), _database->Mutex())) {}
+      _watchHistory(std::make_unique<WatchHistoryTable>(*_database)),
+      _repair(_database->Repair()) {}
 
 Prefs::~Prefs() = default;
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
     auto value = _database->Read(key);
     auto* number = value ? std::get_if<std::int64_t>(&*value) : nullptr;
-    return number ? static_cast<int>(*number) : defaultValue;
+    const bool fits = number && *number >= std::numeric_limits<int>::min() && *number <= std::numeric_limits<int>::max();
+    return fits ? static_cast<int>(*number) : defaultValue;
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) const {
     auto value = _database->Read(key);
     auto* real = value ? std::get_if<double>(&*value) : nullptr;
-    return real ? static_cast<float>(*real) : defaultValue;
+    const bool fits = real && std::isfinite(*real) && std::fabs(*real) <= std::numeric_limits<float>::max();
+    return fits ? static_cast<float>(*real) : defaultValue;
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -87,6 +92,12 @@ bool Prefs::DeleteKey(std::string_view key) { return _database->Delete(key); }
 bool Prefs::DeleteAll() { return _database->DeleteAll(); }
 
 bool Prefs::Save() { return _database->Checkpoint(); }
+
+PrefsWriteFault Prefs::WriteFault() const { return _database->WriteFault(); }
+
+const PrefsRepair& Prefs::Repair() const { return _repair; }
+
+bool Prefs::WaitUntilWritten(std::chrono::milliseconds timeout) { return _database->WaitUntilWritten(timeout); }
 
 WatchHistoryTable& Prefs::WatchHistory() { return *_watchHistory; }
 

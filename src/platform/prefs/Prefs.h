@@ -1,8 +1,10 @@
 // Prefs: the app's persistent key-value preferences (int, float, string), one flat key space.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +14,32 @@ namespace plat {
 class PrefsDatabase;
 class WatchHistoryTable;
 
+// Why changes are waiting to reach the file (None: everything is in it).
+enum class PrefsWriteFault { None, DiskFull, ReadOnly, Locked, Failing };
+
+// What was done at opening with a damaged file: the readable values were carried into a new file
+// and the missing ones taken from the backup copy (made at `backupTime`).
+struct PrefsRepair {
+    bool repaired = false;
+    std::vector<std::string> keysRecovered;   // read back from the damaged file
+    std::vector<std::string> keysFromBackup;  // taken from the backup copy
+    std::optional<std::chrono::system_clock::time_point> backupTime;
+};
+
 // A key holds one value of one type; setting a value of another type replaces it, and a Get of
-// another type than the stored one gives the default. Every Set and Delete is on disk when it
-// returns (file stores); failures are logged and reported by the result. Safe to use from several
-// threads and by several processes sharing one file.
+// another type than the stored one (or out of its range) gives the default. Every Set and Delete is
+// in force at once; it returns true when it is also on disk (file stores). A change the file cannot
+// take now (a full disk, a lock held by another process, a read-only folder) is kept, logged, and
+// written by a writer thread as soon as the file takes it; a write never waits on a lock for more
+// than a few milliseconds. Safe to use from several threads and by several processes sharing one
+// file (each process sees the values it read at opening and its own changes).
 class Prefs {
 public:
     static constexpr const char* FILE_NAME = "prefs.sqlite3";
 
-    // A store kept in `file` (SQLite). A damaged or unreadable file is logged, moved aside and
-    // replaced by a fresh one; when no file can be used at all, the store lives in memory.
+    // A store kept in `file` (SQLite). A file that cannot be written is read and used as it is; a
+    // damaged one is moved aside and what can be read of it, completed from the backup copy
+    // (`file` + ".backup", made after writes at most every few minutes), goes into a new file.
     static std::unique_ptr<Prefs> OpenFile(const std::filesystem::path& file);
     // A store that lives only as long as the object (for tests).
     static std::unique_ptr<Prefs> InMemory();
@@ -48,8 +66,13 @@ public:
     std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
-    // Writes are already durable; this folds the write-ahead log into the main file.
+    // Writes what is waiting and folds the write-ahead log into the main file; true when nothing waits.
     bool Save();
+
+    PrefsWriteFault WriteFault() const;
+    const PrefsRepair& Repair() const;
+    // Waits up to `timeout` for the waiting changes to reach the file; true when none is left.
+    bool WaitUntilWritten(std::chrono::milliseconds timeout);
 
     // The watch history's table, in the same file.
     WatchHistoryTable& WatchHistory();
@@ -59,6 +82,7 @@ private:
 
     std::unique_ptr<PrefsDatabase> _database;
     std::unique_ptr<WatchHistoryTable> _watchHistory;
+    PrefsRepair _repair;
 };
 
 }  // namespace plat

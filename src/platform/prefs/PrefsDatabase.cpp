@@ -1,9 +1,9 @@
-// PrefsDatabase: one SQLite table (key, value) in WAL mode with full sync, bound parameters only,
-// busy waits and retries for writers in other processes, and recovery from a damaged file.
+// PrefsDatabase: values in memory, changes written at once or kept and retried by a writer thread,
+// faults told from damage, a damaged file repaired from what it still holds and the backup copy.
 #include "platform/prefs/PrefsDatabase.h"
 
-#include <chrono>
-#include <ctime>
+#include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include <sqlite3.h>
@@ -15,89 +15,45 @@
 namespace plat {
 namespace {
 
-using sqlite::BUSY_TIMEOUT_MS;
-using sqlite::IsBusy;
-using sqlite::RunOnce;
-using sqlite::Statement;
-using sqlite::Succeeded;
+using namespace std::chrono_literals;
+using prefsfile::Batch;
+using prefsfile::Opened;
+using prefsfile::Snapshot;
 
-// The value column has no declared type, so SQLite keeps each value's own type (integer, real, text).
-constexpr const char* CREATE_TABLE =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
-// The watch history: one row per local day ("yyyyMMdd") and channel, with the seconds watched.
-constexpr const char* CREATE_WATCH_HISTORY =
-    "CREATE TABLE IF NOT EXISTS watch_history (day TEXT NOT NULL, channel_id TEXT NOT NULL, "
-    "channel_name TEXT NOT NULL, seconds INTEGER NOT NULL, PRIMARY KEY (day, channel_id))";
+// A write on the caller's thread waits this long at most for the connection and for a lock held by
+// another process, so a locked file costs well under a frame; the writer thread does the rest.
+constexpr auto CONNECTION_WAIT = 3ms;
+constexpr int WRITE_BUSY_MS = 3;
+// Opening may wait a little longer for a process that is setting up the same new file.
+constexpr int OPEN_BUSY_MS = 200;
+// How often the writer thread tries again: soon for a lock, less often for a full disk or a folder
+// that cannot be written.
+constexpr auto RETRY_AFTER_LOCK = 100ms;
+constexpr auto RETRY_AFTER_FAULT = 1s;
+// A backup copy after a successful write, at most this often (and at closing when none is fresher).
+constexpr auto BACKUP_INTERVAL = std::chrono::minutes(5);
+// Closing waits this long at most for the changes that are still waiting.
+constexpr auto CLOSING_WAIT = 500ms;
 
-void Bind(Statement& statement, int index, const PrefsValue& value) {
-    std::visit([&](const auto& held) { statement.Bind(index, held); }, value);
+PrefsWriteFault FaultOf(int code, int systemError) {
+    const int primary = code & 0xFF;
+    if (primary == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT) return PrefsWriteFault::DiskFull;
+    if (sqlite::IsBusy(code)) return PrefsWriteFault::Locked;
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+        systemError == EROFS || systemError == EACCES || systemError == EPERM)
+        return PrefsWriteFault::ReadOnly;
+    return PrefsWriteFault::Failing;
 }
 
-// A damaged file (or one that is no database at all) cannot get better by waiting.
-bool IsDamage(int code) {
-    int primary = code & 0xFF;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN ||
-           primary == SQLITE_IOERR;
-}
-
-struct ConnectionCloser {
-    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct OpenAttempt {
-    Connection connection;
-    int code = SQLITE_OK;
-    std::string message;
-    bool wrongShape = false;  // a sound database whose prefs table is not ours
-};
-
-// A failed attempt with the connection's own error text (SQLite gives one even for a failed open).
-OpenAttempt Failure(sqlite3* connection, int code) {
-    return {nullptr, code, connection ? sqlite3_errmsg(connection) : "out of memory"};
-}
-
-// The prefs table's columns as "name type [pk]" texts, in order ("" when there is none yet); a view
-// or another table of that name shows here too, so it can be told from ours.
-std::string PrefsColumns(sqlite3* connection) {
-    Statement statement(connection, "PRAGMA table_info(prefs)");
-    std::string columns;
-    while (statement.Step() == SQLITE_ROW) {
-        auto* name = sqlite3_column_text(statement.Get(), 1);
-        auto* type = sqlite3_column_text(statement.Get(), 2);
-        if (!columns.empty()) columns += ", ";
-        columns += name ? reinterpret_cast<const char*>(name) : "";
-        if (type && *type) columns += std::string(" ") + reinterpret_cast<const char*>(type);
-        if (sqlite3_column_int(statement.Get(), 5) != 0) columns += " pk";
+const char* FaultText(PrefsWriteFault fault) {
+    switch (fault) {
+        case PrefsWriteFault::DiskFull: return "the disk is full";
+        case PrefsWriteFault::ReadOnly: return "the file cannot be written";
+        case PrefsWriteFault::Locked: return "another process holds its lock";
+        case PrefsWriteFault::Failing: return "the file refuses writes";
+        case PrefsWriteFault::None: break;
     }
-    return columns;
-}
-
-constexpr const char* EXPECTED_COLUMNS = "key TEXT pk, value";
-
-enum class Journal { WriteAhead, Memory };
-
-OpenAttempt TryOpen(const std::string& location, Journal journal) {
-    sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(location.c_str(), &raw,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    Connection connection(raw);
-    if (code != SQLITE_OK) return Failure(raw, code);
-    sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
-    // Before anything is written: a file that holds another prefs table is set aside as it was.
-    if (std::string columns = PrefsColumns(raw); !columns.empty() && columns != EXPECTED_COLUMNS)
-        return {nullptr, SQLITE_OK, "prefs table of an unexpected shape: " + columns, true};
-
-    if (journal == Journal::WriteAhead && !Succeeded(code = RunOnce(raw, "PRAGMA journal_mode=WAL"))) {
-        return Failure(raw, code);
-    }
-    if (!Succeeded(code = RunOnce(raw, "PRAGMA synchronous=FULL"))) return Failure(raw, code);
-    std::string check;
-    if (!Succeeded(code = RunOnce(raw, "PRAGMA quick_check", &check))) return Failure(raw, code);
-    if (check != "ok") return {nullptr, SQLITE_CORRUPT, "quick_check: " + check};
-    if (!Succeeded(code = RunOnce(raw, CREATE_TABLE))) return Failure(raw, code);
-    if (!Succeeded(code = RunOnce(raw, CREATE_WATCH_HISTORY))) return Failure(raw, code);
-    return {std::move(connection), SQLITE_OK, ""};
+    return "";
 }
 
 std::string UtcStamp() {
@@ -120,132 +76,403 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     const std::string base = ".damaged-" + UtcStamp();
     std::error_code code;
     auto aside = WithSuffix(file, base);
-    for (int n = 2; std::filesystem::exists(aside, code); ++n)
-        aside = WithSuffix(file, base + "-" + std::to_string(n));
+    for (int n = 2; std::filesystem::exists(aside, code); ++n) aside = WithSuffix(file, base + "-" + std::to_string(n));
     std::filesystem::rename(file, aside, code);
     if (code) {
         error = code.message();
         return std::nullopt;
     }
     std::error_code ignored;
-    if (std::filesystem::exists(WithSuffix(file, "-wal"), ignored)) {
+    if (std::filesystem::exists(WithSuffix(file, "-wal"), ignored))
         std::filesystem::rename(WithSuffix(file, "-wal"), WithSuffix(aside, "-wal"), ignored);
-    }
     std::filesystem::remove(WithSuffix(file, "-shm"), ignored);
     return aside;
 }
 
-void LogFailure(std::string_view action, std::string_view key, sqlite3* connection) {
-    eng::Log::Error("[Prefs] " + std::string(action) + " the key '" + std::string(key) +
-                    "' failed: " + sqlite3_errmsg(connection));
+// Every value and row of `snapshot`, as changes to write into an empty file.
+Batch AllOf(const Snapshot& snapshot) {
+    Batch batch;
+    for (const auto& [key, value] : snapshot.values) batch.keys.emplace(key, value);
+    batch.watchAdditions = snapshot.watch;
+    return batch;
+}
+
+std::vector<std::string> KeysOf(const Snapshot& snapshot) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : snapshot.values) keys.push_back(key);
+    return keys;
 }
 
 }  // namespace
 
+std::filesystem::path PrefsDatabase::BackupOf(const std::filesystem::path& file) { return WithSuffix(file, ".backup"); }
+
 std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenFile(const std::filesystem::path& file) {
-    std::string folderError;
-    if (file.has_parent_path()) CreateFolders(file.parent_path(), &folderError);
-    auto attempt = TryOpen(file.string(), Journal::WriteAhead);
-    if (!attempt.connection && (IsDamage(attempt.code) || attempt.wrongShape) && FileExists(file)) {
-        std::string moveError;
-        if (auto aside = MoveAside(file, moveError)) {
-            eng::Log::Error("[Prefs] Damaged or unreadable preferences file (" + attempt.message +
-                            "): set aside as " + aside->string() + ", a new file is used.");
-            attempt = TryOpen(file.string(), Journal::WriteAhead);
-        } else {
-            eng::Log::Error("[Prefs] Damaged preferences file (" + attempt.message +
-                            ") that cannot be set aside: " + moveError);
-        }
-    }
-    if (attempt.connection)
-        return std::unique_ptr<PrefsDatabase>(new PrefsDatabase(attempt.connection.release()));
-    if (!folderError.empty()) attempt.message += "; " + folderError;
-    eng::Log::Error("[Prefs] Cannot open " + file.string() + " (" + attempt.message +
-                    "): preferences are kept in memory only.");
-    return OpenInMemory();
+    std::unique_ptr<PrefsDatabase> store(new PrefsDatabase(file));
+    store->Open();
+    store->_writer = std::thread([raw = store.get()] { raw->WriterLoop(); });
+    return store;
 }
 
 std::unique_ptr<PrefsDatabase> PrefsDatabase::OpenInMemory() {
-    auto attempt = TryOpen(":memory:", Journal::Memory);
-    return std::unique_ptr<PrefsDatabase>(new PrefsDatabase(attempt.connection.release()));
+    return std::unique_ptr<PrefsDatabase>(new PrefsDatabase({}));
 }
 
-PrefsDatabase::PrefsDatabase(sqlite3* connection) : _connection(connection) {}
+PrefsDatabase::PrefsDatabase(std::filesystem::path file) : _file(std::move(file)), _inMemory(_file.empty()) {}
 
-PrefsDatabase::~PrefsDatabase() { sqlite3_close_v2(_connection); }
+PrefsDatabase::~PrefsDatabase() {
+    if (_inMemory) return;
+    {
+        std::lock_guard lock(_stateMutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    if (_writer.joinable()) _writer.join();
+    if (!WaitUntilWritten(CLOSING_WAIT))
+        eng::Log::Error("[Prefs] Closing with changes that could not be written to " + _file.string() + ".");
+    {
+        std::lock_guard lock(_connectionMutex);
+        _connection.reset();
+    }
+    WriteBackupIfDue(true);
+}
+
+// --- Opening ----------------------------------------------------------------------------------------
+
+void PrefsDatabase::Open() {
+    std::string folderError;
+    if (_file.has_parent_path()) CreateFolders(_file.parent_path(), &folderError);
+    Opened opened = prefsfile::OpenWritable(_file, OPEN_BUSY_MS);
+    if (opened.connection) {
+        Snapshot snapshot;
+        const int code = prefsfile::ReadAll(opened.connection.get(), snapshot);
+        if (code == SQLITE_DONE) {
+            _values = std::move(snapshot);
+            _connection = std::move(opened.connection);
+            _lastBackup = GetLastWriteTimeUtc(BackupOf(_file)).value_or(std::chrono::system_clock::time_point{});
+            return;
+        }
+        opened.code = code;
+        opened.systemError = prefsfile::SystemError(opened.connection.get());
+        opened.message = prefsfile::ErrorText(opened.connection.get());
+        opened.connection.reset();
+    }
+    if (prefsfile::IsDamage(opened.code) && FileExists(_file)) return RepairDamagedFile(opened.message);
+    if (!folderError.empty()) opened.message += "; " + folderError;
+    UseFaultyFile(opened);
+}
+
+// The file cannot be written now: its values are read (read-only if need be) and stay in force, and
+// the writer thread writes the changes once it can. A file that cannot even be read leaves the
+// backup copy, if any, in force.
+void PrefsDatabase::UseFaultyFile(const Opened& failed) {
+    _fault = FaultOf(failed.code, failed.systemError);
+    Opened reading = FileExists(_file) ? prefsfile::OpenReadOnly(_file) : Opened{};
+    Snapshot snapshot;
+    int code = reading.connection ? prefsfile::ReadAll(reading.connection.get(), snapshot) : SQLITE_CANTOPEN;
+    if (prefsfile::IsDamage(code)) {
+        snapshot = prefsfile::Salvage(_file);
+        code = SQLITE_DONE;
+    }
+    if (code == SQLITE_DONE) {
+        _values = std::move(snapshot);
+        eng::Log::Error("[Prefs] Cannot write " + _file.string() + " (" + failed.message +
+                        "): its values are used as they are and changes are kept until it can be written.");
+        return;
+    }
+    if (LoadBackupInto(_values, nullptr)) {
+        eng::Log::Error("[Prefs] Cannot read " + _file.string() + " (" + failed.message +
+                        "): the backup copy's values are used and changes are kept until it can be written.");
+        return;
+    }
+    eng::Log::Error("[Prefs] Cannot open " + _file.string() + " (" + failed.message +
+                    "): preferences are kept in memory only.");
+}
+
+// Adds the backup copy's values and rows that `snapshot` lacks; gives the copy's time when it could be read.
+std::optional<std::chrono::system_clock::time_point> PrefsDatabase::LoadBackupInto(
+    Snapshot& snapshot, std::vector<std::string>* addedKeys) const {
+    const auto backup = BackupOf(_file);
+    if (!FileExists(backup)) return std::nullopt;
+    Opened reading = prefsfile::OpenReadOnly(backup);
+    Snapshot copy;
+    if (!reading.connection || prefsfile::ReadAll(reading.connection.get(), copy) != SQLITE_DONE) return std::nullopt;
+    for (auto& [key, value] : copy.values) {
+        if (snapshot.values.emplace(key, value).second && addedKeys) addedKeys->push_back(key);
+    }
+    for (auto& [key, row] : copy.watch) snapshot.watch.emplace(key, row);
+    return GetLastWriteTimeUtc(backup);
+}
+
+// What can be read of the damaged file and, for what it lost, the backup copy go into a new file;
+// the damaged one is kept aside.
+void PrefsDatabase::RepairDamagedFile(const std::string& damage) {
+    Snapshot recovered = prefsfile::Salvage(_file);
+    _repair.repaired = true;
+    _repair.keysRecovered = KeysOf(recovered);
+    _repair.backupTime = LoadBackupInto(recovered, &_repair.keysFromBackup);
+    _values = std::move(recovered);
+    _pending = AllOf(_values);
+
+    std::string moveError;
+    auto aside = MoveAside(_file, moveError);
+    if (!aside) {
+        eng::Log::Error("[Prefs] Damaged preferences file (" + damage + ") that cannot be set aside: " + moveError);
+        _fault = PrefsWriteFault::Failing;
+        return;
+    }
+    eng::Log::Error("[Prefs] Damaged preferences file (" + damage + "): set aside as " + aside->string() + "; " +
+                    std::to_string(_repair.keysRecovered.size()) + " values read back from it and " +
+                    std::to_string(_repair.keysFromBackup.size()) + " from the backup copy go into a new file.");
+    Opened fresh = prefsfile::OpenWritable(_file, OPEN_BUSY_MS);
+    if (!fresh.connection) {
+        NoteFault(FaultOf(fresh.code, fresh.systemError), fresh.message);
+        return;
+    }
+    _connection = std::move(fresh.connection);
+    std::lock_guard lock(_connectionMutex);
+    WriteWithConnectionHeld();
+}
+
+// --- Reading ----------------------------------------------------------------------------------------
 
 std::optional<PrefsValue> PrefsDatabase::Read(std::string_view key) const {
-    std::lock_guard lock(_mutex);
-    Statement statement(_connection, "SELECT value FROM prefs WHERE key = ?1");
-    statement.Bind(1, key);
-    int code = statement.Step();
-    if (code == SQLITE_DONE) return std::nullopt;
-    if (code != SQLITE_ROW) {
-        LogFailure("Reading", key, _connection);
-        return std::nullopt;
-    }
-    switch (sqlite3_column_type(statement.Get(), 0)) {
-        case SQLITE_INTEGER:
-            return sqlite3_column_int64(statement.Get(), 0);
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(statement.Get(), 0);
-        case SQLITE_TEXT: {
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0));
-            return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement.Get(), 0)));
-        }
-        default:
-            return std::nullopt;
-    }
+    std::lock_guard lock(_stateMutex);
+    auto found = _values.values.find(key);
+    if (found == _values.values.end()) return std::nullopt;
+    return found->second;
 }
 
 std::vector<std::string> PrefsDatabase::KeysStartingWith(std::string_view prefix) const {
-    std::lock_guard lock(_mutex);
-    Statement statement(_connection,
-                        "SELECT key FROM prefs WHERE substr(key, 1, length(?1)) = ?1 ORDER BY key");
-    statement.Bind(1, prefix);
+    std::lock_guard lock(_stateMutex);
     std::vector<std::string> keys;
-    int code;
-    while ((code = statement.Step()) == SQLITE_ROW) {
-        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0));
-        keys.emplace_back(text, static_cast<size_t>(sqlite3_column_bytes(statement.Get(), 0)));
-    }
-    if (code != SQLITE_DONE) LogFailure("Reading", prefix, _connection);
+    for (auto it = _values.values.lower_bound(prefix); it != _values.values.end() && it->first.starts_with(prefix); ++it)
+        keys.push_back(it->first);
     return keys;
 }
 
+std::vector<WatchTimeRow> PrefsDatabase::WatchRowsFrom(std::string_view firstDay) const {
+    std::lock_guard lock(_stateMutex);
+    std::vector<WatchTimeRow> rows;
+    for (auto it = _values.watch.lower_bound({std::string(firstDay), std::string()}); it != _values.watch.end(); ++it)
+        rows.push_back(it->second);
+    return rows;
+}
+
+std::string PrefsDatabase::LatestWatchDayBefore(std::string_view day) const {
+    std::lock_guard lock(_stateMutex);
+    auto it = _values.watch.lower_bound({std::string(day), std::string()});
+    return it == _values.watch.begin() ? std::string() : std::prev(it)->first.first;
+}
+
+PrefsWriteFault PrefsDatabase::WriteFault() const {
+    std::lock_guard lock(_stateMutex);
+    return _fault;
+}
+
+PrefsRepair PrefsDatabase::Repair() const {
+    std::lock_guard lock(_stateMutex);
+    return _repair;
+}
+
+// --- Changing ---------------------------------------------------------------------------------------
+
 bool PrefsDatabase::Write(std::string_view key, const PrefsValue& value) {
-    std::lock_guard lock(_mutex);
-    Statement statement(_connection, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
-    statement.Bind(1, key);
-    Bind(statement, 2, value);
-    if (statement.Step() == SQLITE_DONE) return true;
-    LogFailure("Writing", key, _connection);
-    return false;
+    Batch change;
+    change.keys.emplace(std::string(key), value);
+    return Change(std::move(change));
 }
 
 bool PrefsDatabase::Delete(std::string_view key) {
-    std::lock_guard lock(_mutex);
-    Statement statement(_connection, "DELETE FROM prefs WHERE key = ?1");
-    statement.Bind(1, key);
-    if (statement.Step() == SQLITE_DONE) return true;
-    LogFailure("Deleting", key, _connection);
-    return false;
+    Batch change;
+    change.keys.emplace(std::string(key), std::nullopt);
+    return Change(std::move(change));
 }
 
 bool PrefsDatabase::DeleteAll() {
-    std::lock_guard lock(_mutex);
-    if (RunOnce(_connection, "DELETE FROM prefs") == SQLITE_DONE) return true;
-    eng::Log::Error(std::string("[Prefs] Deleting every key failed: ") + sqlite3_errmsg(_connection));
+    Batch change;
+    change.clearKeys = true;
+    return Change(std::move(change));
+}
+
+bool PrefsDatabase::AddWatchTime(const std::vector<WatchTimeRow>& additions, std::string_view keepFromDay) {
+    Batch change;
+    for (const auto& row : additions) {
+        if (row.seconds <= 0) continue;
+        WatchTimeRow added = row;
+        added.seconds = std::min(row.seconds, prefsfile::MAX_SECONDS_A_DAY);
+        Batch one;
+        one.watchAdditions.emplace(prefsfile::WatchKey{row.day, row.channelId}, added);
+        change.Merge(std::move(one));
+    }
+    change.keepWatchFromDay = std::string(keepFromDay);
+    return Change(std::move(change));
+}
+
+bool PrefsDatabase::ClearWatchTime() {
+    Batch change;
+    change.clearWatch = true;
+    return Change(std::move(change));
+}
+
+// The change is in force at once (the values in memory); then it goes to the file with what waits.
+bool PrefsDatabase::Change(Batch change) {
+    {
+        std::lock_guard lock(_stateMutex);
+        Snapshot& values = _values;
+        if (change.clearKeys) values.values.clear();
+        for (const auto& [key, value] : change.keys) {
+            if (value) values.values.insert_or_assign(key, *value);
+            else if (auto found = values.values.find(key); found != values.values.end()) values.values.erase(found);
+        }
+        if (change.clearWatch) values.watch.clear();
+        for (const auto& [key, row] : change.watchAdditions) {
+            auto [slot, added] = values.watch.try_emplace(key, row);
+            if (!added) {
+                slot->second.seconds = std::min(slot->second.seconds + row.seconds, prefsfile::MAX_SECONDS_A_DAY);
+                slot->second.channelName = row.channelName;
+            }
+        }
+        if (!change.keepWatchFromDay.empty())
+            values.watch.erase(values.watch.begin(), values.watch.lower_bound({change.keepWatchFromDay, std::string()}));
+        if (_inMemory) return true;
+        _pending.Merge(std::move(change));
+    }
+    return WriteNow(CONNECTION_WAIT);
+}
+
+bool PrefsDatabase::WriteNow(std::chrono::milliseconds lockWait) {
+    std::unique_lock connection(_connectionMutex, std::defer_lock);
+    if (!connection.try_lock_for(lockWait)) {
+        _wake.notify_all();
+        return false;
+    }
+    return WriteWithConnectionHeld();
+}
+
+// Writes everything that waits in one transaction; on failure it waits again, for the writer thread.
+bool PrefsDatabase::WriteWithConnectionHeld() {
+    Batch batch;
+    {
+        std::lock_guard lock(_stateMutex);
+        std::swap(batch, _pending);
+    }
+    if (batch.Empty()) return true;
+    int code = SQLITE_CANTOPEN;
+    int systemError = 0;
+    if (_connection) {
+        sqlite3_busy_timeout(_connection.get(), WRITE_BUSY_MS);
+        code = prefsfile::Apply(_connection.get(), batch);
+        systemError = errno;
+    }
+    if (code == SQLITE_DONE) {
+        NoteFault(PrefsWriteFault::None, "");
+        std::lock_guard lock(_stateMutex);
+        _writtenSinceBackup = true;
+        if (std::chrono::system_clock::now() - _lastBackup >= BACKUP_INTERVAL) _wake.notify_all();
+        return _pending.Empty();
+    }
+    const std::string why = _connection ? prefsfile::ErrorText(_connection.get()) : "not open for writing";
+    {
+        std::lock_guard lock(_stateMutex);
+        batch.Merge(std::move(_pending));
+        _pending = std::move(batch);
+    }
+    NoteFault(FaultOf(code, systemError), why);
+    _wake.notify_all();
     return false;
 }
 
+// Logs each change of the fault once (a full disk is not logged again at every write).
+void PrefsDatabase::NoteFault(PrefsWriteFault fault, const std::string& why) {
+    PrefsWriteFault before;
+    {
+        std::lock_guard lock(_stateMutex);
+        before = std::exchange(_fault, fault);
+    }
+    if (fault == before) return;
+    if (fault == PrefsWriteFault::None) {
+        eng::Log::Info("[Prefs] The waiting changes are written to " + _file.string() + " again.");
+    } else {
+        eng::Log::Warning("[Prefs] Writing " + _file.string() + " failed (" + std::string(FaultText(fault)) + ": " +
+                          why + "): the changes stay in force and are written once it works again.");
+    }
+}
+
 bool PrefsDatabase::Checkpoint() {
-    std::lock_guard lock(_mutex);
-    int code = sqlite3_wal_checkpoint_v2(_connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (_inMemory) return true;
+    std::unique_lock connection(_connectionMutex, std::defer_lock);
+    if (!connection.try_lock_for(CONNECTION_WAIT)) return false;
+    if (!WriteWithConnectionHeld()) return false;
+    int code = sqlite3_wal_checkpoint_v2(_connection.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     // A checkpoint another connection is running is as good as ours: every write is already durable.
-    if (code == SQLITE_OK || IsBusy(code)) return true;
-    eng::Log::Error(std::string("[Prefs] Saving failed: ") + sqlite3_errmsg(_connection));
-    return false;
+    return code == SQLITE_OK || sqlite::IsBusy(code);
+}
+
+bool PrefsDatabase::WaitUntilWritten(std::chrono::milliseconds timeout) {
+    if (_inMemory) return true;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        {
+            std::lock_guard connection(_connectionMutex);
+            if (!_connection) TryReopen();
+            if (WriteWithConnectionHeld()) return true;
+        }
+        if (std::chrono::steady_clock::now() + RETRY_AFTER_LOCK / 4 >= deadline) return false;
+        std::this_thread::sleep_for(RETRY_AFTER_LOCK / 4);
+    }
+}
+
+// --- The writer thread ------------------------------------------------------------------------------
+
+// With the connection held: a file that could not be opened for writing is tried again.
+void PrefsDatabase::TryReopen() {
+    Opened opened = prefsfile::OpenWritable(_file, WRITE_BUSY_MS);
+    if (opened.connection) _connection = std::move(opened.connection);
+}
+
+void PrefsDatabase::WriterLoop() {
+    std::unique_lock lock(_stateMutex);
+    while (!_stopping) {
+        const bool waiting = !_pending.Empty();
+        const bool backupDue = _writtenSinceBackup && std::chrono::system_clock::now() - _lastBackup >= BACKUP_INTERVAL;
+        if (!waiting && !backupDue) {
+            _wake.wait(lock);
+            continue;
+        }
+        if (waiting) {
+            const bool soon = _fault == PrefsWriteFault::Locked || _fault == PrefsWriteFault::None;
+            const auto pause = soon ? RETRY_AFTER_LOCK : RETRY_AFTER_FAULT;
+            if (_wake.wait_for(lock, pause, [&] { return _stopping || _pending.Empty(); })) continue;
+        }
+        lock.unlock();
+        {
+            std::lock_guard connection(_connectionMutex);
+            if (!_connection) TryReopen();
+            WriteWithConnectionHeld();
+        }
+        WriteBackupIfDue(false);
+        lock.lock();
+    }
+}
+
+// After a successful write, at most every BACKUP_INTERVAL (or at closing, when the backup is older
+// than the last write): a verified copy beside the file.
+void PrefsDatabase::WriteBackupIfDue(bool closing) {
+    {
+        std::lock_guard lock(_stateMutex);
+        const bool due = _writtenSinceBackup && _pending.Empty() &&
+                         (closing || std::chrono::system_clock::now() - _lastBackup >= BACKUP_INTERVAL);
+        if (!due) return;
+        _writtenSinceBackup = false;
+    }
+    std::string error;
+    if (!prefsfile::WriteBackup(_file, BackupOf(_file), error)) {
+        eng::Log::Warning("[Prefs] Backup copy of " + _file.string() + " failed: " + error);
+        return;
+    }
+    std::lock_guard lock(_stateMutex);
+    _lastBackup = std::chrono::system_clock::now();
 }
 
 }  // namespace plat

@@ -1,5 +1,5 @@
-// SqliteStatement: a prepared SQLite statement with bound parameters and retries while another
-// connection holds the lock (internal to the prefs folder).
+// SqliteStatement: a prepared SQLite statement with bound parameters, and paced retries while
+// another connection holds the lock (internal to the prefs folder).
 #pragma once
 
 #include <algorithm>
@@ -13,27 +13,24 @@
 
 namespace plat::sqlite {
 
-constexpr int BUSY_TIMEOUT_MS = 2000;
-
 inline bool IsBusy(int code) {
     int primary = code & 0xFF;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// Runs `attempt` again while another connection holds the lock. Each attempt waits up to
-// BUSY_TIMEOUT_MS in SQLite's busy handler, but some conflicts (two processes setting up the same
-// new file, a read turning into a write) come back at once without waiting; back-to-back retries
-// would all lose within microseconds, so they are paced, 5 ms doubling to 100 ms, for up to
-// BUSY_TIMEOUT_MS before the failure is reported.
+// Runs `attempt` again while another connection holds the lock, for up to `budgetMs`. Some
+// conflicts (two processes setting up the same new file, a read turning into a write) come back at
+// once without SQLite's busy wait; back-to-back retries would all lose within microseconds, so they
+// are paced, 1 ms doubling to 50 ms.
 template <typename Attempt>
-int RetryWhileBusy(Attempt&& attempt) {
+int RetryWhileBusy(int budgetMs, Attempt&& attempt) {
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + milliseconds(BUSY_TIMEOUT_MS);
-    auto pause = milliseconds(5);
+    const auto deadline = steady_clock::now() + milliseconds(budgetMs);
+    auto pause = milliseconds(1);
     int code = attempt();
-    while (IsBusy(code) && steady_clock::now() < deadline) {
+    while (IsBusy(code) && steady_clock::now() + pause < deadline) {
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, milliseconds(100));
+        pause = std::min(pause * 2, milliseconds(50));
         code = attempt();
     }
     return code;
@@ -45,7 +42,7 @@ inline bool Succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW
 class Statement {
 public:
     Statement(sqlite3* connection, const char* sql) {
-        _code = RetryWhileBusy([&] { return sqlite3_prepare_v2(connection, sql, -1, &_statement, nullptr); });
+        _code = sqlite3_prepare_v2(connection, sql, -1, &_statement, nullptr);
     }
     ~Statement() { sqlite3_finalize(_statement); }
     Statement(const Statement&) = delete;
@@ -66,14 +63,11 @@ public:
         if (_code == SQLITE_OK) _code = sqlite3_bind_double(_statement, index, real);
     }
 
-    // Steps once, retrying while another connection holds the lock.
+    // Steps once; a lock held elsewhere is waited for only as long as the connection's busy timeout.
     int Step() {
         if (_code != SQLITE_OK && _code != SQLITE_ROW) return _code;
-        _code = RetryWhileBusy([&] {
-            int code = sqlite3_step(_statement);
-            if (IsBusy(code)) sqlite3_reset(_statement);
-            return code;
-        });
+        _code = sqlite3_step(_statement);
+        if (IsBusy(_code)) sqlite3_reset(_statement);
         return _code;
     }
 

@@ -1,17 +1,16 @@
-// WatchHistoryTable: the watch history's table in the preferences' database, one row per channel
-// per local day with the seconds watched.
+// WatchHistoryTable: the watch history's table in the preferences' store, one row per channel per
+// local day with the seconds watched.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-
 namespace plat {
+
+class PrefsDatabase;
 
 // One channel's watching on one local day ("yyyyMMdd").
 struct WatchTimeRow {
@@ -28,12 +27,12 @@ std::ostream& operator<<(std::ostream& out, const WatchTimeRow& row);
 
 class WatchHistoryTable {
 public:
-    // The connection and its lock belong to the preferences' database.
-    WatchHistoryTable(sqlite3* connection, std::mutex& mutex);
+    explicit WatchHistoryTable(PrefsDatabase& database);
 
-    // In one transaction: adds each row's seconds to the stored row of its day and channel (made when
-    // missing; the channel's name becomes the row's), then deletes the rows of days before `keepFromDay`.
-    // Nothing is changed when any step fails.
+    // Adds each row's seconds to the stored row of its day and channel (made when missing; the
+    // channel's name becomes the row's; a row holds at most a day), then deletes the rows of days
+    // before `keepFromDay`, in one transaction. The change is in force at once; true when it is also
+    // in the file, else it is kept and written when the file takes it.
     bool Add(const std::vector<WatchTimeRow>& additions, std::string_view keepFromDay);
     // The rows of `firstDay` and later, by day, then channel.
     std::vector<WatchTimeRow> RowsFrom(std::string_view firstDay) const;
@@ -42,8 +41,7 @@ public:
     bool Clear();
 
 private:
-    sqlite3* _connection;
-    std::mutex& _mutex;
+    PrefsDatabase& _database;
 };
 
 }  // namespace plat
