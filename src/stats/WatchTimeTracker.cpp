@@ -67,7 +67,7 @@ void WatchTimeTracker::Flush() {
         entry.seconds -= whole;
     }
     const std::string today = DeviceClock::Current().LocalDateYmd();
-    // A failed write keeps nothing back: the seconds are lost rather than written twice.
+    // A write the file cannot take now is kept by the store and written when it can be.
     if (!rows.empty()) WatchHistory::Table().Add(rows, WatchHistory::FirstKeptDay(today));
     std::erase_if(_run.pending,
                   [&](const Pending& entry) { return entry.day != today && entry.seconds < 1; });

@@ -82,9 +82,12 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
         error = code.message();
         return std::nullopt;
     }
+    // The write-ahead log goes with it when it holds anything (reading the file may have made an empty one).
     std::error_code ignored;
-    if (std::filesystem::exists(WithSuffix(file, "-wal"), ignored))
-        std::filesystem::rename(WithSuffix(file, "-wal"), WithSuffix(aside, "-wal"), ignored);
+    const auto log = WithSuffix(file, "-wal");
+    if (std::filesystem::exists(log, ignored) && std::filesystem::file_size(log, ignored) > 0)
+        std::filesystem::rename(log, WithSuffix(aside, "-wal"), ignored);
+    std::filesystem::remove(log, ignored);
     std::filesystem::remove(WithSuffix(file, "-shm"), ignored);
     return aside;
 }
@@ -143,6 +146,9 @@ void PrefsDatabase::Open() {
     std::string folderError;
     if (_file.has_parent_path()) CreateFolders(_file.parent_path(), &folderError);
     Opened opened = prefsfile::OpenWritable(_file, OPEN_BUSY_MS);
+    // SQLite opens a file it may not write read-only without a word: that is a fault, read below.
+    if (opened.connection && sqlite3_db_readonly(opened.connection.get(), "main") == 1)
+        opened = Opened{nullptr, SQLITE_READONLY, EROFS, "the file or its folder is read-only"};
     if (opened.connection) {
         Snapshot snapshot;
         const int code = prefsfile::ReadAll(opened.connection.get(), snapshot);
@@ -372,13 +378,16 @@ bool PrefsDatabase::WriteWithConnectionHeld() {
         if (std::chrono::system_clock::now() - _lastBackup >= BACKUP_INTERVAL) _wake.notify_all();
         return _pending.Empty();
     }
-    const std::string why = _connection ? prefsfile::ErrorText(_connection.get()) : "not open for writing";
+    const std::string why = _connection ? sqlite3_errstr(code) : "not open for writing";
+    const PrefsWriteFault fault = FaultOf(code, systemError);
+    // A connection SQLite opened read-only stays so: the writer thread opens the file again.
+    if (fault == PrefsWriteFault::ReadOnly) _connection.reset();
     {
         std::lock_guard lock(_stateMutex);
         batch.Merge(std::move(_pending));
         _pending = std::move(batch);
     }
-    NoteFault(FaultOf(code, systemError), why);
+    NoteFault(fault, why);
     _wake.notify_all();
     return false;
 }
@@ -446,7 +455,8 @@ void PrefsDatabase::WriterLoop() {
             if (_wake.wait_for(lock, pause, [&] { return _stopping || _pending.Empty(); })) continue;
         }
         lock.unlock();
-        {
+        // Only with changes waiting: a write of the caller's thread must not find the connection taken.
+        if (waiting) {
             std::lock_guard connection(_connectionMutex);
             if (!_connection) TryReopen();
             WriteWithConnectionHeld();

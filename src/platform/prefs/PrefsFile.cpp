@@ -125,21 +125,27 @@ TableShape ShapeOf(sqlite3* connection, const char* table) {
     return shape;
 }
 
+bool IsAppShape(const TableShape& shape, const Table& table) {
+    return shape.exists && shape.isTable && shape.sql == table.create && !shape.hasOtherObjects;
+}
+
 // A table of another shape is renamed "<table>_aside_<UTC time>" (a view is dropped: it holds no
 // rows of its own), the app's table is made and the rows that fit it are copied over, in one
 // transaction. False when the file cannot be changed (it is then used as it is).
 bool MoveAsideIfOtherShape(sqlite3* connection, const Table& table) {
-    TableShape shape = ShapeOf(connection, table.name);
-    if (shape.exists && shape.isTable && shape.sql == table.create && !shape.hasOtherObjects) return true;
-    if (!shape.exists) return Succeeded(RunOnce(connection, table.create));
+    if (IsAppShape(ShapeOf(connection, table.name), table)) return true;
+    // Looked at again under the write lock: another process may be making the same new file.
+    if (RunOnce(connection, "BEGIN IMMEDIATE") != SQLITE_DONE) return false;
+    const TableShape shape = ShapeOf(connection, table.name);
+    if (IsAppShape(shape, table)) return RunOnce(connection, "COMMIT") == SQLITE_DONE;
 
     const std::string aside = std::string(table.name) + "_aside_" + UtcStamp();
-    const std::string move = shape.isTable ? Sql("ALTER TABLE \"%w\" RENAME TO \"%w\"", table.name, aside)
-                             : shape.exists ? Sql("DROP VIEW \"%w\"", table.name)
-                                            : std::string();
-    if (RunOnce(connection, "BEGIN IMMEDIATE") != SQLITE_DONE) return false;
     bool done = true;
-    if (!move.empty()) done = Succeeded(RunOnce(connection, move.c_str()));
+    if (shape.exists) {
+        done = Succeeded(RunOnce(connection, shape.isTable
+                                                 ? Sql("ALTER TABLE \"%w\" RENAME TO \"%w\"", table.name, aside).c_str()
+                                                 : Sql("DROP VIEW \"%w\"", table.name).c_str()));
+    }
     done = done && Succeeded(RunOnce(connection, table.create));
     if (done && shape.isTable) RunOnce(connection, Sql(table.copyValidRows, aside).c_str());  // best effort
     done = done && RunOnce(connection, "COMMIT") == SQLITE_DONE;
@@ -147,9 +153,11 @@ bool MoveAsideIfOtherShape(sqlite3* connection, const Table& table) {
         RunOnce(connection, "ROLLBACK");
         return false;
     }
-    eng::Log::Warning("[Prefs] Table " + std::string(table.name) + " of another shape (" +
-                      (shape.sql.empty() ? "with triggers or indexes of its own" : shape.sql) + ") moved aside" +
-                      (shape.isTable ? " as " + aside : std::string(" (a view, dropped)")) + ".");
+    if (shape.exists) {
+        eng::Log::Warning("[Prefs] Table " + std::string(table.name) + " of another shape (" +
+                          (shape.hasOtherObjects ? "with triggers or indexes of its own: " : "") + shape.sql +
+                          ") moved aside" + (shape.isTable ? " as " + aside : std::string(" (a view, dropped)")) + ".");
+    }
     return true;
 }
 
@@ -301,7 +309,7 @@ Opened OpenWritable(const std::filesystem::path& file, int busyMs) {
     if (!Succeeded(code = step("PRAGMA journal_mode=WAL"))) return Failure(raw, code);
     if (!Succeeded(code = step("PRAGMA synchronous=FULL"))) return Failure(raw, code);
     if (!Succeeded(code = step("PRAGMA quick_check", &check))) return Failure(raw, code);
-    if (check != "ok") return Failure(raw, SQLITE_CORRUPT, "quick_check: " + check);
+    if (check != "ok") return Failure(raw, SQLITE_CORRUPT, "quick_check: " + check.substr(0, check.find('\n', 30)));
     for (const auto& table : TABLES) {
         bool shaped = false;
         RetryWhileBusy(busyMs, [&] {
