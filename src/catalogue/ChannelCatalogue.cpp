@@ -72,16 +72,20 @@ bool ChannelCatalogue::IsUserChannel(const std::string& id) const {
                        [&id](const auto& item) { return eng::text::EqualsIgnoreCase(item->id, id); });
 }
 
-void ChannelCatalogue::AddOrUpdate(const std::shared_ptr<ChannelItem>& item) {
-    if (!item || IsBlank(item->id)) return;
+bool ChannelCatalogue::AddOrUpdate(const std::shared_ptr<ChannelItem>& item) {
+    if (!item || IsBlank(item->id)) return false;
     item->userPref = ChannelsDbRepair::ClampUserPref(item->userPref);
+    const auto before = _userDb.channels;
     auto entry = FindUserEntry(item->id);
     if (entry != _userDb.channels.end()) {
         *entry = item;
     } else {
         _userDb.channels.push_back(item);
     }
-    SaveAndRecompose();
+    const bool saved = SaveUserDb();
+    if (!saved) _userDb.channels = before;
+    ComposeDatabase();
+    return saved;
 }
 
 bool ChannelCatalogue::Remove(const std::string& id) {

@@ -34,7 +34,9 @@ public:
 
     // The mutations save the user list and recompose when they change something; identifiers are
     // compared without regard to case.
-    void AddOrUpdate(const std::shared_ptr<ChannelItem>& item);
+    // AddOrUpdate is true when the user list with the item is on disk; when it cannot be written, the
+    // list stays as it was and the result is false.
+    bool AddOrUpdate(const std::shared_ptr<ChannelItem>& item);
     bool Remove(const std::string& id);
     bool RemoveOrDisable(const std::string& id, bool& wasDisabled);
     bool SetEnabled(const std::string& id, bool enabled);

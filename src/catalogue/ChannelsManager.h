@@ -51,7 +51,7 @@ public:
     bool IsUserChannel(const std::string& id) const { return _catalogue.IsUserChannel(id); }
 
     // Mutations: each change is saved to the user list at once and the database recomposed.
-    void AddOrUpdate(const std::shared_ptr<ChannelItem>& item) { Catalogue().AddOrUpdate(item); }
+    bool AddOrUpdate(const std::shared_ptr<ChannelItem>& item) { return Catalogue().AddOrUpdate(item); }
     bool Remove(const std::string& id) { return Catalogue().Remove(id); }
     bool RemoveOrDisable(const std::string& id, bool& wasDisabled) {
         return Catalogue().RemoveOrDisable(id, wasDisabled);

@@ -20,6 +20,8 @@ using namespace eng;
 namespace {
 
 constexpr const char* DEFAULT_ASPECT = "16:9";
+// The identifier of a channel whose name gives none: "chaine-1", "chaine-2", …
+constexpr const char* NUMBERED_ID_PREFIX = "chaine-";
 
 std::string TrimmedText(const Ref<InputField>& field) {
     return field ? text::Trim(field->GetText()) : std::string();
@@ -301,9 +303,9 @@ void ChannelFormView::ReadFormInto(ChannelItem& item) const {
 
 std::string ChannelFormView::MakeUniqueId(const std::string& baseId) const {
     std::string base = baseId;
-    if (text::IsBlank(base)) base = nameField ? ChannelsDbUtils::Slugify(nameField->GetText()) : "channel";
+    if (text::IsBlank(base) && nameField) base = ChannelsDbUtils::Slugify(nameField->GetText());
     ChannelsManager* catalogue = ChannelsManager::Instance();
-    if (!catalogue) return base;
+    if (!catalogue) return text::IsBlank(base) ? std::string(NUMBERED_ID_PREFIX) + "1" : base;
     // The catalogue merges identifiers whatever their letter case: "zoo" would replace "Zoo".
     auto isOwn = [&](const std::string& candidate) {
         return _editingOriginalId && text::EqualsIgnoreCase(candidate, *_editingOriginalId);
@@ -314,6 +316,13 @@ std::string ChannelFormView::MakeUniqueId(const std::string& baseId) const {
             return text::EqualsIgnoreCase(channel->id, candidate);
         });
     };
+    // A name without Latin letters or digits (Cyrillic, Japanese, emoji, punctuation) gives no
+    // identifier of its own: the channel is numbered instead.
+    if (text::IsBlank(base)) {
+        std::string numbered;
+        for (int n = 1; numbered.empty() || isTaken(numbered); ++n) numbered = NUMBERED_ID_PREFIX + std::to_string(n);
+        return numbered;
+    }
     std::string candidate = base;
     for (int n = 2; isTaken(candidate); ++n) candidate = base + "-" + std::to_string(n);
     // The channel keeps its own identifier as it was written.
@@ -325,11 +334,25 @@ void ChannelFormView::SaveAndQuit() {
     if (_saved) return;
     _saved = true;
     if (!_editing) _editing = NewChannel();
-    ReadFormInto(*_editing);
-    if (ChannelsManager* catalogue = ChannelsManager::Instance()) {
-        catalogue->AddOrUpdate(_editing);
-        catalogue->SaveUserDb();
+    if (text::IsBlank(TrimmedText(nameField)) && text::IsBlank(TrimmedText(idField))) {
+        _saved = false;
+        NotificationCenter::Warn("Nom manquant", "Donnez un nom à la chaîne pour l’enregistrer.", 3.0f);
+        return;
     }
+    // The form's item stays as it was until the channel is on disk, so a failed save can be tried again.
+    auto candidate = std::make_shared<ChannelItem>(*_editing);
+    ReadFormInto(*candidate);
+    ChannelsManager* catalogue = ChannelsManager::Instance();
+    if (catalogue && !catalogue->AddOrUpdate(candidate)) {
+        _saved = false;
+        NotificationCenter::Error("Enregistrement impossible",
+                                 "“" + candidate->name +
+                                     "” n’a pas été enregistrée : l’espace disque est peut-être plein. "
+                                     "Le formulaire reste ouvert, réessayez.",
+                                 5.0f);
+        return;
+    }
+    _editing = std::move(candidate);
     if (listView) {
         listView->RefreshData();
         listView->ScrollToId(_editing->id, true, false, true, true);

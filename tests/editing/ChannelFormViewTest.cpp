@@ -203,15 +203,61 @@ TEST_F(ChannelFormViewTest, TheThumbnailPreviewShowsTheChosenPicture) {
     EXPECT_EQ(preview->GetTexture()->GetPixel(3, 3).r, 200);
 }
 
-TEST_F(ChannelFormViewTest, ASaveWithoutNameOrIdentifierAddsNothingYetConfirms) {
-    StartCatalogue({{"zoo", "Zoo"}});
+TEST_F(ChannelFormViewTest, NamesWithoutLatinLettersAreNumberedAndSavedAndANamelessOneIsRefused) {
+    StartCatalogue({{"zoo", "Zoo"}, {"chaine-2", "Taken"}});
     BuildScreens();
     form->NewEmpty();
     Type(urlField, "https://nameless.example/");
     form->SaveAndQuit();
-    EXPECT_EQ(catalogue->GetAll(false).size(), 1u);
-    EXPECT_EQ(Toasts(),
-              (std::vector<ShownToast>{{"SuccessSaved", "Configuration sauvegardée", "“” enregistrée."}}));
+    EXPECT_EQ(catalogue->GetAll(false).size(), 2u);
+    EXPECT_EQ(Toasts().back(), (ShownToast{"warning", "Nom manquant", "Donnez un nom à la chaîne pour l’enregistrer."}));
+    EXPECT_TRUE(formCanvas->ActiveSelf());
+
+    const char* names[] = {"Мультфильмы", "アニメ", "رسوم", "Κινούμενα", "🦁🐯", "!!! ???"};
+    const char* expectedIds[] = {"chaine-1", "chaine-3", "chaine-4", "chaine-5", "chaine-6", "chaine-7"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        form->NewEmpty();
+        Type(nameField, names[i]);
+        Type(urlField, "https://numbered.example/");
+        form->SaveAndQuit();
+        auto saved = catalogue->GetById(expectedIds[i]);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->name, names[i]);
+    }
+    EXPECT_NE(text::IndexOf(*plat::ReadAllText(catalogue->UserJsonPath()), "chaine-7"), -1);
+    EXPECT_EQ(catalogue->GetAll(false).size(), 2u + std::size(names));
+}
+
+TEST_F(ChannelFormViewTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheFormAndWhatWasTyped) {
+    StartCatalogue({{"zoo", "Zoo"}});
+    BuildScreens();
+    // The atomic write's temporary file cannot be made where a folder of that name stands.
+    auto blocker = catalogue->UserJsonPath();
+    blocker += ".tmp";
+    std::filesystem::create_directories(blocker / "in-the-way");
+    const auto before = plat::ReadAllText(catalogue->UserJsonPath());
+
+    form->NewEmpty();
+    Type(nameField, "Les Amis du Zoo");
+    Type(urlField, "https://amis.example/");
+    form->SaveAndQuit();
+
+    auto toasts = Toasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].key, "error");
+    EXPECT_EQ(toasts[0].title, "Enregistrement impossible");
+    EXPECT_NE(toasts[0].message.find("“Les Amis du Zoo” n’a pas été enregistrée"), std::string::npos);
+    EXPECT_TRUE(formCanvas->ActiveSelf());
+    EXPECT_EQ(nameField->GetText(), "Les Amis du Zoo");
+    EXPECT_FALSE(catalogue->GetById("les-amis-du-zoo")) << "the list holds only what is on disk";
+    EXPECT_EQ(plat::ReadAllText(catalogue->UserJsonPath()), before);
+
+    std::filesystem::remove_all(blocker);
+    form->SaveAndQuit();
+    EXPECT_TRUE(catalogue->GetById("les-amis-du-zoo"));
+    EXPECT_FALSE(catalogue->GetById("les-amis-du-zoo-2"));
+    EXPECT_EQ(Toasts().back().key, "SuccessSaved");
 }
 
 TEST_F(ChannelFormViewTest, IncompleteRequestsAreRefusedWithTheirToastAndOpenNothing) {

@@ -177,7 +177,7 @@ TEST_F(PinDoorChangePinUITest, AStoreHoldingAnotherPrefsTableIsSetAsideAndANewPi
     ASSERT_TRUE(testing_support::WriteSqliteFile(file, "CREATE TABLE prefs (name TEXT, setting)"));
     auto memory = plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
     EXPECT_TRUE(engine.log().ContainsSubstring(
-        "(prefs table of an unexpected shape: name TEXT, setting): set aside"));
+        "Table prefs of another shape (CREATE TABLE prefs (name TEXT, setting)) moved aside"));
     CreatePanel();
     field->SetText("3141");
     panel->Apply();

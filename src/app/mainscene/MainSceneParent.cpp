@@ -1,6 +1,6 @@
 // MainSceneParent: the parent's way in — a discreet button opening the PIN door (a keypad with its
-// dots), the gate that turns parent mode on with a correct PIN, and the parent bar shown only in
-// parent mode.
+// dots), the gate that turns parent mode on with a correct PIN, the parent bar shown only in
+// parent mode, and the notice about the settings' file.
 #include <string>
 
 #include "app/UiKit.h"
@@ -17,6 +17,7 @@
 #include "parent/ParentAdminGate.h"
 #include "parent/ParentAdminModeService.h"
 #include "parent/PinDoorControllerTMP.h"
+#include "parent/SettingsHealthNotice.h"
 
 using namespace eng;
 
@@ -27,6 +28,8 @@ constexpr float KEY_GAP = 22;
 constexpr int PIN_CANVAS_ORDER = 30;
 // Above the settings, so that it stays while the parent changes the PIN.
 constexpr int PROMPT_CANVAS_ORDER = 28;
+// Above the settings and their prompts, under the PIN door.
+constexpr int NOTICE_CANVAS_ORDER = 29;
 
 Button* Key(Transform* pad, const std::string& label, int column, int row, Color color) {
     Button* key = ui::LabelledButton(("Key" + label).c_str(), pad, label, color, ui::palette::Ink, 56, true);
@@ -164,6 +167,19 @@ void BuildDefaultPinPrompt(PinDoorControllerTMP& door, SceneObject& settings) {
     prompt->pinChangeScreen = &settings;
 }
 
+// A calm strip along the bottom, in parent mode only, when the settings' file needs the parent to know.
+void BuildSettingsHealthNotice() {
+    SceneObject* canvas = ui::ScreenCanvas("SettingsHealthCanvas", NOTICE_CANVAS_ORDER);
+    Image* strip = ui::Panel("SettingsHealthStrip", canvas->GetTransform(), ui::palette::Sun);
+    ui::Place(strip->GameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {1640, 100});
+    SceneObject* textArea = ui::Child("MessageArea", strip->GetTransform());
+    ui::Fill(textArea, 16);
+    auto* notice = canvas->AddComponent<SettingsHealthNotice>();
+    notice->strip = strip->GameObject();
+    notice->messageText = ui::Label("Message", textArea->GetTransform(), "", 30, ui::palette::Ink);
+    strip->GameObject()->SetActive(false);
+}
+
 }  // namespace
 
 void BuildParentEntry(MainSceneParts& parts) {
@@ -176,4 +192,5 @@ void BuildParentEntry(MainSceneParts& parts) {
     parts.settingsCanvas = BuildSettingsCanvas(parts, *door, entries);
     BuildParentBar(parts, *door->GetComponent<ParentAdminGate>(), *parts.settingsCanvas);
     BuildDefaultPinPrompt(*door, *parts.settingsCanvas);
+    BuildSettingsHealthNotice();
 }
