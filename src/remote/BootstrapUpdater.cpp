@@ -193,20 +193,25 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     }
 
     const plat::Bytes& data = request->Data();
-    auto manifest = ParseManifest(data);
-    if (!manifest || !WriteManifestFile(data)) co_return;
+    auto parsed = ParseManifest(data);
+    if (!parsed) co_return;
+    const std::string baseForRel = ImageBaseFor(manifestUrl, *parsed);
+    const auto manifest = std::make_shared<const RemoteManifest>(std::move(*parsed));
+    ImageCount count;
+    Routine images = DownloadImagesHttp(manifest, baseForRel, count);
+    co_await std::move(images);
+
+    // Only now, with the pictures in place, do the manifest and its validators go down: a sync
+    // stopped in the picture phase (the app killed) sends no validator at the next start and runs again.
+    if (!WriteManifestFile(data)) co_return;
     auto& store = plat::Prefs::Instance();
     if (std::string etag = request->GetResponseHeader("ETag"); !etag.empty()) store.SetString(PP_ETAG, etag);
     if (std::string lastModified = request->GetResponseHeader("Last-Modified"); !lastModified.empty())
         store.SetString(PP_LASTMOD, lastModified);
     StoreManifestKeys(data, *manifest);
     if (forceFull) store.SetInt(PP_FORCE_FULL_DL, 0);
+    RememberUnfinishedImages(count);
     store.Save();
-
-    const std::string baseForRel = ImageBaseFor(manifestUrl, *manifest);
-    Routine images =
-        DownloadImagesHttp(std::make_shared<const RemoteManifest>(std::move(*manifest)), baseForRel);
-    co_await std::move(images);
 }
 
 Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTransport& transport) {
@@ -236,20 +241,25 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTr
         co_return;
     }
     const plat::Bytes& data = download->Data();
-    auto manifest = ParseManifest(data);
-    if (!manifest || !WriteManifestFile(data)) co_return;
+    auto parsed = ParseManifest(data);
+    if (!parsed) co_return;
+    std::string basePath = ImageBaseFor(manifestFtpUrl, *parsed);
+    const auto manifest = std::make_shared<const RemoteManifest>(std::move(*parsed));
+    ImageCount count;
+    Routine images = DownloadImagesFtp(manifest, std::move(basePath), transport, count);
+    co_await std::move(images);
+
+    // The local manifest and its time (the server's, which the next check compares) are written
+    // once the pictures are in place: a sync stopped in the picture phase leaves the previous
+    // manifest, older than the server's, and runs again at the next start.
+    if (!WriteManifestFile(data)) co_return;
     if (remoteTime) plat::SetLastWriteTimeUtc(LocalManifestPath(), *remoteTime);
     StoreManifestKeys(data, *manifest);
+    RememberUnfinishedFileImages(count);
     plat::Prefs::Instance().Save();
-
-    std::string basePath = ImageBaseFor(manifestFtpUrl, *manifest);
-    Routine images = DownloadImagesFtp(std::make_shared<const RemoteManifest>(std::move(*manifest)),
-                                       std::move(basePath), transport);
-    co_await std::move(images);
 }
 
-Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel) {
-    ImageCount count;
+Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel, ImageCount& count) {
     Routine images = DownloadImages(
         std::move(manifest),
         [baseForRel](const ChannelImageMeta& img) {
@@ -258,12 +268,10 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
         },
         count);
     co_await std::move(images);
-    RememberUnfinishedImages(count);
 }
 
 Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string basePath,
-                                            const FileTransport& transport) {
-    ImageCount count;
+                                            const FileTransport& transport, ImageCount& count) {
     Routine images = DownloadImages(
         std::move(manifest),
         [basePath, &transport](const ChannelImageMeta& img) {
@@ -274,7 +282,6 @@ Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string ba
         },
         count);
     co_await std::move(images);
-    RememberUnfinishedFileImages(count);
 }
 
 Routine BootstrapUpdater::DownloadImages(ManifestPtr manifest, RouteOf routeOf, ImageCount& count) {

@@ -107,9 +107,10 @@ private:
     };
 
     eng::Routine UpdateOverFtp(std::string manifestFtpUrl, const FileTransport& transport);
-    eng::Routine DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel);
-    eng::Routine DownloadImagesFtp(ManifestPtr manifest, std::string basePath,
-                                   const FileTransport& transport);
+    // The picture phase of each transport; `count` (owned by the caller) says how many are in place.
+    eng::Routine DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel, ImageCount& count);
+    eng::Routine DownloadImagesFtp(ManifestPtr manifest, std::string basePath, const FileTransport& transport,
+                                   ImageCount& count);
     // The image phase of every transport: up to maxParallelDownloads images in flight, each routed and
     // reported by `routeOf`; the written files are flushed once at the end.
     eng::Routine DownloadImages(ManifestPtr manifest, RouteOf routeOf, ImageCount& count);
