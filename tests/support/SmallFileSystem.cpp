@@ -15,7 +15,13 @@ namespace {
 constexpr const char* FILLER = "filler";
 }
 
-SmallFileSystem::SmallFileSystem(std::size_t bytes) : _path(_parent / "small"), _bytes(bytes) {
+SmallFileSystem::SmallFileSystem(std::size_t bytes) : SmallFileSystem(bytes, {}) {}
+
+SmallFileSystem::SmallFileSystem(std::size_t bytes, std::filesystem::path at) : _path(std::move(at)), _bytes(bytes) {
+    if (_path.empty()) {
+        _parent = std::make_unique<TempDir>();
+        _path = *_parent / "small";
+    }
     std::filesystem::create_directories(_path);
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
     if (::mount("tmpfs", _path.c_str(), "tmpfs", 0, options.c_str()) == 0) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "support/TempDir.h"
@@ -14,6 +15,8 @@ public:
     // Mounts a tmpfs of `bytes` on a fresh folder; Mounted() is false (Why() says why) where
     // mounting is not allowed.
     explicit SmallFileSystem(std::size_t bytes);
+    // The same on the folder `at` (made when missing), for a program's data folder.
+    SmallFileSystem(std::size_t bytes, std::filesystem::path at);
     ~SmallFileSystem();
     SmallFileSystem(const SmallFileSystem&) = delete;
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
@@ -29,7 +32,7 @@ public:
     bool SetReadOnly(bool readOnly);
 
 private:
-    TempDir _parent;
+    std::unique_ptr<TempDir> _parent;  // when no folder was given
     std::filesystem::path _path;
     std::size_t _bytes;
     bool _mounted = false;

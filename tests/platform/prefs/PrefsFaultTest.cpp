@@ -2,8 +2,6 @@
 // another process; the changes made meanwhile are kept and written once the file takes them again.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 
@@ -12,6 +10,7 @@
 #include "platform/prefs/WatchHistoryTable.h"
 #include "support/LogCapture.h"
 #include "support/SmallFileSystem.h"
+#include "support/SqliteLockHolder.h"
 #include "support/TempDir.h"
 
 using namespace std::chrono_literals;
@@ -54,41 +53,6 @@ std::size_t FilesIn(const std::filesystem::path& folder) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
     return count;
 }
-
-// A second process holding the file's write lock (BEGIN EXCLUSIVE) until Release().
-class LockHolder {
-public:
-    explicit LockHolder(const std::filesystem::path& file) {
-        if (::pipe(_held) != 0 || ::pipe(_release) != 0) return;
-        _pid = ::fork();
-        if (_pid == 0) {
-            sqlite3* connection = nullptr;
-            bool locked = sqlite3_open(file.c_str(), &connection) == SQLITE_OK &&
-                          sqlite3_exec(connection, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-            char signal = locked ? 'y' : 'n';
-            (void)!::write(_held[1], &signal, 1);
-            (void)!::read(_release[0], &signal, 1);
-            ::_exit(0);
-        }
-        char signal = 0;
-        _locked = ::read(_held[0], &signal, 1) == 1 && signal == 'y';
-    }
-    ~LockHolder() { Release(); }
-    bool Locked() const { return _locked; }
-    void Release() {
-        if (_pid <= 0) return;
-        char go = 'g';
-        (void)!::write(_release[1], &go, 1);
-        ::waitpid(_pid, nullptr, 0);
-        _pid = -1;
-    }
-
-private:
-    int _held[2] = {-1, -1};
-    int _release[2] = {-1, -1};
-    pid_t _pid = -1;
-    bool _locked = false;
-};
 
 }  // namespace
 
@@ -155,7 +119,7 @@ TEST(PrefsFaults, LockOfAnotherProcessDefersTheWriteWithoutWaitingForIt) {
     TempDir dir;
     auto file = dir / Prefs::FILE_NAME;
     StoreParentSettings(file);
-    LockHolder holder(file);
+    testing_support::SqliteLockHolder holder(file);
     ASSERT_TRUE(holder.Locked());
 
     LogCapture capture;
