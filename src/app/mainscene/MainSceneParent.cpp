@@ -171,7 +171,7 @@ void BuildDefaultPinPrompt(PinDoorControllerTMP& door, SceneObject& settings) {
 void BuildSettingsHealthNotice() {
     SceneObject* canvas = ui::ScreenCanvas("SettingsHealthCanvas", NOTICE_CANVAS_ORDER);
     Image* strip = ui::Panel("SettingsHealthStrip", canvas->GetTransform(), ui::palette::Sun);
-    ui::Place(strip->GameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {1640, 100});
+    ui::Place(strip->GameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 36}, {1640, 130});
     SceneObject* textArea = ui::Child("MessageArea", strip->GetTransform());
     ui::Fill(textArea, 16);
     auto* notice = canvas->AddComponent<SettingsHealthNotice>();
