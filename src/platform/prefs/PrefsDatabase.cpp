@@ -343,6 +343,11 @@ bool PrefsDatabase::Change(Batch change) {
             values.watch.erase(values.watch.begin(), values.watch.lower_bound({change.keepWatchFromDay, std::string()}));
         if (_inMemory) return true;
         _pending.Merge(std::move(change));
+        // While the file refuses writes, the writer thread alone tries again: the caller waits for nothing.
+        if (_fault != PrefsWriteFault::None) {
+            _wake.notify_all();
+            return false;
+        }
     }
     return WriteNow(CONNECTION_WAIT);
 }
