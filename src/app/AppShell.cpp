@@ -17,6 +17,7 @@
 #include "engine/core/SceneManager.h"
 #include "platform/device/Device.h"
 #include "platform/files/DataFolders.h"
+#include "platform/files/Files.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/webview/WebViewSettings.h"
@@ -31,6 +32,15 @@ constexpr double kIdleFrameSeconds = 0.1;
 volatile std::sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) { stopRequested = 1; }
+
+// What writes killed in an earlier run left in the data folder: its top level and the channels'
+// files (the browser's profile keeps its own files).
+void CleanLeftoversOfKilledWrites() {
+    const auto data = plat::DataFolders::Persistent();
+    const int cleared =
+        plat::CleanAtomicWriteLeftovers(data, false) + plat::CleanAtomicWriteLeftovers(data / "Channels", true);
+    if (cleared > 0) eng::Log::Info("[App] Restes d’écritures interrompues nettoyés : " + std::to_string(cleared));
+}
 
 void CatchStopSignals() {
     std::signal(SIGTERM, RequestStop);
@@ -96,6 +106,7 @@ void AppShell::ConfigureServices() {
 
 int AppShell::Run() {
     if (!ConfigureFolders()) return 1;
+    CleanLeftoversOfKilledWrites();
     if (WantsListTransfer(_options)) return RunListTransfer(_options);
     if (!OpenDisplay()) return 1;
     eng::MainThread::BindToCurrentThread();

@@ -195,6 +195,41 @@ bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std:
     return WriteChunksAtomic(path, {bytes}, error, flush);
 }
 
+namespace {
+
+// One leftover of a killed atomic write, or nothing to do for another file.
+bool CleanLeftover(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const bool temp = name.ends_with(".tmp");
+    if (!temp && !name.ends_with(".bak")) return false;
+    auto target = file;
+    target.replace_extension();
+    if (target.filename().empty() || !std::filesystem::is_regular_file(file)) return false;
+    if (!temp && !FileExists(target)) return ::rename(file.c_str(), target.c_str()) == 0;
+    return ::unlink(file.c_str()) == 0;
+}
+
+}  // namespace
+
+int CleanAtomicWriteLeftovers(const std::filesystem::path& folder, bool recursive) {
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    if (recursive) {
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            files.push_back(it->path());
+    } else {
+        for (auto it = std::filesystem::directory_iterator(folder, error);
+             !error && it != std::filesystem::directory_iterator(); it.increment(error))
+            files.push_back(it->path());
+    }
+    // The temporary files first: a ".bak" is judged once its target's fate is settled.
+    std::stable_partition(files.begin(), files.end(), [](const auto& path) { return path.extension() == ".tmp"; });
+    int cleared = 0;
+    for (const auto& file : files) cleared += CleanLeftover(file) ? 1 : 0;
+    return cleared;
+}
+
 bool CreateFolders(const std::filesystem::path& folder, std::string* error) {
     std::error_code code;
     std::filesystem::create_directories(folder, code);

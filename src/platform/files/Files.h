@@ -44,6 +44,11 @@ void SyncFiles(const std::vector<std::filesystem::path>& files);
 bool WriteTextUtf8WithBom(const std::filesystem::path& path, std::string_view text,
                           std::string* error = nullptr);
 
+// Clears what killed atomic writes left in `folder` (with `recursive`, in its subfolders too): an
+// X + ".tmp" is a write that never got renamed and is removed; an X + ".bak" beside its X is removed,
+// one whose X is missing becomes X again. No other file is touched. Gives how many were cleared.
+int CleanAtomicWriteLeftovers(const std::filesystem::path& folder, bool recursive);
+
 // Creates the folder and its missing parents; true when the folder exists afterwards.
 bool CreateFolders(const std::filesystem::path& folder, std::string* error = nullptr);
 // True for an existing regular file (or a link to one).

@@ -134,6 +134,32 @@ TEST(FilesAtomic, AKillHalfWayLeavesThePreviousFileWhole) {
     }
 }
 
+TEST(FilesAtomic, LeftoversOfKilledWritesAreClearedAtTheNextStartAndNothingElse) {
+    TempDir dir;
+    const std::string previous = "previous content, complete";
+    auto kept = dir.Write("Channels/UserContent.json", previous);
+    // Killed while the temporary file was being written, and once after the previous file was linked aside.
+    ASSERT_EQ(testing_support::RunKilledPastBytes(100, [&] { plat::WriteAtomic(kept, std::string(4096, 'n')); }),
+              WriteEnd::Killed);
+    dir.Write("Channels/UserContent.json.bak", previous);
+    dir.Write("BaseContent.json.tmp", "half a manifest");
+    // A backup whose file went missing comes back; the parent's and the browser's files stay.
+    dir.Write("Channels/Images/alpha.png.bak", "alpha picture");
+    dir.Write("notes.txt", "the parent's own");
+    dir.Write("prefs.sqlite3.backup", "the settings' copy");
+    dir.Write("browser-profile/Default/state.tmp", "the browser's own");
+
+    EXPECT_EQ(plat::CleanAtomicWriteLeftovers(dir.Path(), false) +
+                  plat::CleanAtomicWriteLeftovers(dir / "Channels", true),
+              4);
+    EXPECT_EQ(plat::ReadAllText(kept), previous);
+    EXPECT_EQ(FileNames(dir / "Channels"), (std::vector<std::string>{"Images", "UserContent.json"}));
+    EXPECT_EQ(FileNames(dir / "Channels" / "Images"), std::vector<std::string>{"alpha.png"});
+    EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"Channels", "browser-profile", "notes.txt",
+                                                               "prefs.sqlite3.backup"}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "browser-profile" / "Default" / "state.tmp"));
+}
+
 TEST(FilesTimes, LastWriteTimeSetAndReadBackInUtc) {
     TempDir dir;
     auto path = dir.Write("m.json", "x");
