@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 
 #include <sqlite3.h>
@@ -373,8 +374,7 @@ bool PrefsDatabase::WriteWithConnectionHeld() {
     int systemError = 0;
     if (_connection) {
         sqlite3_busy_timeout(_connection.get(), WRITE_BUSY_MS);
-        code = prefsfile::Apply(_connection.get(), batch);
-        systemError = errno;
+        code = prefsfile::Apply(_connection.get(), batch, systemError);
     }
     if (code == SQLITE_DONE) {
         NoteFault(PrefsWriteFault::None, "");
@@ -418,6 +418,7 @@ bool PrefsDatabase::Checkpoint() {
     std::unique_lock connection(_connectionMutex, std::defer_lock);
     if (!connection.try_lock_for(CONNECTION_WAIT)) return false;
     if (!WriteWithConnectionHeld()) return false;
+    if (!_connection) return true;
     int code = sqlite3_wal_checkpoint_v2(_connection.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     // A checkpoint another connection is running is as good as ours: every write is already durable.
     return code == SQLITE_OK || sqlite::IsBusy(code);

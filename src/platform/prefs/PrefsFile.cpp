@@ -376,16 +376,16 @@ Snapshot Salvage(const std::filesystem::path& file) {
     return snapshot;
 }
 
-int Apply(sqlite3* connection, const Batch& batch) {
+int Apply(sqlite3* connection, const Batch& batch, int& systemError) {
+    systemError = 0;
     int code = RunOnce(connection, "BEGIN IMMEDIATE");
     if (code != SQLITE_DONE) return code;
     code = ApplyKeys(connection, batch);
     if (code == SQLITE_DONE) code = ApplyWatch(connection, batch);
     if (code == SQLITE_DONE) code = RunOnce(connection, "COMMIT");
     if (code == SQLITE_DONE) return SQLITE_DONE;
-    const int systemError = sqlite3_system_errno(connection);
+    systemError = sqlite3_system_errno(connection);
     RunOnce(connection, "ROLLBACK");
-    errno = systemError;
     return code;
 }
 

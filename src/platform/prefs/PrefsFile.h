@@ -77,8 +77,9 @@ int ReadAll(sqlite3* connection, Snapshot& snapshot);
 // Reads what can still be read from a damaged file, row by row.
 Snapshot Salvage(const std::filesystem::path& file);
 
-// Applies `batch` in one transaction (nothing of it on failure); returns SQLite's result code.
-int Apply(sqlite3* connection, const Batch& batch);
+// Applies `batch` in one transaction (nothing of it on failure); returns SQLite's result code, with
+// the errno behind a failure in `systemError`.
+int Apply(sqlite3* connection, const Batch& batch, int& systemError);
 // The errno behind the connection's last failure.
 int SystemError(sqlite3* connection);
 std::string ErrorText(sqlite3* connection);
