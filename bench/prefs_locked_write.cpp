@@ -24,13 +24,14 @@ void ReportFrameCost(benchmark::State& state, std::vector<double>& milliseconds)
 void WriteEachFrame(benchmark::State& state, bool locked) {
     testing_support::TempDir dir;
     const auto file = dir / plat::Prefs::FILE_NAME;
-    auto prefs = plat::Prefs::OpenFile(file);
-    prefs->SetInt("ScreenTime.RemainingSeconds", 1800);
+    plat::Prefs::OpenFile(file)->SetInt("ScreenTime.RemainingSeconds", 1800);
+    // The lock's process is forked while no store of this one runs a thread.
     std::unique_ptr<testing_support::SqliteLockHolder> holder;
     if (locked) {
         holder = std::make_unique<testing_support::SqliteLockHolder>(file);
         if (!holder->Locked()) state.SkipWithError("the other process could not take the lock");
     }
+    auto prefs = plat::Prefs::OpenFile(file);
     std::vector<double> milliseconds;
     int remaining = 1800;
     for (auto _ : state) {

@@ -10,7 +10,8 @@ namespace testing_support {
 class SqliteLockHolder {
 public:
     // Forks a process that opens `file` and runs BEGIN EXCLUSIVE; returns once it holds the lock
-    // (Locked()) or could not take it.
+    // (Locked()) or could not take it. Make it while no preferences store of this process is open:
+    // the child must not inherit a lock another thread held at the fork.
     explicit SqliteLockHolder(const std::filesystem::path& file);
     ~SqliteLockHolder();
     SqliteLockHolder(const SqliteLockHolder&) = delete;
