@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <optional>
 #include <string>
 
-#include "device/DeviceClock.h"
 #include "engine/core/Log.h"
+#include "platform/device/TrustedClock.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -19,17 +19,17 @@ constexpr int64_t KEPT_END_SLACK_SECONDS = 2;
 
 plat::Prefs& Store() { return plat::Prefs::Instance(); }
 
-int64_t ParseSeconds(const std::string& text) {
+std::optional<int64_t> ParseSeconds(const std::string& text) {
     int64_t value = 0;
     auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && stop == text.data() + text.size() ? value : 0;
+    if (error != std::errc() || stop != text.data() + text.size() || value <= 0) return std::nullopt;
+    return value;
 }
 
 }  // namespace
 
 void BedtimeGuard::Awake() {
     _hours = BedtimeHours::Load();
-    TrustWallClock();
     ResumeStoredNight();
     for (const auto* input : {&fromInput, &toInput})
         if (*input) (*input)->characterLimit = 5;
@@ -102,19 +102,19 @@ void BedtimeGuard::ApplyChange() {
     Check();
 }
 
+// The guard reads the trusted clock, which setting the device's clock does not move within a boot.
 void BedtimeGuard::TrustWallClock() {
-    const DeviceClock& clock = DeviceClock::Current();
-    _anchorUtc = clock.UtcSeconds();
-    _anchorUptime = clock.UptimeSeconds();
-    _resumedNightEndUptime = _anchorUptime;
+    plat::TrustedClock::Instance().TrustWallClock();
+    _resumedNightEndUtc = 0;
 }
 
 void BedtimeGuard::ResumeStoredNight() {
-    _keptNightEndUtc = ParseSeconds(Store().GetString(PP_NIGHT_END_UTC));
-    const int64_t left = _keptNightEndUtc - _anchorUtc;
-    if (!_hours.IsSet() || left <= 0) return;
-    // A clock put back since cannot stretch the night beyond its length.
-    _resumedNightEndUptime = _anchorUptime + double(std::min<int64_t>(left, _hours.NightLengthSeconds()));
+    const std::optional<int64_t> stored = ParseSeconds(Store().GetString(PP_NIGHT_END_UTC));
+    _keptNightEndUtc = stored.value_or(0);
+    if (!stored || !_hours.IsSet()) return;
+    const int64_t now = plat::TrustedClock::Instance().UtcSeconds();
+    // A clock put back before a new boot cannot stretch the night beyond its length.
+    _resumedNightEndUtc = std::clamp<int64_t>(*stored, now, now + _hours.NightLengthSeconds());
 }
 
 eng::Routine BedtimeGuard::CheckLoop() {
@@ -124,28 +124,25 @@ eng::Routine BedtimeGuard::CheckLoop() {
     }
 }
 
-// The app's clock keeps a night from ending early, or beginning late, when the wall clock is set; both
-// read local time in the device's time zone, so a change to or from summer time moves them together.
 void BedtimeGuard::Check() {
-    const DeviceClock& clock = DeviceClock::Current();
-    const double uptime = clock.UptimeSeconds();
-    const int64_t wall = clock.UtcSeconds();
-    const double left = std::max<double>(NightSecondsLeft(wall, uptime), _resumedNightEndUptime - uptime);
-    const bool night = _hours.IsSet() && left > 0;
-    KeepNightEnd(night ? wall + int64_t(std::ceil(left)) : 0);
+    const int64_t now = plat::TrustedClock::Instance().UtcSeconds();
+    const int64_t end = std::max(NightEndAfter(now), _resumedNightEndUtc);
+    const bool night = _hours.IsSet() && end > now;
+    KeepNightEnd(night ? end : 0);
     ShowNight(night);
 }
 
-int BedtimeGuard::NightSecondsLeft(int64_t wallUtc, double uptime) const {
-    if (!_hours.IsSet()) return 0;
-    const DeviceClock& clock = DeviceClock::Current();
-    const int64_t appClockUtc = _anchorUtc + int64_t(std::floor(uptime - _anchorUptime));
-    return std::max(_hours.SecondsLeftAt(clock.LocalTimeAt(wallUtc).secondsOfDay),
-                    _hours.SecondsLeftAt(clock.LocalTimeAt(appClockUtc).secondsOfDay));
+// The end is the night's last local time read through the zone's rules: a change to or from summer time
+// within the night moves it by the change, so the night still ends at the set hour.
+int64_t BedtimeGuard::NightEndAfter(int64_t utcSeconds) const {
+    const plat::LocalTime local = plat::TrustedClock::LocalTimeAt(utcSeconds);
+    const int left = _hours.SecondsLeftAt(local.secondsOfDay);
+    if (left <= 0) return 0;
+    const int offsetAtEnd = plat::TrustedClock::LocalTimeAt(utcSeconds + left).utcOffsetSeconds;
+    return utcSeconds + left + (local.utcOffsetSeconds - offsetAtEnd);
 }
 
-// Written when the night's end moves on the wall clock (a night begins or ends, the clock is set), not
-// every second.
+// Written when the night's end moves (a night begins or ends, a parent changes the hours), not every second.
 void BedtimeGuard::KeepNightEnd(int64_t endUtc) {
     const bool bothKept = endUtc != 0 && _keptNightEndUtc != 0;
     if (endUtc == _keptNightEndUtc ||
@@ -156,6 +153,7 @@ void BedtimeGuard::KeepNightEnd(int64_t endUtc) {
         Store().DeleteKey(PP_NIGHT_END_UTC);
     else
         Store().SetString(PP_NIGHT_END_UTC, std::to_string(endUtc));
+    plat::TrustedClock::Instance().Stamp();
 }
 
 void BedtimeGuard::ShowNight(bool shown) {

@@ -1,7 +1,6 @@
-// BedtimeGuard: within the bedtime hours the night screen is up, on clocks a child may have set. The hours
-// are read on the wall clock and on the app's own clock (the wall clock as it read at start, moved on
-// since by uptime, which nobody can set), and it is bedtime when either says so; a night under way when
-// the app stopped lasts to its stored end.
+// BedtimeGuard: within the bedtime hours the night screen is up. The hours are local times read on the
+// trusted clock (which setting the device's clock does not move within a boot) through the time zone's
+// rules; a night under way when the app stopped lasts to its stored end, at most a night's length.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,8 @@
 
 class BedtimeGuard : public eng::Behaviour {
 public:
-    // The wall-clock end of the night under way (seconds since 1970 UTC), so that a restart keeps it.
+    // The end of the night under way on the trusted clock (seconds since 1970 UTC), so that a restart
+    // keeps it.
     static constexpr const char* PP_NIGHT_END_UTC = "Bedtime.NightEndUtc";
 
     // The settings: on or off, and the two times as "HH:MM".
@@ -32,7 +32,7 @@ public:
     bool IsNightScreenShown() const { return _nightShown; }
     const BedtimeHours& Hours() const { return _hours; }
 
-    // A parent's changes: stored at once; the clocks are read afresh (the parent sees the device's time).
+    // A parent's changes: stored at once; the device's clock is trusted as it reads (the parent sees it).
     void SetEnabled(bool on);
     void SetFromMinute(int minuteOfDay);
     void SetToMinute(int minuteOfDay);
@@ -49,14 +49,14 @@ private:
     void TakeTypedMinute(const std::string& text, void (BedtimeGuard::*set)(int));
     void ShowHours() const;
     void ApplyChange();
-    // Sets the app's clock to the wall clock and drops a night resumed from an earlier run.
+    // Takes the wall clock as it reads and drops a night resumed from an earlier run.
     void TrustWallClock();
     // A night kept from an earlier run lasts to its stored end, at most a night's length from now.
     void ResumeStoredNight();
     eng::Routine CheckLoop();
     void Check();
-    // The seconds of night left now on the wall clock or the app's clock, whichever is more.
-    int NightSecondsLeft(int64_t wallUtc, double uptime) const;
+    // The end of the night that `utcSeconds` lies in, or 0 outside the night.
+    int64_t NightEndAfter(int64_t utcSeconds) const;
     void KeepNightEnd(int64_t endUtc);
     void ShowNight(bool shown);
 
@@ -65,11 +65,8 @@ private:
     };
 
     BedtimeHours _hours;
-    // The app's clock: the wall clock as it read at `_anchorUptime`, moved on since by uptime alone.
-    int64_t _anchorUtc = 0;
-    double _anchorUptime = 0;
-    // A night under way when the app last stopped ends at this uptime.
-    double _resumedNightEndUptime = 0;
+    // A night under way when the app last stopped ends then (0: none).
+    int64_t _resumedNightEndUtc = 0;
     int64_t _keptNightEndUtc = 0;
     bool _nightShown = false;
     eng::ResetOnCopy<Running> _running;

@@ -2,11 +2,11 @@
 #include "device/DailyScreenTimeLimiter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
-#include "device/DeviceClock.h"
 #include "engine/core/Format.h"
+#include "platform/device/CivilDate.h"
+#include "platform/device/TrustedClock.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -20,13 +20,13 @@ constexpr double COLON_RECHECK_SECONDS = 0.2;
 
 plat::Prefs& Store() { return plat::Prefs::Instance(); }
 
+std::string TrustedToday() { return plat::TrustedClock::Instance().LocalDateYmd(); }
+
 // The allowance in seconds for hours and minutes already in range.
 int AllowanceSeconds(int hours, int minutes) { return hours * 3600 + minutes * 60; }
 
-bool IsYmd(const std::string& text) {
-    return text.size() == 8 &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
+// A real calendar date as "yyyyMMdd" (a stored text may be anything).
+bool IsYmd(const std::string& text) { return plat::CivilDate::FromYmd(text).has_value(); }
 
 void SetActiveIfSet(const eng::Ref<eng::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
@@ -89,7 +89,7 @@ void DailyScreenTimeLimiter::LoadStoredState(int& hours, int& minutes) {
     minutes = ClampMinutes(Store().GetInt(PP_MINUTES, DEFAULT_MINUTES), storedHours);
     _sameDaySeconds = AllowanceSeconds(hours, minutes);
     _weekdays = WeekdayAllowance::Load(_sameDaySeconds / 60);
-    _lastResetYmd = Store().GetString(PP_LAST_RESET_YYYYMMDD, DeviceClock::Current().LocalDateYmd());
+    _lastResetYmd = Store().GetString(PP_LAST_RESET_YYYYMMDD, TrustedToday());
     _allowanceYmd = Store().GetString(PP_ALLOWANCE_YYYYMMDD, _lastResetYmd);
     _dailySeconds = _weekdays.SecondsFor(_allowanceYmd, _sameDaySeconds);
     _remainingSeconds = std::max(0, Store().GetInt(PP_REMAINING_SEC, _dailySeconds));
@@ -204,23 +204,27 @@ void DailyScreenTimeLimiter::Tick() {
     UpdateLabel();
 }
 
-// A date later than the last one seen is a new day and refills the allowance (when the feature is on).
-// A date earlier than that (the device's date set backwards) refills nothing but is recorded, so the next
-// real day refills normally: a clock put right after a jump ahead locks nobody out. Coming forward again to
-// the day the remainder was handed out for is no new day, so moving the date back and forth buys nothing.
+// The date is the trusted clock's, which setting the device's clock does not move within a boot. A day
+// later than the latest one ever refilled for refills the allowance (when the feature is on); any other
+// date, earlier (a new boot with the clock set back, a time zone further west) or the same, refills
+// nothing, so that going back and coming forward again never buys a day.
 void DailyScreenTimeLimiter::MidnightCheck() {
-    std::string today = DeviceClock::Current().LocalDateYmd();
+    const std::string today = TrustedToday();
     if (today == _lastResetYmd) return;
-    bool forward = !IsYmd(_lastResetYmd) || today > _lastResetYmd;
-    bool newDay = forward && today != _allowanceYmd;
+    const bool newDay = !IsYmd(_allowanceYmd) || today > _allowanceYmd;
     // The refill is stored before the dates: a kill between the writes then finds the day still new and
     // refills again, where the other order would lose the day's refill.
     if (newDay) Refill(today);
     _lastResetYmd = today;
     if (newDay) _allowanceYmd = today;
+    StoreDates();
+}
+
+void DailyScreenTimeLimiter::StoreDates() const {
     // Both dates are stored: the remainder's day must outlive a restart once the two differ.
     Store().SetString(PP_ALLOWANCE_YYYYMMDD, _allowanceYmd);
-    Store().SetString(PP_LAST_RESET_YYYYMMDD, today);
+    Store().SetString(PP_LAST_RESET_YYYYMMDD, _lastResetYmd);
+    plat::TrustedClock::Instance().Stamp();
 }
 
 void DailyScreenTimeLimiter::Refill(const std::string& ymd) {
@@ -276,7 +280,15 @@ void DailyScreenTimeLimiter::DisableFeature() {
     UpdateLabel();
 }
 
+// The parent's refill is today's: today becomes the remainder's day, so that days refill again from it
+// after a clock that was far ahead has been put right.
 void DailyScreenTimeLimiter::ResetCountdown() {
+    const std::string today = TrustedToday();
+    if (today != _allowanceYmd || today != _lastResetYmd) {
+        _allowanceYmd = _lastResetYmd = today;
+        _dailySeconds = _weekdays.SecondsFor(today, _sameDaySeconds);
+        StoreDates();
+    }
     _remainingSeconds = _dailySeconds;
     StoreRemaining();
     ApplyLimitVisuals(false);

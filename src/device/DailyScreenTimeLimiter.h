@@ -1,5 +1,5 @@
 // DailyScreenTimeLimiter: the child's daily viewing allowance, counted down once per second of foreground
-// time outside parent mode, refilled on a new calendar day and kept in the preferences store.
+// time outside parent mode, refilled on a new day of the trusted clock and kept in the preferences store.
 #pragma once
 
 #include <array>
@@ -23,7 +23,8 @@ public:
     static constexpr const char* PP_MINUTES = "ScreenTime.Minutes";
     static constexpr const char* PP_REMAINING_SEC = "ScreenTime.RemainingSeconds";
     static constexpr const char* PP_LAST_RESET_YYYYMMDD = "ScreenTime.LastResetDate";
-    // The day today's remainder was handed out for; a date put back to it is no new day.
+    // The latest day the allowance was ever refilled for (the remainder's day); only a later one is a new
+    // day.
     static constexpr const char* PP_ALLOWANCE_YYYYMMDD = "ScreenTime.AllowanceDate";
     static constexpr int DEFAULT_HOURS = 1;
     static constexpr int DEFAULT_MINUTES = 30;
@@ -52,7 +53,7 @@ public:
 
     void EnableFeature();
     void DisableFeature();
-    // Refills today's allowance.
+    // Refills today's allowance; today becomes the day the remainder belongs to.
     void ResetCountdown();
     // Parent mode pauses the count and unlocks the inputs; the scene passes it on.
     void SetParentMode(bool active);
@@ -94,6 +95,8 @@ private:
     void UpdateLabel();
     void Tick();
     void MidnightCheck();
+    // The two dates, with the trusted clock's stamp.
+    void StoreDates() const;
     // The day `ymd`'s allowance, when the feature is on.
     void Refill(const std::string& ymd);
     // Today's allowance after a change of the settings.

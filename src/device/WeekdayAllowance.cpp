@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "device/CivilDate.h"
+#include "platform/device/CivilDate.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -42,6 +42,6 @@ int WeekdayAllowance::SecondsFor(const std::string& ymd, int sameDaySeconds) con
 }
 
 int WeekdayAllowance::WeekdayOf(const std::string& ymd) {
-    const std::optional<CivilDate> date = CivilDate::FromYmd(ymd);
+    const std::optional<plat::CivilDate> date = plat::CivilDate::FromYmd(ymd);
     return date ? date->Weekday() : -1;
 }

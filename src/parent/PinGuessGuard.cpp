@@ -3,29 +3,24 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
+#include <optional>
 #include <string>
 
 #include "engine/core/Time.h"
+#include "platform/device/TrustedClock.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
 
-std::function<std::int64_t()>& WallClock() {
-    static std::function<std::int64_t()> clock;
-    return clock;
-}
+// Counting further changes nothing: the lock has long reached its longest.
+constexpr int MAX_COUNTED_TRIES = PinGuessGuard::FREE_TRIES + 100;
 
-std::int64_t WallNow() {
-    if (WallClock()) return WallClock()();
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::int64_t ParseSeconds(const std::string& text) {
+// The stored number, or nothing when the text is not one.
+std::optional<std::int64_t> ParseSeconds(const std::string& text) {
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 // 30 s for the FREE_TRIES-th wrong PIN, twice as long for each one after it, at most MAX_LOCK_SECONDS.
@@ -35,17 +30,18 @@ int LockSecondsAfter(int failedTries) {
 }
 
 plat::Prefs& Store() { return plat::Prefs::Instance(); }
+plat::TrustedClock& Clock() { return plat::TrustedClock::Instance(); }
 
 }  // namespace
 
-void PinGuessGuard::SetWallClock(std::function<std::int64_t()> clock) { WallClock() = std::move(clock); }
-
 void PinGuessGuard::Load() {
-    _failedTries = std::max(0, Store().GetInt(PP_FAILED_TRIES, 0));
+    _failedTries = std::clamp(Store().GetInt(PP_FAILED_TRIES, 0), 0, MAX_COUNTED_TRIES);
     const int lockSeconds = std::clamp(Store().GetInt(PP_LOCK_SECONDS, 0), 0, MAX_LOCK_SECONDS);
-    const std::int64_t left = ParseSeconds(Store().GetString(PP_LOCK_END_UTC)) - WallNow();
-    _lockEnd = eng::Time::RealtimeSinceStartup() +
-               static_cast<double>(std::clamp<std::int64_t>(left, 0, lockSeconds));
+    const std::optional<std::int64_t> end = ParseSeconds(Store().GetString(PP_LOCK_END_UTC));
+    const std::int64_t now = Clock().UtcSeconds();
+    // Clamped before the difference, so that no stored value overflows it.
+    const std::int64_t left = end ? std::clamp(*end, now, now + lockSeconds) - now : 0;
+    _lockEnd = eng::Time::RealtimeSinceStartup() + static_cast<double>(left);
 }
 
 double PinGuessGuard::SecondsLeft() const {
@@ -53,7 +49,7 @@ double PinGuessGuard::SecondsLeft() const {
 }
 
 void PinGuessGuard::RecordWrongPin() {
-    ++_failedTries;
+    _failedTries = std::min(_failedTries + 1, MAX_COUNTED_TRIES);
     Store().SetInt(PP_FAILED_TRIES, _failedTries);
     if (_failedTries >= FREE_TRIES) LockFor(LockSecondsAfter(_failedTries));
 }
@@ -61,7 +57,8 @@ void PinGuessGuard::RecordWrongPin() {
 void PinGuessGuard::LockFor(int seconds) {
     _lockEnd = eng::Time::RealtimeSinceStartup() + seconds;
     Store().SetInt(PP_LOCK_SECONDS, seconds);
-    Store().SetString(PP_LOCK_END_UTC, std::to_string(WallNow() + seconds));
+    Store().SetString(PP_LOCK_END_UTC, std::to_string(Clock().UtcSeconds() + seconds));
+    Clock().Stamp();
 }
 
 void PinGuessGuard::RecordRightPin() {

@@ -1,10 +1,10 @@
 // PinGuessGuard: slows down guessing at the PIN door — after FREE_TRIES wrong PINs in a row the keypad
 // locks for 30 s, doubling with each further wrong PIN up to 15 min; the count and the lock are kept in
-// the preferences, so quitting or killing the app resets neither.
+// the preferences on the trusted clock, so neither quitting the app nor setting the device's clock ends a
+// lock early.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 class PinGuessGuard {
 public:
@@ -12,16 +12,13 @@ public:
     static constexpr int FIRST_LOCK_SECONDS = 30;
     static constexpr int MAX_LOCK_SECONDS = 15 * 60;
     static constexpr const char* PP_FAILED_TRIES = "PinDoor.FailedTries";
-    // The lock's end by the wall clock (seconds since 1970, as text) and its length in seconds.
+    // The lock's end on the trusted clock (seconds since 1970, as text) and its length in seconds.
     static constexpr const char* PP_LOCK_END_UTC = "PinDoor.LockEndUtc";
     static constexpr const char* PP_LOCK_SECONDS = "PinDoor.LockSeconds";
 
-    // The wall clock in seconds since 1970; replaceable in tests (null restores the system's).
-    static void SetWallClock(std::function<std::int64_t()> clock);
-
-    // Reads the stored count and lock. Within a run the lock runs on the engine's real-time clock, which
-    // a date change does not move; a lock found at start keeps its stored end, and a wall clock set
-    // backwards meanwhile gives at most the lock's full length again, never less time.
+    // Reads the stored count and lock. Within a run the lock runs on the engine's real-time clock; a lock
+    // found at start ends at its stored end on the trusted clock (exact within a boot of the device), and
+    // after a new boot with the clock set backwards it lasts at most its full length again.
     void Load();
     bool IsLocked() const { return SecondsLeft() > 0; }
     double SecondsLeft() const;

@@ -5,8 +5,8 @@
 #include <array>
 #include <map>
 
-#include "device/CivilDate.h"
 #include "engine/core/Format.h"
+#include "platform/device/CivilDate.h"
 #include "platform/prefs/Prefs.h"
 
 std::int64_t DayWatchTime::TotalSeconds() const {
@@ -14,6 +14,8 @@ std::int64_t DayWatchTime::TotalSeconds() const {
     for (const auto& channel : channels) total += channel.seconds;
     return total;
 }
+
+using plat::CivilDate;
 
 namespace WatchHistory {
 

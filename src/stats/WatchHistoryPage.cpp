@@ -3,18 +3,18 @@
 
 #include <algorithm>
 
-#include "device/CivilDate.h"
-#include "device/DeviceClock.h"
 #include "device/WeekdayAllowance.h"
 #include "engine/core/Format.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/device/CivilDate.h"
+#include "platform/device/TrustedClock.h"
 #include "stats/WatchHistory.h"
 
 namespace {
 
 // "Lun 21".
 std::string DayLabel(const std::string& ymd) {
-    const std::optional<CivilDate> date = CivilDate::FromYmd(ymd);
+    const std::optional<plat::CivilDate> date = plat::CivilDate::FromYmd(ymd);
     if (!date) return "";
     return std::string(WeekdayAllowance::DAY_NAMES[date->Weekday()]) + " " + std::to_string(date->day);
 }
@@ -44,7 +44,7 @@ void WatchHistoryPage::OnEnable() {
 }
 
 void WatchHistoryPage::Refresh() {
-    const auto days = WatchHistory::LastDays(DeviceClock::Current().LocalDateYmd(), SHOWN_DAYS);
+    const auto days = WatchHistory::LastDays(plat::TrustedClock::Instance().LocalDateYmd(), SHOWN_DAYS);
     const auto totals = WatchHistory::TotalsByChannel(days);
     ShowChart(days, totals);
     ShowChannelLines(totals);

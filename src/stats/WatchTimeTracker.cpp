@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "device/DeviceClock.h"
 #include "engine/core/Time.h"
+#include "platform/device/TrustedClock.h"
 #include "stats/WatchHistory.h"
 
 void WatchTimeTracker::Awake() {
@@ -44,10 +44,10 @@ void WatchTimeTracker::Update() {
     if (_run.secondsSinceWrite >= WRITE_INTERVAL_SECONDS) Flush();
 }
 
-// The seconds go to the channel's bucket of the local date they were seen on, so a change of date
-// (midnight, or the clock set by hand) starts a new bucket and never moves time between days.
+// The seconds go to the channel's bucket of the trusted clock's local date they were seen on: midnight
+// starts a new bucket, and setting the device's date moves no time to another day.
 void WatchTimeTracker::Count(double seconds) {
-    const std::string today = DeviceClock::Current().LocalDateYmd();
+    const std::string today = plat::TrustedClock::Instance().LocalDateYmd();
     auto bucket = std::find_if(_run.pending.begin(), _run.pending.end(), [&](const Pending& entry) {
         return entry.day == today && entry.channelId == _run.channelId;
     });
@@ -66,7 +66,7 @@ void WatchTimeTracker::Flush() {
         rows.push_back({entry.day, entry.channelId, entry.channelName, static_cast<std::int64_t>(whole)});
         entry.seconds -= whole;
     }
-    const std::string today = DeviceClock::Current().LocalDateYmd();
+    const std::string today = plat::TrustedClock::Instance().LocalDateYmd();
     // A write the file cannot take now is kept by the store and written when it can be.
     if (!rows.empty()) WatchHistory::Table().Add(rows, WatchHistory::FirstKeptDay(today));
     std::erase_if(_run.pending,

@@ -3,15 +3,18 @@
 
 #include "engine/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/device/TrustedClock.h"
 
 ScopedDeviceWorld::ScopedDeviceWorld() {
-    DeviceClock::SetCurrent(clock);
+    plat::DeviceClock::SetCurrent(clock);
+    plat::TrustedClock::Restart();
     plat::Device::ClearQuitRequest();
 }
 
 ScopedDeviceWorld::~ScopedDeviceWorld() {
     plat::AndroidSystem::SetCurrent(nullptr);
-    DeviceClock::SetCurrent(nullptr);
+    plat::DeviceClock::SetCurrent(nullptr);
+    plat::TrustedClock::Restart();
     plat::Device::ClearQuitRequest();
 }
 

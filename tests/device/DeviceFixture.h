@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/DeviceClock.h"
+#include "platform/device/DeviceClock.h"
 #include "engine/core/SceneObject.h"
 #include "platform/android/SimulatedAndroidSystem.h"
 #include "platform/prefs/Prefs.h"
@@ -28,7 +28,7 @@ class ScopedDeviceWorld {
 public:
     ScopedDeviceWorld();
     ~ScopedDeviceWorld();
-    std::shared_ptr<ManualDeviceClock> clock = std::make_shared<ManualDeviceClock>();
+    std::shared_ptr<plat::ManualDeviceClock> clock = std::make_shared<plat::ManualDeviceClock>();
 };
 
 class DeviceFixture : public ::testing::Test {

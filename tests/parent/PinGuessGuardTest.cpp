@@ -1,8 +1,10 @@
 // The PIN door's guard against guessing: the lock after five wrong PINs in a row and its growth, what the
-// door shows meanwhile, and a lock that outlives the app and a clock set backwards.
+// door shows meanwhile, and a lock that outlives the app and the device's clock set either way.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Format.h"
@@ -10,6 +12,8 @@
 #include "engine/core/Time.h"
 #include "parent/PinDoorTestSupport.h"
 #include "parent/PinGuessGuard.h"
+#include "platform/device/DeviceClock.h"
+#include "platform/device/TrustedClock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -17,9 +21,13 @@ namespace {
 class PinGuessGuardTest : public PinDoorTest {
 protected:
     PinGuessGuardTest() {
-        PinGuessGuard::SetWallClock([this] { return wallClock; });
+        plat::DeviceClock::SetCurrent(clock);
+        plat::TrustedClock::Restart();
     }
-    ~PinGuessGuardTest() override { PinGuessGuard::SetWallClock(nullptr); }
+    ~PinGuessGuardTest() override {
+        plat::DeviceClock::SetCurrent(nullptr);
+        plat::TrustedClock::Restart();
+    }
 
     PinDoorControllerTMP* CreateDoorWithFeedback() {
         feedback = eng::SceneObject::CreateWith<eng::RectTransform>("Feedback")->AddComponent<eng::Text>();
@@ -34,12 +42,12 @@ protected:
     // Moves real time on without a frame per millisecond, then lets the door see it.
     void Wait(double seconds) {
         engine.clock().Advance(seconds);
-        wallClock += static_cast<std::int64_t>(seconds);
+        clock->Pass(static_cast<std::int64_t>(seconds));
         engine.RunFrames(1);
     }
     std::string Message() const { return feedback->GetText(); }
 
-    std::int64_t wallClock = 1'800'000'000;
+    std::shared_ptr<plat::ManualDeviceClock> clock = std::make_shared<plat::ManualDeviceClock>();
     eng::Text* feedback = nullptr;
 };
 
@@ -95,7 +103,7 @@ TEST_F(PinGuessGuardTest, ARightPinClearsTheCount) {
 TEST_F(PinGuessGuardTest, AWallClockChangeDuringTheRunDoesNotShortenTheLock) {
     CreateDoorWithFeedback();
     TypeWrong(5);
-    wallClock += 3600;
+    clock->MoveWallClock(3600);
     Wait(1);
     EXPECT_TRUE(door->IsLocked());
     EXPECT_EQ(Message(), "Réessaie dans 0:29");
@@ -114,6 +122,7 @@ protected:
     PinDoorControllerTMP* RestartDoor() {
         eng::DestroyImmediate(door->GameObject());
         OpenPrefsFile();
+        plat::TrustedClock::Restart();
         return CreateDoorWithFeedback();
     }
 
@@ -123,20 +132,42 @@ private:
     std::unique_ptr<plat::Prefs> _memoryPrefs;
 };
 
-TEST_F(PinGuessGuardRestartTest, TheLockAndTheCountOutliveTheApp) {
+// What the child does to the device between the two runs, and what the door shows after the restart.
+TEST_F(PinGuessGuardRestartTest, TheLockAndTheCountOutliveTheAppAndTheClockMovedMeanwhile) {
+    using Clock = plat::ManualDeviceClock;
     struct Case {
         const char* name;
-        std::int64_t wallClockMove;  // between the two runs
+        std::function<void(Clock&)> meanwhile;
         const char* message;
     };
-    for (const Case& c :
-         {Case{"ten seconds later", 10, "Réessaie dans 0:20"},
-          Case{"clock set back an hour", -3600, "Réessaie dans 0:30"},
-          Case{"clock set back a second", -1, "Réessaie dans 0:30"}, Case{"after the lock's end", 31, ""}}) {
+    const Case cases[] = {
+        {"ten seconds later", [](Clock& c) { c.Pass(10); }, "Réessaie dans 0:20"},
+        {"clock set forward an hour", [](Clock& c) { c.MoveWallClock(3600); }, "Réessaie dans 0:30"},
+        {"date set forward a day", [](Clock& c) { c.MoveWallClock(86400); }, "Réessaie dans 0:30"},
+        {"clock set back an hour", [](Clock& c) { c.MoveWallClock(-3600); }, "Réessaie dans 0:30"},
+        {"forward a day, ten seconds later",
+         [](Clock& c) {
+             c.MoveWallClock(86400);
+             c.Pass(10);
+         },
+         "Réessaie dans 0:20"},
+        {"after the lock's end", [](Clock& c) { c.Pass(31); }, ""},
+        // A new boot of the device: the wall clock is all there is, and the lock lasts at most its length.
+        {"new boot ten seconds later", [](Clock& c) { c.Reboot(10); }, "Réessaie dans 0:20"},
+        {"new boot, clock set back a day",
+         [](Clock& c) {
+             c.Reboot(10);
+             c.MoveWallClock(-86400);
+         },
+         "Réessaie dans 0:30"},
+    };
+    for (const Case& c : cases) {
         plat::Prefs::Instance().DeleteAll();
+        *clock = plat::ManualDeviceClock();
+        plat::TrustedClock::Restart();
         CreateDoorWithFeedback();
         TypeWrong(5);
-        wallClock += c.wallClockMove;
+        c.meanwhile(*clock);
         RestartDoor();
         engine.RunFrames(1);
         EXPECT_EQ(Message(), c.message) << c.name;
@@ -146,10 +177,35 @@ TEST_F(PinGuessGuardRestartTest, TheLockAndTheCountOutliveTheApp) {
     }
 }
 
+// Stored values from a damaged or hand-edited file: no overflow, a lock of at most its longest.
+TEST_F(PinGuessGuardRestartTest, ExtremeStoredValuesLockAtMostFifteenMinutes) {
+    struct Case {
+        const char* lockEnd;
+        int lockSeconds;
+        int tries;
+        const char* message;
+    };
+    for (const Case& c : {Case{"9223372036854775807", INT_MAX, INT_MAX, "Réessaie dans 15:00"},
+                          Case{"-9223372036854775808", INT_MAX, INT_MIN, ""},
+                          Case{"99999999999999999999", 900, 7, ""}, Case{"12ab", 900, 7, ""}}) {
+        prefs().SetString(PinGuessGuard::PP_LOCK_END_UTC, c.lockEnd);
+        prefs().SetInt(PinGuessGuard::PP_LOCK_SECONDS, c.lockSeconds);
+        prefs().SetInt(PinGuessGuard::PP_FAILED_TRIES, c.tries);
+        CreateDoorWithFeedback();
+        engine.RunFrames(1);
+        EXPECT_EQ(Message(), c.message) << c.lockEnd;
+        Wait(900);
+        ASSERT_FALSE(door->IsLocked()) << c.lockEnd;
+        TypeWrong(1);
+        EXPECT_EQ(door->IsLocked(), c.tries > 0) << "a further wrong PIN counts on, without overflowing";
+        eng::DestroyImmediate(door->GameObject());
+    }
+}
+
 TEST_F(PinGuessGuardRestartTest, AWrongPinAfterARestartDoublesTheStoredCountsLock) {
     CreateDoorWithFeedback();
     TypeWrong(5);
-    wallClock += 31;
+    clock->Pass(31);
     engine.clock().Advance(31);
     RestartDoor();
     engine.RunFrames(1);

@@ -1,16 +1,19 @@
 // StatsFixture: installing and restoring the preferences and the date, and the tracker's scene.
 #include "StatsFixture.h"
 
+#include "platform/device/TrustedClock.h"
 #include "stats/WatchHistory.h"
 
 ScopedStatsWorld::ScopedStatsWorld(const std::filesystem::path& file)
     : _previous(plat::Prefs::SetInstance(plat::Prefs::OpenFile(file))) {
     clock->SetLocalDateYmd("20260314");
-    DeviceClock::SetCurrent(clock);
+    plat::DeviceClock::SetCurrent(clock);
+    plat::TrustedClock::Restart();
 }
 
 ScopedStatsWorld::~ScopedStatsWorld() {
-    DeviceClock::SetCurrent(nullptr);
+    plat::DeviceClock::SetCurrent(nullptr);
+    plat::TrustedClock::Restart();
     plat::Prefs::SetInstance(std::move(_previous));
 }
 

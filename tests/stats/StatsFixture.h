@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/ChannelsDb.h"
-#include "device/DeviceClock.h"
+#include "platform/device/DeviceClock.h"
 #include "engine/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/WatchHistoryTable.h"
@@ -23,7 +23,7 @@ class ScopedStatsWorld {
 public:
     explicit ScopedStatsWorld(const std::filesystem::path& file);
     ~ScopedStatsWorld();
-    std::shared_ptr<ManualDeviceClock> clock = std::make_shared<ManualDeviceClock>();
+    std::shared_ptr<plat::ManualDeviceClock> clock = std::make_shared<plat::ManualDeviceClock>();
 
 private:
     std::unique_ptr<plat::Prefs> _previous;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "StatsFixture.h"
-#include "device/CivilDate.h"
+#include "platform/device/CivilDate.h"
 #include "engine/core/Engine.h"
 #include "stats/WatchHistory.h"
 #include "support/KillDuringWrite.h"
@@ -114,8 +114,8 @@ TEST_F(WatchTimeTrackerTest, DaysFollowTheLocalDateAndAChangedDateAddsNothing) {
 
 TEST_F(WatchTimeTrackerTest, DaysOlderThanNinetyDaysArePrunedAtTheNextWrite) {
     const std::string today = "20260314";
-    ASSERT_TRUE(WatchHistory::Table().Add({{CivilDate::YmdPlusDays(today, -90), "old", "Ancienne", 60},
-                                           {CivilDate::YmdPlusDays(today, -89), "kept", "Gardée", 60}},
+    ASSERT_TRUE(WatchHistory::Table().Add({{plat::CivilDate::YmdPlusDays(today, -90), "old", "Ancienne", 60},
+                                           {plat::CivilDate::YmdPlusDays(today, -89), "kept", "Gardée", 60}},
                                           ""));
     WatchTimeTracker* tracker = SpawnTracker();
     tracker->ChannelOpened(Channel("nb", "Numberblocks"));

@@ -13,11 +13,12 @@
 #include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "device/DailyScreenTimeLimiter.h"
-#include "device/DeviceClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "parent/ParentAdminModeService.h"
+#include "platform/device/DeviceClock.h"
+#include "platform/device/TrustedClock.h"
 #include "platform/files/DataFolders.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/prefs/Prefs.h"
@@ -65,7 +66,8 @@ protected:
 
     void TearDown() override {
         Engine::Reset();
-        DeviceClock::SetCurrent(nullptr);
+        plat::DeviceClock::SetCurrent(nullptr);
+        plat::TrustedClock::Restart();
         plat::WebPageFactory::ResetCreator();
         plat::Prefs::SetInstance(nullptr);
         plat::DataFolders::ClearOverrides();
@@ -134,8 +136,9 @@ protected:
 // A thirty-minute allowance running today with `remainingSeconds` left when the app starts, on a
 // manual date.
 inline void StoreRunningAllowance(int remainingSeconds) {
-    auto today = std::make_shared<ManualDeviceClock>();
-    DeviceClock::SetCurrent(today);
+    auto today = std::make_shared<plat::ManualDeviceClock>();
+    plat::DeviceClock::SetCurrent(today);
+    plat::TrustedClock::Restart();
     plat::Prefs& store = plat::Prefs::Instance();
     store.SetInt(DailyScreenTimeLimiter::PP_ENABLED, 1);
     store.SetInt(DailyScreenTimeLimiter::PP_HOURS, 0);

@@ -15,7 +15,7 @@
 #include "browse/ChannelListView.h"
 #include "catalogue/ChannelsManager.h"
 #include "device/DailyScreenTimeLimiter.h"
-#include "device/DeviceClock.h"
+#include "platform/device/DeviceClock.h"
 #include "editing/ChannelFormView.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"

@@ -13,6 +13,7 @@
 #include "i18n/TranslationManager.h"
 #include "notify/NotificationCenter.h"
 #include "notify/NotificationManager.h"
+#include "platform/device/TrustedClock.h"
 #include "platform/webview/WebViewSettings.h"
 #include "webview/ChannelWebViewRouter.h"
 
@@ -240,11 +241,12 @@ TEST_F(MainSceneLastSecondsTest, TheAllowanceSpentWhileAPagePlaysSilencesAndClos
 class MainSceneBedtimeTest : public MainSceneTest {
 protected:
     void PrepareStore() override {
-        DeviceClock::SetCurrent(clock);
+        plat::DeviceClock::SetCurrent(clock);
+        plat::TrustedClock::Restart();
         clock->SetLocalTime(19, 59, 50);
         BedtimeHours{true, 20 * 60, 7 * 60}.Store();
     }
-    std::shared_ptr<ManualDeviceClock> clock = std::make_shared<ManualDeviceClock>();
+    std::shared_ptr<plat::ManualDeviceClock> clock = std::make_shared<plat::ManualDeviceClock>();
 };
 
 // The scene's guard tells when the night screen comes and goes; its coming closes the page.

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace plat {
+
 struct CivilDate {
     int year = 1970;
     int month = 1;
@@ -20,3 +22,5 @@ struct CivilDate {
     // Monday = 0 … Sunday = 6.
     int Weekday() const;
 };
+
+}  // namespace plat

@@ -1,5 +1,5 @@
 // CivilDate: day counts after Howard Hinnant's civil-date algorithms, and the "yyyyMMdd" form.
-#include "device/CivilDate.h"
+#include "platform/device/CivilDate.h"
 
 #include <charconv>
 
@@ -14,6 +14,8 @@ bool ReadNumber(const std::string& text, size_t at, size_t length, int& value) {
 }
 
 }  // namespace
+
+namespace plat {
 
 std::optional<CivilDate> CivilDate::FromYmd(const std::string& ymd) {
     CivilDate date;
@@ -56,3 +58,5 @@ std::string CivilDate::Ymd() const { return eng::Format("{0:0000}{1:00}{2:00}", 
 
 // 1970-01-01 was a Thursday (3 with Monday = 0).
 int CivilDate::Weekday() const { return static_cast<int>(((DaysSinceEpoch() % 7) + 7 + 3) % 7); }
+
+}  // namespace plat
