@@ -1,8 +1,9 @@
 // BedtimeHours and BedtimeGuard: where a time lies in the hours, the night screen at the set times and a
-// parent's changes, and what setting the clock, the date or the time zone does while the app runs or
-// between two runs.
+// parent's changes, and what setting the clock, the date or the time zone does while the app runs, between
+// two runs and across a new boot of the device.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
+#include "platform/device/TrustedClock.h"
 
 namespace {
 
@@ -81,7 +83,11 @@ protected:
         guard->OnNightScreenChanged.AddListener([this](bool shown) { told.push_back(shown); });
         return guard;
     }
-    void Stop() { eng::DestroyImmediate(guard->GameObject()); }
+    // The app quits; the next Start is a new start of the app.
+    void Stop() {
+        eng::DestroyImmediate(guard->GameObject());
+        plat::TrustedClock::Restart();
+    }
     // Time goes by (both clocks move on) and the app checks again.
     void Pass(int seconds) {
         world.clock->Pass(seconds);
@@ -166,7 +172,8 @@ TEST_F(BedtimeGuardTest, OffUntilAParentTurnsItOnAndTheirChangesTakeEffectAtOnce
     EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}));
 }
 
-// A parent who changes the hours sees the device's time: the wall clock is taken as it reads.
+// A parent who changes the hours sees the device's time: the wall clock is taken as it reads, and moving
+// it afterwards changes nothing again.
 TEST_F(BedtimeGuardTest, AParentsChangeTakesTheWallClockAsItReads) {
     StoreHours(20 * 60, 7 * 60);
     At(19, 0);
@@ -177,12 +184,47 @@ TEST_F(BedtimeGuardTest, AParentsChangeTakesTheWallClockAsItReads) {
     EXPECT_FALSE(Night());
     At(20, 0);
     Pass(1);
-    EXPECT_TRUE(Night());
+    EXPECT_FALSE(Night());
+    Pass(7 * HOUR - 1);
+    EXPECT_TRUE(Night()) << "20:00 by the time the parent set";
+}
+
+// Stored values from a damaged or hand-edited file: hours brought into the day, a night end that cannot
+// be a real one is none, one far ahead lasts a night's length at most, and nothing overflows.
+TEST_F(BedtimeGuardTest, ExtremeStoredValuesStayWithinTheDayAndANight) {
+    const struct {
+        int from, to;
+        const char* nightEnd;
+        bool nightAtNoon;
+        int nightLeft;
+    } cases[] = {
+        {INT_MIN, INT_MAX, "", true, 12 * HOUR - 60},  // 00:00 to 23:59
+        {20 * 60, 7 * 60, "9223372036854775807", true, 11 * HOUR},
+        {20 * 60, 7 * 60, "-9223372036854775808", false, 0},
+        {20 * 60, 7 * 60, "99999999999999999999", false, 0},
+        {20 * 60, 7 * 60, "12ab", false, 0},
+    };
+    for (const auto& c : cases) {
+        prefs().SetInt(BedtimeHours::PP_ENABLED, 1);
+        prefs().SetInt(BedtimeHours::PP_FROM, c.from);
+        prefs().SetInt(BedtimeHours::PP_TO, c.to);
+        prefs().SetString(BedtimeGuard::PP_NIGHT_END_UTC, c.nightEnd);
+        At(12, 0);
+        Start();
+        EXPECT_EQ(Night(), c.nightAtNoon) << c.nightEnd;
+        if (c.nightAtNoon) {
+            Pass(c.nightLeft - 1);
+            EXPECT_TRUE(Night()) << c.nightEnd;
+            Pass(1);
+            EXPECT_FALSE(Night()) << c.nightEnd;
+        }
+        Stop();
+    }
 }
 
 // What the clock does between the steps of a story, and whether the night screen is up afterwards (while
 // the app runs).
-enum class Move { Pass, SetTime, SetDate, SetZone, Stop, Start };
+enum class Move { Pass, SetTime, SetDate, SetZone, Stop, Start, Reboot };
 struct ClockStep {
     Move move;
     int value = 0;  // seconds passed, the time set as HHMM, or the zone's offset in seconds
@@ -216,6 +258,9 @@ protected:
                 break;
             case Move::Start:
                 Start();
+                break;
+            case Move::Reboot:
+                world.clock->Reboot(step.value);
                 break;
         }
         if (step.move != Move::Pass) engine.Advance(1.5);
@@ -253,13 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Move::SetTime, 1000, "", true},
                     {Move::Pass, 8 * HOUR - 1, "", true},
                     {Move::Pass, 1, "", false}}},
-        // Put back, the wall clock comes to its own bedtime later: the night lasts until its own morning.
+        // Put back, the wall clock would come to its bedtime two hours late: the night keeps the real hours.
         ClockStory{"BackBeforeBedtime",
                    1900,
                    {{Move::SetTime, 1700, "", false},
                     {Move::Pass, HOUR, "", true},
-                    {Move::Pass, 11 * HOUR, "", true},
-                    {Move::Pass, 2 * HOUR, "", false}}},
+                    {Move::Pass, 11 * HOUR - 1, "", true},
+                    {Move::Pass, 1, "", false}}},
         ClockStory{"ForwardPastTheNight",
                    1900,
                    {{Move::SetDate, 0, "20260316", false},
@@ -287,23 +332,92 @@ INSTANTIATE_TEST_SUITE_P(
                     {Move::Start, 0, "", true},
                     {Move::Pass, 8 * HOUR - 1, "", true},
                     {Move::Pass, 1, "", false}}},
-        // Put back a whole day while the app was stopped: the stored end is a day and eight hours off,
-        // and the night lasts its length from the restart, no longer.
+        // Put back a whole day while the app was stopped: the night ends at its real morning.
         ClockStory{"PutBackWhileStopped",
                    2300,
                    {{Move::Stop},
                     {Move::SetDate, 0, "20260314"},
                     {Move::Start, 0, "", true},
-                    {Move::Pass, 11 * HOUR - 2, "", true},
-                    {Move::Pass, 2, "", false}}},
-        // Summer time begins in the night (01:59:59 becomes 02:59:59): the night still ends at 07:00 local
-        // time.
-        ClockStory{"SummerTimeInTheNight",
-                   100,
-                   {{Move::Pass, HOUR - 1, "", true},
-                    {Move::SetZone, 3600, "", true},
-                    {Move::Pass, 4 * HOUR, "", true},
-                    {Move::Pass, 1, "", false}}}),
+                    {Move::Pass, 8 * HOUR - 1, "", true},
+                    {Move::Pass, 1, "", false}}},
+        ClockStory{"QuitInTheNightClockToTheNextMorning",
+                   2100,
+                   {{Move::Stop},
+                    {Move::SetDate, 0, "20260316"},
+                    {Move::SetTime, 800},
+                    {Move::Start, 0, "", true},
+                    {Move::Pass, 10 * HOUR - 1, "", true},
+                    {Move::Pass, 1, "", false}}},
+        ClockStory{"QuitBeforeBedtimeClockToNoon",
+                   1930,
+                   {{Move::Stop},
+                    {Move::SetTime, 1200},
+                    {Move::Start, 0, "", false},
+                    {Move::Pass, 30 * 60 - 1, "", false},
+                    {Move::Pass, 1, "", true}}},
+        // A new boot has only the wall clock. The night stored at the stop lasts to its end, at most a
+        // night's length from the start; a clock set past that end gets round it.
+        ClockStory{"NewBootInTheNight",
+                   2300,
+                   {{Move::Stop},
+                    {Move::Reboot, 600},
+                    {Move::Start, 0, "", true},
+                    {Move::Pass, 8 * HOUR - 601, "", true},
+                    {Move::Pass, 1, "", false}}},
+        ClockStory{"NewBootInTheNightClockSetBackADay",
+                   2300,
+                   {{Move::Stop},
+                    {Move::Reboot, 60},
+                    {Move::SetDate, 0, "20260314"},
+                    {Move::SetTime, 800},
+                    {Move::Start, 0, "", true},
+                    {Move::Pass, 11 * HOUR - 1, "", true},
+                    {Move::Pass, 1, "", false}}},
+        ClockStory{"NewBootInTheNightClockSetPastItsEnd",
+                   2300,
+                   {{Move::Stop},
+                    {Move::Reboot, 60},
+                    {Move::SetDate, 0, "20260316"},
+                    {Move::SetTime, 800},
+                    {Move::Start, 0, "", false}}},
+        // The hours are local times: another time zone moves them, as travelling does.
+        ClockStory{"AnotherTimeZoneInTheNight",
+                   2300,
+                   {{Move::SetZone, 10 * HOUR, "", false}, {Move::Pass, 11 * HOUR, "", true}}}),
     [](const ::testing::TestParamInfo<ClockStory>& info) { return info.param.name; });
+
+// Europe/Paris: summer time begins on 2026-03-29 at 02:00 (01:00 UTC). A night from 21:00 the evening
+// before still ends at 07:00 local time, nine hours later, whether the app runs through it, is started
+// again in the night, or is started after the device was off for an hour.
+TEST_F(BedtimeGuardTest, SummerTimeInTheNightStillEndsItAtTheSetHour) {
+    enum class Between { Running, Restarted, NewBoot };
+    for (Between kind : {Between::Running, Between::Restarted, Between::NewBoot}) {
+        *world.clock = plat::ManualDeviceClock();
+        world.clock->SetUtcOffset(HOUR);
+        world.clock->ChangeUtcOffsetAt(1774746000, 2 * HOUR);
+        world.clock->SetLocalDateYmd("20260328");
+        At(21, 0);
+        prefs().DeleteKey(BedtimeGuard::PP_NIGHT_END_UTC);
+        plat::TrustedClock::Restart();
+        StoreHours(20 * 60, 7 * 60);
+        Start();
+        ASSERT_TRUE(Night());
+        int before = 9 * HOUR - 1;
+        if (kind != Between::Running) {
+            Stop();
+            if (kind == Between::NewBoot) world.clock->Reboot(HOUR);
+            before -= kind == Between::NewBoot ? HOUR : 0;
+            world.clock->Pass(before);
+            Start();
+        } else {
+            Pass(before);
+        }
+        EXPECT_TRUE(Night()) << int(kind);
+        EXPECT_EQ(world.clock->LocalNow().secondsOfDay, 7 * HOUR - 1) << int(kind);
+        Pass(1);
+        EXPECT_FALSE(Night()) << int(kind);
+        Stop();
+    }
+}
 
 }  // namespace

@@ -16,14 +16,20 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "parent/ParentAdminModeService.h"
+#include "platform/device/TrustedClock.h"
 
 namespace {
 
 using Limiter = DailyScreenTimeLimiter;
 
+constexpr int DAY = 24 * 3600;
+
 class DailyScreenTimeLimiterTest : public DeviceFixture {
 protected:
-    DailyScreenTimeLimiterTest() { world.clock->SetLocalDateYmd("20260315"); }
+    DailyScreenTimeLimiterTest() {
+        world.clock->SetLocalDateYmd("20260315");
+        world.clock->SetLocalTime(12, 0);
+    }
     ParentAdminModeService* SpawnParentModeService() {
         return eng::SceneObject::Create("ParentMode")->AddComponent<ParentAdminModeService>();
     }
@@ -166,7 +172,7 @@ TEST_F(DailyScreenTimeLimiterTest, ANewDayRefillsTheAllowance) {
     Limiter* limiter = SpawnWithLimitObjects();
     ASSERT_TRUE(LimitShown());
 
-    world.clock->SetLocalDateYmd("20260316");
+    world.clock->Pass(DAY);
     engine.Advance(1.0);
     EXPECT_EQ(limiter->RemainingSeconds(), 599) << "refilled, then the tick counted one second";
     EXPECT_EQ(prefs().GetString(Limiter::PP_LAST_RESET_YYYYMMDD), "20260316");
@@ -177,7 +183,7 @@ TEST_F(DailyScreenTimeLimiterTest, ADayThatBeginsWhileOffRecordsTheDateWithoutRe
     StoreRunning(0, 10, 42);
     prefs().SetInt(Limiter::PP_ENABLED, 0);
     Limiter* limiter = Spawn<Limiter>();
-    world.clock->SetLocalDateYmd("20260316");
+    world.clock->Pass(DAY);
     engine.Advance(1.0);
     EXPECT_EQ(prefs().GetString(Limiter::PP_LAST_RESET_YYYYMMDD), "20260316");
     EXPECT_EQ(limiter->RemainingSeconds(), 42);
@@ -187,66 +193,119 @@ TEST_F(DailyScreenTimeLimiterTest, ADayThatBeginsWhileOffRecordsTheDateWithoutRe
     EXPECT_EQ(limiter->RemainingSeconds(), 41) << "the same day does not refill once the feature is on";
 }
 
-// One tick after the device's date was set to `date` (or, with an empty date, after the app was killed
-// and started again): what is left of the 10-minute allowance, and the date kept as the last one seen.
-struct DateStep {
-    std::string date;
-    int remaining;
-    std::string storedDate;
+// What the child (or time) does to the device in one step of a story, and what is left of the 10-minute
+// allowance after the next tick. Every step takes one counted second.
+enum class Do {
+    Pass,            // time goes by (`seconds`), the app running
+    SetDate,         // the device's date set to `date` while the app runs
+    SetDateStopped,  // the app quit, the date set to `date`, the app started again
+    Restart,         // the app quit and started again
+    RebootOnDate,    // the device switched off, on again with its date set to `date`, the app started
+    ParentReset,     // "Remettre à zéro"
 };
-
-struct DateStory {
+struct DayStep {
+    Do act;
+    const char* date = "";
+    int seconds = 0;
+    int remaining = 0;
+};
+struct DayStory {
     const char* name;
-    std::vector<DateStep> steps;
+    std::vector<DayStep> steps;
 };
 
-class LimiterDateTest : public DailyScreenTimeLimiterTest, public ::testing::WithParamInterface<DateStory> {};
-
-// Each story starts on 2026-03-15 with 100 seconds left, and the first tick leaves 99.
-TEST_P(LimiterDateTest, OnlyAForwardDateToAFreshDayRefills) {
-    StoreRunning(0, 10, 100);
-    Limiter* limiter = Spawn<Limiter>();
-    ASSERT_EQ(limiter->RemainingSeconds(), 99);
-    int step = 0;
-    for (const DateStep& s : GetParam().steps) {
-        ++step;
-        if (s.date.empty()) {
-            eng::DestroyImmediate(limiter->GameObject());
-            limiter = Spawn<Limiter>();
-        } else {
-            world.clock->SetLocalDateYmd(s.date);
-            engine.Advance(1.0);
+class LimiterDateTest : public DailyScreenTimeLimiterTest, public ::testing::WithParamInterface<DayStory> {
+protected:
+    void Play(const DayStep& step) {
+        switch (step.act) {
+            case Do::Pass:
+                world.clock->Pass(step.seconds);
+                break;
+            case Do::SetDate:
+                world.clock->SetLocalDateYmd(step.date);
+                break;
+            case Do::SetDateStopped:
+                return Restart([&] { world.clock->SetLocalDateYmd(step.date); });
+            case Do::Restart:
+                return Restart([] {});
+            case Do::RebootOnDate:
+                return Restart([&] {
+                    world.clock->Reboot();
+                    world.clock->SetLocalDateYmd(step.date);
+                });
+            case Do::ParentReset:
+                limiter->ResetCountdown();
+                break;
         }
-        EXPECT_EQ(limiter->RemainingSeconds(), s.remaining) << "step " << step << " " << s.date;
-        EXPECT_EQ(StoredRemaining(), s.remaining) << "step " << step << " " << s.date;
-        EXPECT_EQ(prefs().GetString(Limiter::PP_LAST_RESET_YYYYMMDD), s.storedDate) << "step " << step;
+        engine.Advance(1.0);
+    }
+    // The start counts its first second at once.
+    void Restart(const std::function<void()>& whileStopped) {
+        eng::DestroyImmediate(limiter->GameObject());
+        whileStopped();
+        plat::TrustedClock::Restart();
+        limiter = Spawn<Limiter>();
+    }
+    Limiter* limiter = nullptr;
+};
+
+// Each story starts on Sunday 2026-03-15 at noon with 100 seconds left, and the first tick leaves 99.
+TEST_P(LimiterDateTest, OnlyTheNextRealDayRefills) {
+    StoreRunning(0, 10, 100);
+    limiter = Spawn<Limiter>();
+    ASSERT_EQ(limiter->RemainingSeconds(), 99);
+    int number = 0;
+    for (const DayStep& step : GetParam().steps) {
+        ++number;
+        Play(step);
+        EXPECT_EQ(limiter->RemainingSeconds(), step.remaining) << "step " << number << " " << step.date;
+        EXPECT_EQ(StoredRemaining(), step.remaining) << "step " << number << " " << step.date;
     }
 }
-
-const char* const kRestart = "";
 
 INSTANTIATE_TEST_SUITE_P(
     Stories, LimiterDateTest,
     ::testing::Values(
-        DateStory{"Forward", {{"20260316", 599, "20260316"}, {"20260317", 599, "20260317"}}},
-        DateStory{
-            "Backward",
-            {{"20260314", 98, "20260314"}, {"20260313", 97, "20260313"}, {"20260316", 599, "20260316"}}},
-        DateStory{"BackwardThenBackToToday", {{"20260314", 98, "20260314"}, {"20260315", 97, "20260315"}}},
-        DateStory{
-            "JumpAheadThenCorrected",
-            {{"20270315", 599, "20270315"}, {"20260315", 598, "20260315"}, {"20260316", 599, "20260316"}}},
-        DateStory{"ManyChangesInOneDay",
-                  {{"20260314", 98, "20260314"},
-                   {"20260315", 97, "20260315"},
-                   {"20260310", 96, "20260310"},
-                   {kRestart, 95, "20260310"},
-                   {"20260315", 94, "20260315"},
-                   {"20260316", 599, "20260316"},
-                   {"20260315", 598, "20260315"},
-                   {kRestart, 597, "20260315"},
-                   {"20260316", 596, "20260316"},
-                   {"20260317", 599, "20260317"}}}),
+        DayStory{"TimePassesToTheNextDay", {{Do::Pass, "", DAY, 599}, {Do::Pass, "", 3600, 598}}},
+        DayStory{"BackTwoDaysThenForwardOneWhileRunning",
+                 {{Do::SetDate, "20260313", 0, 98},
+                  {Do::SetDate, "20260314", 0, 97},
+                  {Do::SetDate, "20260316", 0, 96},
+                  {Do::Pass, "", DAY, 599}}},
+        DayStory{"BackTwoDaysThenForwardOneWhileStopped",
+                 {{Do::SetDateStopped, "20260313", 0, 98},
+                  {Do::SetDateStopped, "20260314", 0, 97},
+                  {Do::Restart, "", 0, 96}}},
+        DayStory{"ForwardWhileRunningOrStopped",
+                 {{Do::SetDate, "20260316", 0, 98},
+                  {Do::SetDate, "20270315", 0, 97},
+                  {Do::SetDateStopped, "20260317", 0, 96},
+                  {Do::Pass, "", DAY, 599}}},
+        DayStory{"ManyRestartsInOneDay",
+                 {{Do::Restart, "", 0, 98},
+                  {Do::Restart, "", 0, 97},
+                  {Do::SetDate, "20260314", 0, 96},
+                  {Do::Restart, "", 0, 95},
+                  {Do::Pass, "", DAY, 599}}},
+        // A new boot has only the wall clock: a date set forward before it refills once, and a date
+        // later put right refills nothing until the real days pass the one refilled for.
+        DayStory{"NewBootAfterTheDateWasSetForward",
+                 {{Do::RebootOnDate, "20260316", 0, 599},
+                  {Do::SetDate, "20260315", 0, 598},
+                  {Do::RebootOnDate, "20260315", 0, 597},
+                  {Do::Pass, "", DAY, 596},
+                  {Do::Pass, "", DAY, 599}}},
+        DayStory{"NewBootsBackThenForward",
+                 {{Do::RebootOnDate, "20260313", 0, 98},
+                  {Do::RebootOnDate, "20260314", 0, 97},
+                  {Do::RebootOnDate, "20260315", 0, 96},
+                  {Do::Pass, "", DAY, 599}}},
+        // After a clock far ahead was put right, the parent's reset makes today the allowance's day again.
+        DayStory{"ParentResetAfterAClockFarAhead",
+                 {{Do::RebootOnDate, "20270315", 0, 599},
+                  {Do::RebootOnDate, "20260315", 0, 598},
+                  {Do::ParentReset, "", 0, 599},
+                  {Do::Pass, "", DAY, 599}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DailyScreenTimeLimiterTest, AnUnreadableStoredDateCountsAsANewDay) {
@@ -280,7 +339,7 @@ TEST_F(DailyScreenTimeLimiterTest, AZeroAllowanceNeverCountsAndShowsTheLimitOnly
     EXPECT_TRUE(LimitHidden());
     limiter->ResetCountdown();
     EXPECT_TRUE(LimitHidden()) << "a reset always hides the limit";
-    world.clock->SetLocalDateYmd("20260316");
+    world.clock->Pass(DAY);
     engine.Advance(1.0);
     EXPECT_EQ(limiter->RemainingSeconds(), 0);
     EXPECT_TRUE(LimitShown());
@@ -508,25 +567,37 @@ TEST_F(LimiterWeekdayTest, EachNewDayRefillsWithThatDaysMinutes) {
     EXPECT_EQ(limiter->DailySeconds(), 5 * 60) << "Sunday's allowance";
     EXPECT_EQ(limiter->RemainingSeconds(), 99) << "the start counts one second";
 
-    world.clock->SetLocalDateYmd("20260316");  // Monday
+    world.clock->Pass(DAY);  // Monday
     engine.Advance(1.0);
     EXPECT_EQ(limiter->RemainingSeconds(), 20 * 60 - 1);
-    world.clock->SetLocalDateYmd("20260321");  // Saturday
+    world.clock->Pass(5 * DAY);  // Saturday
     engine.Advance(1.0);
     EXPECT_EQ(limiter->RemainingSeconds(), 45 * 60 - 1);
     EXPECT_EQ(StoredRemaining(), 45 * 60 - 1);
 }
 
+// Sunday's ten minutes spent, the date set to Friday and then to Saturday (two hours): while the app runs,
+// and by starting the device again on each of those dates.
 TEST_F(LimiterWeekdayTest, MovingTheDateToAGenerousDayGivesNothing) {
-    StoreRunning(1, 0, 0);  // Sunday, spent
-    StoreDays({20, 30, 30, 30, 30, 120, 5});
+    StoreRunning(1, 0, 0);
+    StoreDays({20, 30, 30, 30, 30, 120, 10});
     Limiter* limiter = SpawnWithLimitObjects();
-    world.clock->SetLocalDateYmd("20260314");  // back to Saturday's two hours
-    engine.Advance(2.0);
-    EXPECT_EQ(limiter->RemainingSeconds(), 0);
-    EXPECT_TRUE(LimitShown());
-    limiter->ResetCountdown();
-    EXPECT_EQ(limiter->RemainingSeconds(), 5 * 60) << "the parent's refill is the remainder's day's (Sunday)";
+    for (const char* date : {"20260313", "20260314"}) {
+        world.clock->SetLocalDateYmd(date);
+        engine.Advance(2.0);
+        EXPECT_EQ(limiter->RemainingSeconds(), 0) << date;
+        EXPECT_TRUE(LimitShown()) << date;
+    }
+    for (const char* date : {"20260313", "20260314"}) {
+        eng::DestroyImmediate(limiter->GameObject());
+        world.clock->Reboot();
+        world.clock->SetLocalDateYmd(date);
+        plat::TrustedClock::Restart();
+        limiter = SpawnWithLimitObjects();
+        engine.Advance(2.0);
+        EXPECT_EQ(limiter->RemainingSeconds(), 0) << "new boot on " << date;
+        EXPECT_TRUE(LimitShown()) << "new boot on " << date;
+    }
 }
 
 TEST_F(LimiterWeekdayTest, WithoutDaysSetEveryDayStartsAtTheSameAllowance) {

@@ -88,28 +88,23 @@ TEST_F(WatchTimeTrackerTest, TheFileIsWrittenEveryTenSecondsAndAtPauseAndQuit) {
 }
 
 TEST_F(WatchTimeTrackerTest, DaysFollowTheLocalDateAndAChangedDateAddsNothing) {
+    world.clock->SetLocalTime(23, 59, 56);
     WatchTimeTracker* tracker = SpawnTracker();
     tracker->ChannelOpened(Channel("nb", "Numberblocks"));
     engine.Advance(4);
-    world.clock->SetLocalDateYmd("20260315");  // midnight between two writes
+    world.clock->Pass(4);  // midnight between two writes
     engine.Advance(6);
     EXPECT_EQ(StoredSeconds("20260314", "nb"), 4);
     EXPECT_EQ(StoredSeconds("20260315", "nb"), 6);
 
-    // The date set back to a day that has time already, then years ahead, while watching: each second
-    // goes to the date it was seen on, once; the days already stored keep what they had.
-    world.clock->SetLocalDateYmd("20260314");
-    engine.Advance(10);
-    world.clock->SetLocalDateYmd("20310101");
-    engine.Advance(10);
-    world.clock->SetLocalDateYmd("20260315");
-    engine.Advance(10);
-    EXPECT_EQ(StoredRows(), (std::vector<WatchTimeRow>{{"20260314", "nb", "Numberblocks", 14},
-                                                       {"20260315", "nb", "Numberblocks", 16},
-                                                       {"20310101", "nb", "Numberblocks", 10}}));
-    std::int64_t total = 0;
-    for (const auto& row : StoredRows()) total += row.seconds;
-    EXPECT_EQ(total, 40) << "exactly the seconds watched";
+    // The date set back to a day that has time already, then years ahead, while watching: every second
+    // goes to the day it was really seen on, once; the days already stored keep what they had.
+    for (const char* date : {"20260314", "20310101", "20260315"}) {
+        world.clock->SetLocalDateYmd(date);
+        engine.Advance(10);
+    }
+    EXPECT_EQ(StoredRows(), (std::vector<WatchTimeRow>{{"20260314", "nb", "Numberblocks", 4},
+                                                       {"20260315", "nb", "Numberblocks", 36}}));
 }
 
 TEST_F(WatchTimeTrackerTest, DaysOlderThanNinetyDaysArePrunedAtTheNextWrite) {
@@ -122,7 +117,7 @@ TEST_F(WatchTimeTrackerTest, DaysOlderThanNinetyDaysArePrunedAtTheNextWrite) {
     engine.Advance(10);
     EXPECT_EQ(StoredRows(), (std::vector<WatchTimeRow>{{"20251215", "kept", "Gardée", 60},
                                                        {today, "nb", "Numberblocks", 10}}));
-    world.clock->SetLocalDateYmd("20260315");
+    world.clock->Pass(24 * 3600);
     engine.Advance(10);
     EXPECT_EQ(StoredSeconds("20251215", "kept"), 0) << "a day later that day is 90 days old";
 }
