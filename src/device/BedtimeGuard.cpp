@@ -65,10 +65,12 @@ void BedtimeGuard::OnFromEndEdit(const std::string& text) {
 
 void BedtimeGuard::OnToEndEdit(const std::string& text) { TakeTypedMinute(text, &BedtimeGuard::SetToMinute); }
 
-// A time that reads as none puts the stored one back in the field.
+// A time that reads as none puts the stored one back in the field, with the hint.
 void BedtimeGuard::TakeTypedMinute(const std::string& text, void (BedtimeGuard::*set)(int)) {
     int minute = 0;
-    if (BedtimeHours::ParseMinute(text, minute))
+    const bool typed = BedtimeHours::ParseMinute(text, minute);
+    if (hint) hint->SetText(typed ? "" : HINT_NOT_A_TIME);
+    if (typed)
         (this->*set)(minute);
     else
         ShowHours();

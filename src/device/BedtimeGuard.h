@@ -11,6 +11,7 @@
 #include "engine/core/ResetOnCopy.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
 class BedtimeGuard : public eng::Behaviour {
@@ -23,6 +24,10 @@ public:
     eng::Ref<eng::Toggle> enabledToggle;
     eng::Ref<eng::InputField> fromInput;
     eng::Ref<eng::InputField> toInput;
+    // Shows HINT_NOT_A_TIME when a typed time is refused (the field shows the stored time again); empty
+    // otherwise.
+    eng::Ref<eng::Text> hint;
+    static constexpr const char* HINT_NOT_A_TIME = "Heure non valable : par exemple 21:30";
     // Shown while it is bedtime; it covers the whole app.
     eng::Ref<eng::SceneObject> nightScreen;
     bool verbose = true;

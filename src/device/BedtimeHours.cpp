@@ -2,8 +2,8 @@
 #include "device/BedtimeHours.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "device/TypedNumber.h"
 #include "engine/core/Format.h"
 #include "platform/prefs/Prefs.h"
 
@@ -13,12 +13,12 @@ constexpr int SECONDS_PER_DAY = BedtimeHours::MINUTES_PER_DAY * 60;
 
 int IntoTheDay(int minute) { return std::clamp(minute, 0, BedtimeHours::MINUTES_PER_DAY - 1); }
 
-// The number `text` holds from `begin` to `end`, or -1.
+// The number `text` holds from `begin` to `end` in one or two digits, or -1.
 int NumberOf(const std::string& text, size_t begin, size_t end) {
-    if (begin >= end || end - begin > 2) return -1;
     int value = 0;
-    auto [stop, error] = std::from_chars(text.data() + begin, text.data() + end, value);
-    return error == std::errc() && stop == text.data() + end ? value : -1;
+    return begin < end && ParseTypedNumber(std::string_view(text).substr(begin, end - begin), 2, value)
+               ? value
+               : -1;
 }
 
 }  // namespace

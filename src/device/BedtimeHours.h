@@ -29,6 +29,7 @@ struct BedtimeHours {
 
     // "07:30".
     static std::string FormatMinute(int minuteOfDay);
-    // The minute of the day a parent typed: "7:30", "07:30", "7h30", "7h", "7", "0730"; false for none.
+    // The minute of the day a parent typed: "7:30", "07:30", "7h30", "7h", "7", "0730"; false for anything
+    // else ("24:00", "7:5", "-0", signs, letters). A plain function of the text, safe on any input.
     static bool ParseMinute(const std::string& text, int& minuteOfDay);
 };

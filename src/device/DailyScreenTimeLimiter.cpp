@@ -2,8 +2,8 @@
 #include "device/DailyScreenTimeLimiter.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "device/TypedNumber.h"
 #include "engine/core/Format.h"
 #include "platform/device/CivilDate.h"
 #include "platform/device/TrustedClock.h"
@@ -39,16 +39,14 @@ void SetObjectActiveIfSet(const eng::Ref<TComponent>& component, bool active) {
 
 std::string TwoDigits(int value) { return eng::Format("{0:00}", value); }
 
-// The text's whole number (surrounding spaces allowed), or 0 when it is not one.
-int ParseIntOrZero(const std::string& text) {
-    size_t first = text.find_first_not_of(' ');
-    size_t last = text.find_last_not_of(' ');
-    if (first == std::string::npos) return 0;
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
+// The number a field shows (the limiter wrote it), or 0 when it shows none.
+int ShownNumber(const std::string& text) {
     int value = 0;
-    auto [stop, error] = std::from_chars(begin, end, value);
-    return error == std::errc() && stop == end ? value : 0;
+    return ParseTypedNumber(text, 9, value) ? value : 0;
+}
+
+void ShowHint(const eng::Ref<eng::Text>& hint, bool shown) {
+    if (hint) hint->SetText(shown ? DailyScreenTimeLimiter::HINT_NOT_A_NUMBER : "");
 }
 
 int ClampHours(int hours) { return std::clamp(hours, 0, MAX_DAILY_HOURS); }
@@ -142,7 +140,7 @@ void DailyScreenTimeLimiter::BindControls() {
     for (int day = 0; day < WeekdayAllowance::DAYS; ++day)
         if (weekdayInputs[day])
             weekdayInputs[day]->onEndEdit.AddListener(
-                this, [this, day](const std::string& text) { SetWeekdayMinutes(day, ParseIntOrZero(text)); });
+                this, [this, day](const std::string& text) { OnWeekdayEndEdit(day, text); });
 }
 
 // The loops run while the object is active; they are started again when it comes back.
@@ -296,7 +294,9 @@ void DailyScreenTimeLimiter::ResetCountdown() {
 }
 
 void DailyScreenTimeLimiter::OnHoursEndEdit(const std::string& text) {
-    int hours = std::max(0, ParseIntOrZero(text));
+    int hours = 0;
+    if (!ParseTypedNumber(text, 2, hours)) return RefuseTypedAllowance();
+    ShowHint(allowanceHint, false);
     if (hours >= MAX_DAILY_HOURS) {
         hours = MAX_DAILY_HOURS;
         if (minutesInput) minutesInput->SetText("00");
@@ -306,15 +306,33 @@ void DailyScreenTimeLimiter::OnHoursEndEdit(const std::string& text) {
 }
 
 void DailyScreenTimeLimiter::OnMinutesEndEdit(const std::string& text) {
+    int typed = 0;
+    if (!ParseTypedNumber(text, 2, typed)) return RefuseTypedAllowance();
+    ShowHint(allowanceHint, false);
     int hours = ReadHoursInput();
-    int minutes = ClampMinutes(ParseIntOrZero(text), hours);
+    int minutes = ClampMinutes(typed, hours);
     ShowTwoDigits(minutesInput, minutes);
     SaveConfig(hours, minutes);
 }
 
+void DailyScreenTimeLimiter::RefuseTypedAllowance() {
+    ShowInInputs(_sameDaySeconds / 3600, _sameDaySeconds % 3600 / 60);
+    ShowHint(allowanceHint, true);
+}
+
+void DailyScreenTimeLimiter::OnWeekdayEndEdit(int weekday, const std::string& text) {
+    int minutes = 0;
+    const bool typed = WeekdayAllowance::ParseMinutes(text, minutes);
+    ShowHint(weekdaysHint, !typed);
+    if (typed)
+        SetWeekdayMinutes(weekday, minutes);
+    else
+        ShowWeekdays();
+}
+
 int DailyScreenTimeLimiter::ReadHoursInput() const {
     if (!hoursInput) return DEFAULT_HOURS;
-    int hours = ClampHours(ParseIntOrZero(hoursInput->GetText()));
+    int hours = ClampHours(ShownNumber(hoursInput->GetText()));
     ShowTwoDigits(hoursInput, hours);
     return hours;
 }
@@ -322,8 +340,8 @@ int DailyScreenTimeLimiter::ReadHoursInput() const {
 // Minutes are 0 when the hours input reads 24.
 int DailyScreenTimeLimiter::ReadMinutesInput() const {
     if (!minutesInput) return DEFAULT_MINUTES;
-    int hoursShown = hoursInput ? ParseIntOrZero(hoursInput->GetText()) : DEFAULT_HOURS;
-    int minutes = ClampMinutes(ParseIntOrZero(minutesInput->GetText()), hoursShown);
+    int hoursShown = hoursInput ? ShownNumber(hoursInput->GetText()) : DEFAULT_HOURS;
+    int minutes = ClampMinutes(ShownNumber(minutesInput->GetText()), hoursShown);
     ShowTwoDigits(minutesInput, minutes);
     return minutes;
 }

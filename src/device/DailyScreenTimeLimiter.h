@@ -29,6 +29,8 @@ public:
     static constexpr int DEFAULT_HOURS = 1;
     static constexpr int DEFAULT_MINUTES = 30;
     static constexpr bool DEFAULT_ENABLED = false;
+    // Shown under the fields when what was typed is no number (the field shows the stored value again).
+    static constexpr const char* HINT_NOT_A_NUMBER = "Nombre non valable : des chiffres seulement";
 
     // The allowance, two digits each; editable only in parent mode.
     eng::Ref<eng::InputField> hoursInput;
@@ -37,6 +39,9 @@ public:
     // Monday first; editable only in parent mode.
     eng::Ref<eng::Toggle> sameEveryDayToggle;
     std::array<eng::Ref<eng::InputField>, WeekdayAllowance::DAYS> weekdayInputs;
+    // Where HINT_NOT_A_NUMBER shows, for the hours and minutes and for the days; empty otherwise.
+    eng::Ref<eng::Text> allowanceHint;
+    eng::Ref<eng::Text> weekdaysHint;
     eng::Ref<eng::Button> enableButton;
     eng::Ref<eng::Button> disableButton;
     eng::Ref<eng::Button> resetButton;
@@ -82,6 +87,9 @@ private:
     void BindControls();
     void OnHoursEndEdit(const std::string& text);
     void OnMinutesEndEdit(const std::string& text);
+    void OnWeekdayEndEdit(int weekday, const std::string& text);
+    // A typed text that is no number: the fields show the stored allowance again, with the hint.
+    void RefuseTypedAllowance();
     // The input's value, parsed and clamped, written back as two digits; the default without an input.
     int ReadHoursInput() const;
     int ReadMinutesInput() const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "device/TypedNumber.h"
 #include "platform/device/CivilDate.h"
 #include "platform/prefs/Prefs.h"
 
@@ -18,6 +19,13 @@ std::string WeekdayAllowance::MinutesKey(int weekday) {
 }
 
 int WeekdayAllowance::ClampMinutes(int value) { return std::clamp(value, 0, MAX_MINUTES); }
+
+bool WeekdayAllowance::ParseMinutes(const std::string& text, int& minutes) {
+    int typed = 0;
+    if (!ParseTypedNumber(text, 4, typed)) return false;
+    minutes = ClampMinutes(typed);
+    return true;
+}
 
 WeekdayAllowance WeekdayAllowance::Load(int sameDayMinutes) {
     plat::Prefs& store = plat::Prefs::Instance();

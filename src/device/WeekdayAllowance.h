@@ -31,4 +31,7 @@ struct WeekdayAllowance {
     // Monday = 0 … Sunday = 6 for a "YYYYMMDD" date; -1 when it is not one.
     static int WeekdayOf(const std::string& ymd);
     static int ClampMinutes(int value);
+    // A day's minutes as a parent typed them: digits only (at most four, no sign), brought to 0 …
+    // MAX_MINUTES; false for anything else. A plain function of the text, safe on any input.
+    static bool ParseMinutes(const std::string& text, int& minutes);
 };

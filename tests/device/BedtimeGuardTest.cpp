@@ -55,7 +55,26 @@ TEST(BedtimeHoursTest, TimesAParentTypesAndTheirForm) {
         EXPECT_TRUE(BedtimeHours::ParseMinute(c.text, minute)) << c.text;
         EXPECT_EQ(minute, c.minute) << c.text;
     }
-    for (const char* bad : {"", "  ", "24:00", "7:60", "7:5", "abc", "7:3x", "123", "-1", "12345", ":30"}) {
+    for (const char* bad : {"",
+                            "  ",
+                            "24:00",
+                            "7:60",
+                            "7:5",
+                            "abc",
+                            "7:3x",
+                            "123",
+                            "-1",
+                            "12345",
+                            ":30",
+                            "-0",
+                            "+7",
+                            "-0:30",
+                            "7:-5",
+                            "-7h",
+                            "0x7",
+                            "99999999999",
+                            "99999999999:00",
+                            "7:30:00"}) {
         int minute = -1;
         EXPECT_FALSE(BedtimeHours::ParseMinute(bad, minute)) << bad;
     }
@@ -144,10 +163,12 @@ TEST_F(BedtimeGuardTest, OffUntilAParentTurnsItOnAndTheirChangesTakeEffectAtOnce
     auto* toggle = NewObject("Enabled")->AddComponent<eng::Toggle>();
     auto* from = NewObject("From")->AddComponent<eng::InputField>();
     auto* to = NewObject("To")->AddComponent<eng::InputField>();
+    auto* hint = NewObject("Hint")->AddComponent<eng::Text>();
     Start([&](BedtimeGuard& g) {
         g.enabledToggle = toggle;
         g.fromInput = from;
         g.toInput = to;
+        g.hint = hint;
     });
     EXPECT_FALSE(Night());
     EXPECT_FALSE(toggle->IsOn());
@@ -162,9 +183,12 @@ TEST_F(BedtimeGuardTest, OffUntilAParentTurnsItOnAndTheirChangesTakeEffectAtOnce
     EXPECT_EQ(from->GetText(), "22:00");
     EXPECT_EQ(prefs().GetInt(BedtimeHours::PP_FROM, -1), 22 * 60);
     from->onEndEdit.Invoke("21");
-    to->onEndEdit.Invoke("not a time");
+    to->onEndEdit.Invoke("-0");
     EXPECT_TRUE(Night());
     EXPECT_EQ(to->GetText(), "07:00");
+    EXPECT_EQ(hint->GetText(), BedtimeGuard::HINT_NOT_A_TIME);
+    to->onEndEdit.Invoke("7h");
+    EXPECT_EQ(hint->GetText(), "");
     EXPECT_EQ(prefs().GetInt(BedtimeHours::PP_TO, -1), 7 * 60);
     toggle->SetIsOn(false);
     EXPECT_FALSE(Night());

@@ -465,13 +465,16 @@ protected:
     Limiter* SpawnInputs() {
         hours = NewObject("HoursInput")->AddComponent<eng::InputField>();
         minutes = NewObject("MinutesInput")->AddComponent<eng::InputField>();
+        hint = NewObject("Hint")->AddComponent<eng::Text>();
         return Spawn<Limiter>([this](Limiter& l) {
             l.hoursInput = hours;
             l.minutesInput = minutes;
+            l.allowanceHint = hint;
         });
     }
     eng::InputField* hours = nullptr;
     eng::InputField* minutes = nullptr;
+    eng::Text* hint = nullptr;
 };
 
 TEST_F(LimiterInputTest, InputsShowTheStoredAllowanceAndUnlockOnlyInParentMode) {
@@ -489,15 +492,17 @@ TEST_F(LimiterInputTest, InputsShowTheStoredAllowanceAndUnlockOnlyInParentMode) 
 struct EditCase {
     const char* hoursText;
     const char* minutesText;
-    bool editHours;  // which input finishes editing, with its text as typed
-    int storedHours, storedMinutes;
+    bool editHours;                  // which input finishes editing, with its text as typed
+    int storedHours, storedMinutes;  // -1: nothing stored (the text was refused)
     const char* hoursShown;
     const char* minutesShown;
 };
 
 class LimiterEditTest : public LimiterInputTest, public ::testing::WithParamInterface<EditCase> {};
 
-TEST_P(LimiterEditTest, FinishedEditIsClampedShownAndSaved) {
+// Digits are clamped into the day; anything else is refused with the hint, and the fields show the stored
+// allowance (the default 1 h 30 here) again.
+TEST_P(LimiterEditTest, FinishedEditIsClampedShownAndSavedOrRefused) {
     const EditCase& c = GetParam();
     prefs().SetInt(Limiter::PP_ENABLED, 0);
     Limiter* limiter = SpawnInputs();
@@ -508,21 +513,33 @@ TEST_P(LimiterEditTest, FinishedEditIsClampedShownAndSaved) {
     else
         minutes->onEndEdit.Invoke(c.minutesText);
 
+    const bool refused = c.storedHours < 0;
     EXPECT_EQ(prefs().GetInt(Limiter::PP_HOURS, -1), c.storedHours);
     EXPECT_EQ(prefs().GetInt(Limiter::PP_MINUTES, -1), c.storedMinutes);
-    EXPECT_EQ(limiter->DailySeconds(), c.storedHours * 3600 + c.storedMinutes * 60);
+    EXPECT_EQ(limiter->DailySeconds(), refused ? 5400 : c.storedHours * 3600 + c.storedMinutes * 60);
     EXPECT_EQ(hours->GetText(), c.hoursShown);
     EXPECT_EQ(minutes->GetText(), c.minutesShown);
+    EXPECT_EQ(hint->GetText(), refused ? Limiter::HINT_NOT_A_NUMBER : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, LimiterEditTest,
-                         ::testing::Values(EditCase{"24", "30", true, 24, 0, "24", "00"},
-                                           EditCase{"-5", "10", true, 0, 10, "00", "10"},
-                                           EditCase{"ab", "10", true, 0, 10, "00", "10"},
-                                           EditCase{"1", "75", false, 1, 59, "01", "59"},
-                                           EditCase{"2", "7", false, 2, 7, "02", "07"},
-                                           EditCase{"24", "30", false, 24, 0, "24", "00"},
-                                           EditCase{"3", "xy", false, 3, 0, "03", "00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Edits, LimiterEditTest,
+    ::testing::Values(
+        EditCase{"24", "30", true, 24, 0, "24", "00"}, EditCase{"1", "75", false, 1, 59, "01", "59"},
+        EditCase{"2", "7", false, 2, 7, "02", "07"}, EditCase{"24", "30", false, 24, 0, "24", "00"},
+        EditCase{" 3 ", "05", true, 3, 5, "03", "05"}, EditCase{"-5", "10", true, -1, -1, "01", "30"},
+        EditCase{"-0", "10", true, -1, -1, "01", "30"}, EditCase{"ab", "10", true, -1, -1, "01", "30"},
+        EditCase{"", "10", true, -1, -1, "01", "30"}, EditCase{"99999999999", "10", true, -1, -1, "01", "30"},
+        EditCase{"3", "xy", false, -1, -1, "01", "30"}, EditCase{"3", "+5", false, -1, -1, "01", "30"}));
+
+TEST_F(LimiterInputTest, AGoodEditAfterARefusedOneTakesTheHintAway) {
+    SpawnInputs();
+    hours->onEndEdit.Invoke("x");
+    EXPECT_EQ(hint->GetText(), Limiter::HINT_NOT_A_NUMBER);
+    hours->onEndEdit.Invoke("2");
+    EXPECT_EQ(hint->GetText(), "");
+    EXPECT_EQ(prefs().GetInt(Limiter::PP_HOURS, -1), 2);
+}
 
 TEST_F(LimiterInputTest, ALowerAllowanceCutsTheRemainderAndAHigherOneWaits) {
     StoreRunning(1, 0, 1800);
@@ -616,9 +633,11 @@ TEST_F(LimiterWeekdayTest, EditingTheRemaindersDayCutsItAndAnotherDayWaits) {
     std::array<eng::InputField*, 7> fields{};
     eng::Toggle* same = NewObject("SameEveryDay")->AddComponent<eng::Toggle>();
     for (auto& field : fields) field = NewObject("Day")->AddComponent<eng::InputField>();
+    eng::Text* hint = NewObject("Hint")->AddComponent<eng::Text>();
     Limiter* limiter = Spawn<Limiter>([&](Limiter& l) {
         l.sameEveryDayToggle = same;
         for (int day = 0; day < 7; ++day) l.weekdayInputs[day] = fields[day];
+        l.weekdaysHint = hint;
     });
     const int left = limiter->RemainingSeconds();
     EXPECT_FALSE(same->IsOn());
@@ -636,6 +655,14 @@ TEST_F(LimiterWeekdayTest, EditingTheRemaindersDayCutsItAndAnotherDayWaits) {
     fields[6]->onEndEdit.Invoke("10");
     EXPECT_EQ(limiter->RemainingSeconds(), 10 * 60);
     EXPECT_EQ(StoredRemaining(), 10 * 60);
+    for (const char* refused : {"-0", "-5", "12x", "99999999999", ""}) {
+        fields[6]->onEndEdit.Invoke(refused);
+        EXPECT_EQ(fields[6]->GetText(), "10") << refused;
+        EXPECT_EQ(hint->GetText(), Limiter::HINT_NOT_A_NUMBER) << refused;
+        EXPECT_EQ(prefs().GetInt(WeekdayAllowance::MinutesKey(6), -1), 10) << refused;
+    }
+    fields[6]->onEndEdit.Invoke("12");
+    EXPECT_EQ(hint->GetText(), "");
 
     same->SetIsOn(true);  // back to the same hour every day
     EXPECT_EQ(prefs().GetInt(WeekdayAllowance::PP_SAME_EVERY_DAY, -1), 1);

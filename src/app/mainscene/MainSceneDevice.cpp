@@ -62,6 +62,11 @@ InputField* AllowanceField(Transform* section, const char* name, const char* uni
     return field;
 }
 
+// Where a field's refusal is told, empty until then.
+Text* HintText(Transform* section, Rect area) {
+    return SectionText("Hint", section, area, "", 26, ui::palette::Berry, TextAnchor::MiddleLeft);
+}
+
 // A tap on `button` shows `screen`.
 void ShowOnClick(Button* button, SceneObject* screen) {
     Ref<SceneObject> target(screen);
@@ -113,6 +118,7 @@ SceneObject* BuildWeekdayAllowanceCard(DailyScreenTimeLimiter& limiter) {
     }
     SectionText("Unit", content, {60, 375, 1220, 40}, "minutes par jour", 30, ui::palette::SoftInk,
                 TextAnchor::MiddleLeft);
+    limiter.weekdaysHint = HintText(content, {60, 420, 1220, 36});
     AddDoneButton(content, canvas, "WeekdaysDone");
     canvas->SetActive(false);
     return canvas;
@@ -122,6 +128,7 @@ SceneObject* BuildWeekdayAllowanceCard(DailyScreenTimeLimiter& limiter) {
 void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section) {
     limiter.hoursInput = AllowanceField(section, "Hours", "h", 0);
     limiter.minutesInput = AllowanceField(section, "Minutes", "min", 200);
+    limiter.allowanceHint = HintText(section, {0, 152, 560, 26});
     limiter.enableButton = SectionButton(section, "Enable", "Activer", ui::palette::Leaf, {0, -90}, 180);
     limiter.disableButton =
         SectionButton(section, "Disable", "Désactiver", ui::palette::Berry, {0, -90}, 180);
@@ -241,6 +248,7 @@ SceneObject* BuildBedtimeCard(BedtimeGuard& guard) {
     SectionText("Note", content, {60, 345, 980, 40},
                 "Pendant ces heures, l’écran de nuit remplace les vidéos.", 28, ui::palette::SoftInk,
                 TextAnchor::MiddleLeft);
+    guard.hint = HintText(content, {60, 392, 980, 40});
     AddDoneButton(content, canvas, "BedtimeDone");
     canvas->SetActive(false);
     return canvas;
