@@ -35,6 +35,7 @@ inline const eng::Color Leaf{0.40f, 0.72f, 0.45f, 1};
 inline const eng::Color Sun{1.0f, 0.78f, 0.35f, 1};
 inline const eng::Color Berry{0.90f, 0.42f, 0.45f, 1};
 inline const eng::Color Dusk{0.30f, 0.30f, 0.42f, 1};
+inline const eng::Color HintInk{0.70f, 0.20f, 0.24f, 1};  // a field's refusal, under it
 inline const eng::Color Veil{0.10f, 0.10f, 0.16f, 0.72f};
 inline const eng::Color LightVeil{0.96f, 0.94f, 0.90f, 0.92f};  // over a block that does not apply
 inline const eng::Color Sand{0.95f, 0.92f, 0.86f, 1};           // the discreet parent entry

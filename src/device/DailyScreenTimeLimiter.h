@@ -30,7 +30,7 @@ public:
     static constexpr int DEFAULT_MINUTES = 30;
     static constexpr bool DEFAULT_ENABLED = false;
     // Shown under the fields when what was typed is no number (the field shows the stored value again).
-    static constexpr const char* HINT_NOT_A_NUMBER = "Nombre non valable : des chiffres seulement";
+    static constexpr const char* HINT_NOT_A_NUMBER = "Des chiffres seulement";
 
     // The allowance, two digits each; editable only in parent mode.
     eng::Ref<eng::InputField> hoursInput;

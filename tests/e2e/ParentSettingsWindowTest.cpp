@@ -1,6 +1,7 @@
 // The parent settings in the real window: the "Rester dans les chaînes choisies" switch is shown,
 // read by OCR, on by default (its check drawn), and a tap turns it off, draws it off and stores it; the
-// allowance day by day; the bedtime hours' card, and the night screen with the parent's way past it.
+// allowance day by day; the bedtime hours' card, a typed time or number that is none refused with its hint
+// on screen, and the night screen with the parent's way past it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -151,6 +152,49 @@ TEST_F(ParentSettingsWindowTest, TheBedtimeCardShowsTheHoursAndItsSwitch) {
     auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
     ASSERT_TRUE(prefs);
     EXPECT_EQ(prefs->GetInt("Bedtime.Enabled", -1), 1);
+}
+
+// "-0" is no time and no number: typed in the allowance's hours and in the bedtime's "De", each is refused,
+// the field shows its stored value again and a short hint says why, on screen.
+TEST_F(ParentSettingsWindowTest, WhatIsNoTimeIsRefusedWithAHintOnScreen) {
+    constexpr Point HOURS_FIELD{722, 212}, FROM_FIELD{423, 362};
+    constexpr e2e::ScreenRect HOURS_TEXT{684, 192, 76, 40}, FROM_TEXT{362, 342, 122, 40};
+    constexpr e2e::ScreenRect HOURS_HINT{678, 288, 380, 24}, FROM_HINT{308, 434, 600, 26};
+    // A click focuses a field and selects its text, drawn in blue behind it; what is typed then replaces it
+    // ("-0" as keys: xdotool would read it as an option of its own).
+    const auto focus = [&](Point field, e2e::ScreenRect text) {
+        return app.ClickUntilShown(field, [&](const eng::Texture2D& shot) {
+            return e2e::CountPixels(shot, text, [](eng::Rgba8 p) { return p.b > p.r + 25; }) > 200;
+        });
+    };
+    OpenSettings();
+    ASSERT_TRUE(focus(HOURS_FIELD, HOURS_TEXT)) << "the hours field did not take the focus";
+    app.PointerAt(HOURS_FIELD, {"key", "minus", "0", "Return"});
+    EXPECT_TRUE(app.WaitForScreen(
+        [&](const eng::Texture2D&) {
+            return app.ReadLine(HOURS_HINT).find("chiffres seulement") != std::string::npos;
+        },
+        10s))
+        << app.ReadLine(HOURS_HINT) << "; see " << app.Keep("parent-settings-hours-refused.png");
+    EXPECT_NE(app.ReadLine(HOURS_TEXT).find("01"), std::string::npos) << app.ReadLine(HOURS_TEXT);
+    app.Keep("parent-settings-hours-refused.png");
+
+    ASSERT_TRUE(OpenBedtimeCard(app))
+        << "the bedtime card did not show; see " << app.Keep("parent-settings-bedtime-refused.png");
+    ASSERT_TRUE(focus(FROM_FIELD, FROM_TEXT)) << "the bedtime field did not take the focus";
+    app.PointerAt(FROM_FIELD, {"key", "minus", "0", "Return"});
+    EXPECT_TRUE(app.WaitForScreen(
+        [&](const eng::Texture2D&) {
+            return app.ReadLine(FROM_HINT).find("non valable") != std::string::npos;
+        },
+        10s))
+        << app.ReadLine(FROM_HINT) << "; see " << app.Keep("parent-settings-bedtime-refused.png");
+    EXPECT_NE(app.ReadLine(FROM_TEXT).find("20:00"), std::string::npos) << app.ReadLine(FROM_TEXT);
+    app.Keep("parent-settings-bedtime-refused.png");
+    auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
+    ASSERT_TRUE(prefs);
+    EXPECT_FALSE(prefs->HasKey("Bedtime.From"));
+    EXPECT_FALSE(prefs->HasKey("ScreenTime.Hours"));
 }
 
 // At bedtime the night screen shows its words in the night blue under the sleeping moon; a parent gets

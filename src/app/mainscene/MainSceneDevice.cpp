@@ -64,7 +64,7 @@ InputField* AllowanceField(Transform* section, const char* name, const char* uni
 
 // Where a field's refusal is told, empty until then.
 Text* HintText(Transform* section, Rect area) {
-    return SectionText("Hint", section, area, "", 26, ui::palette::Berry, TextAnchor::MiddleLeft);
+    return SectionText("Hint", section, area, "", 26, ui::palette::HintInk, TextAnchor::MiddleLeft);
 }
 
 // A tap on `button` shows `screen`.
