@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium
   nginx-light python3 python3-pyftpdlib curl openssl tzdata
-  xvfb xdotool x11-apps tesseract-ocr tesseract-ocr-fra
+  xvfb xdotool x11-apps tesseract-ocr tesseract-ocr-fra faketime
   ffmpeg
 )
 PACKAGES+=("$@")

@@ -97,15 +97,15 @@ void TrustedClock::StartIfNeeded() {
     const int64_t drift = clock.UtcSeconds() - trusted;
     _wallDrift = drift;
     if (std::llabs(drift) > SLACK_SECONDS)
-        eng::Log::Warning("[TrustedClock] The wall clock was moved by " + Signed(drift) +
-                          " s while the app was stopped; the time of this boot is kept");
+        eng::Log::Warning("[TrustedClock] At start the wall clock is off by " + Signed(drift) +
+                          " s from the time kept in this boot; the kept time holds");
 }
 
 void TrustedClock::LogWallClockMoves(int64_t trusted) {
     const int64_t drift = DeviceClock::Current().UtcSeconds() - trusted;
     if (std::llabs(drift - _wallDrift) <= SLACK_SECONDS) return;
     eng::Log::Warning("[TrustedClock] The wall clock was moved by " + Signed(drift - _wallDrift) +
-                      " s; the time of this boot is kept");
+                      " s; the time kept in this boot holds");
     _wallDrift = drift;
 }
 

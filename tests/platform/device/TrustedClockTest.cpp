@@ -117,10 +117,10 @@ TEST_F(TrustedClockTest, AMovedWallClockIsLoggedOnceAtTheStartOrWhenItMoves) {
     Trusted();
     EXPECT_EQ(
         log.Texts(eng::LogLevel::Warning),
-        (std::vector<std::string>{"[TrustedClock] The wall clock was moved by +86400 s while the app was "
-                                  "stopped; the time of this boot is kept",
-                                  "[TrustedClock] The wall clock was moved by -3600 s; the time of this "
-                                  "boot is kept"}));
+        (std::vector<std::string>{"[TrustedClock] At start the wall clock is off by +86400 s from the time "
+                                  "kept in this boot; the kept time holds",
+                                  "[TrustedClock] The wall clock was moved by -3600 s; the time kept in "
+                                  "this boot holds"}));
 }
 
 TEST_F(TrustedClockTest, EveryStampIsStoredWithTheBootItWasIn) {
