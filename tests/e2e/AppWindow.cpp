@@ -30,8 +30,10 @@ bool AppWindow::Start(std::vector<std::string> arguments, std::vector<std::strin
     std::filesystem::create_directories(_data);
     arguments.insert(arguments.begin(), TavolinBinary());
     arguments.insert(arguments.end(), {"--data-dir", _data.string()});
-    std::vector<std::string> fullEnvironment = _display.Environment();
-    fullEnvironment.insert(fullEnvironment.end(), environment.begin(), environment.end());
+    // The first of two entries of one name wins: the caller's go before the display's.
+    std::vector<std::string> fullEnvironment = std::move(environment);
+    const std::vector<std::string> display = _display.Environment();
+    fullEnvironment.insert(fullEnvironment.end(), display.begin(), display.end());
     _app = std::make_unique<ChildProcess>(std::move(arguments), std::move(fullEnvironment), _log.string());
     if (!_app->started()) return false;
     _window = _display.WaitForWindow("Tavolin", 20s);

@@ -35,7 +35,8 @@ public:
     // The X display the app's window is on (":N").
     const std::string& DisplayName() const { return _display.name(); }
     // Starts the binary with `arguments` and `--data-dir`, and waits for its window; false (with the
-    // log in the failure message of the caller) when no window showed.
+    // log in the failure message of the caller) when no window showed. `environment` ("NAME=value")
+    // wins over what the display sets.
     bool Start(std::vector<std::string> arguments, std::vector<std::string> environment = {});
     bool Running() const { return _app != nullptr; }
     // Asks the app to quit as a window close does; its exit code (-1 when it did not end in time).

@@ -75,13 +75,17 @@ protected:
     }
 
     bool StartUnderFaketime() {
-        std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-        return app.Start(
-            e2e::MAIN_APP,
-            {"LD_PRELOAD=" + FAKETIME_LIBRARY.string(), "FAKETIME_TIMESTAMP_FILE=" + offsetFile.string(),
-             "FAKETIME_CACHE_DURATION=1", "FAKETIME_DONT_FAKE_MONOTONIC=1", "FAKETIME_ONLY_CMDS=tavolin",
-             // A sanitized build's runtime need not be the first library.
-             "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"});
+        return app.Start(e2e::MAIN_APP, {"LD_PRELOAD=" + FAKETIME_LIBRARY.string(),
+                                         "FAKETIME_TIMESTAMP_FILE=" + offsetFile.string(),
+                                         "FAKETIME_CACHE_DURATION=1", "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                                         "FAKETIME_ONLY_CMDS=tavolin", SanitizerOptions()});
+    }
+    // A sanitized build's runtime then is not the first library, which it would refuse; leaks are not
+    // looked for in a window run, as for every other.
+    static std::string SanitizerOptions() {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        return std::string("ASAN_OPTIONS=") + (options ? options : "") + (options ? ":" : "") +
+               "detect_leaks=0:verify_asan_link_order=0";
     }
 
     bool NightShown() { return app.ShowsAll({"dormir"}, 10s); }
