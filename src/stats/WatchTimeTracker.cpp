@@ -30,6 +30,8 @@ void WatchTimeTracker::ChannelClosed(const ChannelItem& channel) {
 bool WatchTimeTracker::IsWatching() const {
     if (!_run.hasChannel || !_run.appActive || _run.parentMode) return false;
     if (!webView || !webView->ActiveInHierarchy()) return false;
+    // A page still loading, failed or dead shows nothing of the channel (or a frozen frame).
+    if (router && !router->IsPageShowing()) return false;
     for (const auto& screen : coveringScreens)
         if (screen && screen->ActiveInHierarchy()) return false;
     return true;

@@ -1,5 +1,6 @@
 // WatchTimeTracker: counts the time a child watches each channel — open in the web view and seen:
-// the app in the foreground, outside parent mode, the web view shown and no screen over it — by local
+// the app in the foreground, outside parent mode, the web view shown with a live page showing its
+// frames (the router says so) and no screen over it — by local
 // day, and writes it to the watch history at most once every ten seconds, and at pause and quit.
 #pragma once
 

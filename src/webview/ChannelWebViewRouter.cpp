@@ -187,6 +187,7 @@ Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
         Task<void> frame = NextFrameAsync();
         co_await frame;
     }
+    RenewPageIfNeeded();
     if (_run.initDone && _run.webView) {
         HookWebEventsOnce();
         if (pollNavigationState && !_run.polling) StartPolling();
@@ -195,6 +196,24 @@ Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
     if (!_run.initTask.IsValid()) _run.initTask = InitAsyncWithTimeout();
     Task<void> init = _run.initTask;
     co_await init;
+}
+
+bool ChannelWebViewRouter::RenewPageIfNeeded() {
+    const bool needed = canvasWebView ? canvasWebView->NeedsNewPage() : webView3D && webView3D->NeedsNewPage();
+    // Only after an initialisation of the router's own has ended: one under way waits for its page.
+    if (!needed || !_run.initTask.IsValid() || !_run.initTask.IsDone()) return false;
+    Log::Warning("[Router] Nouvelle page pour la WebView");
+    _run.polling = false;
+    _run.initTask = {};
+    _run.initDone = false;
+    _run.isInitialized = false;
+    _run.webEventsHooked = false;
+    _run.webView = nullptr;
+    if (canvasWebView)
+        canvasWebView->RenewPage();
+    else
+        webView3D->RenewPage();
+    return true;
 }
 
 Task<void> ChannelWebViewRouter::InitAsyncWithTimeout() {
@@ -253,19 +272,38 @@ void ChannelWebViewRouter::HookWebEventsOnce() {
 
 void ChannelWebViewRouter::HookPageShowingEvents(plat::IWebPage& page) {
     page.LoadFailed.AddListener(this, &ChannelWebViewRouter::OnPageLoadFailed);
-    page.FirstFrameShown.AddListener(this, [this] { OnPageShown.Invoke(); });
+    page.FirstFrameShown.AddListener(this, [this] {
+        _run.pageShowing = true;
+        OnPageShown.Invoke();
+    });
+    page.Gone.AddListener(this, &ChannelWebViewRouter::OnPageGone);
+}
+
+// The child sees the calm failure panel, never the browser's crash page; the next opening or the
+// retry brings a new page.
+void ChannelWebViewRouter::OnPageGone(const std::string& reason) {
+    Log::Warning("[Router] La page s'est arrêtée : " + reason);
+    _run.pageShowing = false;
+    SetLoading(false);
+    SetNavState(false, false);
+    if (_run.isResetting || (panelToActivate && !panelToActivate->ActiveInHierarchy())) return;
+    const std::string shown = _run.currentUrl;
+    OnLoadFailed.Invoke(shown);
 }
 
 void ChannelWebViewRouter::OnPageLoadFailed(const std::string& url) {
     // The blank and home pages of a reset are nobody's channel.
     if (_run.isResetting) return;
     Log::Warning("[Router] Page non chargée : " + url);
+    _run.pageShowing = false;
     SetLoading(false);
     const std::string failed = url;
     OnLoadFailed.Invoke(failed);
 }
 
 void ChannelWebViewRouter::OnPageProgress(float progress) {
+    // The reset's loads happen behind the hidden panel.
+    if (_run.isResetting) return;
     // The browser's error page reloads itself now and then: no load of a channel, the failure stays told.
     if (!PageShowsBrowserOwnPage()) SetLoading(progress < 1);
     if (progress >= 1) UpdateNavButtonsAsync();

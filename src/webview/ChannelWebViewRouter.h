@@ -74,12 +74,18 @@ public:
     const std::string& CurrentUrl() const { return _run.currentUrl; }
     const std::string& CurrentTitle() const { return _run.currentTitle; }
     const std::shared_ptr<plat::IWebPage>& WebView() const { return _run.webView; }
+    // A live page of the open address shows its frames: from its first frame to its failure, its
+    // death, the next opening or the hide.
+    bool IsPageShowing() const { return _run.pageShowing; }
+    // The last opening found no page to load in (the browser could not start, or keeps dying).
+    bool IsWebViewUnavailable() const { return _run.webViewUnavailable; }
 
     eng::Event<bool, bool> OnHistoryStateChanged;
     eng::Event<bool> OnLoadingChanged;
     eng::Event<const std::string&> OnUrlChanged;
     eng::Event<const std::string&> OnTitleChanged;
-    // A page load that did not reach its address (the address), outside a reset.
+    // A page load that did not reach its address (the address), outside a reset; also an opening
+    // with no page to load in, and the death of the page shown (the address it showed).
     eng::Event<const std::string&> OnLoadFailed;
     // The first frame of a newly loaded page is on screen.
     eng::Event<> OnPageShown;
@@ -105,6 +111,8 @@ public:
     eng::Task<void> OpenChannelAsync(std::shared_ptr<const ChannelItem> item);
     void OpenChannel(std::shared_ptr<const ChannelItem> item);
     eng::Task<void> OpenUrlAsync(std::string url);
+    // Opens the address again after a failure; the channel open stays open.
+    eng::Task<void> RetryAsync(std::string url);
     // The URL normalised (trimmed, with a scheme) and passed through the platform rules.
     std::string ApplyUrlRewrite(const std::string& url, bool isNavigationEvent);
     eng::Task<void> GoHomeAsync();
@@ -114,7 +122,8 @@ public:
     void Stop();
     eng::Task<void> ShowPanelAsync();
     void HidePanel();
-    // Silences the page, leaves it on the home page and hides the panel.
+    // Hides the panel at once, then silences the page and leaves it on the home page, each step
+    // bounded; an opening meanwhile ends what is left of it.
     eng::Task<void> ResetToHomeAndHideAsync(int settleMs);
     eng::Task<void> SoftPauseMediaAsync(bool mute, bool pauseVideos);
     std::string SafeCurrentUrl() const;
@@ -155,7 +164,20 @@ private:
         std::shared_ptr<const ChannelItem> openedChannel;
         // Judges the page's own navigations; refreshed each frame.
         std::shared_ptr<NavigationGate> navigationGate;
+        bool pageShowing = false;
+        bool webViewUnavailable = false;
+        // The opened address's first commit drops the history before it (blank pages, other channels).
+        bool forgetHistoryOnCommit = false;
+        // Each opening and each reset gets the next number; a reset stops once it is no longer the newest.
+        std::uint64_t openings = 0;
     };
+    eng::Task<void> OpenAsync(std::string url, bool keepChannel);
+    // The web view's page failed to start or died: a new one is asked for, and set up when it comes.
+    bool RenewPageIfNeeded();
+    void OnPageGone(const std::string& reason);
+    void OnUrlCommitted(const std::string& url);
+    // Silences the page and leaves it on the home page; stops early once `opening` is not the newest.
+    eng::Task<void> ResetPageAsync(std::shared_ptr<plat::IWebPage> page, int settleMs, std::uint64_t opening);
 
     void EnsureEventSystem();
     void AutoWire();

@@ -62,15 +62,25 @@ void ChannelWebViewRouter::OpenChannel(std::shared_ptr<const ChannelItem> item) 
     if (item) StartTask(OpenChannelAsync(std::move(item)));
 }
 
-Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) {
+Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) { return OpenAsync(std::move(url), false); }
+
+Task<void> ChannelWebViewRouter::RetryAsync(std::string url) { return OpenAsync(std::move(url), true); }
+
+Task<void> ChannelWebViewRouter::OpenAsync(std::string url, bool keepChannel) {
     co_await OwnTask();
-    CloseOpenedChannel();
+    // A reset still going on behind a hidden panel ends here: its home page must not follow this load.
+    ++_run.openings;
+    _run.isResetting = false;
+    _run.pageShowing = false;
+    if (!keepChannel) CloseOpenedChannel();
     const std::string finalUrl = ApplyUrlRewrite(url, false);
     LogInfo("[Router] OpenUrlAsync requested: " + finalUrl);
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
+    _run.webViewUnavailable = _run.webView == nullptr;
     if (const auto page = _run.webView) {
         SetLoading(true);
+        _run.forgetHistoryOnCommit = true;
         page->LoadUrl(finalUrl);
         BroadcastUrl(finalUrl);
         Task<void> nav = UpdateNavButtonsAsync();
@@ -83,6 +93,7 @@ Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) {
         BroadcastUrl(finalUrl);
     } else {
         Log::Warning("[Router] WebView non prête et fallback externe désactivé.");
+        SetLoading(false);
         // Nothing will load: whoever waits for the page hears that it failed.
         OnLoadFailed.Invoke(finalUrl);
     }
@@ -92,9 +103,21 @@ std::string ChannelWebViewRouter::ApplyUrlRewrite(const std::string& url, bool i
     return _run.rules.Rewrite(url, isNavigationEvent);
 }
 
+// The first page an opening reaches is where the child's history starts: what came before it (the
+// app's blank page, other channels, the parent's picker) cannot be gone back to, nor reached by the
+// page's own history.go(-n).
+void ChannelWebViewRouter::OnUrlCommitted(const std::string& url) {
+    if (!_run.forgetHistoryOnCommit || _run.isResetting || url.empty() || !_run.webView) return;
+    if (text::StartsWith(url, "data:", true) || text::EqualsIgnoreCase(url, "about:blank")) return;
+    _run.forgetHistoryOnCommit = false;
+    RunLoggingFailure("[Router] History reset error", [&] { _run.webView->ForgetHistory(); });
+    UpdateNavButtonsAsync();
+}
+
 void ChannelWebViewRouter::OnPageUrlChanged(const std::string& reported) {
     const std::string url = reported;  // the page may change what the reference points at
     _run.lastKnownUrl = url;
+    OnUrlCommitted(url);
     if (!url.empty() && !_run.isResetting && !PlatformRuleChain::IsBrowserPage(url)) {
         const std::string rewritten = ApplyUrlRewrite(url, true);
         if (text::EqualsIgnoreCase(rewritten, url)) {
@@ -177,30 +200,43 @@ Task<void> ChannelWebViewRouter::ShowPanelAsync() {
 
 void ChannelWebViewRouter::HidePanel() { StartTask(ResetToHomeAndHideAsync(HIDE_SETTLE_MS)); }
 
+// The child is back on the list at once: the page is silenced and blanked behind the hidden panel,
+// each step bounded (the page's commands have time limits, the loads are waited for within theirs).
 Task<void> ChannelWebViewRouter::ResetToHomeAndHideAsync(int settleMs) {
     co_await OwnTask();
     CloseOpenedChannel();
-    Task<void> ensure = EnsurePanelAndInitAsync();
-    co_await ensure;
-    if (const auto page = _run.webView) {
-        _run.isResetting = true;
-        Task<void> clear = PageResetter{hardResetOnHide, blankHtml}.ClearAsync(page);
-        co_await clear;
-        if (!text::IsBlank(homeUrl)) {
-            Task<void> home = PageResetter::OpenHomeAsync(page, ApplyUrlRewrite(homeUrl, false));
-            co_await home;
-        }
-        if (settleMs > 0) {
-            Task<void> settle = Delay(settleMs);
-            co_await settle;
-        }
-        _run.isResetting = false;
-    }
+    const std::uint64_t opening = ++_run.openings;
+    const auto page = _run.webView;
+    _run.pageShowing = false;
     HideObjects();
     _run.polling = false;
     SetLoading(false);
     SetNavState(false, false);
+    if (page && page->IsAlive()) {
+        Task<void> reset = ResetPageAsync(page, settleMs, opening);
+        co_await reset;
+    }
     LogInfo("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off).");
+}
+
+Task<void> ChannelWebViewRouter::ResetPageAsync(std::shared_ptr<plat::IWebPage> page, int settleMs,
+                                                std::uint64_t opening) {
+    co_await OwnTask();
+    _run.isResetting = true;
+    Task<void> clear = PageResetter{hardResetOnHide, blankHtml}.ClearAsync(page);
+    co_await clear;
+    if (opening != _run.openings) co_return;
+    if (!text::IsBlank(homeUrl)) {
+        Task<void> home = PageResetter::OpenHomeAsync(page, ApplyUrlRewrite(homeUrl, false));
+        co_await home;
+        if (opening != _run.openings) co_return;
+    }
+    if (settleMs > 0) {
+        Task<void> settle = Delay(settleMs);
+        co_await settle;
+        if (opening != _run.openings) co_return;
+    }
+    _run.isResetting = false;
 }
 
 void ChannelWebViewRouter::HideObjects() {

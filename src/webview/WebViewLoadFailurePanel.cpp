@@ -25,6 +25,7 @@ void WebViewLoadFailurePanel::OnDisable() { Hide(); }
 
 void WebViewLoadFailurePanel::Show(const std::string& url) {
     _run.failedUrl = url;
+    if (hintText) hintText->SetText(router && router->IsWebViewUnavailable() ? unavailableHint : connectionHint);
     if (panelRoot) panelRoot->SetActive(true);
 }
 
@@ -34,7 +35,7 @@ void WebViewLoadFailurePanel::Hide() {
 
 void WebViewLoadFailurePanel::Retry() {
     Hide();
-    if (router && !_run.failedUrl.empty()) router->OpenUrlAsync(_run.failedUrl);
+    if (router && !_run.failedUrl.empty()) router->RetryAsync(_run.failedUrl);
 }
 
 void WebViewLoadFailurePanel::Close() {

@@ -1,5 +1,6 @@
-// WebViewLoadFailurePanel: the app's own calm panel over a page that could not be loaded, instead of
-// the browser's error page: a retry of the same address and the way back to the channels.
+// WebViewLoadFailurePanel: the app's own calm panel over a page that could not be loaded or died,
+// instead of the browser's error or crash page: a retry of the same address and the way back to the
+// channels.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/core/ResetOnCopy.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "webview/ChannelWebViewRouter.h"
 
 // Lives on an object that is active while the web view shows; `panelRoot` is shown over the page
@@ -21,6 +23,10 @@ public:
     eng::Ref<eng::Button> retryButton;
     // Closes the web view, back to the channels.
     eng::Ref<eng::Button> closeButton;
+    // Says what to do: check the connection, or that videos cannot play for now (no browser).
+    eng::Ref<eng::Text> hintText;
+    std::string connectionHint = "Vérifie la connexion.";
+    std::string unavailableHint = "Les vidéos ne marchent pas pour le moment.";
 
     bool IsShown() const { return panelRoot && panelRoot->ActiveSelf(); }
     // The address whose load failed last.

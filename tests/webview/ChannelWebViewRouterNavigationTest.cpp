@@ -268,7 +268,7 @@ TEST_F(RouterNavigationTest, ReloadStartsLoadingAndStopEndsItEvenWhenThePageFail
     EXPECT_FALSE(router->IsLoading());
 }
 
-TEST_F(RouterNavigationTest, HidingSilencesThePageLoadsBlankThenHomeAndHidesTheCanvases) {
+TEST_F(RouterNavigationTest, HidingHidesAtOnceThenSilencesThePageLoadsBlankThenHome) {
     BuildShown([](ChannelWebViewRouter& r) {
         r.platformRules = {
             std::make_shared<RecordingRule>("Home", "home.example", "https://home.example/embed")};
@@ -276,14 +276,21 @@ TEST_F(RouterNavigationTest, HidingSilencesThePageLoadsBlankThenHomeAndHidesTheC
     router->SetLoading(true);
     router->SetNavState(true, true);
     router->HidePanel();
-    engine.RunFrames(3);
+    engine.RunFrames(1);
+    // The child is back on the list before the page has done anything.
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_FALSE(extra->ActiveSelf());
+    EXPECT_FALSE(router->IsLoading());
+    EXPECT_FALSE(router->CanGoBackState());
+    EXPECT_FALSE(router->CanGoForwardState());
+    engine.RunFrames(2);
     EXPECT_EQ(page->StopLoadCount(), 1);
     EXPECT_EQ(page->ScriptsRun(), (std::vector<std::string>{KILL_AUDIO}));
     ASSERT_EQ(page->Loads().size(), 1u);
     EXPECT_TRUE(page->Loads()[0].isHtml);
     EXPECT_EQ(page->Loads()[0].content, router->blankHtml);
 
-    // While resetting, the page's reports reach neither the rules nor the masks.
+    // While resetting, the page's reports reach neither the rules nor the masks, nor the toolbar.
     page->SimulateLoad("about:blank");
     page->SimulateUrlChange("https://elsewhere.example/");
     EXPECT_TRUE(masks->urls.empty());
@@ -292,17 +299,29 @@ TEST_F(RouterNavigationTest, HidingSilencesThePageLoadsBlankThenHomeAndHidesTheC
 
     page->SimulateLoad("https://home.example/embed");
     engine.Advance(0.1);
-    EXPECT_TRUE(panel->ActiveSelf());  // the 150 ms settle time
+    EXPECT_FALSE(engine.log().Contains("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off)."))
+        << "the 150 ms settle time";
     engine.Advance(0.1);
-    EXPECT_FALSE(panel->ActiveSelf());
-    EXPECT_FALSE(extra->ActiveSelf());
     EXPECT_FALSE(router->IsLoading());
     EXPECT_FALSE(router->CanGoBackState());
-    EXPECT_FALSE(router->CanGoForwardState());
     EXPECT_TRUE(engine.log().Contains("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off)."));
 
     // Accepted again once the reset is over.
     page->SimulateUrlChange("https://a.example/");
+    EXPECT_EQ(masks->urls, (std::vector<std::string>{"https://a.example/"}));
+}
+
+TEST_F(RouterNavigationTest, AnOpeningDuringTheResetEndsItBeforeItsHomePage) {
+    BuildShown();
+    router->HidePanel();
+    engine.RunFrames(3);
+    ASSERT_EQ(page->Loads().size(), 1u) << "the blank page";
+    auto opening = router->OpenUrlAsync("https://a.example/");
+    Finish(opening);
+    page->SimulateLoad("https://a.example/");
+    engine.Advance(3);
+    EXPECT_EQ(page->LoadedUrls(), (std::vector<std::string>{"https://a.example/"})) << "no home page after it";
+    EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_EQ(masks->urls, (std::vector<std::string>{"https://a.example/"}));
 }
 

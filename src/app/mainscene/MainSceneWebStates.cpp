@@ -75,7 +75,7 @@ void BuildFailurePanel(MainSceneParts& parts, Transform* page) {
     ui::Label("Text", title->GetTransform(), "Oups, cette vidéo ne veut pas s'ouvrir.", 64, ui::palette::Ink);
     SceneObject* hint = ui::Child("Hint", panel->GetTransform());
     ui::Place(hint, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {1600, 70});
-    ui::Label("Text", hint->GetTransform(), "Vérifie la connexion.", 44, ui::palette::SoftInk);
+    Text* hintText = ui::Label("Text", hint->GetTransform(), "Vérifie la connexion.", 44, ui::palette::SoftInk);
 
     Button* retry = ui::LabelledButton("RetryButton", panel->GetTransform(), "Réessayer", ui::palette::Leaf,
                                        Color::white, 56, true);
@@ -90,6 +90,7 @@ void BuildFailurePanel(MainSceneParts& parts, Transform* page) {
     failure->panelRoot = panel->GameObject();
     failure->retryButton = retry;
     failure->closeButton = back;
+    failure->hintText = hintText;
     panel->GameObject()->SetActive(false);
 }
 

@@ -31,6 +31,15 @@ std::filesystem::path DefaultPersistent() {
     return base / ".local" / "share" / "tavolin";
 }
 
+std::filesystem::path DefaultCache() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg) return std::filesystem::path(xdg) / "tavolin";
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base =
+        (home && *home) ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+    return base / ".cache" / "tavolin";
+}
+
 std::filesystem::path ExecutableFolder() {
     std::error_code error;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -58,6 +67,17 @@ std::filesystem::path DataFolders::Persistent() {
     {
         std::lock_guard lock(FoldersMutex());
         folder = PersistentOverride().empty() ? DefaultPersistent() : PersistentOverride();
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+std::filesystem::path DataFolders::Cache() {
+    std::filesystem::path folder;
+    {
+        std::lock_guard lock(FoldersMutex());
+        folder = PersistentOverride().empty() ? DefaultCache() : PersistentOverride() / "cache";
     }
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);

@@ -13,6 +13,10 @@ public:
     // The read-only data folder: the override if set, else the assets/ folder next to the
     // executable's install tree, else the source tree's assets/.
     static std::filesystem::path ReadOnly();
+    // Where what can be made again is kept (the browser's cache): inside the persistent folder when
+    // it is overridden (a run with a folder of its own keeps everything there), else
+    // $XDG_CACHE_HOME/tavolin, else ~/.cache/tavolin. Created on first use.
+    static std::filesystem::path Cache();
 
     static void SetPersistentOverride(const std::filesystem::path& folder);
     static void SetReadOnlyOverride(const std::filesystem::path& folder);

@@ -36,6 +36,9 @@ public:
     eng::Task<void> WaitUntilInitialized() const { return _startup.WaitUntilInitialized(); }
     // Null until initialised.
     std::shared_ptr<IWebPage> Page() const { return _startup.Page(); }
+    // After a start-up that failed or a page that died: a new page (WaitUntilInitialized waits for it).
+    void RenewPage() { StartTask(_startup.Renew()); }
+    bool NeedsNewPage() const { return _startup.NeedsRenewal(); }
     // The page's layout size in CSS pixels: the rectangle in canvas units times the canvas scale factor.
     CssSize ViewportSize() const;
     // A screen point (pixels, origin bottom-left) in page CSS pixels (origin top-left).

@@ -69,6 +69,11 @@ public:
     // Runs a script in every frame of the page, frames of other sites included; results and
     // failures of single frames are dropped.
     virtual eng::Task<void> RunScriptInEveryFrame(const std::string& script) = 0;
+    // Drops every history entry but the current one: nothing before it is reachable by going back.
+    virtual void ForgetHistory() = 0;
+    // False once the page can show nothing any more (its renderer crashed, its browser has gone):
+    // a new page is needed. Gone was raised then.
+    virtual bool IsAlive() const = 0;
 
     // 0 when a navigation starts, 1 when it has loaded.
     eng::Event<float> LoadProgressChanged;
@@ -82,6 +87,9 @@ public:
     // The first frame drawn of each new main-frame document, once it has painted something (or has
     // loaded): from then on the view shows that page rather than the one before it.
     eng::Event<> FirstFrameShown;
+    // The page has died (why, in English): its renderer crashed, its target closed or its browser
+    // went. Raised once; every later call fails or does nothing.
+    eng::Event<const std::string&> Gone;
 };
 
 }  // namespace plat

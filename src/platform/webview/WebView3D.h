@@ -26,6 +26,9 @@ public:
     eng::Task<void> WaitUntilInitialized() const { return _startup.WaitUntilInitialized(); }
     // Null until initialised.
     std::shared_ptr<IWebPage> Page() const { return _startup.Page(); }
+    // After a start-up that failed or a page that died: a new page (WaitUntilInitialized waits for it).
+    void RenewPage() { StartTask(_startup.Renew()); }
+    bool NeedsNewPage() const { return _startup.NeedsRenewal(); }
     // The page's frames; null until initialised or for a backend without frames.
     std::shared_ptr<eng::Texture2D> Texture() const;
 

@@ -94,7 +94,8 @@ TEST_F(ConnectionTest, EveryReplyShapeCompletesItsCommandOnce) {
         {"error data that is not a text", R"(,"error":{"message":"No target","data":{}}})", false,
          "No target"},
         {"error with message and data", R"(,"error":{"message":"Bad","data":"why"}})", false, "Bad: why"},
-        {"result that is a number", R"(,"result":3})", true, ""},
+        {"result that is a number", R"(,"result":3})", false, "malformed reply"},
+        {"result that is a list", R"(,"result":[]})", false, "malformed reply"},
         {"no result at all", "}", true, ""},
     };
     testing_support::LogCapture log;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "platform/webview/chromium/ProtocolFields.h"
 
 namespace plat::cdp {
 namespace {
@@ -84,11 +85,11 @@ void Browser::CreatePage(PageCallback callback) {
     _connection->Send("Target.createTarget", target, "",
                       [this, callback = std::move(callback)](const CommandResult& created) {
                           --_pagesBeingCreated;
-                          const std::string targetId = created.value.value("targetId", std::string());
-                          if (created.ok) _ownPages.insert(targetId);
+                          const std::string targetId = created.ok ? TextField(created.value, "targetId") : "";
+                          if (!targetId.empty()) _ownPages.insert(targetId);
                           SettleHeldTargets();
-                          if (!created.ok) {
-                              callback(std::nullopt, created.error);
+                          if (targetId.empty()) {
+                              callback(std::nullopt, created.ok ? "the browser named no new target" : created.error);
                               return;
                           }
                           AttachToPage(targetId, callback);
@@ -98,12 +99,12 @@ void Browser::CreatePage(PageCallback callback) {
 void Browser::AttachToPage(const std::string& targetId, PageCallback callback) {
     _connection->Send("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}}, "",
                       [this, targetId, callback = std::move(callback)](const CommandResult& attached) {
-                          if (!attached.ok) {
+                          std::string sessionId = attached.ok ? TextField(attached.value, "sessionId") : "";
+                          if (sessionId.empty()) {
                               ClosePage(targetId, nullptr);
-                              callback(std::nullopt, attached.error);
+                              callback(std::nullopt, attached.ok ? "the browser named no session" : attached.error);
                               return;
                           }
-                          std::string sessionId = attached.value.value("sessionId", std::string());
                           callback(PageSession(*_connection, targetId, std::move(sessionId)), {});
                       });
 }
@@ -137,10 +138,10 @@ void Browser::KeepToOwnPages() {
 }
 
 void Browser::OnTargetAttached(const nlohmann::json& params) {
-    const nlohmann::json info = params.value("targetInfo", nlohmann::json::object());
-    HeldTarget target{info.value("targetId", ""), params.value("sessionId", ""), info.value("openerId", ""),
-                      info.value("type", "") == "page"};
-    const bool waiting = params.value("waitingForDebugger", false);
+    const nlohmann::json& info = Field(params, "targetInfo");
+    HeldTarget target{TextField(info, "targetId"), TextField(params, "sessionId"), TextField(info, "openerId"),
+                      TextField(info, "type") == "page"};
+    const bool waiting = FlagField(params, "waitingForDebugger");
     // Our own attachment to a page of ours comes back here too, not waiting: it is the page's session.
     if (_ownPages.count(target.targetId) && !waiting) return;
     if (!target.isPage || !_watchingTargets || _ownPages.count(target.targetId)) {

@@ -239,6 +239,19 @@ struct DisplayServerStart {
     }
 };
 
+// The environment entries that keep the browser's leftovers in its profile: its temporary files
+// (the icon each headful start writes, which a killed browser leaves behind) and its crash data
+// (kept under the default config folder, which this one replaces). The folders are made here.
+std::vector<std::string> BrowserFolders(const std::filesystem::path& profile) {
+    std::vector<std::string> entries;
+    for (const auto& [variable, name] : {std::pair{"TMPDIR=", "tmp"}, std::pair{"CHROME_CONFIG_HOME=", "config"}}) {
+        std::error_code ignored;
+        std::filesystem::create_directories(profile / name, ignored);
+        entries.push_back(variable + (profile / name).string());
+    }
+    return entries;
+}
+
 }  // namespace
 
 BrowserProcess::~BrowserProcess() { Stop(std::chrono::milliseconds(0)); }
@@ -262,7 +275,11 @@ std::vector<std::string> BrowserProcess::Arguments(const BrowserOptions& options
         "--disable-gpu",
         "--disable-quic",
         "--user-data-dir=" + options.profileFolder.string(),
+        // A page restored from the back/forward cache sends no load and no paint: going back loads
+        // the page again like any other.
+        "--disable-features=BackForwardCache",
     };
+    if (!options.cacheFolder.empty()) arguments.push_back("--disk-cache-dir=" + options.cacheFolder.string());
     if (options.privateDisplay) {
         // Real windows on the X display; no keyring prompt can show there.
         arguments.insert(arguments.end(), {"--ozone-platform=x11", "--password-store=basic",
@@ -330,15 +347,18 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
     setup.argv.push_back(nullptr);
     std::string mark = ProfileProcesses::EnvironmentMark(options.profileFolder);
     const std::string markName = mark.substr(0, mark.find('=') + 1);
+    std::vector<std::string> ownFolders = BrowserFolders(options.profileFolder);
     for (char** entry = environ; *entry; ++entry) {
         std::string_view variable(*entry);
         if (variable.substr(0, markName.size()) == markName) continue;
+        if (variable.starts_with("TMPDIR=") || variable.starts_with("CHROME_CONFIG_HOME=")) continue;
         // The private display replaces the app's own.
         if (options.privateDisplay && (variable.starts_with("DISPLAY=") || variable.starts_with("XAUTHORITY=")))
             continue;
         setup.environment.push_back(*entry);
     }
     setup.environment.push_back(mark.data());
+    for (auto& folder : ownFolders) setup.environment.push_back(folder.data());
 
     DisplayServerStart display;
     if (options.privateDisplay && !display.Prepare(options, setup, error)) {

@@ -19,6 +19,9 @@ struct BrowserOptions {
     std::string executable;
     // The browser's persistent profile (--user-data-dir); created when missing.
     std::filesystem::path profileFolder;
+    // The browser's disk cache; empty: inside the profile. Its temporary files go to the profile's
+    // "tmp", and its crash data to the profile's "config", never to the user's own Chromium folders.
+    std::filesystem::path cacheFolder;
     // Lets media play without a user gesture.
     bool autoplay = false;
     // The language of the browser's own texts and of the Accept-Language the sites see ("fr",

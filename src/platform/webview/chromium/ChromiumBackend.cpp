@@ -35,11 +35,28 @@ ChromiumBackend& ChromiumBackend::Instance() {
     return backend;
 }
 
+bool ChromiumBackend::MayStartBrowser(std::string& error) {
+    const auto now = std::chrono::steady_clock::now();
+    while (!_deaths.empty() && now - _deaths.front() > QUICK_DEATHS_WINDOW) _deaths.pop_front();
+    if (static_cast<int>(_deaths.size()) < QUICK_DEATHS || now - _deaths.back() >= RESTART_PAUSE) return true;
+    error = "it keeps dying (" + std::to_string(_deaths.size()) + " times in a minute); the next start waits";
+    return false;
+}
+
+void ChromiumBackend::NoteDeath() {
+    if (_deathNoted || !_browser || _browser->IsRunning()) return;
+    _deathNoted = true;
+    _deaths.push_back(std::chrono::steady_clock::now());
+}
+
 bool ChromiumBackend::EnsureBrowser(std::string& error) {
     if (IsBrowserRunning()) return true;
+    NoteDeath();
+    if (!MayStartBrowser(error)) return false;
     cdp::BrowserOptions options;
     options.executable = WebViewSettings::BrowserExecutable();
     options.profileFolder = DataFolders::Persistent() / "browser-profile";
+    options.cacheFolder = DataFolders::Cache() / "browser";
     options.autoplay = WebViewSettings::Autoplay();
     options.language = WebViewSettings::Language();
     if (WebViewSettings::PrivateDisplay()) options.privateDisplay = PRIVATE_DISPLAY_SIZE;
@@ -53,6 +70,7 @@ bool ChromiumBackend::EnsureBrowser(std::string& error) {
         if (!browser->Start(options, error)) return false;
     }
     _browser = std::move(browser);
+    _deathNoted = false;
     eng::FrameServices::Add(this);
     return true;
 }
@@ -72,10 +90,13 @@ void ChromiumBackend::Shutdown() {
     if (!_browser) return;
     _browser->Shutdown();
     _browser.reset();
+    _deaths.clear();
 }
 
 void ChromiumBackend::OnFrame() {
-    if (_browser) _browser->Poll();
+    if (!_browser) return;
+    _browser->Poll();
+    NoteDeath();
 }
 
 }  // namespace plat

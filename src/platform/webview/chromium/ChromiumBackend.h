@@ -1,8 +1,11 @@
 // ChromiumBackend: the app's one browser process, started on the first page request, pumped once a
-// frame, restarted by the next request after it has died, and ended by the app shell at exit.
+// frame, restarted by the next request after it has died (with a pause once it keeps dying), and
+// ended by the app shell at exit.
 #pragma once
 
 #include <sys/types.h>
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -17,6 +20,12 @@ namespace plat {
 // handed over in OnFrame(), so a frame never waits for the browser.
 class ChromiumBackend : public eng::FrameService {
 public:
+    // A browser that died this many times within QUICK_DEATHS_WINDOW is not started again before
+    // RESTART_PAUSE has passed since its last death: page requests fail meanwhile.
+    static constexpr int QUICK_DEATHS = 3;
+    static constexpr std::chrono::seconds QUICK_DEATHS_WINDOW{60};
+    static constexpr std::chrono::seconds RESTART_PAUSE{20};
+
     static ChromiumBackend& Instance();
 
     // A new page target, initialised. Starts the browser first when none is running: the executable
@@ -35,8 +44,13 @@ public:
 private:
     ChromiumBackend() = default;
     bool EnsureBrowser(std::string& error);
+    // False (with why) while the browser keeps dying and the pause after its last death is not over.
+    bool MayStartBrowser(std::string& error);
+    void NoteDeath();
 
     std::shared_ptr<cdp::Browser> _browser;
+    bool _deathNoted = false;
+    std::deque<std::chrono::steady_clock::time_point> _deaths;
 };
 
 }  // namespace plat

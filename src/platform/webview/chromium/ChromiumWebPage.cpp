@@ -11,6 +11,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/webview/NavigationUrls.h"
+#include "platform/webview/chromium/ProtocolFields.h"
 
 namespace plat {
 namespace {
@@ -70,9 +71,9 @@ std::string ScriptValueText(const nlohmann::json& value) {
 }
 
 std::string ConsoleArgumentText(const nlohmann::json& argument) {
-    if (auto value = argument.find("value"); value != argument.end()) return ScriptValueText(*value);
-    if (argument.contains("unserializableValue")) return argument.value("unserializableValue", "");
-    return argument.value("description", argument.value("type", std::string()));
+    if (const nlohmann::json& value = cdp::Field(argument, "value"); !value.is_null()) return ScriptValueText(value);
+    if (auto text = cdp::TextField(argument, "unserializableValue"); !text.empty()) return text;
+    return cdp::TextField(argument, "description", cdp::TextField(argument, "type"));
 }
 
 std::string HtmlDataUrl(const std::string& html, const std::string& baseUrl) {
@@ -90,14 +91,15 @@ std::string HtmlDataUrl(const std::string& html, const std::string& baseUrl) {
 eng::Task<bool> HistoryHasEntryAt(eng::Task<nlohmann::json> reading, int offset) {
     const nlohmann::json history = co_await reading;
     const std::string entriesKey = "entries", indexKey = "currentIndex";
-    int target = history.value(indexKey, 0) + offset;
-    co_return target >= 0 && target < static_cast<int>(history.at(entriesKey).size());
+    const nlohmann::json& entries = cdp::Field(history, entriesKey);
+    const int target = cdp::IntField(history, indexKey) + offset;
+    co_return entries.is_array() && target >= 0 && target < static_cast<int>(entries.size());
 }
 
 eng::Task<std::vector<uint8_t>> DecodedImage(eng::Task<nlohmann::json> capture) {
     const nlohmann::json shot = co_await capture;
     const std::string dataKey = "data";
-    auto bytes = Base64Decode(shot.value(dataKey, std::string()));
+    auto bytes = Base64Decode(cdp::TextField(shot, dataKey));
     if (!bytes) throw std::runtime_error(std::string("Page.captureScreenshot returned no image"));
     co_return std::move(*bytes);
 }
@@ -111,7 +113,8 @@ ChromiumWebPage::~ChromiumWebPage() {
     StopWatchingWindow();
     cdp::Connection& connection = _browser->GetConnection();
     for (auto id : _subscriptions) connection.Unsubscribe(id);
-    if (IsAlive()) _browser->ClosePage(_session.TargetId(), nullptr);
+    // A crashed page's target is still there, showing the browser's own crash page: it goes too.
+    if (_browser->IsRunning()) _browser->ClosePage(_session.TargetId(), nullptr);
 }
 
 // Frames no larger than the view's pixels, so the browser never encodes (and the app never decodes)
@@ -131,6 +134,7 @@ eng::Task<void> ChromiumWebPage::Initialize() {
     // user, so a tapped field takes the typed keys whichever target the browser thinks is in front.
     std::vector<std::pair<std::string, nlohmann::json>> commands = {
         {"Page.enable", nlohmann::json::object()},
+        {"Inspector.enable", nlohmann::json::object()},
         {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
         {"Page.setLifecycleEventsEnabled", {{"enabled", true}}},
         {"Runtime.enable", nlohmann::json::object()}};
@@ -166,9 +170,11 @@ void ChromiumWebPage::SubscribeToEvents() {
     _subscriptions.push_back(
         connection.Subscribe("Target.detachedFromTarget", "", [self](const nlohmann::json& params) {
             auto page = self.lock();
-            if (page && params.value("sessionId", "") == page->_session.SessionId())
+            if (page && cdp::TextField(params, "sessionId") == page->_session.SessionId())
                 page->OnClosed("page target closed");
         }));
+    Subscribe("Inspector.targetCrashed", &ChromiumWebPage::OnCrashed);
+    Subscribe("Page.javascriptDialogOpening", &ChromiumWebPage::OnDialogOpening);
     Subscribe("Page.frameNavigated", &ChromiumWebPage::OnFrameNavigated);
     Subscribe("Page.navigatedWithinDocument", &ChromiumWebPage::OnNavigatedWithinDocument);
     Subscribe("Page.frameStartedLoading", &ChromiumWebPage::OnFrameStartedLoading);
@@ -255,11 +261,15 @@ void ChromiumWebPage::GoToHistoryOffset(int offset) {
                           eng::Log::Warning("[WebPage] Reading the history failed: " + result.error);
                           return;
                       }
-                      const auto& entries = result.value["entries"];
-                      int target = result.value.value("currentIndex", 0) + offset;
-                      if (target < 0 || target >= static_cast<int>(entries.size())) return;
-                      page->NoteAppNavigation(entries[target].value("url", ""));
-                      page->SendLogged("Page.navigateToHistoryEntry", {{"entryId", entries[target]["id"]}});
+                      const nlohmann::json& entries = cdp::Field(result.value, "entries");
+                      const int target = cdp::IntField(result.value, "currentIndex") + offset;
+                      if (!entries.is_array() || target < 0 || target >= static_cast<int>(entries.size()))
+                          return;
+                      const nlohmann::json& entry = entries[static_cast<size_t>(target)];
+                      const nlohmann::json& entryId = cdp::Field(entry, "id");
+                      if (!entryId.is_number_integer()) return;
+                      page->NoteAppNavigation(cdp::TextField(entry, "url"));
+                      page->SendLogged("Page.navigateToHistoryEntry", {{"entryId", entryId}});
                   });
 }
 
@@ -267,6 +277,8 @@ eng::Task<bool> ChromiumWebPage::HasHistoryEntryAt(int offset) {
     eng::Task<nlohmann::json> reading = SendForResult("Page.getNavigationHistory", nlohmann::json::object());
     return HistoryHasEntryAt(std::move(reading), offset);
 }
+
+void ChromiumWebPage::ForgetHistory() { SendLogged("Page.resetNavigationHistory", nlohmann::json::object()); }
 
 eng::Task<bool> ChromiumWebPage::CanGoBack() { return HasHistoryEntryAt(-1); }
 
@@ -336,22 +348,22 @@ void ChromiumWebPage::SetUrl(std::string url) {
 }
 
 void ChromiumWebPage::OnFrameNavigated(const nlohmann::json& params) {
-    const auto& frame = params["frame"];
-    if (frame.contains("parentId")) return;
+    const nlohmann::json& frame = cdp::Field(params, "frame");
+    if (!frame.is_object() || frame.contains("parentId")) return;
     // The previous document is gone: its last frame must not stand for the new one. The view shows
     // nothing until the new document's first frame.
     _firstFrame = FirstFrameWatch::AwaitingPaint;
     _frame->Resize(_frame->Width(), _frame->Height());
 
-    SetUrl(frame.value("url", "") + frame.value("urlFragment", ""));
+    SetUrl(cdp::TextField(frame, "url") + cdp::TextField(frame, "urlFragment"));
     // A load that failed commits the browser's error page, which names the address it could not reach.
-    const std::string unreachable = frame.value("unreachableUrl", "");
+    const std::string unreachable = cdp::TextField(frame, "unreachableUrl");
     if (!unreachable.empty()) LoadFailed.Invoke(unreachable);
 }
 
 void ChromiumWebPage::OnLifecycleEvent(const nlohmann::json& params) {
-    if (params.value("frameId", "") == _session.TargetId() &&
-        params.value("name", "") == "firstContentfulPaint")
+    if (cdp::TextField(params, "frameId") == _session.TargetId() &&
+        cdp::TextField(params, "name") == "firstContentfulPaint")
         AwaitFirstFrame();
 }
 
@@ -391,16 +403,16 @@ void ChromiumWebPage::RestartScreencast(std::function<void()> started) {
 
 void ChromiumWebPage::OnNavigatedWithinDocument(const nlohmann::json& params) {
     // A page target's main frame has the target's id.
-    if (params.value("frameId", "") != _session.TargetId()) return;
-    SetUrl(params.value("url", ""));
+    if (cdp::TextField(params, "frameId") != _session.TargetId()) return;
+    SetUrl(cdp::TextField(params, "url"));
 }
 
 void ChromiumWebPage::OnFrameStartedLoading(const nlohmann::json& params) {
-    if (params.value("frameId", "") == _session.TargetId()) LoadProgressChanged.Invoke(0.0f);
+    if (cdp::TextField(params, "frameId") == _session.TargetId()) LoadProgressChanged.Invoke(0.0f);
 }
 
 void ChromiumWebPage::OnFrameStoppedLoading(const nlohmann::json& params) {
-    if (params.value("frameId", "") != _session.TargetId()) return;
+    if (cdp::TextField(params, "frameId") != _session.TargetId()) return;
     AwaitFirstFrame();
     // The title is read before the load is announced, so a listener of progress 1 sees the new one.
     Self self = weak_from_this();
@@ -414,7 +426,9 @@ void ChromiumWebPage::OnFrameStoppedLoading(const nlohmann::json& params) {
 
 void ChromiumWebPage::OnConsoleApiCalled(const nlohmann::json& params) {
     std::string text;
-    for (const auto& argument : params.value("args", nlohmann::json::array())) {
+    const nlohmann::json& arguments = cdp::Field(params, "args");
+    if (!arguments.is_array()) return;
+    for (const auto& argument : arguments) {
         if (!text.empty()) text += ' ';
         text += ConsoleArgumentText(argument);
     }
@@ -423,9 +437,9 @@ void ChromiumWebPage::OnConsoleApiCalled(const nlohmann::json& params) {
 
 void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
     // An ack that fails (the browser is going) needs no report: no more frames come either way.
-    _session.Send("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}}, nullptr);
+    _session.Send("Page.screencastFrameAck", {{"sessionId", cdp::IntField(params, "sessionId")}}, nullptr);
     if (!TakesFrames()) return;
-    auto bytes = Base64Decode(params.value("data", ""));
+    auto bytes = Base64Decode(cdp::TextField(params, "data"));
     std::string error;
     if (!bytes || !ImageCodec::Decode(*bytes, *_frame, _spareFramePixels, &error)) {
         eng::Log::Warning("[WebPage] A screencast frame did not decode: " + error);
@@ -447,10 +461,21 @@ void ChromiumWebPage::OnFrameShown() {
     FirstFrameShown.Invoke();
 }
 
+void ChromiumWebPage::OnCrashed(const nlohmann::json&) { OnClosed("the page's renderer crashed"); }
+
+// Nothing may wait on a page script: alert, confirm and prompt are dismissed, and a page asking
+// before it is left is left.
+void ChromiumWebPage::OnDialogOpening(const nlohmann::json& params) {
+    const std::string type = cdp::TextField(params, "type");
+    eng::Log::Info("[WebPage] Answered a " + type + " dialog of the page: " + cdp::TextField(params, "message"));
+    SendLogged("Page.handleJavaScriptDialog", {{"accept", type == "beforeunload"}});
+}
+
 void ChromiumWebPage::OnClosed(const std::string& reason) {
     if (!IsAlive()) return;
     _closedReason = reason;
     eng::Log::Warning("[WebPage] Closed: " + reason);
+    Gone.Invoke(reason);
 }
 
 }  // namespace plat

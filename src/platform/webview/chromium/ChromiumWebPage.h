@@ -57,6 +57,7 @@ public:
     // held load never waits for a frame; without one nothing is held.
     void SetNavigationFilter(NavigationFilter filter) override;
     eng::Task<void> RunScriptInEveryFrame(const std::string& script) override;
+    void ForgetHistory() override;
 
     // --- IWebPageInput ---
     void SetViewportSize(int cssWidth, int cssHeight, float scale) override;
@@ -70,7 +71,7 @@ public:
     // Frames shown so far (screencast frames decoded, or window frames taken).
     int FrameCount() const { return _frameCount; }
     // False once the browser or the page target has gone; ClosedReason() then says why.
-    bool IsAlive() const { return _closedReason.empty(); }
+    bool IsAlive() const override { return _closedReason.empty(); }
     const std::string& ClosedReason() const { return _closedReason; }
 
 private:
@@ -103,6 +104,9 @@ private:
     bool TakesFrames() const;
     // Counts the frame now in the texture and announces the document's first one.
     void OnFrameShown();
+    void OnCrashed(const nlohmann::json& params);
+    void OnDialogOpening(const nlohmann::json& params);
+    // The page has died: every later call fails, and Gone is raised once.
     void OnClosed(const std::string& reason);
     void SetUrl(std::string url);
 

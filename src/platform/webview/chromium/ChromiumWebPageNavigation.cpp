@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "platform/webview/NavigationUrls.h"
 #include "platform/webview/chromium/ChromiumWebPage.h"
+#include "platform/webview/chromium/ProtocolFields.h"
 
 namespace plat {
 namespace {
@@ -15,9 +16,20 @@ namespace {
 constexpr size_t MAX_PENDING_APP_NAVIGATIONS = 8;
 constexpr const char* ISOLATED_WORLD = "tavolin";
 
+// Deeper frames than any real page nests are left out.
+constexpr size_t MAX_FRAME_DEPTH = 32;
+
+// The ids of the frame tree's frames, walked without recursion to a bounded depth.
 void CollectFrameIds(const nlohmann::json& tree, std::vector<std::string>& ids) {
-    ids.push_back(tree["frame"].value("id", ""));
-    for (const auto& child : tree.value("childFrames", nlohmann::json::array())) CollectFrameIds(child, ids);
+    std::vector<std::pair<const nlohmann::json*, size_t>> open = {{&tree, 0}};
+    while (!open.empty()) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        if (const std::string id = cdp::TextField(cdp::Field(*node, "frame"), "id"); !id.empty()) ids.push_back(id);
+        const nlohmann::json& children = cdp::Field(*node, "childFrames");
+        if (!children.is_array() || depth + 1 >= MAX_FRAME_DEPTH) continue;
+        for (const auto& child : children) open.emplace_back(&child, depth + 1);
+    }
 }
 
 // Called by every document's new-window script with {"url", "gesture"}.
@@ -117,9 +129,9 @@ void ChromiumWebPage::NoteAppNavigation(const std::string& url) {
 }
 
 void ChromiumWebPage::OnRequestPaused(const nlohmann::json& params) {
-    const std::string requestId = params.value("requestId", "");
+    const std::string requestId = cdp::TextField(params, "requestId");
     // Only the main frame's documents are held; a page target's main frame has the target's id.
-    if (params.value("frameId", "") != _session.TargetId()) {
+    if (cdp::TextField(params, "frameId") != _session.TargetId()) {
         Answer(requestId, NavigationDecision::Allow());
         return;
     }
@@ -129,9 +141,9 @@ void ChromiumWebPage::OnRequestPaused(const nlohmann::json& params) {
 // The app's own navigations were noted before they were sent, so their requests find them here.
 NavigationRequest ChromiumWebPage::HeldRequest(const nlohmann::json& params) {
     NavigationRequest request;
-    request.url = params["request"].value("url", "");
-    const std::string requestId = params.value("requestId", "");
-    const std::string redirectedFrom = params.value("redirectedRequestId", "");
+    request.url = cdp::TextField(cdp::Field(params, "request"), "url");
+    const std::string requestId = cdp::TextField(params, "requestId");
+    const std::string redirectedFrom = cdp::TextField(params, "redirectedRequestId");
     std::lock_guard lock(_heldMutex);
     if (!redirectedFrom.empty() && _appRequests.erase(redirectedFrom) > 0) {
         request.startedByApp = true;
@@ -219,7 +231,7 @@ void ChromiumWebPage::OfferPopup(const std::string& url, bool userGesture) {
 void ChromiumWebPage::OnFrameTargetAttached(const nlohmann::json& params) {
     const std::string sessionId = params.value("sessionId", "");
     cdp::Connection& connection = _browser->GetConnection();
-    if (params["targetInfo"].value("type", "") == "iframe") {
+    if (cdp::TextField(cdp::Field(params, "targetInfo"), "type") == "iframe") {
         _frameSessions.push_back(sessionId);
         SubscribeToNewWindows(sessionId);
         connection.Send("Page.enable", nlohmann::json::object(), sessionId, nullptr);

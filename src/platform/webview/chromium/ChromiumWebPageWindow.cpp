@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "platform/webview/chromium/ChromiumWebPage.h"
+#include "platform/webview/chromium/ProtocolFields.h"
 
 namespace plat {
 namespace {
@@ -67,7 +68,7 @@ eng::Task<void> ChromiumWebPage::OpenWindow(Self self) {
     nlohmann::json window = co_await asking;
     page = self.lock();
     if (!page) throw std::runtime_error("Web page: closed while starting");
-    page->_windowId = window.value("windowId", 0);
+    page->_windowId = cdp::IntField(window, "windowId");
     page->CropToView();
     page.reset();
     eng::Task<void> entering = EnterFullscreen(self);

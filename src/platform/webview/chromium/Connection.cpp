@@ -5,12 +5,14 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "platform/webview/chromium/ProtocolFields.h"
 
 namespace plat::cdp {
 namespace {
 
 const char* const BROWSER_GONE = "browser has gone";
 const char* const SESSION_CLOSED = "page session closed";
+const char* const NO_ANSWER = "no answer from the browser";
 
 // Runs a listener; whatever it throws is logged and stops there.
 template <typename Callback, typename... Args>
@@ -38,13 +40,24 @@ std::string ProtocolErrorText(const nlohmann::json& error) {
     return text;
 }
 
-// What a response says: its error, or its result object (an absent result reads as an empty one).
+// What a response says: its error, or its result object (an absent result reads as an empty one; a
+// result of another shape fails the command).
 CommandResult ResponseResult(const nlohmann::json& message) {
     auto error = message.find("error");
     if (error != message.end()) return Failure(ProtocolErrorText(*error));
     auto result = message.find("result");
     if (result == message.end()) return CommandResult{true, nlohmann::json::object(), {}};
+    if (!result->is_object()) return Failure("malformed reply");
     return CommandResult{true, *result, {}};
+}
+
+// The command as text; empty when it cannot be written (a string of invalid UTF-8).
+std::string CommandText(const nlohmann::json& message) {
+    try {
+        return message.dump();
+    } catch (const nlohmann::json::exception&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -52,9 +65,8 @@ CommandResult ResponseResult(const nlohmann::json& message) {
 Connection::Connection(int commandFd, int eventFd)
     : _channel(std::make_unique<PipeChannel>(commandFd, eventFd,
                                              [this](const std::string& text) { return TakeAtOnce(text); })) {
-    Subscribe("Target.detachedFromTarget", "", [this](const nlohmann::json& params) {
-        FailSession(params.value("sessionId", std::string()));
-    });
+    Subscribe("Target.detachedFromTarget", "",
+              [this](const nlohmann::json& params) { FailSession(TextField(params, "sessionId")); });
 }
 
 Connection::~Connection() {
@@ -66,7 +78,7 @@ Connection::~Connection() {
 }
 
 int Connection::Send(const std::string& method, nlohmann::json params, const std::string& sessionId,
-                     CommandCallback callback) {
+                     CommandCallback callback, std::chrono::milliseconds timeLimit) {
     if (!_open) {
         InvokeListener(callback, Failure(_closeReason));
         return 0;
@@ -76,12 +88,17 @@ int Connection::Send(const std::string& method, nlohmann::json params, const std
         return 0;
     }
     int id = _nextCommandId++;
-    if (!_channel->Write(CommandMessage(id, method, std::move(params), sessionId).dump())) {
+    const std::string text = CommandText(CommandMessage(id, method, std::move(params), sessionId));
+    if (text.empty()) {
+        InvokeListener(callback, Failure("the command is not valid UTF-8"));
+        return 0;
+    }
+    if (!_channel->Write(text)) {
         // The I/O thread saw the browser go; Poll() will close the connection with the reason.
         InvokeListener(callback, Failure(BROWSER_GONE));
         return 0;
     }
-    _pending.emplace(id, PendingCommand{sessionId, std::move(callback)});
+    _pending.emplace(id, PendingCommand{sessionId, std::move(callback), std::chrono::steady_clock::now() + timeLimit});
     return id;
 }
 
@@ -102,7 +119,8 @@ SubscriptionId Connection::SubscribeAtOnce(const std::string& method, const std:
 }
 
 bool Connection::SendAtOnce(const std::string& method, nlohmann::json params, const std::string& sessionId) {
-    return _channel->Write(CommandMessage(_nextCommandId++, method, std::move(params), sessionId).dump());
+    const std::string text = CommandText(CommandMessage(_nextCommandId++, method, std::move(params), sessionId));
+    return !text.empty() && _channel->Write(text);
 }
 
 nlohmann::json Connection::CommandMessage(int id, const std::string& method, nlohmann::json params,
@@ -138,7 +156,28 @@ void Connection::Poll() {
     if (!_open) return;
     ChannelInbox inbox = _channel->Take();
     for (const auto& text : inbox.messages) Deliver(text);
-    if (inbox.closed) FinishClosing(std::string(BROWSER_GONE) + " (" + inbox.closeReason + ")");
+    if (inbox.closed) {
+        FinishClosing(std::string(BROWSER_GONE) + " (" + inbox.closeReason + ")");
+        return;
+    }
+    FailOverdueCommands();
+}
+
+void Connection::FailOverdueCommands() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::pair<int, CommandCallback>> overdue;
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it->second.deadline > now) {
+            ++it;
+            continue;
+        }
+        overdue.emplace_back(it->first, std::move(it->second.callback));
+        it = _pending.erase(it);
+    }
+    for (auto& [id, callback] : overdue) {
+        eng::Log::Warning("[DevTools] Command " + std::to_string(id) + " had no answer in time");
+        InvokeListener(callback, Failure(NO_ANSWER));
+    }
 }
 
 bool Connection::WaitForInbound(std::chrono::milliseconds timeout) {
@@ -161,16 +200,14 @@ bool Connection::TakeAtOnce(const std::string& text) {
     if (!named) return false;
     const nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
     if (!message.is_object() || message.contains("id")) return false;
-    try {
-        const std::string method = message.value("method", std::string());
-        const std::string sessionId = message.value("sessionId", std::string());
-        for (const auto& subscription : _atOnce) {
-            if (subscription.method != method || subscription.sessionId != sessionId) continue;
-            InvokeListener(subscription.callback, message.value("params", nlohmann::json::object()));
-            return true;
-        }
-    } catch (const nlohmann::json::exception&) {
-        // A malformed message is left to Poll(), which reports it.
+    const std::string method = TextField(message, "method");
+    const std::string sessionId = TextField(message, "sessionId");
+    const nlohmann::json& params = Field(message, "params");
+    if (!params.is_object()) return false;  // left to Poll(), which drops it
+    for (const auto& subscription : _atOnce) {
+        if (subscription.method != method || subscription.sessionId != sessionId) continue;
+        InvokeListener(subscription.callback, params);
+        return true;
     }
     return false;
 }
@@ -202,9 +239,14 @@ void Connection::DeliverResponse(int id, const nlohmann::json& message) {
 }
 
 void Connection::DeliverEvent(const nlohmann::json& message) {
-    const std::string method = message.value("method", std::string());
-    const std::string sessionId = message.value("sessionId", std::string());
-    const nlohmann::json params = message.value("params", nlohmann::json::object());
+    const std::string method = TextField(message, "method");
+    const std::string sessionId = TextField(message, "sessionId");
+    const nlohmann::json& given = Field(message, "params");
+    if (!given.is_null() && !given.is_object()) {
+        eng::Log::Warning("[DevTools] An event of " + method + " has no parameter object");
+        return;
+    }
+    const nlohmann::json params = given.is_null() ? nlohmann::json::object() : given;
     auto subscriptions = _events;  // listeners may subscribe or unsubscribe while being told
     for (const auto& subscription : subscriptions) {
         if (subscription->active && subscription->method == method && subscription->sessionId == sessionId) {

@@ -34,9 +34,13 @@ using SubscriptionId = int;
 // only moves texts, except for the events taken at once (SubscribeAtOnce). When the connection closes, every
 // pending command fails with the close reason, later commands fail at once, and the closed listeners are told
 // once. Likewise, when a session detaches (its page closed or crashed), its pending and later commands fail
-// instead of waiting.
+// instead of waiting. No command waits for ever: one the browser has not answered within its time limit
+// fails (from Poll) with "no answer from the browser". A reply that is no JSON object with an object
+// result fails its command; a command that cannot be written as JSON (invalid UTF-8) fails at once.
 class Connection {
 public:
+    static constexpr std::chrono::milliseconds COMMAND_TIME_LIMIT{8000};
+
     // Takes ownership of the pipe ends: commandFd is written to, eventFd is read from.
     Connection(int commandFd, int eventFd);
     ~Connection();
@@ -46,7 +50,7 @@ public:
     // Sends a command to the browser (empty sessionId) or to an attached session. Returns the
     // command id, or 0 when the connection has closed (the callback has then already run).
     int Send(const std::string& method, nlohmann::json params, const std::string& sessionId,
-             CommandCallback callback);
+             CommandCallback callback, std::chrono::milliseconds timeLimit = COMMAND_TIME_LIMIT);
     // Events of one method on one session ("" is the browser itself).
     SubscriptionId Subscribe(const std::string& method, const std::string& sessionId, EventCallback callback);
     // Events of one method on one session handled on the I/O thread as they arrive, without
@@ -82,6 +86,7 @@ private:
     struct PendingCommand {
         std::string sessionId;
         CommandCallback callback;
+        std::chrono::steady_clock::time_point deadline;
     };
 
     // On the I/O thread: true when an at-once subscriber took the message.
@@ -90,6 +95,7 @@ private:
                                   const std::string& sessionId) const;
     void Deliver(const std::string& text);
     void FailSession(const std::string& sessionId);
+    void FailOverdueCommands();
     void DeliverResponse(int id, const nlohmann::json& message);
     void DeliverEvent(const nlohmann::json& message);
     void FinishClosing(const std::string& reason);

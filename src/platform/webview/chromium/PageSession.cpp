@@ -3,27 +3,28 @@
 
 #include <utility>
 
+#include "platform/webview/chromium/ProtocolFields.h"
+
 namespace plat::cdp {
 namespace {
 
 CommandResult NavigationOutcome(const CommandResult& result) {
     if (!result.ok) return result;
-    std::string errorText = result.value.value("errorText", std::string());
+    std::string errorText = TextField(result.value, "errorText");
     if (!errorText.empty()) return CommandResult{false, result.value, errorText};
     return result;
 }
 
 CommandResult EvaluationOutcome(const CommandResult& result) {
     if (!result.ok) return result;
-    if (auto exception = result.value.find("exceptionDetails"); exception != result.value.end()) {
-        std::string description = exception->value("text", std::string("exception"));
-        if (auto thrown = exception->find("exception"); thrown != exception->end()) {
-            description = thrown->value("description", description);
-        }
-        return CommandResult{false, nullptr, description};
+    const nlohmann::json& exception = Field(result.value, "exceptionDetails");
+    if (!exception.is_null()) {
+        const std::string text = TextField(exception, "text", "exception");
+        return CommandResult{false, nullptr, TextField(Field(exception, "exception"), "description", text)};
     }
-    const nlohmann::json remote = result.value.value("result", nlohmann::json::object());
-    return CommandResult{true, remote.value("value", nlohmann::json()), {}};
+    const nlohmann::json& remote = Field(result.value, "result");
+    if (!remote.is_object()) return CommandResult{false, nullptr, "malformed evaluation result"};
+    return CommandResult{true, Field(remote, "value"), {}};
 }
 
 }  // namespace

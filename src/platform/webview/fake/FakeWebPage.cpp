@@ -114,6 +114,18 @@ void FakeWebPage::SetHistory(std::vector<std::string> back, std::vector<std::str
     _forward = std::move(forward);
 }
 
+void FakeWebPage::ForgetHistory() {
+    ++_forgetHistoryCount;
+    _back.clear();
+    _forward.clear();
+}
+
+void FakeWebPage::SimulateGone(const std::string& reason) {
+    if (!_alive) return;
+    _alive = false;
+    Gone.Invoke(reason);
+}
+
 void FakeWebPage::Fail(Call call, std::string error) { _failures[call] = std::move(error); }
 
 void FakeWebPage::SimulateLoad(const std::string& url) {

@@ -63,6 +63,9 @@ public:
     void SetNavigationFilter(NavigationFilter filter) override { _navigationFilter = std::move(filter); }
     // Recorded among ScriptsRun like ExecuteJavaScript, and failing with it.
     eng::Task<void> RunScriptInEveryFrame(const std::string& script) override;
+    // Empties the back and forward lists.
+    void ForgetHistory() override;
+    bool IsAlive() const override { return _alive; }
 
     // --- What the page did --------------------------------------------------------------------
     const std::vector<Load>& Loads() const { return _loads; }
@@ -110,6 +113,9 @@ public:
     // (ERROR_PAGE_URL), then progress 0, its URL change, the failure and progress 1 are raised.
     void SimulateLoadFailure(const std::string& url);
     void SimulateFirstFrame() { FirstFrameShown.Invoke(); }
+    // The page dies (its renderer crashed, its browser went): Gone is raised with `reason`.
+    void SimulateGone(const std::string& reason);
+    int ForgetHistoryCount() const { return _forgetHistoryCount; }
     void SimulateProgress(float progress) { LoadProgressChanged.Invoke(progress); }
     void SimulateConsole(const std::string& message) { ConsoleMessageLogged.Invoke(message); }
     // A main-frame navigation asking the filter before it loads; Allow when there is no filter.
@@ -131,6 +137,8 @@ private:
     int _goBackCount = 0;
     int _goForwardCount = 0;
     int _screenshotCount = 0;
+    int _forgetHistoryCount = 0;
+    bool _alive = true;
 
     std::string _url;
     std::string _title;
