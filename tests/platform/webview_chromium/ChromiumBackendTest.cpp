@@ -1,14 +1,20 @@
 // The app's browser behind the page handles: started on the first page with the app's settings,
-// reported by its pages when it dies, replaced by the next page request, and ended by Shutdown.
+// reported by its pages when it or their renderer dies, replaced by the next page request (after a
+// pause once it keeps dying), failing page requests soon when it cannot make pages, and ended by
+// Shutdown.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <chrono>
 
 #include "BrowserTestSupport.h"
 #include "platform/files/DataFolders.h"
 #include "platform/webview/WebViewSettings.h"
 #include "platform/webview/chromium/ChromiumBackend.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
+#include "support/BrokenBrowsers.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
@@ -20,12 +26,28 @@ using plat::ChromiumWebPage;
 
 std::string CommandLineOf(pid_t pid) { return plat::cdp::ProfileProcesses::ReadProcessFile(pid, "cmdline"); }
 
+// Kills the renderer processes of the browser's process group, as a crash would end them; how many
+// there were.
+int KillRenderers(pid_t browser) {
+    int killed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (getpgid(pid) != browser) continue;
+        if (CommandLineOf(pid).find("--type=renderer") == std::string::npos) continue;
+        if (kill(pid, SIGKILL) == 0) ++killed;
+    }
+    return killed;
+}
+
 class ChromiumBackendTest : public testing::Test {
 protected:
     ChromiumBackendTest() { plat::DataFolders::SetPersistentOverride(_data.Path()); }
     ~ChromiumBackendTest() override {
         Backend().Shutdown();
         plat::WebViewSettings::SetAutoplay(false);
+        plat::WebViewSettings::SetBrowserExecutable("");
         plat::DataFolders::ClearOverrides();
     }
 
@@ -100,6 +122,69 @@ TEST_F(ChromiumBackendTest, PagesReportADeadBrowserAndTheNextPageStartsANewOne) 
     EXPECT_NE(Backend().BrowserPid(), pid);
     auto sum = Finish(replacement->ExecuteJavaScript("1+1"));
     EXPECT_EQ(sum.Result(), "2");
+}
+
+TEST_F(ChromiumBackendTest, AKilledRendererEndsItsPageAndTheSameBrowserServesTheNext) {
+    auto page = NewPage();
+    ASSERT_TRUE(page);
+    std::vector<std::string> gone;
+    page->Gone.AddListener([&gone](const std::string& reason) { gone.push_back(reason); });
+    auto pending = page->ExecuteJavaScript("new Promise(() => {})");
+    const pid_t pid = Backend().BrowserPid();
+    ASSERT_GT(KillRenderers(pid), 0);
+
+    const auto killed = std::chrono::steady_clock::now();
+    pending = Finish(pending);
+    EXPECT_TRUE(pending.IsFaulted()) << "a pending script fails instead of hanging";
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(2)) << "failed only by its time limit";
+    EXPECT_FALSE(page->IsAlive());
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0], page->ClosedReason());
+    EXPECT_TRUE(Finish(page->CanGoBack()).IsFaulted());
+
+    auto replacement = NewPage();
+    ASSERT_TRUE(replacement);
+    EXPECT_EQ(Backend().BrowserPid(), pid) << "only the page died";
+    EXPECT_EQ(Finish(replacement->ExecuteJavaScript("1+1")).Result(), "2");
+}
+
+// A browser that exits at once, or one that cannot open a tab: the page request fails within a
+// moment with why, never hangs.
+TEST_F(ChromiumBackendTest, ABrowserThatMakesNoPageFailsTheRequestSoon) {
+    testing_support::TempDir programs;
+    struct Case {
+        const char* what;
+        std::filesystem::path browser;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"exits at once", testing_support::ExitingBrowser(programs.Path()), "browser has gone"},
+        {"refuses to open a tab", testing_support::PagelessBrowser(programs.Path()), "Failed to open a new tab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::WebViewSettings::SetBrowserExecutable(c.browser.string());
+        const auto asked = std::chrono::steady_clock::now();
+        auto request = Finish(Backend().CreatePage());
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+        ASSERT_TRUE(request.IsFaulted());
+        EXPECT_NE(request.ErrorText().find(c.error), std::string::npos) << request.ErrorText();
+        Backend().Shutdown();
+    }
+}
+
+TEST_F(ChromiumBackendTest, ABrowserThatKeepsDyingIsNotStartedAgainForAWhile) {
+    testing_support::TempDir programs;
+    plat::WebViewSettings::SetBrowserExecutable(testing_support::ExitingBrowser(programs.Path()).string());
+    for (int start = 0; start < ChromiumBackend::QUICK_DEATHS; ++start) {
+        auto request = Finish(Backend().CreatePage());
+        ASSERT_TRUE(request.IsFaulted());
+        EXPECT_NE(request.ErrorText().find("browser has gone"), std::string::npos) << request.ErrorText();
+    }
+    auto paused = Finish(Backend().CreatePage());
+    ASSERT_TRUE(paused.IsFaulted());
+    EXPECT_NE(paused.ErrorText().find("keeps dying"), std::string::npos) << paused.ErrorText();
+    EXPECT_EQ(Backend().BrowserPid(), -1);
 }
 
 }  // namespace

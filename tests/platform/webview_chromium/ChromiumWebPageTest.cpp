@@ -104,6 +104,30 @@ TEST_F(ChromiumWebPageTest, BackAndForwardMoveThroughTheHistoryAndTheChecksFollo
     EXPECT_TRUE(Await(Page().CanGoBack()));
 }
 
+TEST_F(ChromiumWebPageTest, ForgettingTheHistoryLeavesOnlyTheCurrentPage) {
+    const std::string first = ServePage("forget/one.html", PageWithTitle("One"));
+    const std::string second = ServePage("forget/two.html", PageWithTitle("Two"));
+    LoadAndWait(first);
+    LoadAndWait(second);
+    ASSERT_TRUE(Await(Page().CanGoBack()));
+    Page().ForgetHistory();
+    EXPECT_FALSE(Await(Page().CanGoBack()));
+    EXPECT_EQ(Page().Url(), second);
+    EXPECT_TRUE(RunUntil([&] { return Run("history.length") == "1"; })) << "the page's own history.go(-1)";
+}
+
+// An alert on load would hold the load, and a confirm or prompt every later script, for ever.
+TEST_F(ChromiumWebPageTest, PageDialogsAreAnsweredAtOnce) {
+    LoadAndWait(ServePage("dialogs.html", PageWithTitle("Dialogs", "<script>alert('on load')</script>")));
+    EXPECT_EQ(Run("confirm('sure?')"), "false");
+    EXPECT_EQ(Run("prompt('name?')"), "null");
+    EXPECT_EQ(Run("document.title"), "Dialogs");
+    for (const char* answered : {"[WebPage] Answered the page's alert dialog: on load",
+                                 "[WebPage] Answered the page's confirm dialog: sure?",
+                                 "[WebPage] Answered the page's prompt dialog: name?"})
+        EXPECT_TRUE(Engine().log().Contains(answered)) << answered;
+}
+
 TEST_F(ChromiumWebPageTest, ScriptsAnswerAsTextAndConsoleMessagesArrive) {
     LoadAndWait(ServePage("script/page.html", PageWithTitle("Scripts")));
     struct Case {

@@ -461,13 +461,18 @@ void ChromiumWebPage::OnFrameShown() {
     FirstFrameShown.Invoke();
 }
 
-void ChromiumWebPage::OnCrashed(const nlohmann::json&) { OnClosed("the page's renderer crashed"); }
+// The target stays, showing the browser's crash page; leaving its session fails the commands still
+// waiting on it and every later one at once.
+void ChromiumWebPage::OnCrashed(const nlohmann::json&) {
+    OnClosed("the page's renderer crashed");
+    _browser->GetConnection().Send("Target.detachFromTarget", {{"sessionId", _session.SessionId()}}, "", nullptr);
+}
 
 // Nothing may wait on a page script: alert, confirm and prompt are dismissed, and a page asking
 // before it is left is left.
 void ChromiumWebPage::OnDialogOpening(const nlohmann::json& params) {
     const std::string type = cdp::TextField(params, "type");
-    eng::Log::Info("[WebPage] Answered a " + type + " dialog of the page: " + cdp::TextField(params, "message"));
+    eng::Log::Info("[WebPage] Answered the page's " + type + " dialog: " + cdp::TextField(params, "message"));
     SendLogged("Page.handleJavaScriptDialog", {{"accept", type == "beforeunload"}});
 }
 
