@@ -50,6 +50,8 @@ void ChromiumBackend::NoteDeath() {
 }
 
 bool ChromiumBackend::EnsureBrowser(std::string& error) {
+    // A death the pipe has seen since the last frame counts now.
+    if (_browser) _browser->Poll();
     if (IsBrowserRunning()) return true;
     NoteDeath();
     if (!MayStartBrowser(error)) return false;
