@@ -1,12 +1,15 @@
-// Whole-file helpers, atomic replacement and file times on real files in a temporary folder.
+// Whole-file helpers, atomic replacement, file times and the cache folder on real files in a temporary
+// folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
 
+#include "platform/files/DataFolders.h"
 #include "platform/files/Files.h"
 #include "support/KillDuringWrite.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using testing_support::TempDir;
@@ -174,4 +177,19 @@ TEST(FilesTimes, LastWriteTimeSetAndReadBackInUtc) {
     EXPECT_EQ(info.st_mtime, system_clock::to_time_t(remote));  // the epoch seconds, not local time
     EXPECT_FALSE(plat::GetLastWriteTimeUtc(dir / "missing"));
     EXPECT_FALSE(plat::SetLastWriteTimeUtc(dir / "missing", remote));
+}
+
+TEST(DataFoldersCache, TheCacheFollowsTheOverrideThenXdgThenHome) {
+    TempDir folder;
+    testing_support::ScopedEnv home("HOME", folder.Path().string());
+    {
+        testing_support::ScopedEnv unset("XDG_CACHE_HOME", nullptr);
+        EXPECT_EQ(plat::DataFolders::Cache(), folder.Path() / ".cache" / "tavolin");
+        testing_support::ScopedEnv xdg("XDG_CACHE_HOME", (folder.Path() / "xdg").string());
+        EXPECT_EQ(plat::DataFolders::Cache(), folder.Path() / "xdg" / "tavolin");
+        EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "xdg" / "tavolin"));
+    }
+    plat::DataFolders::SetPersistentOverride(folder.Path() / "own");
+    EXPECT_EQ(plat::DataFolders::Cache(), folder.Path() / "own" / "cache") << "a run with a folder of its own";
+    plat::DataFolders::ClearOverrides();
 }

@@ -125,6 +125,34 @@ TEST_F(BrowserLifecycleTest, ThePrivateDisplayLivesAndEndsWithTheBrowserAndLetsN
     }
 }
 
+// What a killed windowed browser leaves (the icon each start writes, its crash data) is in its profile,
+// not in the system's temp folder nor the user's own Chromium folders.
+TEST_F(BrowserLifecycleTest, AKilledWindowedBrowserLeavesNothingOutsideItsOwnFolders) {
+    const auto systemTemp = _folder / "system-tmp", home = _folder / "home";
+    std::filesystem::create_directories(systemTemp);
+    std::filesystem::create_directories(home);
+    testing_support::ScopedEnv temp("TMPDIR", systemTemp.string());
+    testing_support::ScopedEnv user("HOME", home.string());
+    testing_support::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    {
+        Browser browser;
+        auto options = OptionsFor(Profile());
+        options.privateDisplay = plat::cdp::BrowserOptions::DisplaySize{800, 600};
+        std::string error;
+        ASSERT_TRUE(browser.Start(options, error)) << error;
+        OpenLoadedPage(browser);
+        kill(browser.Pid(), SIGKILL);
+        EXPECT_TRUE(PollUntil(browser, [&] { return !browser.IsRunning(); }));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return NoProcessOfProfile(Profile()); }));
+    std::vector<std::string> strays;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(systemTemp))
+        strays.push_back(entry.path().string());
+    EXPECT_TRUE(strays.empty()) << testing::PrintToString(strays);
+    EXPECT_FALSE(std::filesystem::exists(home / ".config" / "chromium")) << "the user's own Chromium folder";
+    EXPECT_TRUE(std::filesystem::is_directory(Profile() / "tmp"));
+}
+
 TEST_F(BrowserLifecycleTest, CookiesSurviveARestartOnTheSameProfile) {
     const nlohmann::json cookie = {{"name", "channel"},
                                    {"value", "zoo"},

@@ -57,6 +57,17 @@ TEST(BrowserProcessTest, TheSandboxIsOffOnlyForRootAndAutoplayOnlyWhenAsked) {
     EXPECT_TRUE(Has(BrowserProcess::Arguments(options), "--autoplay-policy=no-user-gesture-required"));
 }
 
+TEST(BrowserProcessTest, TheBackForwardCacheIsOffAndTheDiskCacheGoesWhereItIsTold) {
+    BrowserOptions options;
+    options.profileFolder = "/data/browser";
+    auto plain = BrowserProcess::Arguments(options);
+    EXPECT_TRUE(Has(plain, "--disable-features=BackForwardCache"));
+    EXPECT_FALSE(std::any_of(plain.begin(), plain.end(),
+                             [](const std::string& a) { return a.starts_with("--disk-cache-dir"); }));
+    options.cacheFolder = "/cache/tavolin/browser";
+    EXPECT_TRUE(Has(BrowserProcess::Arguments(options), "--disk-cache-dir=/cache/tavolin/browser"));
+}
+
 TEST(BrowserProcessTest, TheBrowserSpeaksTheAppsLanguageWhenOneIsGiven) {
     BrowserOptions options;
     options.profileFolder = "/data/browser";
