@@ -111,6 +111,32 @@ TEST_F(ConnectionTest, EveryReplyShapeCompletesItsCommandOnce) {
     EXPECT_EQ(log.Count(eng::LogLevel::Error), 0u);
 }
 
+// A command that cannot be written (a text of invalid UTF-8) or that the browser never answers
+// completes all the same, with why.
+TEST_F(ConnectionTest, ACommandThatCannotBeSentOrIsNeverAnsweredFails) {
+    std::vector<CommandResult> unwritable;
+    EXPECT_EQ(connection->Send("Runtime.evaluate", {{"expression", std::string("\xff\xfe")}}, "",
+                               [&](const CommandResult& result) { unwritable.push_back(result); }),
+              0);
+    ASSERT_EQ(unwritable.size(), 1u) << "failed at once";
+    EXPECT_FALSE(unwritable[0].ok);
+    EXPECT_NE(unwritable[0].error.find("UTF-8"), std::string::npos) << unwritable[0].error;
+    EXPECT_FALSE(connection->SendAtOnce("Runtime.evaluate", {{"expression", std::string("\xff")}}, ""));
+
+    std::vector<CommandResult> unanswered;
+    connection->Send("Page.navigate", nullptr, "",
+                     [&](const CommandResult& result) { unanswered.push_back(result); }, 200ms);
+    const auto sent = std::chrono::steady_clock::now();
+    while (unanswered.empty() && std::chrono::steady_clock::now() - sent < 10s) {
+        connection->WaitForInbound(50ms);
+        connection->Poll();
+    }
+    ASSERT_EQ(unanswered.size(), 1u);
+    EXPECT_FALSE(unanswered[0].ok);
+    EXPECT_EQ(unanswered[0].error, "no answer from the browser");
+    EXPECT_TRUE(connection->IsOpen()) << "one silent command does not end the browser";
+}
+
 TEST_F(ConnectionTest, AnEventTakenAtOnceIsAnsweredWithoutWaitingForPoll) {
     std::vector<std::string> polled;
     connection->Subscribe("Fetch.requestPaused", "page", [&](const nlohmann::json& params) {

@@ -38,6 +38,13 @@ bool Browser::Start(const BrowserOptions& options, std::string& error) {
     return true;
 }
 
+void Browser::Attach(int commandFd, int eventFd) {
+    _connection = std::make_unique<Connection>(commandFd, eventFd);
+    _capture.reset();
+    _ended = false;
+    KeepToOwnPages();
+}
+
 void Browser::Poll() {
     if (!_connection || _ended) return;
     _connection->Poll();

@@ -31,6 +31,10 @@ public:
     Browser& operator=(const Browser&) = delete;
 
     bool Start(const BrowserOptions& options, std::string& error);
+    // Drives a browser reached over these pipe ends (commands written to commandFd, messages read
+    // from eventFd) that the caller started: no process is watched or ended, and pages are headless.
+    // For stand-ins of the browser (the pipe's fuzz target).
+    void Attach(int commandFd, int eventFd);
     void Poll();
     // Blocks until Poll() has something to deliver or the timeout passes; true if it has.
     bool WaitForInbound(std::chrono::milliseconds timeout);
