@@ -283,6 +283,8 @@ void ChannelWebViewRouter::HookPageShowingEvents(plat::IWebPage& page) {
 // retry brings a new page.
 void ChannelWebViewRouter::OnPageGone(const std::string& reason) {
     Log::Warning("[Router] La page s'est arrêtée : " + reason);
+    // Its address is no page any more: the poll would tell it again, as if it were shown.
+    _run.polling = false;
     _run.pageShowing = false;
     SetLoading(false);
     SetNavState(false, false);
@@ -353,6 +355,8 @@ Task<void> ChannelWebViewRouter::UpdateNavButtonsAsync() {
 }
 
 void ChannelWebViewRouter::UpdateTitleAndUrlUI() {
+    // A dead page's address and title are no page's any more (a refresh still under way when it died).
+    if (_run.webView && !_run.webView->IsAlive()) return;
     if (const auto& page = _run.webView) {
         // Read at every poll: a page that cannot tell them would flood the log.
         RunIgnoringFailure([&] { _run.currentUrl = page->Url(); });

@@ -86,6 +86,29 @@ std::string HtmlDataUrl(const std::string& html, const std::string& baseUrl) {
     return "data:text/html;charset=utf-8;base64," + Base64Encode(std::string_view(document));
 }
 
+// Called by every document's dialog script with {"type", "message"}.
+constexpr const char* DIALOG_BINDING = "__tavolinDialog";
+
+// Runs before each document's own scripts: alert, confirm and prompt answer at once as dismissed
+// (nothing, false, null) and are told to the app, so the browser never draws a dialog in the page's
+// window, nor waits on one.
+constexpr const char* DIALOG_SCRIPT = R"JS((() => {
+  const tell = window.__tavolinDialog;
+  const dismissed = (type, answer) => function (message) {
+    try {
+      if (typeof tell === 'function') tell(JSON.stringify({type, message: message === undefined ? '' : String(message)}));
+    } catch (e) {}
+    return answer;
+  };
+  window.alert = dismissed('alert', undefined);
+  window.confirm = dismissed('confirm', false);
+  window.prompt = dismissed('prompt', null);
+})();)JS";
+
+void LogAnsweredDialog(const std::string& type, const std::string& message) {
+    eng::Log::Info("[WebPage] Answered the page's " + type + " dialog: " + message);
+}
+
 // The coroutines below take their strings from their callers: g++ 12 miscompiles string literals
 // inside co_await expressions.
 eng::Task<bool> HistoryHasEntryAt(eng::Task<nlohmann::json> reading, int offset) {
@@ -137,7 +160,9 @@ eng::Task<void> ChromiumWebPage::Initialize() {
         {"Inspector.enable", nlohmann::json::object()},
         {"Emulation.setFocusEmulationEnabled", {{"enabled", true}}},
         {"Page.setLifecycleEventsEnabled", {{"enabled", true}}},
-        {"Runtime.enable", nlohmann::json::object()}};
+        {"Runtime.enable", nlohmann::json::object()},
+        {"Runtime.addBinding", {{"name", DIALOG_BINDING}}},
+        {"Page.addScriptToEvaluateOnNewDocument", {{"source", DIALOG_SCRIPT}}}};
     for (auto& command : NavigationCommands()) commands.push_back(std::move(command));
     if (InWindow()) return StartInWindow(weak_from_this(), std::move(commands));
     commands.emplace_back("Page.startScreencast", ScreencastParameters());
@@ -175,6 +200,7 @@ void ChromiumWebPage::SubscribeToEvents() {
         }));
     Subscribe("Inspector.targetCrashed", &ChromiumWebPage::OnCrashed);
     Subscribe("Page.javascriptDialogOpening", &ChromiumWebPage::OnDialogOpening);
+    Subscribe("Runtime.bindingCalled", &ChromiumWebPage::OnDialogDismissed);
     Subscribe("Page.frameNavigated", &ChromiumWebPage::OnFrameNavigated);
     Subscribe("Page.navigatedWithinDocument", &ChromiumWebPage::OnNavigatedWithinDocument);
     Subscribe("Page.frameStartedLoading", &ChromiumWebPage::OnFrameStartedLoading);
@@ -468,18 +494,28 @@ void ChromiumWebPage::OnCrashed(const nlohmann::json&) {
     _browser->GetConnection().Send("Target.detachFromTarget", {{"sessionId", _session.SessionId()}}, "", nullptr);
 }
 
-// Nothing may wait on a page script: alert, confirm and prompt are dismissed, and a page asking
-// before it is left is left.
+// Nothing may wait on a page script. The dialogs the dialog script did not catch (a page asking
+// before it is left, a frame of another site) reach the browser: alert, confirm and prompt are
+// dismissed, and a page asking before it is left is left.
 void ChromiumWebPage::OnDialogOpening(const nlohmann::json& params) {
     const std::string type = cdp::TextField(params, "type");
-    eng::Log::Info("[WebPage] Answered the page's " + type + " dialog: " + cdp::TextField(params, "message"));
+    LogAnsweredDialog(type, cdp::TextField(params, "message"));
     SendLogged("Page.handleJavaScriptDialog", {{"accept", type == "beforeunload"}});
+}
+
+void ChromiumWebPage::OnDialogDismissed(const nlohmann::json& params) {
+    if (cdp::TextField(params, "name") != DIALOG_BINDING) return;
+    const auto dialog = nlohmann::json::parse(cdp::TextField(params, "payload"), nullptr, false);
+    LogAnsweredDialog(cdp::TextField(dialog, "type"), cdp::TextField(dialog, "message"));
 }
 
 void ChromiumWebPage::OnClosed(const std::string& reason) {
     if (!IsAlive()) return;
     _closedReason = reason;
     eng::Log::Warning("[WebPage] Closed: " + reason);
+    // What the window shows now is the browser's own crash page, or nothing: no frame of it is taken.
+    StopWatchingWindow();
+    _frame->Resize(_frame->Width(), _frame->Height());
     Gone.Invoke(reason);
 }
 

@@ -106,6 +106,7 @@ private:
     void OnFrameShown();
     void OnCrashed(const nlohmann::json& params);
     void OnDialogOpening(const nlohmann::json& params);
+    void OnDialogDismissed(const nlohmann::json& params);
     // The page has died: every later call fails, and Gone is raised once.
     void OnClosed(const std::string& reason);
     void SetUrl(std::string url);
