@@ -21,14 +21,32 @@ constexpr const char* PAUSE_MEDIA_SCRIPT =
 constexpr const char* MUTE_MEDIA_SCRIPT =
     "try{document.querySelectorAll('video,audio').forEach(m=>{m.muted=true;});}catch(e){}";
 
-// Runs a script in every frame of the page (an embedded player's too); a failure is logged.
-Task<void> RunScriptAsync(std::shared_ptr<plat::IWebPage> page, std::string script) {
+// Runs a script in every frame of the page (an embedded player's too); a failure is logged. Done
+// completes when it has run.
+Task<void> RunScriptAsync(std::shared_ptr<plat::IWebPage> page, std::string script, TaskSource<void> done) {
     try {
         Task<void> run = page->RunScriptInEveryFrame(script);
         co_await run;
     } catch (...) {
         LogFailure("[Router] Page script error", std::current_exception());
     }
+    done.TrySetResult();
+}
+
+Task<void> CompleteAfterAsync(int ms, TaskSource<void> done) {
+    Task<void> wait = Delay(ms);
+    co_await wait;
+    done.TrySetResult();
+}
+
+// The script in every frame, waited for SCRIPT_TIMEOUT_MS at most: a page that does not answer (a
+// renderer stuck in a loop) holds the reset no longer; the script may still run later.
+Task<void> RunScriptWithinLimitAsync(std::shared_ptr<plat::IWebPage> page, std::string script) {
+    TaskSource<void> done;
+    RunScriptAsync(std::move(page), std::move(script), done);
+    CompleteAfterAsync(PageResetter::SCRIPT_TIMEOUT_MS, done);
+    Task<void> first = done.GetTask();
+    co_await first;
 }
 
 // The blank document, or a data address of an empty one when the page refuses documents.
@@ -42,7 +60,7 @@ void LoadBlankPage(plat::IWebPage& page, const std::string& html) {
 Task<void> ClearPageAsync(std::shared_ptr<plat::IWebPage> page, bool hardReset, std::string blankHtml) {
     RunLoggingFailure("[Router] Page stop error", [&] { page->StopLoad(); });
     if (!hardReset) co_return;
-    Task<void> kill = RunScriptAsync(page, KILL_AUDIO_SCRIPT);
+    Task<void> kill = RunScriptWithinLimitAsync(page, KILL_AUDIO_SCRIPT);
     co_await kill;
     LoadBlankPage(*page, blankHtml);
     Task<bool> blank = PageResetter::WaitForLoadCompleteAsync(page, PageResetter::BLANK_LOAD_TIMEOUT_MS);

@@ -1,5 +1,5 @@
 // PageResetter: what silences a channel page and leaves it clean — its load stopped, its media
-// emptied, a blank page, then the home page, each load waited for within a limit — and the scripts
+// emptied, a blank page, then the home page, each script and load waited for within a limit — and the scripts
 // that pause or mute its media and read its address. A page that fails on any of it is logged and
 // the rest goes on.
 #pragma once
@@ -14,6 +14,8 @@ class PageResetter {
 public:
     static constexpr int BLANK_LOAD_TIMEOUT_MS = 1500;
     static constexpr int HOME_LOAD_TIMEOUT_MS = 2000;
+    // The longest wait for the kill-audio script of a reset.
+    static constexpr int SCRIPT_TIMEOUT_MS = 1500;
 
     // Empty the media and load `blankHtml` after the stop.
     bool hardReset = true;

@@ -88,7 +88,8 @@ TEST_F(WebPanelSceneTest, AfterThePickerAndTheMaskSetUpTheChildsPageStillCloses)
     EXPECT_TRUE(TapReaches("CanvasWebView"));
     TapNamed("CloseButton");
     EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
-    EXPECT_TRUE(engine.log().ContainsSubstring("Panel hidden"));
+    // The page is silenced behind the hidden panel.
+    EXPECT_TRUE(engine.RunUntilReal([&] { return engine.log().ContainsSubstring("Panel hidden"); }));
 }
 
 TEST_F(WebPanelSceneTest, TheCloseButtonWorksWhileThePageIsFrozen) {
@@ -222,7 +223,9 @@ void ExpectSilencedAndClosed(testing_support::EngineHarness& engine, const plat:
     EXPECT_NE(page.ScriptsRun().front().find("m.pause();m.src=''"), std::string::npos)
         << page.ScriptsRun().front();
     ASSERT_TRUE(engine.RunUntilReal([] { return !MainSceneTest::Shown("WebViewCanvas"); }));
-    EXPECT_TRUE(engine.log().Contains("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off)."));
+    EXPECT_TRUE(engine.RunUntilReal([&] {
+        return engine.log().Contains("[Router] ResetToHomeAndHideAsync → Panel hidden (audio off).");
+    }));
 }
 
 TEST_F(MainSceneLastSecondsTest, TheAllowanceSpentWhileAPagePlaysSilencesAndClosesIt) {
