@@ -246,7 +246,8 @@ TEST_F(BrowserFailureWindowTest, EachDeathOfTheBrowserShowsTheCalmPanelAndTheCha
         EXPECT_FALSE(app.WaitForScreen([](const eng::Texture2D& s) { return !PanelShown(s); }, 3s))
             << "the panel went; see " << app.Keep(std::string("window_failure_") + fault.name + "_back.png");
         if (std::string(fault.name) == "display") {
-            app.Click(RETRY);
+            ASSERT_TRUE(app.ClickUntilShown(RETRY, [](const eng::Texture2D& s) { return !PanelShown(s); }))
+                << "Réessayer did nothing";
         } else {
             EXPECT_LT(CloseToTheList(std::string("window_failure_") + fault.name + "_list.png"), 1000ms);
             OpenTheChannel();
@@ -265,24 +266,27 @@ TEST_F(BrowserFailureWindowTest, EachDeathOfTheBrowserShowsTheCalmPanelAndTheCha
 
 // A browser that exits at once, and one that answers every command but cannot open a tab: the calm
 // panel says that videos do not work for now, and ✕ brings the list back at once. Nothing is counted.
-TEST_F(BrowserFailureWindowTest, ABrowserThatMakesNoPageSaysVideosDoNotWorkForNow) {
-    const std::filesystem::path browsers[] = {testing_support::ExitingBrowser(app.Folder() / "bin"),
-                                              testing_support::PagelessBrowser(app.Folder() / "bin")};
-    for (const auto& browser : browsers) {
-        SCOPED_TRACE(browser.filename().string());
-        StartWith(PageHtml(RED, VIDEO), {"--browser", browser.string()});
-        OpenTheChannel();
-        const std::string shot = "window_failure_" + browser.filename().string() + ".png";
-        ASSERT_TRUE(Sees(PanelShown, shot, 15s)) << app.Log();
-        if (e2e::OcrInstalled()) {
-            const std::string text = e2e::ReadText(app.Keep(shot));
-            EXPECT_NE(text.find("ne marchent pas"), std::string::npos) << text;
-        }
-        EXPECT_LT(CloseToTheList("window_failure_" + browser.filename().string() + "_list.png"), 1000ms);
-        ASSERT_EQ(app.Stop(), 0);
-        EXPECT_EQ(StoredSeconds(), 0);
+class BrokenBrowserWindowTest : public BrowserFailureWindowTest,
+                                public testing::WithParamInterface<std::filesystem::path (*)(const std::filesystem::path&)> {};
+
+TEST_P(BrokenBrowserWindowTest, ABrowserThatMakesNoPageSaysVideosDoNotWorkForNow) {
+    const std::filesystem::path browser = GetParam()(app.Folder() / "bin");
+    StartWith(PageHtml(RED, VIDEO), {"--browser", browser.string()});
+    OpenTheChannel();
+    const std::string shot = "window_failure_" + browser.filename().string() + ".png";
+    ASSERT_TRUE(Sees(PanelShown, shot, 15s)) << app.Log();
+    if (e2e::OcrInstalled()) {
+        const std::string text = e2e::ReadText(app.Keep(shot));
+        EXPECT_NE(text.find("ne marchent pas"), std::string::npos) << text;
     }
+    EXPECT_LT(CloseToTheList("window_failure_" + browser.filename().string() + "_list.png"), 1000ms);
+    ASSERT_EQ(app.Stop(), 0);
+    EXPECT_EQ(StoredSeconds(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(, BrokenBrowserWindowTest,
+                         testing::Values(&testing_support::ExitingBrowser, &testing_support::PagelessBrowser),
+                         [](const auto& info) { return info.index == 0 ? "ExitsAtOnce" : "OpensNoTab"; });
 
 // A page that calls alert() as it loads and confirm() on a tap, with a link to a second page: the
 // page shows and answers (the confirm dismissed), ◀ is greyed on its first page and goes nowhere,
@@ -302,10 +306,13 @@ TEST_F(BrowserFailureWindowTest, DialogsNeverBlockAndBackWalksOnlyTheChannelsOwn
     EXPECT_FALSE(app.WaitForScreen([](const eng::Texture2D& s) { return !PageIn(RED)(s); }, 2s))
         << "◀ on the first page went somewhere; see " << app.Keep("window_history_first_back.png");
 
-    app.Click({320, 400});
-    ASSERT_TRUE(Sees(PageIn(BLUE), "window_dialogs_confirmed.png")) << "the confirm was not answered";
-    app.Click({960, 400});
-    ASSERT_TRUE(Sees(PageIn(YELLOW), "window_history_second.png")) << app.Log();
+    // Taps reach the page once it takes them: tapped until it answers.
+    ASSERT_TRUE(app.ClickUntilShown({320, 400}, PageIn(BLUE))) << "the confirm was not answered; see "
+                                                                << app.Keep("window_dialogs_confirmed.png");
+    app.Keep("window_dialogs_confirmed.png");
+    ASSERT_TRUE(app.ClickUntilShown({960, 400}, PageIn(YELLOW))) << "the link was not followed; see "
+                                                                 << app.Keep("window_history_second.png");
+    app.Keep("window_history_second.png");
     ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& s) {
         const eng::Rgba8 now = s.GetPixel(BACK_FACE.x, BACK_FACE.y);
         return std::abs(now.r - greyed.r) + std::abs(now.g - greyed.g) + std::abs(now.b - greyed.b) > 40;
