@@ -13,6 +13,8 @@ namespace {
 const char* const BROWSER_GONE = "browser has gone";
 const char* const SESSION_CLOSED = "page session closed";
 const char* const NO_ANSWER = "no answer from the browser";
+// Far deeper than any real message nests (a frame tree of the deepest page the app keeps to).
+constexpr int MAX_NESTING = 200;
 
 // Runs a listener; whatever it throws is logged and stops there.
 template <typename Callback, typename... Args>
@@ -28,6 +30,14 @@ void InvokeListener(const Callback& callback, const Args&... args) {
 }
 
 CommandResult Failure(const std::string& error) { return CommandResult{false, nullptr, error}; }
+
+// The message's JSON (discarded when it is not JSON), without the values nested deeper than
+// MAX_NESTING: the parser does not recurse, but copies of a value do.
+nlohmann::json ParseMessage(const std::string& text) {
+    return nlohmann::json::parse(
+        text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) { return depth <= MAX_NESTING; },
+        false);
+}
 
 // The text of a protocol error; any shape the browser sends gives a text (it never throws).
 std::string ProtocolErrorText(const nlohmann::json& error) {
@@ -198,7 +208,7 @@ bool Connection::TakeAtOnce(const std::string& text) {
             return text.find(subscription.method) != std::string::npos;
         });
     if (!named) return false;
-    const nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json message = ParseMessage(text);
     if (!message.is_object() || message.contains("id")) return false;
     const std::string method = TextField(message, "method");
     const std::string sessionId = TextField(message, "sessionId");
@@ -213,7 +223,7 @@ bool Connection::TakeAtOnce(const std::string& text) {
 }
 
 void Connection::Deliver(const std::string& text) {
-    nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json message = ParseMessage(text);
     if (!message.is_object()) {
         eng::Log::Warning("[DevTools] A message is not a JSON object");
         return;
