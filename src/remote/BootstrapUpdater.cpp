@@ -166,7 +166,7 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     Log("Vérification en ligne (HTTP)…");
     auto& prefs = plat::Prefs::Instance();
     const bool forceFull = prefs.GetInt(PP_FORCE_FULL_DL, 0) == 1;
-    auto request = WithTimeout(WebRequest::Get(manifestUrl));
+    auto request = ManifestRequest(manifestUrl);
     if (!forceFull && plat::FileExists(LocalManifestPath())) {
         std::string etag = prefs.GetString(PP_ETAG, "");
         std::string lastModified = prefs.GetString(PP_LASTMOD, "");
@@ -179,6 +179,7 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     Routine answer = AwaitShowingTime(*request);
     co_await std::move(answer);
 
+    if (RefusedForSize(*request)) co_return;
     if (request->Result() != WebRequestResult::Success) {
         Log("HTTP échec: " + request->Error() + ".");
         co_return;
@@ -232,10 +233,11 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTr
         }
     }
 
-    auto download = WithTimeout(WebRequest::Get(manifestFtpUrl));
+    auto download = ManifestRequest(manifestFtpUrl);
     download->Send();
     Routine answer = AwaitShowingTime(*download);
     co_await std::move(answer);
+    if (RefusedForSize(*download)) co_return;
     if (download->Result() != WebRequestResult::Success) {
         Log(transport.manifestFailure + download->Error());
         co_return;
@@ -318,12 +320,28 @@ Routine BootstrapUpdater::DownloadImages(ManifestPtr manifest, RouteOf routeOf, 
 
 void BootstrapUpdater::ReportImage(const ImageRoute& route, const std::filesystem::path& localPath,
                                    const ImageDownloadQueue::Outcome& outcome, ImageCount& count) {
-    if (outcome.success)
+    if (outcome.success) {
         UpdateProgress(++count.done, count.total, "DL " + FileNameOf(localPath));
-    else if (outcome.hashMismatch && route.mismatchNamesFile)
+    } else if (outcome.refused) {
+        // Never gated by logVerbose: a picture the server should not have published.
+        const std::string line = "Image refusée: " + FileNameOf(localPath) + " (" + outcome.error + ")";
+        eng::Log::Warning("[BootstrapUpdater] " + line);
+        UpdateProgress(count.done, count.total, line);
+    } else if (outcome.hashMismatch && route.mismatchNamesFile) {
         UpdateProgress(count.done, count.total, "Hash mismatch " + FileNameOf(localPath));
-    else
+    } else {
         UpdateProgress(count.done, count.total, route.failurePrefix + outcome.error);
+    }
+}
+
+std::unique_ptr<WebRequest> BootstrapUpdater::ManifestRequest(const std::string& url) const {
+    auto request = WithTimeout(WebRequest::Get(url));
+    request->SetMaxBodyBytes(RemoteManifest::MAX_BYTES);
+    return request;
+}
+
+bool BootstrapUpdater::RefusedForSize(const WebRequest& download) {
+    return download.BodyTooLarge() && !ManifestWithinSizeLimit(download.ReceivedBytes());
 }
 
 std::unique_ptr<WebRequest> BootstrapUpdater::WithTimeout(std::unique_ptr<WebRequest> request) const {
@@ -363,7 +381,14 @@ std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes&
     std::string error;
     auto manifest = RemoteManifest::Parse(
         std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error);
-    if (!manifest) Log("Manifest JSON invalide: " + error);
+    if (!manifest) {
+        Log("Manifest JSON invalide: " + error);
+    } else if (manifestCheck && !manifestCheck(data, error)) {
+        const std::string line = "Manifest refusé, contenu précédent gardé: " + error;
+        eng::Log::Warning("[BootstrapUpdater] " + line);
+        SetStatus(line);
+        return std::nullopt;
+    }
     return manifest;
 }
 
