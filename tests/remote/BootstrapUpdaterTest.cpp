@@ -15,11 +15,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/files/Files.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/net/WebRequestPump.h"
 #include "remote/BootstrapUpdater.h"
 #include "remote/RemoteContentConfig.h"
@@ -35,6 +37,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* kManifestPath = "TavolinContent/BaseContent.json";
 const sys_seconds kServerTime = sys_days(2024y / March / 5) + 10h + 20min + 30s;
+
+// A picture the sync keeps: a real 1x1 PNG, with `tag` after its end so that each one differs.
+std::string Picture(const std::string& tag) {
+    eng::Texture2D pixel(1, 1);
+    std::vector<uint8_t> png;
+    plat::ImageCodec::EncodePng(pixel, png);
+    return std::string(png.begin(), png.end()) + tag;
+}
 
 std::string ReadFile(const fs::path& path) {
     auto bytes = plat::ReadAllBytes(path);
@@ -119,10 +129,10 @@ protected:
 testing_support::NginxServer* BootstrapUpdaterTest::http = nullptr;
 
 TEST_F(BootstrapUpdaterTest, FirstSyncStoresManifestBytesImagesAndKeys) {
-    http->WriteFile("TavolinContent/images/a/b.png", "png-b");
-    http->WriteFile("p/pic.jpg", "jpeg-pic");
+    http->WriteFile("TavolinContent/images/a/b.png", Picture("png-b"));
+    http->WriteFile("p/pic.jpg", Picture("jpeg-pic"));
     const std::string json = PublishManifest(
-        ManifestJson(7, {{"images/a/b.png", eng::text::ToUpperInvariant(plat::Sha256Hex("png-b"))},
+        ManifestJson(7, {{"images/a/b.png", eng::text::ToUpperInvariant(plat::Sha256Hex(Picture("png-b")))},
                          {http->Url("p/pic.jpg?size=big#top"), ""}}));
 
     SyncRun run = RunSync(http->Url(kManifestPath));
@@ -134,8 +144,8 @@ TEST_F(BootstrapUpdaterTest, FirstSyncStoresManifestBytesImagesAndKeys) {
     EXPECT_TRUE(run.Saw("DL pic.jpg  1/2") || run.Saw("DL pic.jpg  2/2"));
     EXPECT_EQ(run.statuses.back(), "Chargement de l’application…");
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
-    EXPECT_EQ(ReadFile(Image("b.png")), "png-b");
-    EXPECT_EQ(ReadFile(Image("pic.jpg")), "jpeg-pic");
+    EXPECT_EQ(ReadFile(Image("b.png")), Picture("png-b"));
+    EXPECT_EQ(ReadFile(Image("pic.jpg")), Picture("jpeg-pic"));
     EXPECT_TRUE(NoTransientFiles());
     EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 7);
     EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_LOCAL_MAN_SHA), plat::Sha256Hex(json));
@@ -145,7 +155,7 @@ TEST_F(BootstrapUpdaterTest, FirstSyncStoresManifestBytesImagesAndKeys) {
 }
 
 TEST_F(BootstrapUpdaterTest, StoredValidatorsGiveNotModifiedAndTheEtagWins) {
-    http->WriteFile("TavolinContent/logo.png", "logo");
+    http->WriteFile("TavolinContent/logo.png", Picture("logo"));
     PublishManifest(ManifestJson(3, {{"logo.png", ""}}));
     ASSERT_TRUE(RunSync(http->Url(kManifestPath)).Saw("DL logo.png  1/1"));
     const std::string etag = prefs().GetString(BootstrapUpdater::PP_ETAG);
@@ -172,7 +182,7 @@ TEST_F(BootstrapUpdaterTest, StoredValidatorsGiveNotModifiedAndTheEtagWins) {
         EXPECT_TRUE(run.mainLoaded);
         EXPECT_EQ(run.Saw("Aucun changement (304)."), c.notModified);
         // After a 304 the image phase does not run, so the device's file stays as it is.
-        EXPECT_EQ(ReadFile(Image("logo.png")), c.notModified ? "changed on the device" : "logo");
+        EXPECT_EQ(ReadFile(Image("logo.png")), c.notModified ? "changed on the device" : Picture("logo"));
     }
 }
 
@@ -193,27 +203,28 @@ TEST_F(BootstrapUpdaterTest, ForceFullDownloadIgnoresValidatorsThenIsClearedButS
 }
 
 TEST_F(BootstrapUpdaterTest, ImagePhaseChecksDigestsAndKeepsTheFolderFlat) {
-    http->WriteFile("TavolinContent/Channels/Images/sub/good.png", "good");
+    http->WriteFile("TavolinContent/Channels/Images/sub/good.png", Picture("good"));
     http->WriteFile("TavolinContent/bad.png", "tampered");
-    http->WriteFile("TavolinContent/kept.png", "from server");
+    http->WriteFile("TavolinContent/kept.png", Picture("from server"));
     plat::CreateFolders(BootstrapUpdater::LocalImages());
     plat::WriteAllBytes(Image("kept.png"), "already here");
     plat::WriteAllBytes(Image("bad.png"), "previous");
     PublishManifest(ManifestJson(2, {{"kept.png", plat::Sha256Hex("already here")},
                                      {"bad.png", plat::Sha256Hex("expected")},
                                      {"x/..", ""},
-                                     {"/Channels/Images/sub/good.png", plat::Sha256Hex("good")}}));
+                                     {"/Channels/Images/sub/good.png", plat::Sha256Hex(Picture("good"))}}));
 
     SyncRun run = RunSync(http->Url(kManifestPath));
 
     EXPECT_TRUE(run.mainLoaded);
     EXPECT_TRUE(run.Saw("OK kept.png  1/4"));
-    EXPECT_TRUE(run.Saw("ERR img: Hash mismatch  1/4"));
+    // The two downloads finish in either order.
+    EXPECT_TRUE(run.Saw("ERR img: Hash mismatch  1/4") || run.Saw("ERR img: Hash mismatch  2/4"));
     EXPECT_TRUE(run.Saw("ERR img: nom de fichier refusé: ..  1/4"));
     EXPECT_TRUE(run.Saw("DL good.png  2/4"));
     EXPECT_EQ(ReadFile(Image("kept.png")), "already here");
     EXPECT_EQ(ReadFile(Image("bad.png")), "previous");
-    EXPECT_EQ(ReadFile(Image("good.png")), "good");
+    EXPECT_EQ(ReadFile(Image("good.png")), Picture("good"));
     EXPECT_FALSE(fs::exists(BootstrapUpdater::LocalRoot() / "Channels" / "Images" / "sub"));
 }
 
@@ -221,7 +232,7 @@ TEST_F(BootstrapUpdaterTest, ParallelPhaseFetchesAndWritesEveryImageOnceWithoutL
     constexpr int kImages = 40;
     std::vector<std::pair<std::string, std::string>> images;
     for (int i = 0; i < kImages; ++i) {
-        const std::string name = "many/" + std::to_string(i) + ".png", body = "png " + std::to_string(i);
+        const std::string name = "many/" + std::to_string(i) + ".png", body = Picture("png " + std::to_string(i));
         http->WriteFile("TavolinContent/" + name, body);
         images.emplace_back(name, plat::Sha256Hex(body));
     }
@@ -242,7 +253,7 @@ TEST_F(BootstrapUpdaterTest, ParallelPhaseFetchesAndWritesEveryImageOnceWithoutL
         << "an image was fetched twice";
     EXPECT_EQ(imageRequests.size(), static_cast<size_t>(kImages));
     for (int i = 0; i < kImages; ++i)
-        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), "png " + std::to_string(i));
+        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), Picture("png " + std::to_string(i)));
     for (const auto& entry : fs::directory_iterator(BootstrapUpdater::LocalImages()))
         EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
 }
@@ -251,7 +262,7 @@ TEST_F(BootstrapUpdaterTest, LeavingTheSceneMidPhaseLeavesEveryPictureWholeOrAbs
     constexpr int kImages = 60;
     std::vector<std::pair<std::string, std::string>> images;
     for (int i = 0; i < kImages; ++i) {
-        const std::string name = std::to_string(i) + ".png", body = std::string(20000, 'a' + i % 26);
+        const std::string name = std::to_string(i) + ".png", body = Picture(std::string(20000, 'a' + i % 26));
         http->WriteFile("TavolinContent/" + name, body);
         // Every third picture never comes, so the phase is still under way whenever the scene goes.
         images.emplace_back(i % 3 ? name : http->SilentUrl() + name, plat::Sha256Hex(body));
@@ -275,7 +286,7 @@ TEST_F(BootstrapUpdaterTest, LeavingTheSceneMidPhaseLeavesEveryPictureWholeOrAbs
     for (const auto& entry : fs::directory_iterator(BootstrapUpdater::LocalImages())) {
         ASSERT_EQ(entry.path().extension(), ".png") << entry.path();
         const int index = std::stoi(entry.path().stem().string());
-        EXPECT_EQ(ReadFile(entry.path()), std::string(20000, 'a' + index % 26)) << entry.path();
+        EXPECT_EQ(ReadFile(entry.path()), Picture(std::string(20000, 'a' + index % 26))) << entry.path();
         ++written;
     }
     EXPECT_LE(written, kImages - kImages / 3);
@@ -368,7 +379,7 @@ TEST_F(BootstrapUpdaterTest, SilentServerEndsTheSyncAtTheDeadlineWithTheSliderMo
 }
 
 TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheSceneLoad) {
-    http->WriteFile("TavolinContent/a.png", "png-a");
+    http->WriteFile("TavolinContent/a.png", Picture("png-a"));
     PublishManifest(ManifestJson(1, {{"a.png", ""}, {"absent.png", ""}}));
     // The widgets are kept across the scene change so that the slider can be read after the load.
     eng::Ref<eng::Slider> slider;
@@ -431,11 +442,11 @@ protected:
 };
 
 TEST_F(BootstrapUpdaterFtpTest, ManifestAndImagesComeByRetrAndTheServerTimeIsKept) {
-    ftp.WriteFile("TavolinContent/pics/f.png", "ftp-f");
+    ftp.WriteFile("TavolinContent/pics/f.png", Picture("ftp-f"));
     ftp.WriteFile("TavolinContent/h.png", "tampered");
-    http.WriteFile("p/pic.jpg", "jpeg-pic");
-    const std::string json = PublishManifest(ManifestJson(5, {{"pics/f.png", plat::Sha256Hex("ftp-f")},
-                                                              {"h.png", plat::Sha256Hex("h")},
+    http.WriteFile("p/pic.jpg", Picture("jpeg-pic"));
+    const std::string json = PublishManifest(ManifestJson(5, {{"pics/f.png", plat::Sha256Hex(Picture("ftp-f"))},
+                                                              {"h.png", plat::Sha256Hex(Picture("h"))},
                                                               {http.Url("p/pic.jpg"), ""}}));
 
     SyncRun run = RunFtpSync();
@@ -449,15 +460,15 @@ TEST_F(BootstrapUpdaterFtpTest, ManifestAndImagesComeByRetrAndTheServerTimeIsKep
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
     EXPECT_LT(plat::GetLastWriteTimeUtc(BootstrapUpdater::LocalManifestPath()), kServerTime)
         << "with a picture missing, the local manifest stays older than the server's";
-    EXPECT_EQ(ReadFile(Image("f.png")), "ftp-f");
+    EXPECT_EQ(ReadFile(Image("f.png")), Picture("ftp-f"));
     EXPECT_FALSE(fs::exists(Image("h.png")));
-    EXPECT_EQ(ReadFile(Image("pic.jpg")), "jpeg-pic");
+    EXPECT_EQ(ReadFile(Image("pic.jpg")), Picture("jpeg-pic"));
     EXPECT_TRUE(NoTransientFiles());
     EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 5);
     EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_LOCAL_MAN_SHA), plat::Sha256Hex(json));
     EXPECT_FALSE(prefs().HasKey(BootstrapUpdater::PP_ETAG));
 
-    ftp.WriteFile("TavolinContent/h.png", "h");
+    ftp.WriteFile("TavolinContent/h.png", Picture("h"));
     EXPECT_TRUE(RunFtpSync().SawStart("DL h.png  "));
     EXPECT_EQ(plat::GetLastWriteTimeUtc(BootstrapUpdater::LocalManifestPath()), kServerTime);
 }
@@ -510,31 +521,31 @@ protected:
 };
 
 TEST_F(BootstrapUpdaterFolderTest, FirstSyncThenUnchangedThenChanged) {
-    folder.Write("TavolinContent/images/a.png", "png-a");
+    folder.Write("TavolinContent/images/a.png", Picture("png-a"));
     const std::string first =
-        Publish(ManifestJson(1, {{"images/a.png", plat::Sha256Hex("png-a")}}), kServerTime);
+        Publish(ManifestJson(1, {{"images/a.png", plat::Sha256Hex(Picture("png-a"))}}), kServerTime);
 
     SyncRun initial = RunFolderSync();
     EXPECT_TRUE(initial.mainLoaded);
     EXPECT_TRUE(initial.Saw("Vérification du dossier de contenu (fichier)…"));
     EXPECT_TRUE(initial.Saw("DL a.png  1/1"));
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), first);
-    EXPECT_EQ(ReadFile(Image("a.png")), "png-a");
+    EXPECT_EQ(ReadFile(Image("a.png")), Picture("png-a"));
     EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 1);
 
     SyncRun unchanged = RunFolderSync();
     EXPECT_TRUE(unchanged.Saw("Manifest local à jour (mtime)."));
     EXPECT_FALSE(unchanged.SawStart("DL "));
 
-    folder.Write("TavolinContent/images/b.png", "png-b");
-    const std::string second = Publish(ManifestJson(2, {{"images/a.png", plat::Sha256Hex("png-a")},
-                                                        {"images/b.png", plat::Sha256Hex("png-b")}}),
+    folder.Write("TavolinContent/images/b.png", Picture("png-b"));
+    const std::string second = Publish(ManifestJson(2, {{"images/a.png", plat::Sha256Hex(Picture("png-a"))},
+                                                        {"images/b.png", plat::Sha256Hex(Picture("png-b"))}}),
                                        kServerTime + 60s);
     SyncRun changed = RunFolderSync();
     EXPECT_TRUE(changed.Saw("OK a.png  1/2"));
     EXPECT_TRUE(changed.Saw("DL b.png  2/2"));
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), second);
-    EXPECT_EQ(ReadFile(Image("b.png")), "png-b");
+    EXPECT_EQ(ReadFile(Image("b.png")), Picture("png-b"));
     EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 2);
     EXPECT_TRUE(NoTransientFiles());
 }
@@ -574,20 +585,20 @@ TEST_P(BootstrapUpdaterParallelFileTest, EveryImageKeepsItsOwnResultAndAnUnfinis
     constexpr int kGood = 12;
     std::vector<std::pair<std::string, std::string>> images;
     for (int i = 0; i < kGood; ++i) {
-        const std::string name = "pics/" + std::to_string(i) + ".png", body = "png " + std::to_string(i);
+        const std::string name = "pics/" + std::to_string(i) + ".png", body = Picture("png " + std::to_string(i));
         Publish("TavolinContent/" + name, body);
         images.emplace_back(name, plat::Sha256Hex(body));
     }
     Publish("TavolinContent/tampered.png", "tampered");
     images.emplace_back("tampered.png", plat::Sha256Hex("expected"));
-    images.emplace_back("late.png", plat::Sha256Hex("late"));  // published only before the second sync
+    images.emplace_back("late.png", plat::Sha256Hex(Picture("late")));  // published only before the second sync
     Publish(kManifestPath, ManifestJson(8, images));
 
     SyncRun first = RunSync(ManifestUrl(), 20, false);
 
     EXPECT_TRUE(first.mainLoaded);
     for (int i = 0; i < kGood; ++i)
-        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), "png " + std::to_string(i));
+        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), Picture("png " + std::to_string(i)));
     EXPECT_TRUE(first.SawStart("Hash mismatch tampered.png  "));
     EXPECT_TRUE(first.SawStart(ImageFailure()));
     EXPECT_FALSE(fs::exists(Image("tampered.png")));
@@ -600,13 +611,13 @@ TEST_P(BootstrapUpdaterParallelFileTest, EveryImageKeepsItsOwnResultAndAnUnfinis
         EXPECT_GE(ftp.MostSessionsAtOnce(), 2) << "the pictures came one connection at a time";
     }
 
-    Publish("TavolinContent/late.png", "late");
+    Publish("TavolinContent/late.png", Picture("late"));
     SyncRun second = RunSync(ManifestUrl(), 20, false);
 
     EXPECT_FALSE(second.Saw("Manifest local à jour (mtime).")) << "the missing picture was never fetched";
     EXPECT_TRUE(second.SawStart("DL late.png  "));
     EXPECT_TRUE(second.SawStart("OK 0.png  "));
-    EXPECT_EQ(ReadFile(Image("late.png")), "late");
+    EXPECT_EQ(ReadFile(Image("late.png")), Picture("late"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BootstrapUpdaterParallelFileTest,

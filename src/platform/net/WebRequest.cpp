@@ -82,9 +82,7 @@ struct WebRequest::State {
     std::vector<Header> responseHeaders;
     std::vector<uint8_t> body;
     std::size_t receivedBytes = 0;
-    std::size_t headerBytes = 0;
     bool bodyTooLarge = false;
-    bool headersTooLarge = false;
     std::optional<std::chrono::sys_seconds> modificationTime;
     eng::TaskSource<WebRequestResult> completion;
 
@@ -108,13 +106,7 @@ struct WebRequest::State {
     static size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
-        auto& state = *static_cast<State*>(self);
-        state.headerBytes += size * count;
-        if (state.headerBytes > MAX_HEADER_BYTES) {
-            state.headersTooLarge = true;
-            return 0;
-        }
-        state.TakeHeaderLine(TrimLineEnd(std::string_view(data, size * count)));
+        static_cast<State*>(self)->TakeHeaderLine(TrimLineEnd(std::string_view(data, size * count)));
         return size * count;
     }
 
@@ -177,7 +169,6 @@ struct WebRequest::State {
 
     std::string ConnectionErrorText(CURLcode code) const {
         if (bodyTooLarge) return "Body too large (over " + std::to_string(maxBodyBytes) + " bytes)";
-        if (headersTooLarge) return "Headers too large (over " + std::to_string(MAX_HEADER_BYTES) + " bytes)";
         return errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
     }
 

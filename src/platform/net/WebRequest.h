@@ -29,8 +29,6 @@ public:
 
     // The body limit of a request that sets none.
     static constexpr std::size_t DEFAULT_MAX_BODY_BYTES = 64u << 20;
-    // The headers of all the responses of one request (redirects included) together; more stop it.
-    static constexpr std::size_t MAX_HEADER_BYTES = 1u << 20;
 
     // A GET of the URL; redirects are followed as a browser does.
     static std::unique_ptr<WebRequest> Get(std::string url);
