@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RemoteFixture.h"
+#include "catalogue/ChannelsDbFiles.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
@@ -26,6 +27,7 @@
 #include "remote/BootstrapUpdater.h"
 #include "remote/RemoteContentConfig.h"
 #include "support/servers/FtpServer.h"
+#include "support/servers/HostileServer.h"
 #include "support/servers/NginxServer.h"
 #include "support/servers/ServerProcess.h"
 
@@ -44,6 +46,29 @@ std::string Picture(const std::string& tag) {
     std::vector<uint8_t> png;
     plat::ImageCodec::EncodePng(pixel, png);
     return std::string(png.begin(), png.end()) + tag;
+}
+
+uint32_t Crc32(std::string_view bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+// A real 1x1 PNG whose header announces width x height (its IHDR chunk rewritten, checksum included).
+std::string PictureOfSize(uint32_t width, uint32_t height) {
+    std::string png = Picture("");
+    constexpr size_t kIhdrType = 12, kIhdrData = 16, kIhdrCrc = 29;
+    PutBigEndian(png, kIhdrData, width);
+    PutBigEndian(png, kIhdrData + 4, height);
+    PutBigEndian(png, kIhdrCrc, Crc32(std::string_view(png).substr(kIhdrType, kIhdrCrc - kIhdrType)));
+    return png;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -351,6 +376,98 @@ TEST_F(BootstrapUpdaterTest, FailedDownloadLeavesThePreviousManifestWholeAndTheK
         EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 4);
         EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_ETAG), etag);
     }
+}
+
+// `inner` inside `depth` arrays.
+std::string Nested(size_t depth, const std::string& inner) {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+// A manifest the sync cannot keep whole, or that the catalogue would refuse, leaves the installed one.
+TEST_F(BootstrapUpdaterTest, HostileManifestsLeaveThePreviousContentAndTheMainSceneLoads) {
+    using Answer = testing_support::HostileServer::Answer;
+    testing_support::HostileServer hostile;
+    setUpUpdater = [](BootstrapUpdater& updater) {
+        updater.manifestCheck = [](const plat::Bytes& bytes, std::string& error) {
+            return ChannelsDbFiles::Accepts(bytes, error);
+        };
+    };
+    const std::string json = PublishManifest(ManifestJson(4, {}));
+    ASSERT_TRUE(RunSync(http->Url(kManifestPath)).mainLoaded);
+    http->WriteFile("TavolinContent/nested.json",
+                    R"({"version": 9, "channels": [{"id": "a", "meta": )" + Nested(1100, "1") + "}]}");
+    http->WriteFile("TavolinContent/catalogue.json", R"({"version": 9, "channels": [{"userPref": "x"}]})");
+    struct Case {
+        std::string url, statusStart;
+    };
+    const std::vector<Case> cases = {
+        {hostile.Url(Answer::GzipBomb, kManifestPath), "Manifest trop gros, ignoré ("},
+        {hostile.Url(Answer::EndlessBody, kManifestPath), "Manifest trop gros, ignoré ("},
+        {http->Url("TavolinContent/nested.json"), "Manifest JSON invalide: manifest nested deeper than 1024"},
+        {http->Url("TavolinContent/catalogue.json"), "Manifest refusé, contenu précédent gardé: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        SyncRun run = RunSync(c.url);
+        EXPECT_TRUE(run.mainLoaded);
+        EXPECT_TRUE(run.SawStart(c.statusStart));
+        EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
+        EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 4);
+        EXPECT_TRUE(NoTransientFiles());
+    }
+}
+
+// The manifest's reader and the catalogue's take and refuse the same nesting.
+TEST(OneJsonRule, TheManifestAndTheCatalogueAgreeOnHowDeepADocumentMayBe) {
+    for (size_t depth : {1019u, 1020u, 1021u, 1022u}) {
+        for (const std::string& inner : {std::string(), std::string("1")}) {
+            // Under a key neither reader looks at, so only the nesting decides.
+            const std::string text = R"({"channels": [{"extra": )" + Nested(depth, inner) + "}]}";
+            SCOPED_TRACE(std::to_string(depth) + (inner.empty() ? " empty" : " with a value"));
+            std::string manifestError, catalogueError;
+            const bool manifest = RemoteManifest::Parse(text, manifestError).has_value();
+            const plat::Bytes bytes(text.begin(), text.end());
+            EXPECT_EQ(manifest, ChannelsDbFiles::Accepts(bytes, catalogueError)) << manifestError << catalogueError;
+            // Around the arrays: the document, its channel list and the channel; inside, maybe a value.
+            EXPECT_EQ(manifest, 3 + depth + (inner.empty() ? 0 : 1) <= plat::MAX_JSON_DEPTH);
+        }
+    }
+}
+
+// Each picture's header is read before it is kept: a bomb or a page is refused and the old file stays.
+TEST_F(BootstrapUpdaterTest, PicturesOutsideTheImageLimitsAreNotStored) {
+    using Answer = testing_support::HostileServer::Answer;
+    testing_support::HostileServer hostile;
+    http->WriteFile("TavolinContent/absurd.png", PictureOfSize(30000, 30000));
+    http->WriteFile("TavolinContent/wide.png", PictureOfSize(40000, 1));
+    http->WriteFile("TavolinContent/page.png", "<html>maintenance</html>");
+    http->WriteFile("TavolinContent/fine.png", Picture("fine"));
+    plat::CreateFolders(BootstrapUpdater::LocalImages());
+    plat::WriteAllBytes(Image("absurd.png"), Picture("previous"));
+    PublishManifest(ManifestJson(2, {{"absurd.png", ""},
+                                     {"wide.png", ""},
+                                     {"page.png", ""},
+                                     {hostile.Url(Answer::EndlessBody, "endless.png"), ""},
+                                     {hostile.Url(Answer::GzipBomb, "bomb.png"), ""},
+                                     {"fine.png", ""}}));
+    engine.log().Clear();
+
+    SyncRun run = RunSync(http->Url(kManifestPath));
+
+    EXPECT_TRUE(run.mainLoaded);
+    for (const std::string& line : {
+             std::string("Image refusée: absurd.png (image too large (30000 x 30000 pixels))"),
+             std::string("Image refusée: wide.png (image too large (40000 x 1 pixels))"),
+             std::string("Image refusée: page.png (not a PNG or JPEG image)"),
+             std::string("Image refusée: endless.png (image too big ("),
+             std::string("Image refusée: bomb.png (image too big ("),
+         }) {
+        EXPECT_TRUE(engine.log().ContainsSubstring("[BootstrapUpdater] " + line)) << line;
+    }
+    EXPECT_EQ(ReadFile(Image("absurd.png")), Picture("previous"));
+    for (const char* name : {"wide.png", "page.png", "endless.png", "bomb.png"}) EXPECT_FALSE(fs::exists(Image(name))) << name;
+    EXPECT_EQ(ReadFile(Image("fine.png")), Picture("fine"));
+    EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_FORCE_FULL_DL), 1) << "the refused pictures are tried again";
 }
 
 TEST_F(BootstrapUpdaterTest, SilentServerEndsTheSyncAtTheDeadlineWithTheSliderMoving) {
