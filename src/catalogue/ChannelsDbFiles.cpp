@@ -126,7 +126,7 @@ ChannelsDb ChannelsDbFiles::ReadDb(const std::filesystem::path& path, const std:
     if (!std::filesystem::exists(path, error)) return {};
     auto bytes = plat::ReadAllBytes(path);
     if (!bytes) {
-        eng::Log::Error("[Channels] Read error: " + path.string() + "\n" + std::strerror(errno));
+        eng::Log::Error("[Channels] Read error: " + path.string() + ": " + std::strerror(errno));
         bytes.emplace();
     }
     return ParseDb(*bytes, path, label, verbose);
