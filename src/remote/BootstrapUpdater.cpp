@@ -341,7 +341,12 @@ std::unique_ptr<WebRequest> BootstrapUpdater::ManifestRequest(const std::string&
 }
 
 bool BootstrapUpdater::RefusedForSize(const WebRequest& download) {
-    return download.BodyTooLarge() && !ManifestWithinSizeLimit(download.ReceivedBytes());
+    if (!download.BodyTooLarge()) return false;
+    const std::string line = Format("Manifest trop gros, ignoré ({0} octets, au plus {1}).",
+                                    download.ReceivedBytes(), RemoteManifest::MAX_BYTES);
+    eng::Log::Warning("[BootstrapUpdater] " + line);
+    SetStatus(line);
+    return true;
 }
 
 std::unique_ptr<WebRequest> BootstrapUpdater::WithTimeout(std::unique_ptr<WebRequest> request) const {
@@ -377,7 +382,6 @@ void BootstrapUpdater::RememberUnfinishedFileImages(const ImageCount& count) {
 }
 
 std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes& data) {
-    if (!ManifestWithinSizeLimit(data.size())) return std::nullopt;
     std::string error;
     auto manifest = RemoteManifest::Parse(
         std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error);
@@ -390,15 +394,6 @@ std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes&
         return std::nullopt;
     }
     return manifest;
-}
-
-bool BootstrapUpdater::ManifestWithinSizeLimit(std::size_t bytes) {
-    if (bytes <= RemoteManifest::MAX_BYTES) return true;
-    const std::string line =
-        Format("Manifest trop gros, ignoré ({0} octets, au plus {1}).", bytes, RemoteManifest::MAX_BYTES);
-    eng::Log::Warning("[BootstrapUpdater] " + line);
-    SetStatus(line);
-    return false;
 }
 
 bool BootstrapUpdater::WriteManifestFile(const plat::Bytes& data) {

@@ -132,12 +132,11 @@ private:
     std::unique_ptr<plat::WebRequest> WithTimeout(std::unique_ptr<plat::WebRequest> request) const;
     // A request of the manifest with the sync's time-out and the manifest's size limit.
     std::unique_ptr<plat::WebRequest> ManifestRequest(const std::string& url) const;
-    // True, with the size-limit warning, when the manifest's transfer was stopped for its size.
+    // True, with a warning and the status line, when the manifest's transfer was stopped at
+    // RemoteManifest::MAX_BYTES.
     bool RefusedForSize(const plat::WebRequest& download);
     // The manifest read from its bytes, or nothing (logged) when it or manifestCheck refuses them.
     std::optional<RemoteManifest> ParseManifest(const plat::Bytes& data);
-    // False, with a warning and the status line, for a manifest over RemoteManifest::MAX_BYTES.
-    bool ManifestWithinSizeLimit(std::size_t bytes);
     // Writes the manifest's bytes; false (logged) when the file cannot be written.
     bool WriteManifestFile(const plat::Bytes& data);
     void StoreManifestKeys(const plat::Bytes& data, const RemoteManifest& manifest);
