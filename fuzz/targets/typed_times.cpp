@@ -51,6 +51,9 @@ TypedFields& Fields() {
             built.limiter = limiter;
         });
         eng::SceneManager::LoadSceneNow("TypedTimes", eng::LoadSceneMode::Single);
+        // The scene ends before the engine's own statics do (registered after them, run before them),
+        // its components' routines with it.
+        std::atexit([] { eng::Engine::Reset(); });
         return built;
     }();
     return typed;
