@@ -323,9 +323,10 @@ void BootstrapUpdater::ReportImage(const ImageRoute& route, const std::filesyste
     if (outcome.success) {
         UpdateProgress(++count.done, count.total, "DL " + FileNameOf(localPath));
     } else if (outcome.refused) {
-        // Never gated by logVerbose: a picture the server should not have published.
-        const std::string line = "Image refusée: " + FileNameOf(localPath) + " (" + outcome.error + ")";
-        eng::Log::Warning("[BootstrapUpdater] " + line);
+        // The warning, never gated by logVerbose, gives the reason; the status line only names the file,
+        // so that it fits on the start-up screen.
+        const std::string line = "Image refusée: " + FileNameOf(localPath);
+        eng::Log::Warning("[BootstrapUpdater] " + line + " (" + outcome.error + ")");
         UpdateProgress(count.done, count.total, line);
     } else if (outcome.hashMismatch && route.mismatchNamesFile) {
         UpdateProgress(count.done, count.total, "Hash mismatch " + FileNameOf(localPath));
@@ -388,8 +389,9 @@ std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes&
     if (!manifest) {
         Log("Manifest JSON invalide: " + error);
     } else if (manifestCheck && !manifestCheck(data, error)) {
-        const std::string line = "Manifest refusé, contenu précédent gardé: " + error;
-        eng::Log::Warning("[BootstrapUpdater] " + line);
+        // The reason goes to the warning only: the status line must fit on the start-up screen.
+        const std::string line = "Manifest refusé, contenu précédent gardé.";
+        eng::Log::Warning("[BootstrapUpdater] " + line + " (" + error + ")");
         SetStatus(line);
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
-// The real tavolin binary, headless, against a content server whose every answer is a gzip bomb or an
-// endless body: its memory stays bounded and the main scene comes with the content of the last sync.
+// The real tavolin binary against hostile content servers: headless, with every answer a gzip bomb or an
+// endless body, its memory stays bounded and the main scene comes with the content of the last sync; in
+// a window, a refused picture is named on the start-up screen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,9 +10,11 @@
 #include <string>
 
 #include "AppFiles.h"
+#include "AppWindow.h"
 #include "ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/servers/HostileServer.h"
+#include "support/servers/NginxServer.h"
 
 using namespace std::chrono_literals;
 using e2e::ReadFile;
@@ -68,6 +71,27 @@ TEST(TavolinHostileServerTest, BombsAndEndlessBodiesLeaveMemoryBoundedAndThePrev
         EXPECT_NE(log.find("[i18n] Remote content not JSON (or too big)"), std::string::npos) << log;
         EXPECT_EQ(ReadFile(data / "BaseContent.json"), installed);
     }
+}
+
+class StartupStatusWindowTest : public e2e::AppWindowTest {};
+
+TEST_F(StartupStatusWindowTest, ARefusedPictureIsNamedOnTheStartUpScreen) {
+    testing_support::NginxServer server;
+    // The second picture never comes, so the line about the first stays up until the sync gives up.
+    server.WriteFile("TavolinContent/BaseContent.json",
+                     R"({"version": 2, "channels": [
+                       {"id": "a", "name": "A", "url": "https://example.org/a", "image": {"src": "page.png"}},
+                       {"id": "b", "name": "B", "url": "https://example.org/b", "image": {"src": ")" +
+                         server.SilentUrl() + R"(late.png"}}]})");
+    server.WriteFile("TavolinContent/page.png", "<html>maintenance</html>");
+    ASSERT_TRUE(app.Start({"--content-server", server.BaseUrl()})) << app.Log();
+    ASSERT_TRUE(app.WaitForLog("[BootstrapUpdater] Image refusée: page.png (not a PNG or JPEG image)", 30s))
+        << app.Log();
+    const bool shown = app.ShowsAll({"Image refusée: page.png", "0/2"}, 3s);
+    app.Keep("startup_image_refused.png");
+    ASSERT_EQ(app.Stop(), 0) << app.Log();
+    EXPECT_TRUE(shown) << app.ReadScreen();
+    EXPECT_FALSE(std::filesystem::exists(app.Data() / "Channels" / "Images" / "page.png"));
 }
 
 }  // namespace

@@ -404,7 +404,7 @@ TEST_F(BootstrapUpdaterTest, HostileManifestsLeaveThePreviousContentAndTheMainSc
         {hostile.Url(Answer::GzipBomb, kManifestPath), "Manifest trop gros, ignoré ("},
         {hostile.Url(Answer::EndlessBody, kManifestPath), "Manifest trop gros, ignoré ("},
         {http->Url("TavolinContent/nested.json"), "Manifest JSON invalide: manifest nested deeper than 1024"},
-        {http->Url("TavolinContent/catalogue.json"), "Manifest refusé, contenu précédent gardé: "},
+        {http->Url("TavolinContent/catalogue.json"), "Manifest refusé, contenu précédent gardé."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -464,6 +464,7 @@ TEST_F(BootstrapUpdaterTest, PicturesOutsideTheImageLimitsAreNotStored) {
          }) {
         EXPECT_TRUE(engine.log().ContainsSubstring("[BootstrapUpdater] " + line)) << line;
     }
+    EXPECT_TRUE(run.SawStart("Image refusée: page.png  ")) << "the status line names the file alone";
     EXPECT_EQ(ReadFile(Image("absurd.png")), Picture("previous"));
     for (const char* name : {"wide.png", "page.png", "endless.png", "bomb.png"}) EXPECT_FALSE(fs::exists(Image(name))) << name;
     EXPECT_EQ(ReadFile(Image("fine.png")), Picture("fine"));
