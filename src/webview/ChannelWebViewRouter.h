@@ -155,6 +155,11 @@ private:
         std::shared_ptr<const ChannelItem> openedChannel;
         // Judges the page's own navigations; refreshed each frame.
         std::shared_ptr<NavigationGate> navigationGate;
+        // The open channel's address as the page loads it (through the rules), for the gate.
+        struct ChannelHome {
+            std::shared_ptr<const ChannelItem> channel;
+            std::string url;
+        } homeOfChannel;
     };
 
     void EnsureEventSystem();

@@ -173,7 +173,9 @@ void Browser::Release(const HeldTarget& target) {
 void Browser::CloseForeignPage(const HeldTarget& target) {
     eng::Log::Info("[Browser] Closed a page the app did not open");
     // A page opened by script shares its opener's process, which waits with it: it is let run (so
-    // the opener goes on), with every request it makes held and never answered, until it is gone.
+    // the opener goes on), with no script of its own running and every request it makes held and
+    // never answered, until it is gone.
+    _connection->Send("Emulation.setScriptExecutionDisabled", {{"value", true}}, target.sessionId, nullptr);
     nlohmann::json everything = {{"urlPattern", "*"}};
     _connection->Send(
         "Fetch.enable", {{"patterns", nlohmann::json::array({everything})}}, target.sessionId,

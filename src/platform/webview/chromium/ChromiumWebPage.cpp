@@ -111,6 +111,8 @@ ChromiumWebPage::~ChromiumWebPage() {
     StopWatchingWindow();
     cdp::Connection& connection = _browser->GetConnection();
     for (auto id : _subscriptions) connection.Unsubscribe(id);
+    for (const auto& [frameSession, ids] : _frameSubscriptions)
+        for (auto id : ids) connection.Unsubscribe(id);
     if (IsAlive()) _browser->ClosePage(_session.TargetId(), nullptr);
 }
 
@@ -217,7 +219,9 @@ void ChromiumWebPage::LoadUrl(const std::string& url) {
 }
 
 void ChromiumWebPage::LoadHtml(const std::string& html, const std::string& baseUrl) {
-    _session.Navigate(HtmlDataUrl(html, baseUrl), [](const cdp::CommandResult& result) {
+    const std::string url = HtmlDataUrl(html, baseUrl);
+    NoteAppNavigation(url);
+    _session.Navigate(url, [](const cdp::CommandResult& result) {
         if (!result.ok) eng::Log::Warning("[WebPage] Loading HTML failed: " + result.error);
     });
 }
@@ -236,7 +240,13 @@ eng::Task<std::string> ChromiumWebPage::ExecuteJavaScript(const std::string& scr
 
 void ChromiumWebPage::StopLoad() { SendLogged("Page.stopLoading", nlohmann::json::object()); }
 
+// The last address the page was allowed to stand on, never one its script set without being allowed.
 void ChromiumWebPage::Reload() {
+    const std::string allowed = LastAllowedUrl();
+    if (!allowed.empty() && NavigationKey(allowed) != NavigationKey(_url)) {
+        LoadUrl(allowed);
+        return;
+    }
     NoteAppNavigation(_url);
     SendLogged("Page.reload", nlohmann::json::object());
 }
@@ -258,7 +268,7 @@ void ChromiumWebPage::GoToHistoryOffset(int offset) {
                       const auto& entries = result.value["entries"];
                       int target = result.value.value("currentIndex", 0) + offset;
                       if (target < 0 || target >= static_cast<int>(entries.size())) return;
-                      page->NoteAppNavigation(entries[target].value("url", ""));
+                      // A history step is judged like the page's own: the entry may be anything.
                       page->SendLogged("Page.navigateToHistoryEntry", {{"entryId", entries[target]["id"]}});
                   });
 }
@@ -338,10 +348,17 @@ void ChromiumWebPage::SetUrl(std::string url) {
 void ChromiumWebPage::OnFrameNavigated(const nlohmann::json& params) {
     const auto& frame = params["frame"];
     if (frame.contains("parentId")) return;
+    // A refused document is being left: nothing of it is shown, and the page before it stays in
+    // view until the next document's first frame.
+    if (TakeRefusal("document " + frame.value("loaderId", ""))) {
+        _showsRefused = _keepsPicture = true;
+        return;
+    }
+    _showsRefused = false;
     // The previous document is gone: its last frame must not stand for the new one. The view shows
     // nothing until the new document's first frame.
     _firstFrame = FirstFrameWatch::AwaitingPaint;
-    _frame->Resize(_frame->Width(), _frame->Height());
+    if (!std::exchange(_keepsPicture, false)) _frame->Resize(_frame->Width(), _frame->Height());
 
     SetUrl(frame.value("url", "") + frame.value("urlFragment", ""));
     // A load that failed commits the browser's error page, which names the address it could not reach.
@@ -392,7 +409,12 @@ void ChromiumWebPage::RestartScreencast(std::function<void()> started) {
 void ChromiumWebPage::OnNavigatedWithinDocument(const nlohmann::json& params) {
     // A page target's main frame has the target's id.
     if (params.value("frameId", "") != _session.TargetId()) return;
-    SetUrl(params.value("url", ""));
+    const std::string url = params.value("url", "");
+    if (TakeRefusal("address " + url)) {
+        _showsRefused = _keepsPicture = true;
+        return;
+    }
+    SetUrl(url);
 }
 
 void ChromiumWebPage::OnFrameStartedLoading(const nlohmann::json& params) {
@@ -435,9 +457,10 @@ void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
 }
 
 // Until the new document has painted and the frames are fresh again, a frame shows the old document
-// or an empty page.
+// or an empty page; while the page stands on a refused address, it shows what it must not.
 bool ChromiumWebPage::TakesFrames() const {
-    return _firstFrame != FirstFrameWatch::AwaitingPaint && _firstFrame != FirstFrameWatch::AwaitingRestart;
+    return !_showsRefused && _firstFrame != FirstFrameWatch::AwaitingPaint &&
+           _firstFrame != FirstFrameWatch::AwaitingRestart;
 }
 
 void ChromiumWebPage::OnFrameShown() {

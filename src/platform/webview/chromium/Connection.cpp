@@ -101,6 +101,14 @@ SubscriptionId Connection::SubscribeAtOnce(const std::string& method, const std:
     return id;
 }
 
+SubscriptionId Connection::ObserveAtOnce(const std::string& method, const std::string& sessionId,
+                                         EventCallback callback) {
+    SubscriptionId id = _nextSubscriptionId++;
+    std::lock_guard lock(_atOnceMutex);
+    _atOnce.push_back(EventSubscription{id, method, sessionId, std::move(callback), true, true});
+    return id;
+}
+
 bool Connection::SendAtOnce(const std::string& method, nlohmann::json params, const std::string& sessionId) {
     return _channel->Write(CommandMessage(_nextCommandId++, method, std::move(params), sessionId).dump());
 }
@@ -167,7 +175,7 @@ bool Connection::TakeAtOnce(const std::string& text) {
         for (const auto& subscription : _atOnce) {
             if (subscription.method != method || subscription.sessionId != sessionId) continue;
             InvokeListener(subscription.callback, message.value("params", nlohmann::json::object()));
-            return true;
+            if (!subscription.passesOn) return true;
         }
     } catch (const nlohmann::json::exception&) {
         // A malformed message is left to Poll(), which reports it.
