@@ -288,10 +288,11 @@ TEST_F(ChromiumContainmentTest, AServiceWorkerNeverAnswersTheNavigationsOfThePag
     const std::string start = ServePage(
         "worker/start.html",
         Html("<script>navigator.serviceWorker.register('worker.js').then(() => navigator.serviceWorker.ready)"
-             ".then(() => { window.workerReady = true; });</script>"));
+             ".then(() => { window.workerReady = true; }, e => { window.workerReady = String(e); });</script>"));
     Answer({{"/worker/out.html", NavigationDecision::Refuse()}});
     LoadAndWait(start);
-    ASSERT_TRUE(RunUntil([&] { return Run("String(window.workerReady)") == "true"; }));
+    ASSERT_TRUE(RunUntil([&] { return Run("String(window.workerReady)") != "undefined"; }));
+    ASSERT_EQ(Run("String(window.workerReady)"), "true");
     Run("window.marker = 1; location.href = 'out.html'; 1");
     // Held as any request is, so refused before anything of it shows.
     ASSERT_TRUE(RunUntil([&] { return AskedAs("/worker/out.html", false, MAIN); }));

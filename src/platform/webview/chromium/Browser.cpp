@@ -165,9 +165,12 @@ void Browser::SettleHeldTargets() {
     _held = std::move(stillHeld);
 }
 
+// Detached only once it runs: a service worker left by every session before it ran never starts.
 void Browser::Release(const HeldTarget& target) {
-    _connection->Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), target.sessionId, nullptr);
-    _connection->Send("Target.detachFromTarget", {{"sessionId", target.sessionId}}, "", nullptr);
+    _connection->Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), target.sessionId,
+                      [this, sessionId = target.sessionId](const CommandResult&) {
+                          _connection->Send("Target.detachFromTarget", {{"sessionId", sessionId}}, "", nullptr);
+                      });
 }
 
 void Browser::CloseForeignPage(const HeldTarget& target) {

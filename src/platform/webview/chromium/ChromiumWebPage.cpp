@@ -243,7 +243,8 @@ void ChromiumWebPage::StopLoad() { SendLogged("Page.stopLoading", nlohmann::json
 // The last address the page was allowed to stand on, never one its script set without being allowed.
 void ChromiumWebPage::Reload() {
     const std::string allowed = LastAllowedUrl();
-    if (!allowed.empty() && NavigationKey(allowed) != NavigationKey(_url)) {
+    // While a refused address is being left, the browser's current entry is that address.
+    if (!allowed.empty() && (allowed != _url || _showsRefused || RefusalPending())) {
         LoadUrl(allowed);
         return;
     }

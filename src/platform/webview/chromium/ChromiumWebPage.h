@@ -132,6 +132,8 @@ private:
     void RememberAllowed(const std::string& url);
     // Main thread: whether the event of this key was refused (and is being undone).
     bool TakeRefusal(const std::string& key);
+    // A refusal the main thread has not yet been told of.
+    bool RefusalPending();
     void SetHolding(const std::string& sessionId, bool holds);
     void OnWindowOpen(const nlohmann::json& params);
     void OnNewWindowOffered(const nlohmann::json& params);

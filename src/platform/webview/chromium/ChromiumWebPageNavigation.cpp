@@ -129,11 +129,14 @@ void ChromiumWebPage::SetHolding(const std::string& sessionId, bool holds) {
                     logged("Fetch.enable"));
 }
 
+// The bypass holds only while the session's network domain is on; it keeps no bodies.
 void ChromiumWebPage::TurnOffUnheldLoading(const std::string& sessionId) {
     std::vector<std::pair<std::string, nlohmann::json>> commands = {
+        {"Network.enable", {{"maxTotalBufferSize", 0}, {"maxResourceBufferSize", 0}}},
         {"Network.setBypassServiceWorker", {{"bypass", true}}}};
     // Prerendering is the page's alone (frames cannot be asked).
-    if (sessionId == _session.SessionId()) commands.emplace_back("Page.setPrerenderingAllowed", nlohmann::json{{"isAllowed", false}});
+    if (sessionId == _session.SessionId())
+        commands.emplace_back("Page.setPrerenderingAllowed", nlohmann::json{{"isAllowed", false}});
     for (auto& [method, params] : commands) {
         _browser->GetConnection().Send(method, std::move(params), sessionId,
                                        [method](const cdp::CommandResult& result) {
@@ -340,6 +343,11 @@ void ChromiumWebPage::GoBackToAllowed(const NavigationDecision& refusal) {
     connection.SendAtOnce("Page.navigate", {{"url", target}}, _session.SessionId());
 }
 
+bool ChromiumWebPage::RefusalPending() {
+    std::lock_guard lock(_heldMutex);
+    return !_refusedShown.empty();
+}
+
 bool ChromiumWebPage::TakeRefusal(const std::string& key) {
     std::lock_guard lock(_heldMutex);
     return _refusedShown.erase(key) > 0;
@@ -378,8 +386,14 @@ void ChromiumWebPage::OnFrameTargetAttached(const nlohmann::json& params, const 
     const std::string sessionId = params.value("sessionId", "");
     cdp::Connection& connection = _browser->GetConnection();
     if (params["targetInfo"].value("type", "") != "iframe") {
-        connection.Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), sessionId, nullptr);
-        connection.Send("Target.detachFromTarget", {{"sessionId", sessionId}}, parentSessionId, nullptr);
+        // Detached once it runs: a service worker left before it ran never starts.
+        Self self = weak_from_this();
+        connection.Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), sessionId,
+                        [self, sessionId, parentSessionId](const cdp::CommandResult&) {
+                            if (auto page = self.lock())
+                                page->_browser->GetConnection().Send(
+                                    "Target.detachFromTarget", {{"sessionId", sessionId}}, parentSessionId, nullptr);
+                        });
         return;
     }
     _frameSessions.push_back(sessionId);
