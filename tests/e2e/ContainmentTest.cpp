@@ -375,13 +375,19 @@ TEST_F(ContainmentTest, AFrameOfAnotherSiteOpensNoWindowAndTakesThePageNowhere) 
     const size_t submittedBefore = CountRequests(IsFormSubmittedBeacon);
     EXPECT_TRUE(TapTileUntil(2, [&] { return CountRequests(IsFormSubmittedBeacon) > submittedBefore; }))
         << "the frame's form was never sent";
+    EXPECT_EQ(LogCount("Closed a page the app did not open"), 0u) << "a window of the frame was opened";
+    // A tab opened where no script of the page runs is a page the app did not make: closed before
+    // its first request.
+    EXPECT_TRUE(TapTileUntil(6, [&] { return LogCount("Closed a page the app did not open") > 0; }))
+        << "the sandboxed frame's link opened no tab\n" << AppLog();
     ClosePanel();
     ASSERT_FALSE(HasFatalFailure());
     ExpectNoPageAliveAfterClosing();
 
     ExpectContained();
     EXPECT_EQ(DocumentsAt("www.outside.example", "/frame"), 0u);
-    EXPECT_EQ(LogCount("closed a page the app did not open"), 0u) << "a window of the frame was opened";
+    EXPECT_EQ(CountRequests([](const SiteRequest& r) { return r.host == "www.outside.example"; }), 0u)
+        << "a request reached an outside host";
 }
 
 // The channel's "plus" page tries every way of showing something else without a request the gate

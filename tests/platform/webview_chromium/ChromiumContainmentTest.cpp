@@ -169,7 +169,7 @@ TEST_F(ChromiumContainmentTest, AFrameOfAnotherSiteOpensNoWindow) {
         reached = Engine().RunUntilReal([&] { return Page().Url() == dest; }, 0.5);
     }
     ASSERT_TRUE(reached) << "the frame's popup did not reach the page";
-    EXPECT_FALSE(Engine().log().ContainsSubstring("closed a page the app did not open"));
+    EXPECT_FALSE(Engine().log().ContainsSubstring("Closed a page the app did not open"));
 }
 
 TEST_F(ChromiumContainmentTest, TheBrowsersOwnSchemesAreNotLoaded) {

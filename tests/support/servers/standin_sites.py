@@ -162,6 +162,9 @@ FRAME_TILES = [
     link(OUTSIDE + "/frame-named", "fenêtre nommée", "autre"),
     link(OUTSIDE + "/frame-top", "toute la page", "_top"),
     link(OUTSIDE + "/frame-self", "le cadre ailleurs"),
+    # No script runs in it, so nothing of the page can catch its new tab: the browser opens one.
+    "<iframe sandbox='allow-popups' srcdoc=\"<a href='%s/sandboxed' target='_blank' "
+    "style='display:block;height:100vh'>onglet sans script</a>\"></iframe>" % OUTSIDE,
 ]
 
 FRAME_AUTOMATIC = "<script>window.open('%s/frame-nogesture');</script>" % OUTSIDE

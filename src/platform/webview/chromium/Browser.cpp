@@ -85,7 +85,10 @@ void Browser::CreatePage(PageCallback callback) {
                       [this, callback = std::move(callback)](const CommandResult& created) {
                           --_pagesBeingCreated;
                           const std::string targetId = created.value.value("targetId", std::string());
-                          if (created.ok) _ownPages.insert(targetId);
+                          if (created.ok) {
+                              _ownPages.insert(targetId);
+                              _foreignPageHold.AddOwnPage(targetId);
+                          }
                           SettleHeldTargets();
                           if (!created.ok) {
                               callback(std::nullopt, created.error);
@@ -111,6 +114,7 @@ void Browser::AttachToPage(const std::string& targetId, PageCallback callback) {
 void Browser::ClosePage(const std::string& targetId, CommandCallback callback) {
     if (!_connection) return;
     _ownPages.erase(targetId);
+    _foreignPageHold.RemoveOwnPage(targetId);
     _connection->Send("Target.closeTarget", {{"targetId", targetId}}, "", std::move(callback));
 }
 
@@ -119,6 +123,7 @@ void Browser::KeepToOwnPages() {
     _pagesBeingCreated = 0;
     _ownPages.clear();
     _held.clear();
+    _foreignPageHold.Install(*_connection);
     _connection->Send("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "",
                       [](const CommandResult& result) {
                           if (!result.ok)
