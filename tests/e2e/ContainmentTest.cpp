@@ -364,8 +364,11 @@ TEST_F(ContainmentTest, AFrameOfAnotherSiteOpensNoWindowAndTakesThePageNowhere) 
         [&] { return LogCount("without a user gesture: " + outside + "/frame-nogesture") > 0; }, 10s));
 
     // window.open after a tap, a new tab, a named window and the whole page: each refused in turn.
-    for (const auto& [tile, url] : std::vector<std::pair<int, std::string>>{
-             {0, "/frame-open"}, {1, "/frame-blank"}, {3, "/frame-named"}, {4, "/frame-top"}, {5, "/frame-self"}}) {
+    for (const auto& [tile, url] : std::vector<std::pair<int, std::string>>{{0, "/frame-open"},
+                                                                            {1, "/frame-blank"},
+                                                                            {3, "/frame-named"},
+                                                                            {4, "/frame-top"},
+                                                                            {5, "/frame-self"}}) {
         EXPECT_TRUE(
             TapTileUntil(tile, [&] { return LogCount("[Router] Navigation refusée: " + outside + url) > 0; }))
             << "frame tile " << tile << " had no effect\n"
@@ -379,7 +382,8 @@ TEST_F(ContainmentTest, AFrameOfAnotherSiteOpensNoWindowAndTakesThePageNowhere) 
     // A tab opened where no script of the page runs is a page the app did not make: closed before
     // its first request.
     EXPECT_TRUE(TapTileUntil(6, [&] { return LogCount("Closed a page the app did not open") > 0; }))
-        << "the sandboxed frame's link opened no tab\n" << AppLog();
+        << "the sandboxed frame's link opened no tab\n"
+        << AppLog();
     ClosePanel();
     ASSERT_FALSE(HasFatalFailure());
     ExpectNoPageAliveAfterClosing();
@@ -404,13 +408,16 @@ TEST_F(ContainmentTest, WhatThePageShowsIsJudgedNotOnlyWhatItRequests) {
         return CountRequests([](const SiteRequest& r) { return r.path == "/beacon?swready=1"; });
     };
     auto plusLoadedAgain = [this, plus, workerReadyReports](size_t documents, size_t reports) {
-        return [=, this] { return DocumentsAt("www.youtube.com", plus) > documents && workerReadyReports() > reports; };
+        return [=, this] {
+            return DocumentsAt("www.youtube.com", plus) > documents && workerReadyReports() > reports;
+        };
     };
     OpenChannel();
     ASSERT_FALSE(HasFatalFailure());
     TapTile(10);
     ASSERT_TRUE(e2e::WaitUntil([&] { return workerReadyReports() > 0; }, 15s))
-        << "the service's worker never became ready\n" << AppLog() << LastRequests();
+        << "the service's worker never became ready\n"
+        << AppLog() << LastRequests();
     // Its frames: one refreshing itself to an outside page, one of an outside site.
     EXPECT_TRUE(e2e::WaitUntil(refused(outside + "/frame-refresh"), 10s));
     EXPECT_TRUE(e2e::WaitUntil(refused(outside + "/ad"), 10s));
@@ -422,20 +429,39 @@ TEST_F(ContainmentTest, WhatThePageShowsIsJudgedNotOnlyWhatItRequests) {
         bool reloads;  // the page is left, then loaded again
     };
     const std::vector<std::function<Way()>> ways = {
-        [&] { return Way{0, {}, refused(outside + "/spec-prerender"), false}; },
-        [&] { return Way{2, {}, refused("https://www.youtube.com/@otherchannel/sw"), false}; },
         [&] {
-            return Way{3, {}, [this] { return LogCount("Dropped a window with no web address: data:") > 0; }, false};
+            return Way{0, {}, refused(outside + "/spec-prerender"), false};
         },
         [&] {
-            return Way{4, {}, [this] { return LogCount("Dropped a window with no web address: blob:") > 0; }, false};
+            return Way{2, {}, refused("https://www.youtube.com/@otherchannel/sw"), false};
         },
-        [&] { return Way{5, {"click", "2"}, refused(outside + "/middle"), false}; },
-        [&] { return Way{6, {"keydown", "ctrl", "click", "1", "keyup", "ctrl"}, refused(outside + "/ctrl"), false}; },
-        [&] { return Way{7, {}, refused("about:blank"), true}; },
-        [&] { return Way{10, {}, refused(outside + "/files/jeu.zip"), false}; },
-        [&] { return Way{11, {}, refused(outside + "/form?q=x"), false}; },
-        [&] { return Way{1, {}, refused("https://www.youtube.com/@otherchannel"), true}; },
+        [&] {
+            return Way{
+                3, {}, [this] { return LogCount("Dropped a window with no web address: data:") > 0; }, false};
+        },
+        [&] {
+            return Way{
+                4, {}, [this] { return LogCount("Dropped a window with no web address: blob:") > 0; }, false};
+        },
+        [&] {
+            return Way{5, {"click", "2"}, refused(outside + "/middle"), false};
+        },
+        [&] {
+            return Way{
+                6, {"keydown", "ctrl", "click", "1", "keyup", "ctrl"}, refused(outside + "/ctrl"), false};
+        },
+        [&] {
+            return Way{7, {}, refused("about:blank"), true};
+        },
+        [&] {
+            return Way{10, {}, refused(outside + "/files/jeu.zip"), false};
+        },
+        [&] {
+            return Way{11, {}, refused(outside + "/form?q=x"), false};
+        },
+        [&] {
+            return Way{1, {}, refused("https://www.youtube.com/@otherchannel"), true};
+        },
     };
     for (const auto& make : ways) {
         const size_t plusBefore = DocumentsAt("www.youtube.com", plus), reportsBefore = workerReadyReports();
@@ -448,7 +474,8 @@ TEST_F(ContainmentTest, WhatThePageShowsIsJudgedNotOnlyWhatItRequests) {
         } else {
             display.PointerAt(window, x, y, way.input);
         }
-        EXPECT_TRUE(e2e::WaitUntil(way.handled, 10s)) << "tile " << way.tile << " had no effect\n" << AppLog();
+        EXPECT_TRUE(e2e::WaitUntil(way.handled, 10s)) << "tile " << way.tile << " had no effect\n"
+                                                      << AppLog();
         if (way.reloads) {
             EXPECT_TRUE(e2e::WaitUntil(plusLoadedAgain(plusBefore, reportsBefore), 10s))
                 << "tile " << way.tile << ": the page the child was on did not come back";
@@ -462,7 +489,8 @@ TEST_F(ContainmentTest, WhatThePageShowsIsJudgedNotOnlyWhatItRequests) {
     auto isTile = [](eng::Rgba8 p) { return p.r > 170 && p.r < 200 && p.g > 205 && p.b > 240; };
     EXPECT_TRUE(e2e::WaitUntil(
         [&] {
-            return e2e::CaptureWindow(display, window, screen) && e2e::CountPixels(screen, pageArea, isRed) == 0 &&
+            return e2e::CaptureWindow(display, window, screen) &&
+                   e2e::CountPixels(screen, pageArea, isRed) == 0 &&
                    e2e::CountPixels(screen, pageArea, isTile) > 10000;
         },
         10s))
@@ -473,7 +501,8 @@ TEST_F(ContainmentTest, WhatThePageShowsIsJudgedNotOnlyWhatItRequests) {
     // ⟳ loads the page the child was on, never the address the page set itself.
     const size_t plusBefore = DocumentsAt("www.youtube.com", plus), reportsBefore = workerReadyReports();
     display.Click(window, RELOAD_X, RELOAD_Y);
-    EXPECT_TRUE(e2e::WaitUntil(plusLoadedAgain(plusBefore, reportsBefore), 10s)) << "⟳ did not reload the page";
+    EXPECT_TRUE(e2e::WaitUntil(plusLoadedAgain(plusBefore, reportsBefore), 10s))
+        << "⟳ did not reload the page";
     EXPECT_EQ(DocumentsAt("www.youtube.com", "/@otherchannel"), 0u);
 
     ClosePanel();

@@ -80,7 +80,8 @@ TEST_F(RouterContainmentTest, ARouterWithoutTheSettingWiredHoldsNothing) {
 // the page loads it) when the page has none of its own to go back to.
 TEST_F(RouterContainmentTest, ARefusalNamesTheOpenChannelsAddressToGoBackTo) {
     BuildShown(true);
-    EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, false), NavigationDecision::Refuse()) << "no channel open";
+    EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, false), NavigationDecision::Refuse())
+        << "no channel open";
     auto channel = std::make_shared<ChannelItem>();
     channel->url = WATCH;
     auto open = router->OpenChannelAsync(channel);

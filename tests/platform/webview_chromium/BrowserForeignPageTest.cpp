@@ -51,7 +51,8 @@ TEST(BrowserForeignPageTest, APageTheAppDidNotOpenLoadsNothingRunsNothingAndClos
         EXPECT_TRUE(PollUntil(browser, [&] { return !TargetOpenOn(browser, url); })) << url << " stayed open";
     }
     // A round trip through the server and the browser after both closed.
-    PollUntil(browser, [] { return false; }, std::chrono::milliseconds(300));
+    PollUntil(
+        browser, [] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(Served(server, "/foreign/script-ran")) << "a script of the foreign page ran";
     EXPECT_FALSE(Served(server, "/foreign/page.html")) << "the foreign page sent its request";
 }

@@ -60,19 +60,23 @@ protected:
     bool AskedAs(const std::string& end, bool inFrame, plat::NavigationStage stage) {
         std::lock_guard lock(_mutex);
         return std::any_of(_requests.begin(), _requests.end(), [&](const plat::NavigationRequest& r) {
-            return (r.url.ends_with(end) || r.url.starts_with(end)) && r.inFrame == inFrame && r.stage == stage;
+            return (r.url.ends_with(end) || r.url.starts_with(end)) && r.inFrame == inFrame &&
+                   r.stage == stage;
         });
     }
     std::string AskedList() {
         std::lock_guard lock(_mutex);
         std::string text;
         for (const auto& r : _requests)
-            text += r.url + (r.inFrame ? " frame" : " page") + (r.stage == plat::NavigationStage::Shown ? " shown" : " request") + (r.startedByApp ? " app" : "") + "\n";
+            text += r.url + (r.inFrame ? " frame" : " page") +
+                    (r.stage == plat::NavigationStage::Shown ? " shown" : " request") +
+                    (r.startedByApp ? " app" : "") + "\n";
         return text;
     }
     size_t Served(const std::string& end) {
         const auto uris = Server().RequestedUris();
-        return std::count_if(uris.begin(), uris.end(), [&](const std::string& uri) { return uri.ends_with(end); });
+        return std::count_if(uris.begin(), uris.end(),
+                             [&](const std::string& uri) { return uri.ends_with(end); });
     }
     // Every address the page reported, in order.
     std::vector<std::string> ReportedUrls() const { return _reported; }
@@ -96,7 +100,8 @@ constexpr auto MAIN = plat::NavigationStage::Request;
 constexpr auto SHOWN = plat::NavigationStage::Shown;
 
 bool AnyStartsWith(const std::vector<std::string>& urls, const std::string& start) {
-    return std::any_of(urls.begin(), urls.end(), [&](const std::string& url) { return url.starts_with(start); });
+    return std::any_of(urls.begin(), urls.end(),
+                       [&](const std::string& url) { return url.starts_with(start); });
 }
 
 TEST_F(ChromiumContainmentTest, MainFrameNavigationsWaitForTheFilterAndFramesPass) {
@@ -268,7 +273,8 @@ TEST_F(ChromiumContainmentTest, ADocumentTheViewStandsOnWithoutAHeldRequestIsJud
     // Neither sends a request: the browser makes them from the page's own content.
     for (const std::string& go :
          {std::string("location.href = 'about:blank'"),
-          std::string("location.href = URL.createObjectURL(new Blob(['<p>blob</p>'], {type: 'text/html'}))")}) {
+          std::string(
+              "location.href = URL.createObjectURL(new Blob(['<p>blob</p>'], {type: 'text/html'}))")}) {
         ForgetRequests();
         Run("window.marker = 1; " + go + "; 1");
         ASSERT_TRUE(RunUntil([&] { return Run("String(window.marker)") == "undefined"; })) << go;
@@ -284,11 +290,13 @@ TEST_F(ChromiumContainmentTest, AServiceWorkerNeverAnswersTheNavigationsOfThePag
               "self.addEventListener('install', e => self.skipWaiting());"
               "self.addEventListener('activate', e => e.waitUntil(clients.claim()));"
               "self.addEventListener('fetch', e => { if (e.request.mode === 'navigate')"
-              " e.respondWith(new Response('<p>from the worker</p>', {headers: {'Content-Type': 'text/html'}})); });");
+              " e.respondWith(new Response('<p>from the worker</p>', {headers: {'Content-Type': "
+              "'text/html'}})); });");
     const std::string start = ServePage(
         "worker/start.html",
         Html("<script>navigator.serviceWorker.register('worker.js').then(() => navigator.serviceWorker.ready)"
-             ".then(() => { window.workerReady = true; }, e => { window.workerReady = String(e); });</script>"));
+             ".then(() => { window.workerReady = true; }, e => { window.workerReady = String(e); "
+             "});</script>"));
     Answer({{"/worker/out.html", NavigationDecision::Refuse()}});
     LoadAndWait(start);
     ASSERT_TRUE(RunUntil([&] { return Run("String(window.workerReady)") != "undefined"; }));
@@ -325,12 +333,13 @@ TEST_F(ChromiumContainmentTest, AFrameNavigatingItselfIsHeldAsAFrame) {
     // Of another site (so in a process of its own): a link without a target, covering the frame.
     std::string other = ServePage("selfframe/other.html", Html(BigLink("out.html?other")));
     other.replace(other.find("127.0.0.1"), 9, "localhost");
-    ServePage("selfframe/same.html", Html("<script>setTimeout(() => location.href = 'out.html?same', 50)</script>"));
-    const std::string start = ServePage(
-        "selfframe/start.html",
-        Html("<iframe src='" + other +
-             "' style='position:absolute;left:0;top:0;width:400px;height:200px;border:0'></iframe>"
-             "<iframe src='same.html' style='position:absolute;top:300px'></iframe>"));
+    ServePage("selfframe/same.html",
+              Html("<script>setTimeout(() => location.href = 'out.html?same', 50)</script>"));
+    const std::string start =
+        ServePage("selfframe/start.html",
+                  Html("<iframe src='" + other +
+                       "' style='position:absolute;left:0;top:0;width:400px;height:200px;border:0'></iframe>"
+                       "<iframe src='same.html' style='position:absolute;top:300px'></iframe>"));
     Answer({{"/selfframe/out.html?other", NavigationDecision::Refuse()},
             {"/selfframe/out.html?same", NavigationDecision::Refuse()}});
     LoadAndWait(start);
@@ -348,17 +357,19 @@ TEST_F(ChromiumContainmentTest, AFrameNavigatingItselfIsHeldAsAFrame) {
 
 TEST_F(ChromiumContainmentTest, AMiddleClickOpensNoTabAndAWindowOfNoWebAddressIsDropped) {
     const std::string dest = ServePage("middle/dest.html", Html("dest"));
-    const std::string start = ServePage(
-        "middle/start.html",
-        Html(BigLink("dest.html") +
-             "<button id='data' style='position:absolute;left:0;top:300px;width:400px;height:100px'"
-             " onclick=\"window.open('data:text/html,<p>data</p>')\">data</button>"));
+    const std::string start =
+        ServePage("middle/start.html",
+                  Html(BigLink("dest.html") +
+                       "<button id='data' style='position:absolute;left:0;top:300px;width:400px;height:100px'"
+                       " onclick=\"window.open('data:text/html,<p>data</p>')\">data</button>"));
     LoadAndWait(start);
     Tap(100, 350);
-    ASSERT_TRUE(RunUntil([&] { return Engine().log().ContainsSubstring("Dropped a window with no web address"); }));
+    ASSERT_TRUE(
+        RunUntil([&] { return Engine().log().ContainsSubstring("Dropped a window with no web address"); }));
     Page().DispatchMouse(plat::PointerAction::Down, 100, 100, plat::MouseButton::Middle, 1);
     Page().DispatchMouse(plat::PointerAction::Up, 100, 100, plat::MouseButton::Middle, 1);
-    ASSERT_TRUE(RunUntil([&] { return Page().Url() == dest; })) << "the middle click's address did not reach the page";
+    ASSERT_TRUE(RunUntil([&] { return Page().Url() == dest; }))
+        << "the middle click's address did not reach the page";
     EXPECT_TRUE(Asked("/middle/dest.html", false)) << "it is judged as the page's own navigation";
     EXPECT_FALSE(Engine().log().ContainsSubstring("Closed a page the app did not open"));
 }

@@ -122,7 +122,8 @@ private:
     void OnRequestPaused(const nlohmann::json& params, const std::string& sessionId, bool frameSession);
     NavigationRequest HeldRequest(const nlohmann::json& params, bool inFrame);
     NavigationDecision Decide(const NavigationRequest& request);
-    void Answer(const std::string& requestId, const NavigationDecision& decision, const std::string& sessionId);
+    void Answer(const std::string& requestId, const NavigationDecision& decision,
+                const std::string& sessionId);
     // A main-frame document committed, or an address changed within the document: judged unless
     // its held request was; a refusal is recorded under `refusalKey` for the main thread and undone.
     void OnDocumentCommitted(const nlohmann::json& params);

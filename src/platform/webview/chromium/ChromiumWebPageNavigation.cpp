@@ -115,7 +115,8 @@ void ChromiumWebPage::SetNavigationFilter(NavigationFilter filter) {
 void ChromiumWebPage::SetHolding(const std::string& sessionId, bool holds) {
     auto logged = [](const char* method) {
         return [method](const cdp::CommandResult& result) {
-            if (!result.ok) eng::Log::Warning(std::string("[WebPage] ") + method + " failed: " + result.error);
+            if (!result.ok)
+                eng::Log::Warning(std::string("[WebPage] ") + method + " failed: " + result.error);
         };
     };
     cdp::Connection& connection = _browser->GetConnection();
@@ -138,11 +139,10 @@ void ChromiumWebPage::TurnOffUnheldLoading(const std::string& sessionId) {
     if (sessionId == _session.SessionId())
         commands.emplace_back("Page.setPrerenderingAllowed", nlohmann::json{{"isAllowed", false}});
     for (auto& [method, params] : commands) {
-        _browser->GetConnection().Send(method, std::move(params), sessionId,
-                                       [method](const cdp::CommandResult& result) {
-                                           if (!result.ok)
-                                               eng::Log::Warning("[WebPage] " + method + " failed: " + result.error);
-                                       });
+        _browser->GetConnection().Send(
+            method, std::move(params), sessionId, [method](const cdp::CommandResult& result) {
+                if (!result.ok) eng::Log::Warning("[WebPage] " + method + " failed: " + result.error);
+            });
     }
 }
 
@@ -155,11 +155,12 @@ void ChromiumWebPage::SubscribeToNavigationEvents() {
         "Fetch.requestPaused", sessionId,
         [this, sessionId](const nlohmann::json& params) { OnRequestPaused(params, sessionId, false); }));
     // Seen on the I/O thread before the main thread's handlers, which then know what was refused.
-    _subscriptions.push_back(connection.ObserveAtOnce(
-        "Page.frameNavigated", sessionId, [this](const nlohmann::json& params) { OnDocumentCommitted(params); }));
     _subscriptions.push_back(
-        connection.ObserveAtOnce("Page.navigatedWithinDocument", sessionId,
-                                 [this](const nlohmann::json& params) { OnAddressChangedInDocument(params); }));
+        connection.ObserveAtOnce("Page.frameNavigated", sessionId,
+                                 [this](const nlohmann::json& params) { OnDocumentCommitted(params); }));
+    _subscriptions.push_back(connection.ObserveAtOnce(
+        "Page.navigatedWithinDocument", sessionId,
+        [this](const nlohmann::json& params) { OnAddressChangedInDocument(params); }));
     SubscribeToFrameTargets(sessionId, _subscriptions);
     SubscribeToNewWindows(sessionId, _subscriptions);
     TurnOffUnheldLoading(sessionId);
@@ -382,7 +383,8 @@ void ChromiumWebPage::OfferPopup(const std::string& url, bool userGesture) {
 }
 
 // `parentSessionId`: the session that attached it, the page's or that of a frame of another site.
-void ChromiumWebPage::OnFrameTargetAttached(const nlohmann::json& params, const std::string& parentSessionId) {
+void ChromiumWebPage::OnFrameTargetAttached(const nlohmann::json& params,
+                                            const std::string& parentSessionId) {
     const std::string sessionId = params.value("sessionId", "");
     cdp::Connection& connection = _browser->GetConnection();
     if (params["targetInfo"].value("type", "") != "iframe") {
@@ -391,8 +393,9 @@ void ChromiumWebPage::OnFrameTargetAttached(const nlohmann::json& params, const 
         connection.Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), sessionId,
                         [self, sessionId, parentSessionId](const cdp::CommandResult&) {
                             if (auto page = self.lock())
-                                page->_browser->GetConnection().Send(
-                                    "Target.detachFromTarget", {{"sessionId", sessionId}}, parentSessionId, nullptr);
+                                page->_browser->GetConnection().Send("Target.detachFromTarget",
+                                                                     {{"sessionId", sessionId}},
+                                                                     parentSessionId, nullptr);
                         });
         return;
     }
@@ -425,12 +428,13 @@ void ChromiumWebPage::SubscribeToFrameTargets(const std::string& sessionId,
     cdp::Connection& connection = _browser->GetConnection();
     into.push_back(connection.Subscribe("Target.attachedToTarget", sessionId,
                                         [self, sessionId](const nlohmann::json& params) {
-                                            if (auto page = self.lock()) page->OnFrameTargetAttached(params, sessionId);
+                                            if (auto page = self.lock())
+                                                page->OnFrameTargetAttached(params, sessionId);
                                         }));
-    into.push_back(connection.Subscribe("Target.detachedFromTarget", sessionId,
-                                        [self](const nlohmann::json& params) {
-                                            if (auto page = self.lock()) page->OnFrameTargetDetached(params);
-                                        }));
+    into.push_back(
+        connection.Subscribe("Target.detachedFromTarget", sessionId, [self](const nlohmann::json& params) {
+            if (auto page = self.lock()) page->OnFrameTargetDetached(params);
+        }));
 }
 
 void ChromiumWebPage::OnFrameTargetDetached(const nlohmann::json& params) {

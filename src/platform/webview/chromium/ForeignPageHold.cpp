@@ -24,7 +24,8 @@ void ForeignPageHold::Install(Connection& connection) {
         };
     };
     connection.Send("Target.setDiscoverTargets", {{"discover", true}}, "", logged("Discovering targets"));
-    nlohmann::json documents = {{"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}};
+    nlohmann::json documents = {
+        {"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}};
     connection.Send("Fetch.enable", {{"patterns", nlohmann::json::array({documents})}}, "",
                     logged("Holding new pages' requests"));
 }
@@ -61,7 +62,8 @@ void ForeignPageHold::OnRequestPaused(Connection& connection, const nlohmann::js
     }
     const std::string requestId = params.value("requestId", "");
     if (foreign) {
-        connection.SendAtOnce("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "BlockedByClient"}}, "");
+        connection.SendAtOnce("Fetch.failRequest",
+                              {{"requestId", requestId}, {"errorReason", "BlockedByClient"}}, "");
         return;
     }
     connection.SendAtOnce("Fetch.continueRequest", {{"requestId", requestId}}, "");
