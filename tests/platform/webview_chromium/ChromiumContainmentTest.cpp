@@ -84,6 +84,12 @@ protected:
         Page().UrlChanged.AddListener([this](const std::string& url) { _reported.push_back(url); });
     }
 
+    // A script run while the page may be navigating: "" when the document went meanwhile.
+    std::string TryRun(const std::string& script) {
+        auto run = Finish(Page().ExecuteJavaScript(script));
+        return run.IsDone() && !run.IsFaulted() ? run.Result() : std::string();
+    }
+
     void Tap(float x, float y) {
         Page().DispatchMouse(plat::PointerAction::Down, x, y, plat::MouseButton::Left, 1);
         Page().DispatchMouse(plat::PointerAction::Up, x, y, plat::MouseButton::Left, 1);
@@ -257,9 +263,9 @@ TEST_F(ChromiumContainmentTest, AnAddressThePageSetsInItsDocumentIsJudgedAndUndo
     Run("window.marker = 1; history.pushState({}, '', 'other'); 1");
     ASSERT_TRUE(RunUntil([&] { return AskedAs("/spa/other", false, SHOWN); }));
     Page().Reload();
-    ASSERT_TRUE(RunUntil([&] { return Run("String(window.marker)") == "undefined"; }))
+    ASSERT_TRUE(RunUntil([&] { return TryRun("String(window.marker)") == "undefined"; }))
         << "the page still shows the document that moved to a refused address";
-    EXPECT_EQ(Run("location.href"), allowed);
+    EXPECT_TRUE(RunUntil([&] { return TryRun("location.href") == allowed; }));
     EXPECT_FALSE(AnyStartsWith(ReportedUrls(), Server().Url("spa/other")));
     EXPECT_EQ(Served("/spa/other"), 0u);
     EXPECT_GE(Served("/spa/allowed.html"), 1u);
@@ -276,9 +282,10 @@ TEST_F(ChromiumContainmentTest, ADocumentTheViewStandsOnWithoutAHeldRequestIsJud
           std::string(
               "location.href = URL.createObjectURL(new Blob(['<p>blob</p>'], {type: 'text/html'}))")}) {
         ForgetRequests();
-        Run("window.marker = 1; " + go + "; 1");
-        ASSERT_TRUE(RunUntil([&] { return Run("String(window.marker)") == "undefined"; })) << go;
-        ASSERT_TRUE(RunUntil([&] { return Run("location.href") == start; })) << go;
+        TryRun("window.marker = 1; " + go + "; 1");
+        ASSERT_TRUE(RunUntil([&] {
+            return TryRun("String(window.marker)") == "undefined" && TryRun("location.href") == start;
+        })) << go;
     }
     EXPECT_TRUE(AskedAs("blob:", false, SHOWN) || AskedAs("blob:", false, MAIN));
     EXPECT_FALSE(AnyStartsWith(ReportedUrls(), "about:blank"));
