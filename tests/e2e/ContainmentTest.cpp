@@ -12,12 +12,12 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <thread>
 
 #include "AppFiles.h"
+#include "AppWindow.h"
 #include "ChildProcess.h"
 #include "ScreenReading.h"
 #include "StandinSites.h"
@@ -495,8 +495,7 @@ TEST_F(ContainmentTest, WhatThePageShowsIsJudgedNotOnlyWhatItRequests) {
         },
         10s))
         << "the view does not show the page the child was on";
-    e2e::SavePng(screen, folder / "after-refused-move.png");
-    if (const char* keep = std::getenv("CONTAINMENT_SCREENSHOT")) e2e::SavePng(screen, keep);
+    e2e::SavePng(screen, e2e::ShotFolder() / "containment-after-refused-move.png");
 
     // ⟳ loads the page the child was on, never the address the page set itself.
     const size_t plusBefore = DocumentsAt("www.youtube.com", plus), reportsBefore = workerReadyReports();
