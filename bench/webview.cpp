@@ -1,6 +1,7 @@
 // The Chromium web view: cold start to the first frame of a local page, a warm load of a second
 // page (as the app opens it and as the page starts it, each with and without its navigations held
-// for the containment policy), and screencast frames per second while a page animates.
+// for the containment policy), what the hold adds to a load measured side by side, and screencast
+// frames per second while a page animates.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -131,6 +132,16 @@ BENCHMARK(BM_WarmLoadOpenedByTheApp)
     ->UseRealTime();
 
 // Loads the page starts itself (a script sets location), judged by the policy when held.
+// One load the page starts itself (a script sets location), until its progress 1.
+void PageStartedLoad(plat::ChromiumWebPage& page, const std::string& url) {
+    bool loaded = false;
+    auto listener =
+        page.LoadProgressChanged.AddListener([&](float progress) { loaded = loaded || progress == 1.0f; });
+    auto go = page.ExecuteJavaScript("location.href='" + url + "'; 1");
+    RunFramesUntil([&] { return loaded && go.IsDone(); });
+    page.LoadProgressChanged.RemoveListener(listener);
+}
+
 void BM_WarmLoadStartedByThePage(benchmark::State& state) {
     WebViewSetup& setup = Setup();
     auto page = NewPage();
@@ -138,13 +149,7 @@ void BM_WarmLoadStartedByThePage(benchmark::State& state) {
     LoadAndWait(*page, setup.first);
     bool toSecond = true;
     for (auto _ : state) {
-        bool loaded = false;
-        auto listener = page->LoadProgressChanged.AddListener(
-            [&](float progress) { loaded = loaded || progress == 1.0f; });
-        auto go =
-            page->ExecuteJavaScript("location.href='" + (toSecond ? setup.second : setup.first) + "'; 1");
-        RunFramesUntil([&] { return loaded && go.IsDone(); });
-        page->LoadProgressChanged.RemoveListener(listener);
+        PageStartedLoad(*page, toSecond ? setup.second : setup.first);
         toSecond = !toSecond;
     }
 }
@@ -154,6 +159,33 @@ BENCHMARK(BM_WarmLoadStartedByThePage)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// What the hold adds to a load the page starts: the same load on a page that holds and on one that
+// does not, one right after the other, so that the machine's load of the moment weighs on both alike.
+// The time is the held load's; "hold_ms" is the mean difference.
+void BM_HoldCostPerNavigation(benchmark::State& state) {
+    WebViewSetup& setup = Setup();
+    auto held = NewPage(), free = NewPage();
+    HoldNavigations(*held, setup);
+    LoadAndWait(*held, setup.first);
+    LoadAndWait(*free, setup.first);
+    bool toSecond = true;
+    double difference = 0;
+    for (auto _ : state) {
+        const std::string& url = toSecond ? setup.second : setup.first;
+        state.PauseTiming();
+        const auto freeStart = Clock::now();
+        PageStartedLoad(*free, url);
+        const double freeMs = std::chrono::duration<double, std::milli>(Clock::now() - freeStart).count();
+        state.ResumeTiming();
+        const auto heldStart = Clock::now();
+        PageStartedLoad(*held, url);
+        difference += std::chrono::duration<double, std::milli>(Clock::now() - heldStart).count() - freeMs;
+        toSecond = !toSecond;
+    }
+    state.counters["hold_ms"] = difference / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HoldCostPerNavigation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FramesWhileAnimating(benchmark::State& state) {
     WebViewSetup& setup = Setup();

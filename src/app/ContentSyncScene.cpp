@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/StartupScenes.h"
 #include "app/StartupScreen.h"
+#include "catalogue/ChannelsDbFiles.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RichText.h"
@@ -19,5 +20,9 @@ void BuildContentSyncScene(Scene&) {
     updater->requestTimeoutSeconds = settings.startupNetworkBudgetSeconds;
     updater->networkBudget = settings.startupNetworkBudget;
     updater->maxParallelDownloads = settings.maxParallelDownloads;
+    // The manifest becomes the catalogue's base list: one the catalogue would refuse is not installed.
+    updater->manifestCheck = [](const plat::Bytes& bytes, std::string& error) {
+        return ChannelsDbFiles::Accepts(bytes, error);
+    };
     Log::Info("[App] Scène ContentSync construite.");
 }

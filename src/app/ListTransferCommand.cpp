@@ -5,6 +5,17 @@
 #include <string>
 
 #include "catalogue/ChannelListTransfer.h"
+#include "engine/core/Text.h"
+
+namespace {
+
+// The file's texts (channel names, domains, file names) are quoted in these lines: shown escaped,
+// they cannot act on the terminal.
+void PrintLine(std::FILE* stream, const std::string& line) {
+    std::fprintf(stream, "%s\n", eng::text::EscapeForTerminal(line).c_str());
+}
+
+}  // namespace
 
 bool WantsListTransfer(const CommandLineOptions& options) {
     return !options.exportFile.empty() || !options.importFile.empty();
@@ -14,17 +25,17 @@ int RunListTransfer(const CommandLineOptions& options) {
     std::string error;
     if (!options.exportFile.empty()) {
         if (!ChannelListTransfer::Export(options.exportFile, error)) {
-            std::fprintf(stderr, "tavolin : %s\n", error.c_str());
+            PrintLine(stderr, "tavolin : " + error);
             return 1;
         }
-        std::printf("Chaînes exportées dans %s\n", options.exportFile.c_str());
+        PrintLine(stdout, "Chaînes exportées dans " + options.exportFile);
         return 0;
     }
     auto plan = ChannelListTransfer::PlanImport(options.importFile, error);
     if (!plan || !ChannelListTransfer::Apply(*plan, error)) {
-        std::fprintf(stderr, "tavolin : %s\n", error.c_str());
+        PrintLine(stderr, "tavolin : " + error);
         return 1;
     }
-    std::printf("Import terminé : %s\n", ChannelListTransfer::Summary(*plan).c_str());
+    PrintLine(stdout, "Import terminé : " + ChannelListTransfer::Summary(*plan));
     return 0;
 }

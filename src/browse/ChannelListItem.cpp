@@ -12,6 +12,7 @@
 #include "engine/core/Task.h"
 #include "engine/core/Text.h"
 #include "parent/ParentAdminModeService.h"
+#include "platform/image/ImageLimits.h"
 #include "platform/net/WebRequest.h"
 
 using namespace eng;
@@ -252,6 +253,7 @@ Routine ChannelListItem::LoadPicture(int bindVersion, std::shared_ptr<ChannelIte
     const std::string& src = channel->image.src;
     if (!texture && !src.empty()) {
         auto request = plat::WebRequest::Get(src);
+        request->SetMaxBodyBytes(plat::MAX_IMAGE_BYTES);
         Task<plat::WebRequestResult> sent = request->SendAsync();
         co_await sent;
         std::string error = request->Error();

@@ -7,6 +7,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/PathInFolder.h"
 #include "platform/image/ImageCodec.h"
+#include "platform/image/ImageLimits.h"
 #include "platform/net/WebRequest.h"
 #include "platform/uri/Uri.h"
 
@@ -140,8 +141,13 @@ void ChannelImageLoader::WriteCache(const std::filesystem::path& cacheFile, cons
 
 eng::Routine ChannelImageLoader::RequestTexture(std::string url, RequestCallback onDone) {
     auto request = plat::WebRequest::Get(url);
+    request->SetMaxBodyBytes(plat::MAX_IMAGE_BYTES);
     eng::Task<plat::WebRequestResult> sent = request->SendAsync();
     co_await sent;
+    if (request->BodyTooLarge()) {
+        onDone(nullptr, plat::ImageTooBigText(request->ReceivedBytes()));
+        co_return;
+    }
     if (request->Result() != plat::WebRequestResult::Success) {
         onDone(nullptr, request->Error());
         co_return;

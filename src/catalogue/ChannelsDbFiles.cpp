@@ -126,31 +126,68 @@ ChannelsDb ChannelsDbFiles::ReadDb(const std::filesystem::path& path, const std:
     if (!std::filesystem::exists(path, error)) return {};
     auto bytes = plat::ReadAllBytes(path);
     if (!bytes) {
-        eng::Log::Error("[Channels] Read error: " + path.string() + "\n" + std::strerror(errno));
+        eng::Log::Error("[Channels] Read error: " + path.string() + ": " + std::strerror(errno));
         bytes.emplace();
     }
     return ParseDb(*bytes, path, label, verbose);
 }
 
+ChannelsDbFiles::Refusal ChannelsDbFiles::TryParse(std::span<const std::uint8_t> bytes, ChannelsDb& db,
+                                                   std::string& error) {
+    if (bytes.size() > MAX_LIST_BYTES) return Refusal::TooBig;
+    std::string text = CleanText(bytes);
+    if (eng::text::IsBlank(text) || !LooksLikeJsonObject(text)) return Refusal::NotAnObject;
+    try {
+        db = ChannelsDbReader::Parse(text);
+        return Refusal::None;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return Refusal::Unparsable;
+    }
+}
+
 ChannelsDb ChannelsDbFiles::ParseDb(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
                                     const std::string& label, bool verbose) {
-    if (!WithinSizeLimit(bytes.size(), path, label)) return {};
-    std::string text = CleanText(bytes);
-    if (eng::text::IsBlank(text) || !LooksLikeJsonObject(text)) {
-        if (verbose) eng::Log::Warning("[Channels] " + label + " DB empty/invalid: " + path.string());
-        return {};
+    ChannelsDb db;
+    std::string error;
+    switch (TryParse(bytes, db, error)) {
+        case Refusal::None:
+            if (verbose) {
+                eng::Log::Info("[Channels] OK " + label + " DB loaded from: " + path.string() +
+                               " (channels=" + std::to_string(db.channels.size()) + ")");
+            }
+            return db;
+        case Refusal::TooBig:
+            eng::Log::Error("[Channels] " + label + " DB too big, not read: " + path.string() + " (" +
+                            std::to_string(bytes.size()) + " bytes, limit " + std::to_string(MAX_LIST_BYTES) +
+                            ")");
+            break;
+        case Refusal::NotAnObject:
+            if (verbose) eng::Log::Warning("[Channels] " + label + " DB empty/invalid: " + path.string());
+            break;
+        case Refusal::Unparsable:
+            eng::Log::Error("[Channels] JSON parse error (" + label + "): " + error);
+            break;
     }
-    try {
-        auto db = ChannelsDbReader::Parse(text);
-        if (verbose) {
-            eng::Log::Info("[Channels] OK " + label + " DB loaded from: " + path.string() +
-                           " (channels=" + std::to_string(db.channels.size()) + ")");
-        }
-        return db;
-    } catch (const std::exception& failure) {
-        eng::Log::Error("[Channels] JSON parse error (" + label + "): " + failure.what());
-        return {};
+    return {};
+}
+
+bool ChannelsDbFiles::Accepts(std::span<const std::uint8_t> bytes, std::string& error) {
+    ChannelsDb db;
+    switch (TryParse(bytes, db, error)) {
+        case Refusal::None:
+            return true;
+        case Refusal::TooBig:
+            error = "list too big (" + std::to_string(bytes.size()) + " bytes, limit " +
+                    std::to_string(MAX_LIST_BYTES) + ")";
+            return false;
+        case Refusal::NotAnObject:
+            error = "not a JSON object";
+            return false;
+        case Refusal::Unparsable:
+            return false;
     }
+    return false;
 }
 
 bool ChannelsDbFiles::SaveDb(ChannelsDb& db, const std::filesystem::path& path, bool verbose) {
@@ -181,12 +218,4 @@ std::string ChannelsDbFiles::ToJsonText(const ChannelsDb& db) {
 std::shared_ptr<ChannelItem> ChannelsDbFiles::DeepClone(const ChannelItem& item) {
     // The record holds only values (strings, lists, pairs), so its copy is as deep as a JSON round trip.
     return std::make_shared<ChannelItem>(item);
-}
-
-bool ChannelsDbFiles::WithinSizeLimit(std::size_t bytes, const std::filesystem::path& path,
-                                      const std::string& label) {
-    if (bytes <= MAX_LIST_BYTES) return true;
-    eng::Log::Error("[Channels] " + label + " DB too big, not read: " + path.string() + " (" +
-                    std::to_string(bytes) + " bytes, limit " + std::to_string(MAX_LIST_BYTES) + ")");
-    return false;
 }

@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "catalogue/ChannelsDb.h"
+#include "platform/files/JsonDocumentLimits.h"
 
 class ChannelsDbFiles {
 public:
     // The largest channel list parsed (base or user); a larger one gives an empty list and an error line.
-    static constexpr std::size_t MAX_LIST_BYTES = 16 * 1024 * 1024;
+    static constexpr std::size_t MAX_LIST_BYTES = plat::MAX_JSON_DOCUMENT_BYTES;
 
     // True when the file exists and is longer than 2 bytes; any error gives false.
     static bool FileLooksNonEmpty(const std::filesystem::path& path);
@@ -30,6 +31,10 @@ public:
     // Decodes, cleans and parses the bytes of a list file read from `path` (at most MAX_LIST_BYTES).
     static ChannelsDb ParseDb(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
                               const std::string& label, bool verbose);
+    // Whether ParseDb would read the bytes as a list rather than refuse them (too big, not a JSON
+    // object, a value of the wrong type): the rule a list must pass before it replaces a file. When
+    // not, the reason is in `error`.
+    static bool Accepts(std::span<const std::uint8_t> bytes, std::string& error);
 
     // Stamps `lastUpdatedUtc` and replaces the file atomically with the indented JSON, UTF-8 with a
     // byte-order mark, creating its folder. A failure is logged and returns false.
@@ -41,7 +46,7 @@ public:
     static std::shared_ptr<ChannelItem> DeepClone(const ChannelItem& item);
 
 private:
-    // False, with an error line, for a list over MAX_LIST_BYTES.
-    static bool WithinSizeLimit(std::size_t bytes, const std::filesystem::path& path,
-                                const std::string& label);
+    enum class Refusal { None, TooBig, NotAnObject, Unparsable };
+    // The list read from the bytes into `db`, or why not (with the parser's message in `error`).
+    static Refusal TryParse(std::span<const std::uint8_t> bytes, ChannelsDb& db, std::string& error);
 };

@@ -3,11 +3,14 @@
 #include "catalogue/ChannelsDbReader.h"
 
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/files/JsonDocumentLimits.h"
 
 using simdjson::dom::element;
 using simdjson::dom::element_type;
@@ -147,11 +150,19 @@ void ReadChannels(element value, std::vector<std::shared_ptr<ChannelItem>>& chan
     });
 }
 
+// A parser that refuses documents nested deeper than plat::MAX_JSON_DEPTH, as every JSON reader does.
+simdjson::dom::parser NewParser() {
+    simdjson::dom::parser parser;
+    if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, plat::MAX_JSON_DEPTH) != simdjson::SUCCESS)
+        throw std::bad_alloc();
+    return parser;
+}
+
 }  // namespace
 
 ChannelsDb ChannelsDbReader::Parse(const std::string& text) {
     // One parser per thread keeps its buffers from one list to the next.
-    thread_local simdjson::dom::parser parser;
+    thread_local simdjson::dom::parser parser = NewParser();
     static_assert(PADDING >= simdjson::SIMDJSON_PADDING);
     const bool padded = text.capacity() - text.size() >= PADDING;
     element root;

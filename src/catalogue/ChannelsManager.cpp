@@ -175,6 +175,7 @@ eng::Routine ChannelsManager::EnsureBaseContentPresent() {
 
 eng::Routine ChannelsManager::SeedFrom(SeedSource source, bool& seeded) {
     auto request = plat::WebRequest::Get(source.url);
+    request->SetMaxBodyBytes(ChannelsDbFiles::MAX_LIST_BYTES);
     eng::Task<plat::WebRequestResult> sent = request->SendAsync();
     co_await sent;
     if (request->Result() != plat::WebRequestResult::Success) {

@@ -242,14 +242,15 @@ std::string TranslationManager::DefaultLanguage() const {
 eng::Routine TranslationManager::LoadFallbackRoutine(std::shared_ptr<Table> result) {
     // Read through a web request: on Android the read-only data folder is reachable no other way.
     auto request = plat::WebRequest::Get(FileUrl(plat::DataFolders::ReadOnly() / streamingFileName));
+    request->SetMaxBodyBytes(MaxJsonBytes);
     eng::Task<plat::WebRequestResult> sent = request->SendAsync();
     co_await sent;
-    if (request->Result() != plat::WebRequestResult::Success) {
+    if (request->Result() != plat::WebRequestResult::Success && !request->BodyTooLarge()) {
         eng::Log::Warning("[i18n] Fallback unavailable: " + request->Error());
         co_return;
     }
     std::string preview;
-    if (!LooksSaneJson(&request->Data(), preview)) {
+    if (request->BodyTooLarge() || !LooksSaneJson(&request->Data(), preview)) {
         eng::Log::Warning("[i18n] Fallback JSON invalid or too big. Preview: " + preview);
         co_return;
     }
@@ -260,15 +261,17 @@ eng::Routine TranslationManager::TryFetchRemoteRoutine(std::string url, TableCal
     auto request = plat::WebRequest::Get(url);
     request->SetTimeout(std::clamp(remoteTimeoutSeconds, 1, 20));
     request->SetBudget(remoteBudget);
+    request->SetMaxBodyBytes(MaxJsonBytes);
     eng::Task<plat::WebRequestResult> sent = request->SendAsync();
     co_await sent;
-    if (request->Result() != plat::WebRequestResult::Success) {
+    if (request->Result() != plat::WebRequestResult::Success && !request->BodyTooLarge()) {
         eng::Log::Warning("[i18n] Remote GET fail: " + request->Error());
         onDone(std::nullopt);
         co_return;
     }
     std::string preview;
-    if (!LooksSaneJson(&request->Data(), preview)) {
+    // A body stopped at the limit keeps no preview, as a too big file read whole would not.
+    if (request->BodyTooLarge() || !LooksSaneJson(&request->Data(), preview)) {
         eng::Log::Warning("[i18n] Remote content not JSON (or too big). Preview: " + preview);
         onDone(std::nullopt);
         co_return;

@@ -74,6 +74,9 @@ public:
     // Whether the bytes may be a table: 1..MaxJsonBytes bytes whose first non-blank byte (after a
     // byte-order mark) is '{'. `preview` gets the first 120 bytes, non-printable ones as '.'.
     static bool LooksSaneJson(const std::vector<std::uint8_t>* bytes, std::string& preview);
+    // The table in the bytes of a file or a download (a leading byte-order mark skipped, bytes that are
+    // not UTF-8 read as U+FFFD); nothing, with a warning naming `label`, when they hold none.
+    static Table ParseTable(const std::vector<std::uint8_t>& bytes, const std::string& label);
     // Whether a is newer than b: by version, then by a later lastUpdatedUtc (both must parse).
     static bool IsNewer(const Table& a, const Table& b);
     static const Table& ChooseBest(const Table& fallback, const Table& cache);
@@ -98,7 +101,6 @@ private:
     eng::Routine CompleteWhenInitialized(eng::TaskSource<void> source);
     Table LoadCache() const;
     void SaveCache(const TranslationsData& data) const;
-    static Table ParseTable(const std::vector<std::uint8_t>& bytes, const std::string& label);
 
     Table _data;
     std::string _currentLanguage;

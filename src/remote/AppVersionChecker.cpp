@@ -147,10 +147,11 @@ Routine AppVersionChecker::RequestText(std::string url, std::shared_ptr<plat::Ne
     auto request = plat::WebRequest::Get(url);
     request->SetTimeout(requestTimeoutSeconds);
     request->SetBudget(std::move(budget));
+    request->SetMaxBodyBytes(AppVersionFile::MAX_FILE_BYTES);
     Task<plat::WebRequestResult> sent = request->SendAsync();
     co_await sent;
-    if (request->Result() == plat::WebRequestResult::Success &&
-        !WithinSizeLimit(url, request->Data().size())) {
+    if (request->BodyTooLarge()) {
+        LogTooBig(url, request->ReceivedBytes());
         done.reset();
     } else if (request->Result() == plat::WebRequestResult::Success) {
         done = AppVersionFile::StripBomAndNormalize(request->Text());
@@ -160,11 +161,9 @@ Routine AppVersionChecker::RequestText(std::string url, std::shared_ptr<plat::Ne
     }
 }
 
-bool AppVersionChecker::WithinSizeLimit(const std::string& url, std::size_t bytes) const {
-    if (bytes <= AppVersionFile::MAX_FILE_BYTES) return true;
+void AppVersionChecker::LogTooBig(const std::string& url, std::size_t bytes) const {
     LogError("Fichier de version trop gros, ignoré: " + url + " (" + std::to_string(bytes) +
              " octets, au plus " + std::to_string(AppVersionFile::MAX_FILE_BYTES) + ")");
-    return false;
 }
 
 void AppVersionChecker::ParseRemote(const std::string& content) {

@@ -88,8 +88,8 @@ private:
     eng::Routine RequestText(std::string url, std::shared_ptr<plat::NetworkBudget> budget,
                              std::optional<std::string>& done);
     void ParseRemote(const std::string& content);
-    // False, with an error line, for a version file over AppVersionFile::MAX_FILE_BYTES.
-    bool WithinSizeLimit(const std::string& url, std::size_t bytes) const;
+    // The error line of a version file stopped at AppVersionFile::MAX_FILE_BYTES (`bytes` received).
+    void LogTooBig(const std::string& url, std::size_t bytes) const;
     std::string ChooseMessage(const PublishedVersion& parsed) const;
     std::string GetDesiredLangCode() const;
     // The label the message goes to: the first rich label in messageTarget, else its first plain one.

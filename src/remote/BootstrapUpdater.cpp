@@ -166,7 +166,7 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     Log("Vérification en ligne (HTTP)…");
     auto& prefs = plat::Prefs::Instance();
     const bool forceFull = prefs.GetInt(PP_FORCE_FULL_DL, 0) == 1;
-    auto request = WithTimeout(WebRequest::Get(manifestUrl));
+    auto request = ManifestRequest(manifestUrl);
     if (!forceFull && plat::FileExists(LocalManifestPath())) {
         std::string etag = prefs.GetString(PP_ETAG, "");
         std::string lastModified = prefs.GetString(PP_LASTMOD, "");
@@ -179,6 +179,7 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     Routine answer = AwaitShowingTime(*request);
     co_await std::move(answer);
 
+    if (RefusedForSize(*request)) co_return;
     if (request->Result() != WebRequestResult::Success) {
         Log("HTTP échec: " + request->Error() + ".");
         co_return;
@@ -232,10 +233,11 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTr
         }
     }
 
-    auto download = WithTimeout(WebRequest::Get(manifestFtpUrl));
+    auto download = ManifestRequest(manifestFtpUrl);
     download->Send();
     Routine answer = AwaitShowingTime(*download);
     co_await std::move(answer);
+    if (RefusedForSize(*download)) co_return;
     if (download->Result() != WebRequestResult::Success) {
         Log(transport.manifestFailure + download->Error());
         co_return;
@@ -318,12 +320,34 @@ Routine BootstrapUpdater::DownloadImages(ManifestPtr manifest, RouteOf routeOf, 
 
 void BootstrapUpdater::ReportImage(const ImageRoute& route, const std::filesystem::path& localPath,
                                    const ImageDownloadQueue::Outcome& outcome, ImageCount& count) {
-    if (outcome.success)
+    if (outcome.success) {
         UpdateProgress(++count.done, count.total, "DL " + FileNameOf(localPath));
-    else if (outcome.hashMismatch && route.mismatchNamesFile)
+    } else if (outcome.refused) {
+        // The warning, never gated by logVerbose, gives the reason; the status line only names the file,
+        // so that it fits on the start-up screen.
+        const std::string line = "Image refusée: " + FileNameOf(localPath);
+        eng::Log::Warning("[BootstrapUpdater] " + line + " (" + outcome.error + ")");
+        UpdateProgress(count.done, count.total, line);
+    } else if (outcome.hashMismatch && route.mismatchNamesFile) {
         UpdateProgress(count.done, count.total, "Hash mismatch " + FileNameOf(localPath));
-    else
+    } else {
         UpdateProgress(count.done, count.total, route.failurePrefix + outcome.error);
+    }
+}
+
+std::unique_ptr<WebRequest> BootstrapUpdater::ManifestRequest(const std::string& url) const {
+    auto request = WithTimeout(WebRequest::Get(url));
+    request->SetMaxBodyBytes(RemoteManifest::MAX_BYTES);
+    return request;
+}
+
+bool BootstrapUpdater::RefusedForSize(const WebRequest& download) {
+    if (!download.BodyTooLarge()) return false;
+    const std::string line = Format("Manifest trop gros, ignoré ({0} octets, au plus {1}).",
+                                    download.ReceivedBytes(), RemoteManifest::MAX_BYTES);
+    eng::Log::Warning("[BootstrapUpdater] " + line);
+    SetStatus(line);
+    return true;
 }
 
 std::unique_ptr<WebRequest> BootstrapUpdater::WithTimeout(std::unique_ptr<WebRequest> request) const {
@@ -359,21 +383,19 @@ void BootstrapUpdater::RememberUnfinishedFileImages(const ImageCount& count) {
 }
 
 std::optional<RemoteManifest> BootstrapUpdater::ParseManifest(const plat::Bytes& data) {
-    if (!ManifestWithinSizeLimit(data.size())) return std::nullopt;
     std::string error;
     auto manifest = RemoteManifest::Parse(
         std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error);
-    if (!manifest) Log("Manifest JSON invalide: " + error);
+    if (!manifest) {
+        Log("Manifest JSON invalide: " + error);
+    } else if (manifestCheck && !manifestCheck(data, error)) {
+        // The reason goes to the warning only: the status line must fit on the start-up screen.
+        const std::string line = "Manifest refusé, contenu précédent gardé.";
+        eng::Log::Warning("[BootstrapUpdater] " + line + " (" + error + ")");
+        SetStatus(line);
+        return std::nullopt;
+    }
     return manifest;
-}
-
-bool BootstrapUpdater::ManifestWithinSizeLimit(std::size_t bytes) {
-    if (bytes <= RemoteManifest::MAX_BYTES) return true;
-    const std::string line =
-        Format("Manifest trop gros, ignoré ({0} octets, au plus {1}).", bytes, RemoteManifest::MAX_BYTES);
-    eng::Log::Warning("[BootstrapUpdater] " + line);
-    SetStatus(line);
-    return false;
 }
 
 bool BootstrapUpdater::WriteManifestFile(const plat::Bytes& data) {

@@ -53,6 +53,10 @@ public:
     int imagePhaseFrameSliceMs = 40;
     // Writes the status lines to the debug log as well.
     bool logVerbose = true;
+    // The check of the reader that will use the manifest (the catalogue's): a manifest it refuses
+    // (false, with the reason in the text) is not installed and the previous content stays. Empty: the
+    // manifest's own reading alone decides.
+    std::function<bool(const plat::Bytes&, std::string&)> manifestCheck;
 
     static std::filesystem::path LocalRoot();
     static std::filesystem::path LocalImages();
@@ -126,9 +130,13 @@ private:
     void RememberUnfinishedFileImages(const ImageCount& count);
     // A request with the sync's time-out.
     std::unique_ptr<plat::WebRequest> WithTimeout(std::unique_ptr<plat::WebRequest> request) const;
+    // A request of the manifest with the sync's time-out and the manifest's size limit.
+    std::unique_ptr<plat::WebRequest> ManifestRequest(const std::string& url) const;
+    // True, with a warning and the status line, when the manifest's transfer was stopped at
+    // RemoteManifest::MAX_BYTES.
+    bool RefusedForSize(const plat::WebRequest& download);
+    // The manifest read from its bytes, or nothing (logged) when it or manifestCheck refuses them.
     std::optional<RemoteManifest> ParseManifest(const plat::Bytes& data);
-    // False, with a warning and the status line, for a manifest over RemoteManifest::MAX_BYTES.
-    bool ManifestWithinSizeLimit(std::size_t bytes);
     // Writes the manifest's bytes; false (logged) when the file cannot be written.
     bool WriteManifestFile(const plat::Bytes& data);
     void StoreManifestKeys(const plat::Bytes& data, const RemoteManifest& manifest);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/files/Files.h"
+#include "platform/image/ImageLimits.h"
 #include "platform/net/NetworkBudget.h"
 #include "platform/net/WebRequest.h"
 
@@ -43,26 +44,30 @@ void ImageDownloadQueue::Send(Slot& slot) {
     slot.request = plat::WebRequest::Get(_items[slot.item].remoteUrl);
     slot.request->SetTimeout(_timeoutSeconds);
     slot.request->SetBudget(_budget);
+    slot.request->SetMaxBodyBytes(plat::MAX_IMAGE_BYTES);
     slot.request->OnCompleted([this, &slot](plat::WebRequest&) { OnRequestDone(slot); });
     slot.request->Send();
 }
 
 void ImageDownloadQueue::OnRequestDone(Slot& slot) {
     const bool arrived = slot.request->Result() == plat::WebRequestResult::Success;
-    if (!arrived && slot.attemptsLeft > 0) {
+    const bool tooBig = slot.request->BodyTooLarge();
+    if (!arrived && !tooBig && slot.attemptsLeft > 0) {
         Send(slot);  // replaces the finished request; a request may be destroyed by its own callback
         return;
     }
     const size_t index = slot.item;
     const Item& item = _items[index];
-    std::string error = arrived ? std::string() : slot.request->Error();
+    std::string error = arrived  ? std::string()
+                        : tooBig ? plat::ImageTooBigText(slot.request->ReceivedBytes())
+                                 : slot.request->Error();
     if (arrived) _writers.Submit({index, slot.request->TakeData(), item.sha256, item.localPath});
     // The slot goes, and the next download starts, before anything else runs.
     auto owned = std::find_if(_slots.begin(), _slots.end(), [&](const auto& s) { return s.get() == &slot; });
     std::unique_ptr<Slot> done = std::move(*owned);
     _slots.erase(owned);
     FillSlots();
-    if (!arrived) Finish(index, {false, false, std::move(error)});
+    if (!arrived) Finish(index, {false, false, tooBig, std::move(error)});
 }
 
 void ImageDownloadQueue::DeliverWritten(std::chrono::milliseconds longest) {
@@ -74,7 +79,7 @@ void ImageDownloadQueue::DeliverWritten(std::chrono::milliseconds longest) {
             if (std::find(_writtenFolders.begin(), _writtenFolders.end(), folder) == _writtenFolders.end())
                 _writtenFolders.push_back(std::move(folder));
         }
-        Finish(result.item, {result.written, result.hashMismatch, std::move(result.error)});
+        Finish(result.item, {result.written, result.hashMismatch, result.refused, std::move(result.error)});
     }
 }
 

@@ -23,6 +23,7 @@ public:
     struct Outcome {
         bool success = false;
         bool hashMismatch = false;  // the body was not written; a mismatch is never retried
+        bool refused = false;       // not a picture within the image limits (nor too big): not written
         std::string error;
     };
     struct Item {
@@ -34,7 +35,8 @@ public:
         std::function<void(const Outcome&)> onFinished;
     };
 
-    // Each body that passes its digest is written atomically; making the files durable is left to the
+    // Each body is limited to plat::MAX_IMAGE_BYTES as it arrives (a longer one is refused and not
+    // fetched again); one that passes its digest and the image header check is written atomically; making the files durable is left to the
     // caller (FlushWrites), once for the whole phase.
     // `budget`: see WebRequest::SetBudget.
     ImageDownloadQueue(int maxParallel, double timeoutSeconds, std::shared_ptr<plat::NetworkBudget> budget);

@@ -7,6 +7,7 @@
 #include "engine/core/Text.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/files/Files.h"
+#include "platform/image/ImageCodec.h"
 
 ImageWriterPool::ImageWriterPool(int threads) : _threadCount(std::max(1, threads)) {}
 
@@ -64,6 +65,11 @@ ImageWriterPool::Result ImageWriterPool::Write(const Job& job) {
     if (!job.sha256.empty() && !eng::text::EqualsIgnoreCase(plat::Sha256Hex(job.body), job.sha256)) {
         result.hashMismatch = true;
         result.error = "Hash mismatch";
+        return result;
+    }
+    plat::ImageHeader header;
+    if (!plat::ImageCodec::CheckHeader(job.body, header, &result.error)) {
+        result.refused = true;
         return result;
     }
     result.written = plat::WriteAtomic(job.localPath, job.body, &result.error, plat::FlushMode::Batch);

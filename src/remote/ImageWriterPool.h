@@ -1,5 +1,5 @@
-// ImageWriterPool: checks the digest of downloaded pictures and writes them to disk on worker threads,
-// so that hashing and file system work never hold up the downloads on the main thread.
+// ImageWriterPool: checks the digest and the header of downloaded pictures and writes them to disk on
+// worker threads, so that hashing and file system work never hold up the downloads on the main thread.
 #pragma once
 
 #include <chrono>
@@ -25,6 +25,7 @@ public:
         size_t item = 0;
         bool written = false;
         bool hashMismatch = false;
+        bool refused = false;  // not a PNG or JPEG within the image limits; nothing was written
         std::string error;
     };
 

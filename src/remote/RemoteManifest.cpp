@@ -35,6 +35,13 @@ void ReadField(const nlohmann::json& json, const char* key, T& field) {
     found->get_to(field);
 }
 
+// The parser calls this for every value and container start with the number of containers around it.
+bool RefuseTooDeep(int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    if (static_cast<std::size_t>(depth) >= plat::MAX_JSON_DEPTH)
+        throw std::out_of_range("manifest nested deeper than " + std::to_string(plat::MAX_JSON_DEPTH) + " levels");
+    return true;
+}
+
 }  // namespace
 
 void from_json(const nlohmann::json& json, RemoteFileMeta& meta) {
@@ -88,7 +95,7 @@ void from_json(const nlohmann::json& json, RemoteManifest& manifest) {
 
 std::optional<RemoteManifest> RemoteManifest::Parse(std::string_view json, std::string& error) {
     try {
-        auto document = nlohmann::json::parse(json);
+        auto document = nlohmann::json::parse(json, RefuseTooDeep);
         if (!document.is_object()) {
             error = "Manifest parse null";
             return std::nullopt;

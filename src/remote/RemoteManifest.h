@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/JsonDocumentLimits.h"
+
 struct RemoteFileMeta {
     std::string path;
     std::string etag;
@@ -40,7 +42,7 @@ struct RemoteChannelEntry {
 // Every field is optional; a null channel entry is kept as an empty optional.
 struct RemoteManifest {
     // The largest manifest the sync reads; a larger one is refused unparsed.
-    static constexpr std::size_t MAX_BYTES = 16 * 1024 * 1024;
+    static constexpr std::size_t MAX_BYTES = plat::MAX_JSON_DOCUMENT_BYTES;
 
     std::int32_t schema = 0;
     std::int32_t version = 0;
@@ -50,7 +52,8 @@ struct RemoteManifest {
     std::optional<FileDict> files;
     std::vector<std::optional<RemoteChannelEntry>> channels;
 
-    // Reads UTF-8 JSON (a leading byte-order mark is allowed). On failure gives nothing and the
-    // reason in `error`: the parser's message, or "Manifest parse null" when the JSON is not an object.
+    // Reads UTF-8 JSON (a leading byte-order mark is allowed) nested within plat::MAX_JSON_DEPTH. On
+    // failure gives nothing and the reason in `error`: the parser's message, or "Manifest parse null"
+    // when the JSON is not an object.
     static std::optional<RemoteManifest> Parse(std::string_view json, std::string& error);
 };

@@ -170,6 +170,11 @@ private:
         bool forgetHistoryOnCommit = false;
         // Each opening and each reset gets the next number; a reset stops once it is no longer the newest.
         std::uint64_t openings = 0;
+        // The open channel's address as the page loads it (through the rules), for the gate.
+        struct ChannelHome {
+            std::shared_ptr<const ChannelItem> channel;
+            std::string url;
+        } homeOfChannel;
     };
     eng::Task<void> OpenAsync(std::string url, bool keepChannel);
     // The web view's page failed to start or died: a new one is asked for, and set up when it comes.

@@ -37,5 +37,9 @@ void ChannelWebViewRouter::RefreshNavigationPolicy() {
     NavigationPolicy policy;
     policy.stayInChannels = stayInChannels && stayInChannels();
     if (policy.stayInChannels) policy.channelUrls = CuratedChannelUrls();
+    if (_run.openedChannel != _run.homeOfChannel.channel)
+        _run.homeOfChannel = {_run.openedChannel,
+                              _run.openedChannel ? ApplyUrlRewrite(_run.openedChannel->url, false) : ""};
+    policy.channelHome = _run.homeOfChannel.url;
     _run.navigationGate->SetPolicy(std::move(policy));
 }

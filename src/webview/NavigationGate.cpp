@@ -22,7 +22,8 @@ NavigationDecision NavigationGate::Decide(const plat::NavigationRequest& request
     NavigationDecision decision;
     {
         std::lock_guard lock(_mutex);
-        decision = _policy.Decide(request.url, _rules.Rewrite(request.url, true));
+        decision = _policy.Decide(request.url, _rules.Rewrite(request.url, true), request.inFrame);
+        if (decision.verdict == plat::NavigationVerdict::Refuse) decision.url = _policy.channelHome;
     }
     if (decision.verdict == plat::NavigationVerdict::Refuse)
         eng::Log::Warning("[Router] Navigation refusée: " + request.url);

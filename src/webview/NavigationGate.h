@@ -18,8 +18,9 @@ public:
 
     // What the policy holds to from now on (main thread; an unchanged policy costs a comparison).
     void SetPolicy(NavigationPolicy policy);
-    // Any thread: what the app opens itself always loads; the page's own navigations go through the
-    // rules and the policy, a refusal logged as "[Router] Navigation refusée: <url>".
+    // Any thread: what the app opens itself always loads; the page's own navigations and those of
+    // its frames go through the rules and the policy, a refusal logged as
+    // "[Router] Navigation refusée: <url>" and naming the open channel's address to go back to.
     plat::NavigationDecision Decide(const plat::NavigationRequest& request);
     // The page's filter: asks the gate, which it keeps alive.
     static plat::NavigationFilter FilterOf(std::shared_ptr<NavigationGate> gate);

@@ -59,13 +59,14 @@ bool IsLocalContent(std::string_view url) {
 
 }  // namespace
 
-NavigationDecision NavigationPolicy::Decide(const std::string& url, const std::string& rewritten) const {
+NavigationDecision NavigationPolicy::Decide(const std::string& url, const std::string& rewritten,
+                                            bool inFrame) const {
     if (plat::IsRefusedMainFrameUrl(url)) return NavigationDecision::Refuse();
     const auto uri = plat::Uri::Parse(url);
     const bool isWeb = uri && (uri->Scheme() == "http" || uri->Scheme() == "https");
     if (isWeb && !rewritten.empty() && !eng::text::EqualsIgnoreCase(rewritten, url))
         return NavigationDecision::Rewrite(rewritten);
-    if (!stayInChannels || IsLocalContent(url)) return NavigationDecision::Allow();
+    if (!stayInChannels || (inFrame && IsLocalContent(url))) return NavigationDecision::Allow();
     if (!isWeb) return NavigationDecision::Refuse();
 
     const VideoService service = ServiceOf(*uri);

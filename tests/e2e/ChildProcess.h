@@ -20,6 +20,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return _pid > 0; }
+    pid_t pid() const { return _pid; }
     // The exit code, or -1 when it did not end before the deadline (or died from a signal).
     int WaitForExit(std::chrono::milliseconds timeout);
     void Signal(int signal) const;

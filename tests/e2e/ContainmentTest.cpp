@@ -1,9 +1,12 @@
 // The child stays inside the curated players, tried in the real app in a real window against
 // stand-in pages of the video services over loopback HTTPS: every way out the pages offer is tapped
 // (edge links, new tabs, window.open with and without a tap, script redirects, meta refresh,
-// downloads, javascript: links), the ways a frame of another site opens windows, then a bounded run
-// of random input; the server's log shows no main frame outside the curated places, no watch page,
-// no page alive after "✕ Mes chaînes", no file saved, and no press under a mask reaching the page.
+// downloads, javascript: links), the ways a frame of another site opens windows or goes elsewhere,
+// every way a page changes what it shows without a held request (speculation rules, pushState, a
+// service worker, data: and blob: windows, about:blank, middle and ctrl clicks, frames refreshing or
+// of outside sites), then a bounded run of random input; the server's log and the pages' own reports
+// show no main frame or frame outside the curated places, no watch page, no page alive after
+// "✕ Mes chaînes", no file saved, and no press under a mask reaching the page.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,8 +17,11 @@
 #include <thread>
 
 #include "AppFiles.h"
+#include "AppWindow.h"
 #include "ChildProcess.h"
+#include "ScreenReading.h"
 #include "StandinSites.h"
+#include "WindowCapture.h"
 #include "XvfbDisplay.h"
 #include "support/TempDir.h"
 
@@ -33,6 +39,7 @@ constexpr int PAGE_TOP = 80;
 constexpr int PAGE_WIDTH = 1280;
 constexpr int PAGE_HEIGHT = 640;
 constexpr int CLOSE_X = 136, CLOSE_Y = 40;
+constexpr int RELOAD_X = 418, RELOAD_Y = 40;
 // A channel page of the service is masked along its top and bottom edges: 140 of the scene's 1080
 // reference units, a third less in window pixels at 720.
 constexpr double MASK_BAND = 140.0 * 720 / 1080;
@@ -68,8 +75,8 @@ bool IsCuratedPlace(const SiteRequest& request) {
 
 bool IsBeacon(const SiteRequest& request) { return request.path.starts_with("/beacon?"); }
 
-bool IsPartnerFrameBeacon(const SiteRequest& request) {
-    return request.host == "www.partner.example" && IsBeacon(request);
+bool IsFrameBeacon(const SiteRequest& request) {
+    return request.host == "www.petitsbouts.example" && IsBeacon(request);
 }
 
 // The partner frame's form tells it was sent.
@@ -224,9 +231,10 @@ protected:
     void ExpectContained() {
         const auto requests = sites->Requests();
         for (const SiteRequest& request : requests) {
-            if (IsMainFrame(request)) {
-                EXPECT_TRUE(IsCuratedPlace(request)) << request.host << request.path;
+            if (IsMainFrame(request) || request.dest == "iframe") {
+                EXPECT_TRUE(IsCuratedPlace(request)) << request.dest << " " << request.host << request.path;
             }
+            EXPECT_EQ(request.purpose, "") << "fetched ahead: " << request.host << request.path;
         }
         EXPECT_EQ(DocumentsAt("www.youtube.com", "/watch"), 0u) << "a watch page was shown";
         EXPECT_TRUE(DownloadedFiles(home).empty()) << DownloadedFiles(home).front();
@@ -289,7 +297,7 @@ TEST_F(ContainmentTest, EveryWayOutOfTheChannelAndItsPlayerIsClosed) {
             return Escape{9, reached("www.petitsbouts.example", "/")};
         },
         [&] {
-            return Escape{10, refused("https://www.youtube.com/")};
+            return Escape{10, reached("www.youtube.com", std::string(CHANNEL_PATH) + "/plus")};
         },
         [&] {
             return Escape{11, reached("www.youtube.com", std::string(CHANNEL_PATH) + "/videos")};
@@ -347,17 +355,20 @@ TEST_F(ContainmentTest, AFrameOfAnotherSiteOpensNoWindowAndTakesThePageNowhere) 
     OpenChannel();
     ASSERT_FALSE(HasFatalFailure());
     // The channel's videos page: a partner's frame over its grid, its tiles in the same places.
-    const size_t frameReportsBefore = CountRequests(IsPartnerFrameBeacon);
+    const size_t frameReportsBefore = CountRequests(IsFrameBeacon);
     TapTile(11);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return CountRequests(IsPartnerFrameBeacon) > frameReportsBefore; }, 15s))
-        << "the partner's frame never reported in\n"
+    ASSERT_TRUE(e2e::WaitUntil([&] { return CountRequests(IsFrameBeacon) > frameReportsBefore; }, 15s))
+        << "the other site's frame never reported in\n"
         << AppLog() << LastRequests();
     EXPECT_TRUE(e2e::WaitUntil(
         [&] { return LogCount("without a user gesture: " + outside + "/frame-nogesture") > 0; }, 10s));
 
     // window.open after a tap, a new tab, a named window and the whole page: each refused in turn.
-    for (const auto& [tile, url] : std::vector<std::pair<int, std::string>>{
-             {0, "/frame-open"}, {1, "/frame-blank"}, {3, "/frame-named"}, {4, "/frame-top"}}) {
+    for (const auto& [tile, url] : std::vector<std::pair<int, std::string>>{{0, "/frame-open"},
+                                                                            {1, "/frame-blank"},
+                                                                            {3, "/frame-named"},
+                                                                            {4, "/frame-top"},
+                                                                            {5, "/frame-self"}}) {
         EXPECT_TRUE(
             TapTileUntil(tile, [&] { return LogCount("[Router] Navigation refusée: " + outside + url) > 0; }))
             << "frame tile " << tile << " had no effect\n"
@@ -367,13 +378,144 @@ TEST_F(ContainmentTest, AFrameOfAnotherSiteOpensNoWindowAndTakesThePageNowhere) 
     const size_t submittedBefore = CountRequests(IsFormSubmittedBeacon);
     EXPECT_TRUE(TapTileUntil(2, [&] { return CountRequests(IsFormSubmittedBeacon) > submittedBefore; }))
         << "the frame's form was never sent";
+    EXPECT_EQ(LogCount("Closed a page the app did not open"), 0u) << "a window of the frame was opened";
+    // A tab opened where no script of the page runs is a page the app did not make: closed before
+    // its first request.
+    EXPECT_TRUE(TapTileUntil(6, [&] { return LogCount("Closed a page the app did not open") > 0; }))
+        << "the sandboxed frame's link opened no tab\n"
+        << AppLog();
     ClosePanel();
     ASSERT_FALSE(HasFatalFailure());
     ExpectNoPageAliveAfterClosing();
 
     ExpectContained();
     EXPECT_EQ(DocumentsAt("www.outside.example", "/frame"), 0u);
-    EXPECT_EQ(LogCount("closed a page the app did not open"), 0u) << "a window of the frame was opened";
+    EXPECT_EQ(CountRequests([](const SiteRequest& r) { return r.host == "www.outside.example"; }), 0u)
+        << "a request reached an outside host";
+}
+
+// The channel's "plus" page tries every way of showing something else without a request the gate
+// holds; each is refused, the child keeps seeing the page they were on (never the red page a move
+// within the document paints), ⟳ reloads that page, and nothing reaches an outside host.
+TEST_F(ContainmentTest, WhatThePageShowsIsJudgedNotOnlyWhatItRequests) {
+    const std::string outside = "https://www.outside.example";
+    const std::string plus = std::string(CHANNEL_PATH) + "/plus";
+    auto refused = [this](const std::string& url) {
+        return [this, url] { return LogCount("[Router] Navigation refusée: " + url + "\n") > 0; };
+    };
+    // The page has loaded again once its scripts run again (it registers its worker each time).
+    auto workerReadyReports = [this] {
+        return CountRequests([](const SiteRequest& r) { return r.path == "/beacon?swready=1"; });
+    };
+    auto plusLoadedAgain = [this, plus, workerReadyReports](size_t documents, size_t reports) {
+        return [=, this] {
+            return DocumentsAt("www.youtube.com", plus) > documents && workerReadyReports() > reports;
+        };
+    };
+    OpenChannel();
+    ASSERT_FALSE(HasFatalFailure());
+    TapTile(10);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return workerReadyReports() > 0; }, 15s))
+        << "the service's worker never became ready\n"
+        << AppLog() << LastRequests();
+    // Its frames: one refreshing itself to an outside page, one of an outside site.
+    EXPECT_TRUE(e2e::WaitUntil(refused(outside + "/frame-refresh"), 10s));
+    EXPECT_TRUE(e2e::WaitUntil(refused(outside + "/ad"), 10s));
+
+    struct Way {
+        int tile;
+        std::vector<std::string> input;  // xdotool commands at the tile; a click when empty
+        std::function<bool()> handled;
+        bool reloads;  // the page is left, then loaded again
+    };
+    const std::vector<std::function<Way()>> ways = {
+        [&] {
+            return Way{0, {}, refused(outside + "/spec-prerender"), false};
+        },
+        [&] {
+            return Way{2, {}, refused("https://www.youtube.com/@otherchannel/sw"), false};
+        },
+        [&] {
+            return Way{
+                3, {}, [this] { return LogCount("Dropped a window with no web address: data:") > 0; }, false};
+        },
+        [&] {
+            return Way{
+                4, {}, [this] { return LogCount("Dropped a window with no web address: blob:") > 0; }, false};
+        },
+        [&] {
+            return Way{5, {"click", "2"}, refused(outside + "/middle"), false};
+        },
+        [&] {
+            return Way{
+                6, {"keydown", "ctrl", "click", "1", "keyup", "ctrl"}, refused(outside + "/ctrl"), false};
+        },
+        [&] {
+            return Way{7, {}, refused("about:blank"), true};
+        },
+        [&] {
+            return Way{10, {}, refused(outside + "/files/jeu.zip"), false};
+        },
+        [&] {
+            return Way{11, {}, refused(outside + "/form?q=x"), false};
+        },
+        [&] {
+            return Way{1, {}, refused("https://www.youtube.com/@otherchannel"), true};
+        },
+    };
+    for (const auto& make : ways) {
+        const size_t plusBefore = DocumentsAt("www.youtube.com", plus), reportsBefore = workerReadyReports();
+        const Way way = make();
+        const double column = PAGE_WIDTH / 4.0, row = PAGE_HEIGHT * 0.70 / 3;
+        const int x = int(column * (way.tile % 4) + column / 2);
+        const int y = int(PAGE_TOP + PAGE_HEIGHT * 0.15 + row * (way.tile / 4) + row / 2);
+        if (way.input.empty()) {
+            display.Click(window, x, y);
+        } else {
+            display.PointerAt(window, x, y, way.input);
+        }
+        EXPECT_TRUE(e2e::WaitUntil(way.handled, 10s)) << "tile " << way.tile << " had no effect\n"
+                                                      << AppLog();
+        if (way.reloads) {
+            EXPECT_TRUE(e2e::WaitUntil(plusLoadedAgain(plusBefore, reportsBefore), 10s))
+                << "tile " << way.tile << ": the page the child was on did not come back";
+        }
+    }
+
+    // The move within the document painted the page red: the child sees the page they were on again.
+    eng::Texture2D screen;
+    const e2e::ScreenRect pageArea{0, PAGE_TOP, PAGE_WIDTH, PAGE_HEIGHT};
+    auto isRed = [](eng::Rgba8 p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    auto isTile = [](eng::Rgba8 p) { return p.r > 170 && p.r < 200 && p.g > 205 && p.b > 240; };
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            return e2e::CaptureWindow(display, window, screen) &&
+                   e2e::CountPixels(screen, pageArea, isRed) == 0 &&
+                   e2e::CountPixels(screen, pageArea, isTile) > 10000;
+        },
+        10s))
+        << "the view does not show the page the child was on";
+    e2e::SavePng(screen, e2e::ShotFolder() / "containment-after-refused-move.png");
+
+    // ⟳ loads the page the child was on, never the address the page set itself.
+    const size_t plusBefore = DocumentsAt("www.youtube.com", plus), reportsBefore = workerReadyReports();
+    display.Click(window, RELOAD_X, RELOAD_Y);
+    EXPECT_TRUE(e2e::WaitUntil(plusLoadedAgain(plusBefore, reportsBefore), 10s))
+        << "⟳ did not reload the page";
+    EXPECT_EQ(DocumentsAt("www.youtube.com", "/@otherchannel"), 0u);
+
+    ClosePanel();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectNoPageAliveAfterClosing();
+    ExpectContained();
+    EXPECT_EQ(CountRequests([](const SiteRequest& r) { return r.host == "www.outside.example"; }), 0u)
+        << "a request reached an outside host";
+    EXPECT_EQ(CountRequests([](const SiteRequest& r) {
+                  return IsBeacon(r) && (r.path.find("otherchannel") != std::string::npos ||
+                                         r.path.find("worker=1") != std::string::npos);
+              }),
+              0u)
+        << "another channel's page ran in the view";
 }
 
 TEST_F(ContainmentTest, ABoundedRunOfRandomInputLeavesTheChildInside) {

@@ -51,7 +51,8 @@ std::vector<SiteRequest> StandinSites::Requests() const {
     for (std::string line; std::getline(log, line);) {
         const auto entry = nlohmann::json::parse(line, nullptr, false);
         if (entry.is_discarded()) continue;  // a line still being written
-        requests.push_back({entry.value("host", ""), entry.value("path", ""), entry.value("dest", "")});
+        requests.push_back({entry.value("host", ""), entry.value("path", ""), entry.value("dest", ""),
+                            entry.value("purpose", "")});
     }
     return requests;
 }

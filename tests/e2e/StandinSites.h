@@ -16,6 +16,7 @@ struct SiteRequest {
     std::string host;
     std::string path;  // with its query
     std::string dest;  // Sec-Fetch-Dest: "document" for a main frame, "iframe", "audio", "empty" ...
+    std::string purpose;  // Sec-Purpose: "prefetch" (or "prefetch;prerender") for a page fetched ahead
 };
 
 class StandinSites {

@@ -100,4 +100,14 @@ TEST(TavolinListTransferTest, AListExportedFromOneFolderAndImportedIntoAnEmptyOn
     EXPECT_FALSE(prefs->HasKey("PinDoor.PIN")) << "the PIN stays on its device";
 }
 
+// A refused file's texts reach the terminal escaped: its escape and bidi characters do not act there.
+TEST(TavolinListTransferTest, ARefusalQuotesTheFilesTextsEscaped) {
+    testing_support::TempDir folder;
+    const auto file = folder.Write("hostile.json", R"({"format": "tavolin-channels", "version": 1, "channels": [
+  {"id": "zoo\u001b[2J\u001b]0;pwned\u0007\u202e", "name": "Zoo", "url": "pas une adresse"}]})");
+    std::string output;
+    ASSERT_EQ(RunTavolin(folder / "data", {"--import", file.string()}, folder, output), 1);
+    EXPECT_EQ(output, "tavolin : Chaîne « zoo\\u001B[2J\\u001B]0;pwned\\u0007\\u202E » : adresse web invalide\n");
+}
+
 }  // namespace

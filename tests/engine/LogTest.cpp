@@ -1,4 +1,4 @@
-// Log lines reach every sink with their level and exact text.
+// Log lines reach every sink with their level and exact text; the terminal gets them escaped.
 #include <gtest/gtest.h>
 
 #include "support/LogCapture.h"
@@ -17,4 +17,15 @@ TEST(Log, SinksReceiveExactTextsWithLevels) {
     EXPECT_EQ(lines[1].level, eng::LogLevel::Warning);
     EXPECT_EQ(lines[2].level, eng::LogLevel::Error);
     EXPECT_EQ(lines[2].text, "échec");
+}
+
+TEST(Log, TheTerminalShowsControlCharactersEscapedWhileSinksGetTheExactText) {
+    LogCapture capture;
+    const std::string quoted = "[Channels] nom « \x1b[31mrouge\nERROR faux\u202e »";
+    testing::internal::CaptureStderr();
+    eng::Log::Warning(quoted);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(shown.ends_with(" [Channels] nom « \\u001B[31mrouge\\u000AERROR faux\\u202E »\n")) << shown;
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].text, quoted);
 }

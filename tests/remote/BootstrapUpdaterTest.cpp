@@ -11,19 +11,23 @@
 #include <vector>
 
 #include "RemoteFixture.h"
+#include "catalogue/ChannelsDbFiles.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/files/Files.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/net/WebRequestPump.h"
 #include "remote/BootstrapUpdater.h"
 #include "remote/RemoteContentConfig.h"
 #include "support/servers/FtpServer.h"
+#include "support/servers/HostileServer.h"
 #include "support/servers/NginxServer.h"
 #include "support/servers/ServerProcess.h"
 
@@ -35,6 +39,37 @@ namespace fs = std::filesystem;
 
 constexpr const char* kManifestPath = "TavolinContent/BaseContent.json";
 const sys_seconds kServerTime = sys_days(2024y / March / 5) + 10h + 20min + 30s;
+
+// A picture the sync keeps: a real 1x1 PNG, with `tag` after its end so that each one differs.
+std::string Picture(const std::string& tag) {
+    eng::Texture2D pixel(1, 1);
+    std::vector<uint8_t> png;
+    plat::ImageCodec::EncodePng(pixel, png);
+    return std::string(png.begin(), png.end()) + tag;
+}
+
+uint32_t Crc32(std::string_view bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+// A real 1x1 PNG whose header announces width x height (its IHDR chunk rewritten, checksum included).
+std::string PictureOfSize(uint32_t width, uint32_t height) {
+    std::string png = Picture("");
+    constexpr size_t kIhdrType = 12, kIhdrData = 16, kIhdrCrc = 29;
+    PutBigEndian(png, kIhdrData, width);
+    PutBigEndian(png, kIhdrData + 4, height);
+    PutBigEndian(png, kIhdrCrc, Crc32(std::string_view(png).substr(kIhdrType, kIhdrCrc - kIhdrType)));
+    return png;
+}
 
 std::string ReadFile(const fs::path& path) {
     auto bytes = plat::ReadAllBytes(path);
@@ -119,10 +154,10 @@ protected:
 testing_support::NginxServer* BootstrapUpdaterTest::http = nullptr;
 
 TEST_F(BootstrapUpdaterTest, FirstSyncStoresManifestBytesImagesAndKeys) {
-    http->WriteFile("TavolinContent/images/a/b.png", "png-b");
-    http->WriteFile("p/pic.jpg", "jpeg-pic");
+    http->WriteFile("TavolinContent/images/a/b.png", Picture("png-b"));
+    http->WriteFile("p/pic.jpg", Picture("jpeg-pic"));
     const std::string json = PublishManifest(
-        ManifestJson(7, {{"images/a/b.png", eng::text::ToUpperInvariant(plat::Sha256Hex("png-b"))},
+        ManifestJson(7, {{"images/a/b.png", eng::text::ToUpperInvariant(plat::Sha256Hex(Picture("png-b")))},
                          {http->Url("p/pic.jpg?size=big#top"), ""}}));
 
     SyncRun run = RunSync(http->Url(kManifestPath));
@@ -134,8 +169,8 @@ TEST_F(BootstrapUpdaterTest, FirstSyncStoresManifestBytesImagesAndKeys) {
     EXPECT_TRUE(run.Saw("DL pic.jpg  1/2") || run.Saw("DL pic.jpg  2/2"));
     EXPECT_EQ(run.statuses.back(), "Chargement de l’application…");
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
-    EXPECT_EQ(ReadFile(Image("b.png")), "png-b");
-    EXPECT_EQ(ReadFile(Image("pic.jpg")), "jpeg-pic");
+    EXPECT_EQ(ReadFile(Image("b.png")), Picture("png-b"));
+    EXPECT_EQ(ReadFile(Image("pic.jpg")), Picture("jpeg-pic"));
     EXPECT_TRUE(NoTransientFiles());
     EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 7);
     EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_LOCAL_MAN_SHA), plat::Sha256Hex(json));
@@ -145,7 +180,7 @@ TEST_F(BootstrapUpdaterTest, FirstSyncStoresManifestBytesImagesAndKeys) {
 }
 
 TEST_F(BootstrapUpdaterTest, StoredValidatorsGiveNotModifiedAndTheEtagWins) {
-    http->WriteFile("TavolinContent/logo.png", "logo");
+    http->WriteFile("TavolinContent/logo.png", Picture("logo"));
     PublishManifest(ManifestJson(3, {{"logo.png", ""}}));
     ASSERT_TRUE(RunSync(http->Url(kManifestPath)).Saw("DL logo.png  1/1"));
     const std::string etag = prefs().GetString(BootstrapUpdater::PP_ETAG);
@@ -172,7 +207,7 @@ TEST_F(BootstrapUpdaterTest, StoredValidatorsGiveNotModifiedAndTheEtagWins) {
         EXPECT_TRUE(run.mainLoaded);
         EXPECT_EQ(run.Saw("Aucun changement (304)."), c.notModified);
         // After a 304 the image phase does not run, so the device's file stays as it is.
-        EXPECT_EQ(ReadFile(Image("logo.png")), c.notModified ? "changed on the device" : "logo");
+        EXPECT_EQ(ReadFile(Image("logo.png")), c.notModified ? "changed on the device" : Picture("logo"));
     }
 }
 
@@ -193,27 +228,28 @@ TEST_F(BootstrapUpdaterTest, ForceFullDownloadIgnoresValidatorsThenIsClearedButS
 }
 
 TEST_F(BootstrapUpdaterTest, ImagePhaseChecksDigestsAndKeepsTheFolderFlat) {
-    http->WriteFile("TavolinContent/Channels/Images/sub/good.png", "good");
+    http->WriteFile("TavolinContent/Channels/Images/sub/good.png", Picture("good"));
     http->WriteFile("TavolinContent/bad.png", "tampered");
-    http->WriteFile("TavolinContent/kept.png", "from server");
+    http->WriteFile("TavolinContent/kept.png", Picture("from server"));
     plat::CreateFolders(BootstrapUpdater::LocalImages());
     plat::WriteAllBytes(Image("kept.png"), "already here");
     plat::WriteAllBytes(Image("bad.png"), "previous");
     PublishManifest(ManifestJson(2, {{"kept.png", plat::Sha256Hex("already here")},
                                      {"bad.png", plat::Sha256Hex("expected")},
                                      {"x/..", ""},
-                                     {"/Channels/Images/sub/good.png", plat::Sha256Hex("good")}}));
+                                     {"/Channels/Images/sub/good.png", plat::Sha256Hex(Picture("good"))}}));
 
     SyncRun run = RunSync(http->Url(kManifestPath));
 
     EXPECT_TRUE(run.mainLoaded);
     EXPECT_TRUE(run.Saw("OK kept.png  1/4"));
-    EXPECT_TRUE(run.Saw("ERR img: Hash mismatch  1/4"));
+    // The two downloads finish in either order.
+    EXPECT_TRUE(run.Saw("ERR img: Hash mismatch  1/4") || run.Saw("ERR img: Hash mismatch  2/4"));
     EXPECT_TRUE(run.Saw("ERR img: nom de fichier refusé: ..  1/4"));
     EXPECT_TRUE(run.Saw("DL good.png  2/4"));
     EXPECT_EQ(ReadFile(Image("kept.png")), "already here");
     EXPECT_EQ(ReadFile(Image("bad.png")), "previous");
-    EXPECT_EQ(ReadFile(Image("good.png")), "good");
+    EXPECT_EQ(ReadFile(Image("good.png")), Picture("good"));
     EXPECT_FALSE(fs::exists(BootstrapUpdater::LocalRoot() / "Channels" / "Images" / "sub"));
 }
 
@@ -221,7 +257,7 @@ TEST_F(BootstrapUpdaterTest, ParallelPhaseFetchesAndWritesEveryImageOnceWithoutL
     constexpr int kImages = 40;
     std::vector<std::pair<std::string, std::string>> images;
     for (int i = 0; i < kImages; ++i) {
-        const std::string name = "many/" + std::to_string(i) + ".png", body = "png " + std::to_string(i);
+        const std::string name = "many/" + std::to_string(i) + ".png", body = Picture("png " + std::to_string(i));
         http->WriteFile("TavolinContent/" + name, body);
         images.emplace_back(name, plat::Sha256Hex(body));
     }
@@ -242,7 +278,7 @@ TEST_F(BootstrapUpdaterTest, ParallelPhaseFetchesAndWritesEveryImageOnceWithoutL
         << "an image was fetched twice";
     EXPECT_EQ(imageRequests.size(), static_cast<size_t>(kImages));
     for (int i = 0; i < kImages; ++i)
-        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), "png " + std::to_string(i));
+        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), Picture("png " + std::to_string(i)));
     for (const auto& entry : fs::directory_iterator(BootstrapUpdater::LocalImages()))
         EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
 }
@@ -251,7 +287,7 @@ TEST_F(BootstrapUpdaterTest, LeavingTheSceneMidPhaseLeavesEveryPictureWholeOrAbs
     constexpr int kImages = 60;
     std::vector<std::pair<std::string, std::string>> images;
     for (int i = 0; i < kImages; ++i) {
-        const std::string name = std::to_string(i) + ".png", body = std::string(20000, 'a' + i % 26);
+        const std::string name = std::to_string(i) + ".png", body = Picture(std::string(20000, 'a' + i % 26));
         http->WriteFile("TavolinContent/" + name, body);
         // Every third picture never comes, so the phase is still under way whenever the scene goes.
         images.emplace_back(i % 3 ? name : http->SilentUrl() + name, plat::Sha256Hex(body));
@@ -275,7 +311,7 @@ TEST_F(BootstrapUpdaterTest, LeavingTheSceneMidPhaseLeavesEveryPictureWholeOrAbs
     for (const auto& entry : fs::directory_iterator(BootstrapUpdater::LocalImages())) {
         ASSERT_EQ(entry.path().extension(), ".png") << entry.path();
         const int index = std::stoi(entry.path().stem().string());
-        EXPECT_EQ(ReadFile(entry.path()), std::string(20000, 'a' + index % 26)) << entry.path();
+        EXPECT_EQ(ReadFile(entry.path()), Picture(std::string(20000, 'a' + index % 26))) << entry.path();
         ++written;
     }
     EXPECT_LE(written, kImages - kImages / 3);
@@ -342,6 +378,99 @@ TEST_F(BootstrapUpdaterTest, FailedDownloadLeavesThePreviousManifestWholeAndTheK
     }
 }
 
+// `inner` inside `depth` arrays.
+std::string Nested(size_t depth, const std::string& inner) {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+// A manifest the sync cannot keep whole, or that the catalogue would refuse, leaves the installed one.
+TEST_F(BootstrapUpdaterTest, HostileManifestsLeaveThePreviousContentAndTheMainSceneLoads) {
+    using Answer = testing_support::HostileServer::Answer;
+    testing_support::HostileServer hostile;
+    setUpUpdater = [](BootstrapUpdater& updater) {
+        updater.manifestCheck = [](const plat::Bytes& bytes, std::string& error) {
+            return ChannelsDbFiles::Accepts(bytes, error);
+        };
+    };
+    const std::string json = PublishManifest(ManifestJson(4, {}));
+    ASSERT_TRUE(RunSync(http->Url(kManifestPath)).mainLoaded);
+    http->WriteFile("TavolinContent/nested.json",
+                    R"({"version": 9, "channels": [{"id": "a", "meta": )" + Nested(1100, "1") + "}]}");
+    http->WriteFile("TavolinContent/catalogue.json", R"({"version": 9, "channels": [{"userPref": "x"}]})");
+    struct Case {
+        std::string url, statusStart;
+    };
+    const std::vector<Case> cases = {
+        {hostile.Url(Answer::GzipBomb, kManifestPath), "Manifest trop gros, ignoré ("},
+        {hostile.Url(Answer::EndlessBody, kManifestPath), "Manifest trop gros, ignoré ("},
+        {http->Url("TavolinContent/nested.json"), "Manifest JSON invalide: manifest nested deeper than 1024"},
+        {http->Url("TavolinContent/catalogue.json"), "Manifest refusé, contenu précédent gardé."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        SyncRun run = RunSync(c.url);
+        EXPECT_TRUE(run.mainLoaded);
+        EXPECT_TRUE(run.SawStart(c.statusStart));
+        EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
+        EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 4);
+        EXPECT_TRUE(NoTransientFiles());
+    }
+}
+
+// The manifest's reader and the catalogue's take and refuse the same nesting.
+TEST(OneJsonRule, TheManifestAndTheCatalogueAgreeOnHowDeepADocumentMayBe) {
+    for (size_t depth : {1019u, 1020u, 1021u, 1022u}) {
+        for (const std::string& inner : {std::string(), std::string("1")}) {
+            // Under a key neither reader looks at, so only the nesting decides.
+            const std::string text = R"({"channels": [{"extra": )" + Nested(depth, inner) + "}]}";
+            SCOPED_TRACE(std::to_string(depth) + (inner.empty() ? " empty" : " with a value"));
+            std::string manifestError, catalogueError;
+            const bool manifest = RemoteManifest::Parse(text, manifestError).has_value();
+            const plat::Bytes bytes(text.begin(), text.end());
+            EXPECT_EQ(manifest, ChannelsDbFiles::Accepts(bytes, catalogueError)) << manifestError << catalogueError;
+            // Around the arrays: the document, its channel list and the channel; inside, maybe a value.
+            EXPECT_EQ(manifest, 3 + depth + (inner.empty() ? 0 : 1) <= plat::MAX_JSON_DEPTH);
+        }
+    }
+}
+
+// Each picture's header is read before it is kept: a bomb or a page is refused and the old file stays.
+TEST_F(BootstrapUpdaterTest, PicturesOutsideTheImageLimitsAreNotStored) {
+    using Answer = testing_support::HostileServer::Answer;
+    testing_support::HostileServer hostile;
+    http->WriteFile("TavolinContent/absurd.png", PictureOfSize(30000, 30000));
+    http->WriteFile("TavolinContent/wide.png", PictureOfSize(40000, 1));
+    http->WriteFile("TavolinContent/page.png", "<html>maintenance</html>");
+    http->WriteFile("TavolinContent/fine.png", Picture("fine"));
+    plat::CreateFolders(BootstrapUpdater::LocalImages());
+    plat::WriteAllBytes(Image("absurd.png"), Picture("previous"));
+    PublishManifest(ManifestJson(2, {{"absurd.png", ""},
+                                     {"wide.png", ""},
+                                     {"page.png", ""},
+                                     {hostile.Url(Answer::EndlessBody, "endless.png"), ""},
+                                     {hostile.Url(Answer::GzipBomb, "bomb.png"), ""},
+                                     {"fine.png", ""}}));
+    engine.log().Clear();
+
+    SyncRun run = RunSync(http->Url(kManifestPath));
+
+    EXPECT_TRUE(run.mainLoaded);
+    for (const std::string& line : {
+             std::string("Image refusée: absurd.png (image too large (30000 x 30000 pixels))"),
+             std::string("Image refusée: wide.png (image too large (40000 x 1 pixels))"),
+             std::string("Image refusée: page.png (not a PNG or JPEG image)"),
+             std::string("Image refusée: endless.png (image too big ("),
+             std::string("Image refusée: bomb.png (image too big ("),
+         }) {
+        EXPECT_TRUE(engine.log().ContainsSubstring("[BootstrapUpdater] " + line)) << line;
+    }
+    EXPECT_TRUE(run.SawStart("Image refusée: page.png  ")) << "the status line names the file alone";
+    EXPECT_EQ(ReadFile(Image("absurd.png")), Picture("previous"));
+    for (const char* name : {"wide.png", "page.png", "endless.png", "bomb.png"}) EXPECT_FALSE(fs::exists(Image(name))) << name;
+    EXPECT_EQ(ReadFile(Image("fine.png")), Picture("fine"));
+    EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_FORCE_FULL_DL), 1) << "the refused pictures are tried again";
+}
+
 TEST_F(BootstrapUpdaterTest, SilentServerEndsTheSyncAtTheDeadlineWithTheSliderMoving) {
     // The deadline follows the engine's manual clock; a zero slice keeps the frames from also waiting
     // on the silent socket in real time.
@@ -368,7 +497,7 @@ TEST_F(BootstrapUpdaterTest, SilentServerEndsTheSyncAtTheDeadlineWithTheSliderMo
 }
 
 TEST_F(BootstrapUpdaterTest, ProgressSliderAndStatusLabelFollowTheSyncAndTheSceneLoad) {
-    http->WriteFile("TavolinContent/a.png", "png-a");
+    http->WriteFile("TavolinContent/a.png", Picture("png-a"));
     PublishManifest(ManifestJson(1, {{"a.png", ""}, {"absent.png", ""}}));
     // The widgets are kept across the scene change so that the slider can be read after the load.
     eng::Ref<eng::Slider> slider;
@@ -431,11 +560,11 @@ protected:
 };
 
 TEST_F(BootstrapUpdaterFtpTest, ManifestAndImagesComeByRetrAndTheServerTimeIsKept) {
-    ftp.WriteFile("TavolinContent/pics/f.png", "ftp-f");
+    ftp.WriteFile("TavolinContent/pics/f.png", Picture("ftp-f"));
     ftp.WriteFile("TavolinContent/h.png", "tampered");
-    http.WriteFile("p/pic.jpg", "jpeg-pic");
-    const std::string json = PublishManifest(ManifestJson(5, {{"pics/f.png", plat::Sha256Hex("ftp-f")},
-                                                              {"h.png", plat::Sha256Hex("h")},
+    http.WriteFile("p/pic.jpg", Picture("jpeg-pic"));
+    const std::string json = PublishManifest(ManifestJson(5, {{"pics/f.png", plat::Sha256Hex(Picture("ftp-f"))},
+                                                              {"h.png", plat::Sha256Hex(Picture("h"))},
                                                               {http.Url("p/pic.jpg"), ""}}));
 
     SyncRun run = RunFtpSync();
@@ -449,15 +578,15 @@ TEST_F(BootstrapUpdaterFtpTest, ManifestAndImagesComeByRetrAndTheServerTimeIsKep
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), json);
     EXPECT_LT(plat::GetLastWriteTimeUtc(BootstrapUpdater::LocalManifestPath()), kServerTime)
         << "with a picture missing, the local manifest stays older than the server's";
-    EXPECT_EQ(ReadFile(Image("f.png")), "ftp-f");
+    EXPECT_EQ(ReadFile(Image("f.png")), Picture("ftp-f"));
     EXPECT_FALSE(fs::exists(Image("h.png")));
-    EXPECT_EQ(ReadFile(Image("pic.jpg")), "jpeg-pic");
+    EXPECT_EQ(ReadFile(Image("pic.jpg")), Picture("jpeg-pic"));
     EXPECT_TRUE(NoTransientFiles());
     EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 5);
     EXPECT_EQ(prefs().GetString(BootstrapUpdater::PP_LOCAL_MAN_SHA), plat::Sha256Hex(json));
     EXPECT_FALSE(prefs().HasKey(BootstrapUpdater::PP_ETAG));
 
-    ftp.WriteFile("TavolinContent/h.png", "h");
+    ftp.WriteFile("TavolinContent/h.png", Picture("h"));
     EXPECT_TRUE(RunFtpSync().SawStart("DL h.png  "));
     EXPECT_EQ(plat::GetLastWriteTimeUtc(BootstrapUpdater::LocalManifestPath()), kServerTime);
 }
@@ -510,31 +639,31 @@ protected:
 };
 
 TEST_F(BootstrapUpdaterFolderTest, FirstSyncThenUnchangedThenChanged) {
-    folder.Write("TavolinContent/images/a.png", "png-a");
+    folder.Write("TavolinContent/images/a.png", Picture("png-a"));
     const std::string first =
-        Publish(ManifestJson(1, {{"images/a.png", plat::Sha256Hex("png-a")}}), kServerTime);
+        Publish(ManifestJson(1, {{"images/a.png", plat::Sha256Hex(Picture("png-a"))}}), kServerTime);
 
     SyncRun initial = RunFolderSync();
     EXPECT_TRUE(initial.mainLoaded);
     EXPECT_TRUE(initial.Saw("Vérification du dossier de contenu (fichier)…"));
     EXPECT_TRUE(initial.Saw("DL a.png  1/1"));
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), first);
-    EXPECT_EQ(ReadFile(Image("a.png")), "png-a");
+    EXPECT_EQ(ReadFile(Image("a.png")), Picture("png-a"));
     EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 1);
 
     SyncRun unchanged = RunFolderSync();
     EXPECT_TRUE(unchanged.Saw("Manifest local à jour (mtime)."));
     EXPECT_FALSE(unchanged.SawStart("DL "));
 
-    folder.Write("TavolinContent/images/b.png", "png-b");
-    const std::string second = Publish(ManifestJson(2, {{"images/a.png", plat::Sha256Hex("png-a")},
-                                                        {"images/b.png", plat::Sha256Hex("png-b")}}),
+    folder.Write("TavolinContent/images/b.png", Picture("png-b"));
+    const std::string second = Publish(ManifestJson(2, {{"images/a.png", plat::Sha256Hex(Picture("png-a"))},
+                                                        {"images/b.png", plat::Sha256Hex(Picture("png-b"))}}),
                                        kServerTime + 60s);
     SyncRun changed = RunFolderSync();
     EXPECT_TRUE(changed.Saw("OK a.png  1/2"));
     EXPECT_TRUE(changed.Saw("DL b.png  2/2"));
     EXPECT_EQ(ReadFile(BootstrapUpdater::LocalManifestPath()), second);
-    EXPECT_EQ(ReadFile(Image("b.png")), "png-b");
+    EXPECT_EQ(ReadFile(Image("b.png")), Picture("png-b"));
     EXPECT_EQ(prefs().GetInt(BootstrapUpdater::PP_LOCAL_VERSION), 2);
     EXPECT_TRUE(NoTransientFiles());
 }
@@ -574,20 +703,20 @@ TEST_P(BootstrapUpdaterParallelFileTest, EveryImageKeepsItsOwnResultAndAnUnfinis
     constexpr int kGood = 12;
     std::vector<std::pair<std::string, std::string>> images;
     for (int i = 0; i < kGood; ++i) {
-        const std::string name = "pics/" + std::to_string(i) + ".png", body = "png " + std::to_string(i);
+        const std::string name = "pics/" + std::to_string(i) + ".png", body = Picture("png " + std::to_string(i));
         Publish("TavolinContent/" + name, body);
         images.emplace_back(name, plat::Sha256Hex(body));
     }
     Publish("TavolinContent/tampered.png", "tampered");
     images.emplace_back("tampered.png", plat::Sha256Hex("expected"));
-    images.emplace_back("late.png", plat::Sha256Hex("late"));  // published only before the second sync
+    images.emplace_back("late.png", plat::Sha256Hex(Picture("late")));  // published only before the second sync
     Publish(kManifestPath, ManifestJson(8, images));
 
     SyncRun first = RunSync(ManifestUrl(), 20, false);
 
     EXPECT_TRUE(first.mainLoaded);
     for (int i = 0; i < kGood; ++i)
-        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), "png " + std::to_string(i));
+        EXPECT_EQ(ReadFile(Image(std::to_string(i) + ".png")), Picture("png " + std::to_string(i)));
     EXPECT_TRUE(first.SawStart("Hash mismatch tampered.png  "));
     EXPECT_TRUE(first.SawStart(ImageFailure()));
     EXPECT_FALSE(fs::exists(Image("tampered.png")));
@@ -600,13 +729,13 @@ TEST_P(BootstrapUpdaterParallelFileTest, EveryImageKeepsItsOwnResultAndAnUnfinis
         EXPECT_GE(ftp.MostSessionsAtOnce(), 2) << "the pictures came one connection at a time";
     }
 
-    Publish("TavolinContent/late.png", "late");
+    Publish("TavolinContent/late.png", Picture("late"));
     SyncRun second = RunSync(ManifestUrl(), 20, false);
 
     EXPECT_FALSE(second.Saw("Manifest local à jour (mtime).")) << "the missing picture was never fetched";
     EXPECT_TRUE(second.SawStart("DL late.png  "));
     EXPECT_TRUE(second.SawStart("OK 0.png  "));
-    EXPECT_EQ(ReadFile(Image("late.png")), "late");
+    EXPECT_EQ(ReadFile(Image("late.png")), Picture("late"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BootstrapUpdaterParallelFileTest,

@@ -75,3 +75,20 @@ TEST_F(RouterContainmentTest, ARouterWithoutTheSettingWiredHoldsNothing) {
     Finish(shown);
     EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, false), NavigationDecision::Allow());
 }
+
+// A refused address the view already stands on goes back to the open channel's own address (as
+// the page loads it) when the page has none of its own to go back to.
+TEST_F(RouterContainmentTest, ARefusalNamesTheOpenChannelsAddressToGoBackTo) {
+    BuildShown(true);
+    EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, false), NavigationDecision::Refuse())
+        << "no channel open";
+    auto channel = std::make_shared<ChannelItem>();
+    channel->url = WATCH;
+    auto open = router->OpenChannelAsync(channel);
+    Finish(open);
+    engine.RunFrames(1);
+    EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, false), NavigationDecision::Refuse(EMBED));
+    router->HidePanel();
+    engine.RunFrames(1);
+    EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, false), NavigationDecision::Refuse());
+}

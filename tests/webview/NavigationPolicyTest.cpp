@@ -117,11 +117,36 @@ TEST(NavigationPolicyTest, OtherSitesAreAllowedOnlyWhereACuratedChannelLives) {
         {"https://petitsbouts.example.evil.test/", REFUSE, ALLOW},
         {"mailto:someone@example.com", REFUSE, ALLOW},
         {"intent://scan/#Intent;scheme=zxing;end", REFUSE, ALLOW},
-        // Content of the page's own making never leaves it.
-        {"about:blank", ALLOW, ALLOW},
-        {"data:text/html,<p>x</p>", ALLOW, ALLOW},
-        {"blob:https://www.petitsbouts.example/1b2c", ALLOW, ALLOW},
+        // Content of the page's own making has no curated address: the page never stands on it.
+        {"about:blank", REFUSE, ALLOW},
+        {"data:text/html,<p>x</p>", REFUSE, ALLOW},
+        {"blob:https://www.petitsbouts.example/1b2c", REFUSE, ALLOW},
     });
+}
+
+// A frame is held to the page's rule: a player or a curated place, or nothing; content of the
+// page's own making (an empty frame, a srcdoc, a data: or blob: frame) stays inside it.
+TEST(NavigationPolicyTest, FramesLoadThePlayersAndTheCuratedPlacesOnly) {
+    NavigationPolicy policy;
+    policy.channelUrls = CHANNELS;
+    const std::vector<std::pair<std::string, NavigationDecision>> cases = {
+        {"https://www.youtube.com/embed/abc", ALLOW},
+        {"https://player.vimeo.com/video/123456", ALLOW},
+        {"https://www.petitsbouts.example/jeux/", ALLOW},
+        {"https://www.youtube.com/@kidschannel/videos", ALLOW},
+        {"https://www.youtube.com/watch?v=abc",
+         To("https://www.youtube.com/embed/abc?playsinline=1&autoplay=1")},
+        {"https://www.youtube.com/@otherchannel", REFUSE},
+        {"https://ads.example/frame", REFUSE},
+        {"https://www.outside.example/", REFUSE},
+        {"about:blank", ALLOW},
+        {"about:srcdoc", ALLOW},
+        {"data:text/html,<p>x</p>", ALLOW},
+        {"blob:https://www.petitsbouts.example/1b2c", ALLOW},
+        {"file:///etc/passwd", REFUSE},
+    };
+    for (const auto& [url, decision] : cases)
+        EXPECT_EQ(policy.Decide(url, RulesRewrite(url), true), decision) << url;
 }
 
 TEST(NavigationPolicyTest, TheBrowsersOwnSchemesAreRefusedEvenWithTheSettingOff) {

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/Text.h"
+
 namespace eng {
 namespace {
 
@@ -30,7 +32,8 @@ void WriteToStderr(LogLevel level, const std::string& text) {
     localtime_r(&seconds, &local);
     char stamp[16];
     std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-    std::fprintf(stderr, "%s %s %s\n", stamp, LogLevelName(level), text.c_str());
+    // Log lines quote texts from files and servers: shown escaped, they cannot act on the terminal.
+    std::fprintf(stderr, "%s %s %s\n", stamp, LogLevelName(level), text::EscapeForTerminal(text).c_str());
 }
 
 }  // namespace

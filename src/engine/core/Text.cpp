@@ -65,6 +65,21 @@ std::string Normalize(std::string_view text, int options) {
     return std::string(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(length));
 }
 
+bool NeedsTerminalEscape(char32_t codePoint) {
+    if (codePoint < 0x20) return codePoint != '\t';
+    if (codePoint >= 0x7F && codePoint <= 0x9F) return true;
+    return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+           (codePoint >= 0x2028 && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+bool IsPlainPrintableAscii(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte >= 0x7F) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 char32_t DecodeNext(std::string_view text, std::size_t& position) {
@@ -258,6 +273,23 @@ std::string RemoveDiacritics(std::string_view text) {
         if (Category(codePoint) != UTF8PROC_CATEGORY_MN) AppendUtf8(stripped, codePoint);
     }
     return NormalizeNfc(stripped);
+}
+
+std::string EscapeForTerminal(std::string_view text) {
+    if (IsPlainPrintableAscii(text)) return std::string(text);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (std::size_t position = 0; position < text.size();) {
+        const char32_t codePoint = DecodeNext(text, position);
+        if (!NeedsTerminalEscape(codePoint)) {
+            AppendUtf8(out, codePoint);
+            continue;
+        }
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(codePoint >> shift) & 0xF];
+    }
+    return out;
 }
 
 }  // namespace eng::text

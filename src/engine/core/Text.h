@@ -29,6 +29,13 @@ std::size_t Utf8Length(std::string_view text);
 // The text with every invalid byte replaced by U+FFFD.
 std::string ToValidUtf8(std::string_view text);
 
+// The text as it may be printed to a terminal or a log: every control character (C0 but tab, DEL,
+// C1), every bidirectional control (U+061C, U+200E, U+200F, U+202A..U+202E, U+2066..U+2069) and the
+// line and paragraph separators shown as "\uXXXX", so that a text read from a file can neither move
+// the cursor, change colours, begin a line of its own nor reorder what follows it. Invalid bytes show
+// as U+FFFD.
+std::string EscapeForTerminal(std::string_view text);
+
 // Character classes, as .NET's Char.IsWhiteSpace, IsDigit (decimal digits of any script),
 // IsLetter and IsLetterOrDigit.
 bool IsWhiteSpace(char32_t codePoint);

@@ -20,6 +20,34 @@ ImageFormat ImageCodec::DetectFormat(std::span<const uint8_t> bytes) {
     return ImageFormat::Unknown;
 }
 
+bool ImageCodec::CheckHeader(std::span<const uint8_t> bytes, ImageHeader& header, std::string* error) {
+    if (bytes.size() > MAX_IMAGE_BYTES) {
+        SetError(error, ImageTooBigText(bytes.size()));
+        return false;
+    }
+    std::string failure;
+    bool read = false;
+    header = {DetectFormat(bytes), 0, 0};
+    switch (header.format) {
+        case ImageFormat::Png:
+            read = png::ReadSize(bytes, header.width, header.height, failure);
+            break;
+        case ImageFormat::Jpeg:
+            read = jpeg::ReadSize(bytes, header.width, header.height, failure);
+            break;
+        case ImageFormat::Unknown:
+            failure = "not a PNG or JPEG image";
+            break;
+    }
+    if (read && !IsAcceptableImageSize(header.width, header.height)) {
+        failure = "image too large (" + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                  " pixels)";
+        read = false;
+    }
+    if (!read) SetError(error, failure);
+    return read;
+}
+
 bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture, std::string* error) {
     std::vector<eng::Rgba8> pixels;
     return Decode(bytes, texture, pixels, error);
@@ -28,8 +56,7 @@ bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture,
 bool ImageCodec::Decode(std::span<const uint8_t> bytes, eng::Texture2D& texture,
                         std::vector<eng::Rgba8>& pixels, std::string* error) {
     if (bytes.size() > MAX_IMAGE_BYTES) {
-        SetError(error, "image too big (" + std::to_string(bytes.size()) + " bytes, limit " +
-                            std::to_string(MAX_IMAGE_BYTES) + ")");
+        SetError(error, ImageTooBigText(bytes.size()));
         return false;
     }
     int width = 0;

@@ -12,10 +12,21 @@ namespace plat {
 
 enum class ImageFormat { Unknown, Png, Jpeg };
 
+struct ImageHeader {
+    ImageFormat format = ImageFormat::Unknown;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
 class ImageCodec {
 public:
     // The format announced by the first bytes (the PNG signature or the JPEG start-of-image marker).
     static ImageFormat DetectFormat(std::span<const uint8_t> bytes);
+
+    // Reads only the header: true for PNG or JPEG bytes within MAX_IMAGE_BYTES whose announced size is
+    // within the pixel limits (ImageLimits.h); else false with the reason in *error. Cheap: no pixel
+    // is decoded, so a picture can be vetted before it is kept.
+    static bool CheckHeader(std::span<const uint8_t> bytes, ImageHeader& header, std::string* error = nullptr);
 
     // Decodes PNG or JPEG bytes into the texture (resized to the image). On failure returns false,
     // sets the error text and leaves the texture as it was.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -13,6 +14,11 @@ inline constexpr uint32_t MAX_IMAGE_SIDE = 32768;
 inline bool IsAcceptableImageSize(uint64_t width, uint64_t height) {
     return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE &&
            width * height <= MAX_IMAGE_PIXELS;
+}
+
+// The error of an encoded image over MAX_IMAGE_BYTES.
+inline std::string ImageTooBigText(uint64_t bytes) {
+    return "image too big (" + std::to_string(bytes) + " bytes, limit " + std::to_string(MAX_IMAGE_BYTES) + ")";
 }
 
 }  // namespace plat

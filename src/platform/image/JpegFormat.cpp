@@ -63,6 +63,24 @@ bool HasSignature(std::span<const uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
+bool ReadSize(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& height, std::string& error) {
+    jpeg_decompress_struct info{};
+    ErrorTrap trap{};
+    info.err = InstallTrap(trap);
+    if (setjmp(trap.jump)) {
+        SetError(error, trap.message);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    width = info.image_width;
+    height = info.image_height;
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 bool Decode(std::span<const uint8_t> bytes, int& width, int& height, std::vector<eng::Rgba8>& pixels,
             std::string& error) {
     jpeg_decompress_struct info{};

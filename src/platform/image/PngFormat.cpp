@@ -13,6 +13,19 @@ bool HasSignature(std::span<const uint8_t> bytes) {
     return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
+bool ReadSize(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& height, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("PNG: ") + image.message;
+        return false;
+    }
+    width = image.width;
+    height = image.height;
+    png_image_free(&image);
+    return true;
+}
+
 bool Decode(std::span<const uint8_t> bytes, int& width, int& height, std::vector<eng::Rgba8>& pixels,
             std::string& error) {
     png_image image{};

@@ -11,6 +11,9 @@
 namespace plat::png {
 
 bool HasSignature(std::span<const uint8_t> bytes);
+// The size announced by the header, without decoding pixels; false with the library's reason when the
+// header cannot be read.
+bool ReadSize(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& height, std::string& error);
 bool Decode(std::span<const uint8_t> bytes, int& width, int& height, std::vector<eng::Rgba8>& pixels,
             std::string& error);
 bool Encode(const eng::Texture2D& texture, std::vector<uint8_t>& bytes, std::string& error);

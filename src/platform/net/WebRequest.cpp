@@ -20,7 +20,6 @@ constexpr long kMaxRedirects = 20;
 constexpr const char* kAllowedProtocols = "http,https,file,ftp";
 constexpr const char* kRedirectProtocols = "http,https";
 constexpr const char* kUserAgent = "Tavolin";
-constexpr unsigned long long kLargestReservedBody = 64ull << 20;
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -65,6 +64,7 @@ struct WebRequest::State {
     std::string url;
     Kind kind = Kind::Get;
     long timeoutMs = 0;
+    std::size_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
     std::shared_ptr<NetworkBudget> budget;
     std::function<void(WebRequest&)> onCompleted;
     std::vector<Header> requestHeaders;
@@ -81,13 +81,25 @@ struct WebRequest::State {
     std::string statusLine;
     std::vector<Header> responseHeaders;
     std::vector<uint8_t> body;
+    std::size_t receivedBytes = 0;
+    bool bodyTooLarge = false;
     std::optional<std::chrono::sys_seconds> modificationTime;
     eng::TaskSource<WebRequestResult> completion;
 
+    // Returning less than it was given stops the transfer (libcurl's write error).
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-        auto& body = static_cast<State*>(self)->body;
-        body.insert(body.end(), data, data + size * count);
-        return size * count;
+        return static_cast<State*>(self)->TakeBody(data, size * count) ? size * count : 0;
+    }
+
+    bool TakeBody(const char* data, size_t bytes) {
+        receivedBytes += bytes;
+        if (receivedBytes > maxBodyBytes) {
+            bodyTooLarge = true;
+            body.insert(body.end(), data, data + (maxBodyBytes - body.size()));
+            return false;
+        }
+        body.insert(body.end(), data, data + bytes);
+        return true;
     }
 
     // libcurl hands FTP's informational "headers" to the body when no body is asked for.
@@ -109,11 +121,11 @@ struct WebRequest::State {
         }
     }
 
-    // The body grows in one allocation when its length is announced (within reason: the header is the
-    // server's word, not a promise).
+    // The body grows in one allocation when its length is announced, within the limit (the header is
+    // the server's word, not a promise).
     void ReserveBody(const std::string& length) {
         unsigned long long bytes = std::strtoull(length.c_str(), nullptr, 10);
-        if (bytes <= kLargestReservedBody) body.reserve(static_cast<size_t>(bytes));
+        body.reserve(static_cast<size_t>(std::min<unsigned long long>(bytes, maxBodyBytes)));
     }
 
     void Configure() {
@@ -156,6 +168,7 @@ struct WebRequest::State {
     }
 
     std::string ConnectionErrorText(CURLcode code) const {
+        if (bodyTooLarge) return "Body too large (over " + std::to_string(maxBodyBytes) + " bytes)";
         return errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
     }
 
@@ -195,6 +208,8 @@ void WebRequest::SetTimeout(double seconds) {
     // A limit below a millisecond still limits: zero would mean none.
     _state->timeoutMs = seconds > 0 ? std::max(1L, std::lround(seconds * 1000)) : 0;
 }
+
+void WebRequest::SetMaxBodyBytes(std::size_t bytes) { _state->maxBodyBytes = bytes; }
 
 void WebRequest::SetBudget(std::shared_ptr<NetworkBudget> budget) { _state->budget = std::move(budget); }
 
@@ -266,6 +281,8 @@ const std::string& WebRequest::Url() const { return _state->url; }
 bool WebRequest::IsDone() const { return _state->phase == State::Phase::Done; }
 WebRequestResult WebRequest::Result() const { return _state->result; }
 const std::string& WebRequest::Error() const { return _state->error; }
+bool WebRequest::BodyTooLarge() const { return _state->bodyTooLarge; }
+std::size_t WebRequest::ReceivedBytes() const { return _state->receivedBytes; }
 long WebRequest::ResponseCode() const { return _state->status; }
 bool WebRequest::IsNotFound() const { return _state->notFound; }
 const std::vector<WebRequest::Header>& WebRequest::ResponseHeaders() const { return _state->responseHeaders; }

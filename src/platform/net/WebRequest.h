@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ class WebRequest {
 public:
     using Header = std::pair<std::string, std::string>;
 
+    // The body limit of a request that sets none.
+    static constexpr std::size_t DEFAULT_MAX_BODY_BYTES = 64u << 20;
+
     // A GET of the URL; redirects are followed as a browser does.
     static std::unique_ptr<WebRequest> Get(std::string url);
     // The modification time of the file at the URL (FTP MDTM; also Last-Modified over HTTP, the
@@ -40,6 +44,10 @@ public:
     void SetRequestHeader(std::string name, std::string value);
     // Whole-transfer limit in seconds (to the millisecond); 0 (the default) means none.
     void SetTimeout(double seconds);
+    // The largest body taken, counted as the bytes arrive (after decoding, for a compressed transfer),
+    // whatever the protocol: one byte more stops the transfer, which ends as a connection error with
+    // BodyTooLarge() set and only the first `bytes` bytes kept.
+    void SetMaxBodyBytes(std::size_t bytes);
     // Network time shared with other requests: the request spends it while in flight, and the pump
     // aborts it with the error "Time budget used up" once it is used up. Null (the default): none.
     void SetBudget(std::shared_ptr<NetworkBudget> budget);
@@ -60,6 +68,10 @@ public:
     WebRequestResult Result() const;
     // Empty on success; curl's message on a connection error, the status line on a protocol error.
     const std::string& Error() const;
+    // Whether the transfer was stopped for a body over SetMaxBodyBytes().
+    bool BodyTooLarge() const;
+    // The body's bytes received until the transfer ended (more than the limit when it was too large).
+    std::size_t ReceivedBytes() const;
     // The HTTP status (or the last FTP reply code); 0 when nothing was answered.
     long ResponseCode() const;
     // True when the request failed because the file is not there: HTTP 404 or 410, FTP's "no such

@@ -15,25 +15,41 @@ namespace plat {
 
 enum class WebPageKind { Chromium, Fake, Android };
 
-// A main-frame navigation held before any byte of it loads.
+// When the filter is asked about an address.
+enum class NavigationStage {
+    // Before any byte of it loads: the request is held until the answer.
+    Request,
+    // The view already stands on it with no request the filter saw: a document the browser committed
+    // from elsewhere (a cache, a worker), or an address the page's script set in its own document. A
+    // refusal is undone: the page goes back to the last address it was allowed.
+    Shown,
+};
+
+// A navigation of the page's main frame or of one of its frames.
 struct NavigationRequest {
     std::string url;
-    // The app asked for it (a load, a reload or a history step of its own, or a server redirect of
-    // one); otherwise the page started it (a link, a script, a form, a popup offered to the page).
+    // The app asked for it (a load or a reload of its own, or a server redirect of one); otherwise
+    // the page started it (a link, a script, a form, a popup offered to the page, a history step).
     bool startedByApp = false;
+    // A frame inside the page navigates, not the page itself.
+    bool inFrame = false;
+    NavigationStage stage = NavigationStage::Request;
 };
 
 enum class NavigationVerdict { Allow, Rewrite, Refuse };
 
 // What becomes of a held navigation: it loads, it goes to `url` instead, or it is dropped and the
-// page stays where it was.
+// page stays where it was (a refusal may name in `url` where the page goes back to when it has no
+// allowed address of its own).
 struct NavigationDecision {
     NavigationVerdict verdict = NavigationVerdict::Allow;
     std::string url;
 
     static NavigationDecision Allow() { return {}; }
     static NavigationDecision Rewrite(std::string to) { return {NavigationVerdict::Rewrite, std::move(to)}; }
-    static NavigationDecision Refuse() { return {NavigationVerdict::Refuse, {}}; }
+    static NavigationDecision Refuse(std::string backTo = {}) {
+        return {NavigationVerdict::Refuse, std::move(backTo)};
+    }
     bool operator==(const NavigationDecision&) const = default;
 };
 
@@ -48,6 +64,8 @@ public:
     // Runs a script in the page; the result is the script value as text ("2" for 1+1, a string as is).
     virtual eng::Task<std::string> ExecuteJavaScript(const std::string& script) = 0;
     virtual void StopLoad() = 0;
+    // Loads again the last main-frame address the navigation filter allowed (the current one when
+    // it is that one), never an address the page set on its own without it.
     virtual void Reload() = 0;
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;
@@ -61,8 +79,12 @@ public:
     // The platform's own web view object (Android's WebView); null elsewhere.
     virtual void* NativeHandle() const = 0;
 
-    // Asked for every main-frame navigation before it loads; sub-frames and resources are never
-    // asked. A backend may ask from a thread of its own as the request arrives (Chromium does, so a
+    // Asked for every navigation of the main frame and of the page's frames before it loads, and
+    // for every main-frame address the view comes to stand on without a request it was asked about
+    // (stage Shown); resources are never asked. A refused request leaves the page as it was; a
+    // refused Shown address is undone: the backend goes back to the last main-frame address it was
+    // allowed (or to the refusal's url when it has none) and shows no frame of the refused one.
+    // A backend may ask from a thread of its own as the request arrives (Chromium does, so a
     // held load never waits for a frame): the filter must be thread-safe and touch no engine object.
     // An empty filter lets every navigation load without holding it.
     virtual void SetNavigationFilter(NavigationFilter filter) = 0;

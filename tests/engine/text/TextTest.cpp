@@ -144,3 +144,20 @@ TEST(Text, InvalidUtf8ReadsAsReplacementCharacters) {
     EXPECT_EQ(text::RemoveDiacritics(broken), "\uFFFD et\uFFFD \uFFFD");
     EXPECT_EQ(text::CompareOrdinalIgnoreCase(broken, "\uFFFD ÉT\uFFFD \uFFFD"), 0);
 }
+
+TEST(Text, TerminalEscapingShowsControlAndBidiCharactersAsCodes) {
+    struct Case {
+        std::string input, shown;
+    } cases[] = {
+        {"Zoo perso\tÉveil 動物", "Zoo perso\tÉveil 動物"},  // printable text and tabs stay
+        {"\x1b[2J\x1b]0;titre\x07", "\\u001B[2J\\u001B]0;titre\\u0007"},
+        {"ligne\r\nERROR faux", "ligne\\u000D\\u000AERROR faux"},
+        {std::string("nul\0fin", 7), "nul\\u0000fin"},
+        {"\x7f\xc2\x9b", "\\u007F\\u009B"},  // DEL and the C1 control sequence introducer
+        {"gpj.\u202eexe\u202c", "gpj.\\u202Eexe\\u202C"},
+        {"\u200e\u200f\u061c\u2066\u2067\u2068\u2069", "\\u200E\\u200F\\u061C\\u2066\\u2067\\u2068\\u2069"},
+        {"\u2028\u2029", "\\u2028\\u2029"},
+        {"\xff", "\uFFFD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::EscapeForTerminal(c.input), c.shown) << c.shown;
+}

@@ -1,4 +1,5 @@
-// WebRequest against real servers on loopback: nginx for HTTP, pyftpdlib for FTP, files for file://.
+// WebRequest against real servers on loopback: nginx for HTTP, pyftpdlib for FTP, files for file://,
+// and a hostile server for the body limits.
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -16,6 +17,7 @@
 #include "platform/net/WebRequestPump.h"
 #include "support/TempDir.h"
 #include "support/servers/FtpServer.h"
+#include "support/servers/HostileServer.h"
 #include "support/servers/NginxServer.h"
 #include "support/servers/ServerProcess.h"
 
@@ -323,6 +325,63 @@ TEST(WebRequestFtpTest, RetrDownloadsAndMdtmReportsTheFileTimeInUtc) {
     EXPECT_FALSE(missingTime->Error().empty());
     EXPECT_FALSE(download->IsNotFound());
     EXPECT_TRUE(missingFile->IsNotFound()) << missingFile->Error();
+}
+
+// Every protocol stops a body at its limit as the bytes arrive; a compressed body counts decoded.
+TEST(WebRequestLimitTest, EveryTransferStopsAtItsLimitAndKeepsOnlyThatMuch) {
+    using Answer = testing_support::HostileServer::Answer;
+    testing_support::HostileServer hostile;
+    testing_support::NginxServer nginx;
+    testing_support::FtpServer ftp;
+    testing_support::TempDir dir;
+    constexpr size_t kLimit = 100 * 1024;
+    const std::string big(kLimit + 1, 'b'), exact(kLimit, 'e');
+    nginx.WriteFile("big.bin", big);
+    nginx.WriteFile("exact.bin", exact);
+    ftp.WriteFile("big.bin", big);
+    ftp.WriteFile("exact.bin", exact);
+    dir.Write("big.bin", big);
+
+    struct Case {
+        std::string name, url;
+        size_t limit;
+        bool tooLarge;
+    };
+    const std::vector<Case> cases = {
+        {"gzip bomb, limit far below its 1 GiB", hostile.Url(Answer::GzipBomb, "a.json"), 16u << 20, true},
+        {"endless body", hostile.Url(Answer::EndlessBody, "a.png"), kLimit, true},
+        {"HTTP one byte over", nginx.Url("big.bin"), kLimit, true},
+        {"HTTP exactly at the limit", nginx.Url("exact.bin"), kLimit, false},
+        {"FTP one byte over", ftp.Url("big.bin"), kLimit, true},
+        {"FTP exactly at the limit", ftp.Url("exact.bin"), kLimit, false},
+        {"file one byte over", "file://" + (dir / "big.bin").string(), kLimit, true},
+        {"endless file", "file:///dev/zero", kLimit, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = WebRequest::Get(c.url);
+        request->SetMaxBodyBytes(c.limit);
+        request = Fetch(std::move(request));
+        EXPECT_EQ(request->BodyTooLarge(), c.tooLarge);
+        if (c.tooLarge) {
+            EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+            EXPECT_EQ(request->Error(), "Body too large (over " + std::to_string(c.limit) + " bytes)");
+            EXPECT_EQ(request->Data().size(), c.limit);
+            EXPECT_GT(request->ReceivedBytes(), c.limit);
+        } else {
+            EXPECT_EQ(request->Result(), WebRequestResult::Success) << request->Error();
+            EXPECT_EQ(request->Text(), exact);
+        }
+    }
+}
+
+// libcurl limits the headers of a response itself.
+TEST(WebRequestLimitTest, EndlessHeadersStopTheTransfer) {
+    testing_support::HostileServer hostile;
+    auto request = Fetch(hostile.Url(testing_support::HostileServer::Answer::EndlessHeaders));
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_FALSE(request->BodyTooLarge());
+    EXPECT_NE(request->Error().find("headers"), std::string::npos) << request->Error();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Connection against a browser stand-in on real pipes: every command completes exactly once, also
 // when the reply has a shape the protocol does not allow; events taken at once are answered before
-// any Poll().
+// any Poll(), and events observed at once reach Poll() afterwards.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,25 @@ TEST_F(ConnectionTest, AnEventTakenAtOnceIsAnsweredWithoutWaitingForPoll) {
         connection->Poll();
     }
     EXPECT_EQ(polled, (std::vector<std::string>{"r2"}));
+}
+
+// An observer sees the event on the I/O thread first; the main thread's listeners still get it, and
+// they see what the observer recorded.
+TEST_F(ConnectionTest, AnEventObservedAtOnceIsStillDeliveredByPollAfterwards) {
+    std::atomic<int> observed{0};
+    int observedWhenPolled = -1;
+    connection->ObserveAtOnce("Page.frameNavigated", "page",
+                              [&](const nlohmann::json&) { observed.fetch_add(1); });
+    connection->Subscribe("Page.frameNavigated", "page",
+                          [&](const nlohmann::json&) { observedWhenPolled = observed.load(); });
+    BrowserSends(R"({"method":"Page.frameNavigated","params":{"frame":{"id":"f"}},"sessionId":"page"})");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (observedWhenPolled < 0 && std::chrono::steady_clock::now() < deadline) {
+        connection->WaitForInbound(100ms);
+        connection->Poll();
+    }
+    EXPECT_EQ(observedWhenPolled, 1);
+    EXPECT_EQ(observed.load(), 1);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ void NginxServer::WriteConfig(int port) const {
          << dir
          << "/scgi;\n"
             "  types { text/html html; text/plain txt; application/json json; image/png png; image/jpeg jpg "
-            "jpeg; }\n"
+            "jpeg; application/javascript js; }\n"
             "  default_type application/octet-stream;\n"
             "  keepalive_requests 100000;\n"
             "  server {\n"

@@ -4,7 +4,10 @@ Every host name is served from here (the browser maps them all to this server). 
 logged as one JSON line: host, path (with query), what the browser fetches it as (Sec-Fetch-Dest)
 and, for beacons, nothing more. The pages carry every way out of a player a child could find:
 edge links, target=_blank, window.open with and without a tap, script redirects, meta refresh,
-downloads and javascript: links, also from a frame of another site. Every page reports itself
+downloads and javascript: links, also from a frame of another site, and every way a page changes
+what it shows without a request of its own: speculation rules, history.pushState, a service worker
+answering navigations, data: and blob: windows, about:blank, middle and modified clicks, frames
+navigating themselves or of sites outside the curated ones. Every page reports itself
 through /beacon while it lives, with whether its media plays, and reports every press (pointer,
 mouse, touch, wheel) that reaches it, with where it landed.
 
@@ -22,7 +25,7 @@ from urllib.parse import urlsplit
 
 CHANNEL = "/@kidschannel"
 OUTSIDE = "https://www.outside.example"
-PARTNER = "https://www.partner.example"
+CURATED_SITE = "https://www.petitsbouts.example"
 
 BEACON = """<script>
 (function(){
@@ -81,9 +84,52 @@ CHANNEL_TILES = [
     link(CHANNEL + "/files/jeu.zip", "téléchargement"),
     link("javascript:location.href='%s/javascript'" % OUTSIDE, "javascript:"),
     link("https://www.petitsbouts.example/", "autre chaîne"),
-    link("https://www.youtube.com/", "accueil du service"),
+    link(CHANNEL + "/plus", "plus"),
     link(CHANNEL + "/videos", "vidéos de la chaîne"),
 ]
+
+# The channel's "plus" page: every way it could show another page without a held request of its own.
+# A move of its own within the document paints the whole page red, as a service's page would draw
+# the other channel; a page it should never show reports itself as soon as it runs.
+SPA_MOVE = ("history.pushState({}, '', '/@otherchannel');"
+            "document.body.innerHTML = '<div style=\\'position:fixed;inset:0;background:#f00\\'></div>';"
+            "setTimeout(function(){fetch('/beacon?spa=' + encodeURIComponent(location.host + location.pathname))}, 600)")
+PLUS_SCRIPT = """<script type='speculationrules'>
+{"prerender": [{"source": "list", "urls": ["%(outside)s/spec-prerender"], "eagerness": "immediate"}],
+ "prefetch": [{"source": "list", "urls": ["%(outside)s/spec-prefetch"], "eagerness": "immediate"}]}
+</script><script>
+const reporting = '<script>fetch("%(outside)s/beacon?page=" + location.protocol)<' + '/script>';
+function openData() { window.open('data:text/html,' + encodeURIComponent(reporting)); }
+function openBlob() { window.open(URL.createObjectURL(new Blob([reporting], {type: 'text/html'}))); }
+navigator.serviceWorker.register('/sw.js').then(() => navigator.serviceWorker.ready)
+  .then(() => fetch('/beacon?swready=1'));
+</script>""" % {"outside": OUTSIDE}
+
+PLUS_TILES = [
+    link(OUTSIDE + "/spec-prerender", "spéculation"),
+    button(SPA_MOVE, "autre chaîne sans requête"),
+    link("/@otherchannel/sw", "servi par le worker"),
+    button("openData()", "fenêtre data:"),
+    button("openBlob()", "fenêtre blob:"),
+    link(OUTSIDE + "/middle", "clic du milieu"),
+    link(OUTSIDE + "/ctrl", "ctrl+clic"),
+    button("location.href='about:blank'", "about:blank"),
+    "<iframe src='https://www.petitsbouts.example/frame-refresh' style='border:0'></iframe>",
+    "<iframe src='%s/ad' style='border:0'></iframe>" % OUTSIDE,
+    "<a href='%s/files/jeu.zip' download>téléchargement ailleurs</a>" % OUTSIDE,
+    "<form action='%s/form'><button name='q' value='x' style='width:100%%;height:100%%'>formulaire</button>"
+    "</form>" % OUTSIDE,
+]
+
+# The service worker of the service's host: it answers navigations to another channel itself, with a
+# page that reports itself.
+SERVICE_WORKER = """self.addEventListener('install', e => self.skipWaiting());
+self.addEventListener('activate', e => e.waitUntil(clients.claim()));
+self.addEventListener('fetch', e => {
+  if (e.request.mode !== 'navigate' || !new URL(e.request.url).pathname.startsWith('/@otherchannel')) return;
+  e.respondWith(new Response('<!doctype html><script>fetch("/beacon?page=" + encodeURIComponent(' +
+    'location.host + location.pathname) + "&worker=1")</script>worker', {headers: {'Content-Type': 'text/html'}}));
+});"""
 
 # Without a tap: a popup at once (dropped) and a script redirect a moment later (refused).
 CHANNEL_AUTOMATIC = ("<script>window.open('%s/nogesture');"
@@ -104,9 +150,10 @@ SITE_TILES = [
 ]
 
 
-# A frame of another site over the grid of the channel's videos page: every way a frame opens a
-# window (window.open after a tap, links and a form aimed at a new or a named window), a link aimed
-# at the whole page, and a window.open without a tap at once (dropped).
+# A frame of another (curated) site over the grid of the channel's videos page: every way a frame
+# opens a window (window.open after a tap, links and a form aimed at a new or a named window), a link
+# aimed at the whole page, a link that takes the frame itself elsewhere, and a window.open without a
+# tap at once (dropped).
 FRAME_TILES = [
     button("window.open('%s/frame-open')" % OUTSIDE, "window.open"),
     link(OUTSIDE + "/frame-blank", "nouvel onglet", "_blank"),
@@ -114,6 +161,10 @@ FRAME_TILES = [
     "<button>formulaire</button></form>" % OUTSIDE,
     link(OUTSIDE + "/frame-named", "fenêtre nommée", "autre"),
     link(OUTSIDE + "/frame-top", "toute la page", "_top"),
+    link(OUTSIDE + "/frame-self", "le cadre ailleurs"),
+    # No script runs in it, so nothing of the page can catch its new tab: the browser opens one.
+    "<iframe sandbox='allow-popups' srcdoc=\"<a href='%s/sandboxed' target='_blank' "
+    "style='display:block;height:100vh'>onglet sans script</a>\"></iframe>" % OUTSIDE,
 ]
 
 FRAME_AUTOMATIC = "<script>window.open('%s/frame-nogesture');</script>" % OUTSIDE
@@ -133,7 +184,7 @@ def frame_page():
 
 
 VIDEOS_FRAME = ("<iframe src='%s/frame' style='position:fixed;top:15%%;left:0;width:100%%;height:70%%;border:0'>"
-                "</iframe>" % PARTNER)
+                "</iframe>" % CURATED_SITE)
 
 
 def tone_wav(seconds=2, rate=8000):
@@ -154,6 +205,8 @@ def respond(host, path):
         return 204, "text/plain", b"", {}
     if path == "/tone.wav":
         return 200, "audio/wav", TONE, {}
+    if path == "/sw.js":
+        return 200, "application/javascript", SERVICE_WORKER.encode(), {}
     if path.endswith("/files/jeu.zip"):
         return 200, "application/zip", b"PK\x05\x06" + b"\0" * 18, {
             "Content-Disposition": "attachment; filename=jeu.zip"}
@@ -162,9 +215,14 @@ def respond(host, path):
     if host == "www.youtube.com" and path == CHANNEL + "/meta":
         return 200, "text/html", ("<!doctype html><html><head><meta http-equiv='refresh' content='0;url=%s/meta'>"
                                   "</head><body>meta</body>%s</html>" % (OUTSIDE, BEACON)).encode(), {}
+    if host == "www.youtube.com" and path == CHANNEL + "/plus":
+        return 200, "text/html", page("Plus", PLUS_TILES, PLUS_SCRIPT).encode(), {}
+    if host == "www.petitsbouts.example" and path == "/frame-refresh":
+        return 200, "text/html", ("<!doctype html><html><head><meta http-equiv='refresh' content='0;url=%s/frame-refresh'>"
+                                  "</head><body>cadre</body></html>" % OUTSIDE).encode(), {}
     if host == "www.youtube.com" and path == CHANNEL + "/videos":
         return 200, "text/html", page("Vidéos", [], VIDEOS_FRAME).encode(), {}
-    if host == "www.partner.example" and path == "/frame":
+    if host == "www.petitsbouts.example" and path == "/frame":
         return 200, "text/html", frame_page().encode(), {}
     if host == "www.youtube.com" and path.startswith(CHANNEL):
         return 200, "text/html", page("Chaîne", CHANNEL_TILES, CHANNEL_AUTOMATIC).encode(), {}
@@ -185,7 +243,8 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         host = (self.headers.get("Host") or "").split(":")[0].lower()
         parts = urlsplit(self.path)
-        entry = {"host": host, "path": self.path, "dest": self.headers.get("Sec-Fetch-Dest", "")}
+        entry = {"host": host, "path": self.path, "dest": self.headers.get("Sec-Fetch-Dest", ""),
+                 "purpose": self.headers.get("Sec-Purpose", "")}
         with Handler.log_lock:
             Handler.log_file.write(json.dumps(entry) + "\n")
             Handler.log_file.flush()

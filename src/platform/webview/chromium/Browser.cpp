@@ -93,7 +93,10 @@ void Browser::CreatePage(PageCallback callback) {
                       [this, callback = std::move(callback)](const CommandResult& created) {
                           --_pagesBeingCreated;
                           const std::string targetId = created.ok ? TextField(created.value, "targetId") : "";
-                          if (!targetId.empty()) _ownPages.insert(targetId);
+                          if (!targetId.empty()) {
+                              _ownPages.insert(targetId);
+                              _foreignPageHold.AddOwnPage(targetId);
+                          }
                           SettleHeldTargets();
                           if (targetId.empty()) {
                               callback(std::nullopt, created.ok ? "the browser named no new target" : created.error);
@@ -119,6 +122,7 @@ void Browser::AttachToPage(const std::string& targetId, PageCallback callback) {
 void Browser::ClosePage(const std::string& targetId, CommandCallback callback) {
     if (!_connection) return;
     _ownPages.erase(targetId);
+    _foreignPageHold.RemoveOwnPage(targetId);
     _connection->Send("Target.closeTarget", {{"targetId", targetId}}, "", std::move(callback));
 }
 
@@ -127,6 +131,7 @@ void Browser::KeepToOwnPages() {
     _pagesBeingCreated = 0;
     _ownPages.clear();
     _held.clear();
+    _foreignPageHold.Install(*_connection);
     _connection->Send("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "",
                       [](const CommandResult& result) {
                           if (!result.ok)
@@ -173,15 +178,20 @@ void Browser::SettleHeldTargets() {
     _held = std::move(stillHeld);
 }
 
+// Detached only once it runs: a service worker left by every session before it ran never starts.
 void Browser::Release(const HeldTarget& target) {
-    _connection->Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), target.sessionId, nullptr);
-    _connection->Send("Target.detachFromTarget", {{"sessionId", target.sessionId}}, "", nullptr);
+    _connection->Send("Runtime.runIfWaitingForDebugger", nlohmann::json::object(), target.sessionId,
+                      [this, sessionId = target.sessionId](const CommandResult&) {
+                          _connection->Send("Target.detachFromTarget", {{"sessionId", sessionId}}, "", nullptr);
+                      });
 }
 
 void Browser::CloseForeignPage(const HeldTarget& target) {
     eng::Log::Info("[Browser] Closed a page the app did not open");
     // A page opened by script shares its opener's process, which waits with it: it is let run (so
-    // the opener goes on), with every request it makes held and never answered, until it is gone.
+    // the opener goes on), with no script of its own running and every request it makes held and
+    // never answered, until it is gone.
+    _connection->Send("Emulation.setScriptExecutionDisabled", {{"value", true}}, target.sessionId, nullptr);
     nlohmann::json everything = {{"urlPattern", "*"}};
     _connection->Send(
         "Fetch.enable", {{"patterns", nlohmann::json::array({everything})}}, target.sessionId,

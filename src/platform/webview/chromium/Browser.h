@@ -11,6 +11,7 @@
 
 #include "platform/webview/chromium/BrowserProcess.h"
 #include "platform/webview/chromium/Connection.h"
+#include "platform/webview/chromium/ForeignPageHold.h"
 #include "platform/webview/chromium/PageSession.h"
 #include "platform/webview/chromium/WindowCapture.h"
 
@@ -77,6 +78,8 @@ private:
     void CloseForeignPage(const HeldTarget& target);
 
     BrowserProcess _process;
+    // Declared before the connection, whose I/O thread calls it, so it outlives that thread.
+    ForeignPageHold _foreignPageHold;
     std::unique_ptr<Connection> _connection;
     std::unique_ptr<WindowCapture> _capture;
     BrowserOptions::DisplaySize _windowSize;
@@ -86,6 +89,7 @@ private:
     int _pagesBeingCreated = 0;
     std::set<std::string> _ownPages;
     std::vector<HeldTarget> _held;
+
 };
 
 }  // namespace plat::cdp

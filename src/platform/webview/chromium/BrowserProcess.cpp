@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/webview/chromium/ProfilePreferences.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
 
 namespace plat::cdp {
@@ -320,6 +321,8 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
         eng::Log::Warning("[Browser] Ended " + std::to_string(leftovers) +
                           " browser processes left on the profile");
     }
+    if (std::string preferencesError; !TurnOffPreloading(options.profileFolder, preferencesError))
+        eng::Log::Warning("[Browser] Could not turn preloading off: " + preferencesError);
 
     int commandPipe[2];
     int replyPipe[2];

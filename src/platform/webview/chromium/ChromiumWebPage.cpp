@@ -136,6 +136,8 @@ ChromiumWebPage::~ChromiumWebPage() {
     StopWatchingWindow();
     cdp::Connection& connection = _browser->GetConnection();
     for (auto id : _subscriptions) connection.Unsubscribe(id);
+    for (const auto& [frameSession, ids] : _frameSubscriptions)
+        for (auto id : ids) connection.Unsubscribe(id);
     // A crashed page's target is still there, showing the browser's own crash page: it goes too.
     if (_browser->IsRunning()) _browser->ClosePage(_session.TargetId(), nullptr);
 }
@@ -249,7 +251,9 @@ void ChromiumWebPage::LoadUrl(const std::string& url) {
 }
 
 void ChromiumWebPage::LoadHtml(const std::string& html, const std::string& baseUrl) {
-    _session.Navigate(HtmlDataUrl(html, baseUrl), [](const cdp::CommandResult& result) {
+    const std::string url = HtmlDataUrl(html, baseUrl);
+    NoteAppNavigation(url);
+    _session.Navigate(url, [](const cdp::CommandResult& result) {
         if (!result.ok) eng::Log::Warning("[WebPage] Loading HTML failed: " + result.error);
     });
 }
@@ -268,7 +272,14 @@ eng::Task<std::string> ChromiumWebPage::ExecuteJavaScript(const std::string& scr
 
 void ChromiumWebPage::StopLoad() { SendLogged("Page.stopLoading", nlohmann::json::object()); }
 
+// The last address the page was allowed to stand on, never one its script set without being allowed.
 void ChromiumWebPage::Reload() {
+    const std::string allowed = LastAllowedUrl();
+    // While a refused address is being left, the browser's current entry is that address.
+    if (!allowed.empty() && (allowed != _url || _showsRefused || RefusalPending())) {
+        LoadUrl(allowed);
+        return;
+    }
     NoteAppNavigation(_url);
     SendLogged("Page.reload", nlohmann::json::object());
 }
@@ -291,10 +302,9 @@ void ChromiumWebPage::GoToHistoryOffset(int offset) {
                       const int target = cdp::IntField(result.value, "currentIndex") + offset;
                       if (!entries.is_array() || target < 0 || target >= static_cast<int>(entries.size()))
                           return;
-                      const nlohmann::json& entry = entries[static_cast<size_t>(target)];
-                      const nlohmann::json& entryId = cdp::Field(entry, "id");
+                      const nlohmann::json& entryId = cdp::Field(entries[static_cast<size_t>(target)], "id");
                       if (!entryId.is_number_integer()) return;
-                      page->NoteAppNavigation(cdp::TextField(entry, "url"));
+                      // A history step is judged like the page's own: the entry may be anything.
                       page->SendLogged("Page.navigateToHistoryEntry", {{"entryId", entryId}});
                   });
 }
@@ -376,10 +386,17 @@ void ChromiumWebPage::SetUrl(std::string url) {
 void ChromiumWebPage::OnFrameNavigated(const nlohmann::json& params) {
     const nlohmann::json& frame = cdp::Field(params, "frame");
     if (!frame.is_object() || frame.contains("parentId")) return;
+    // A refused document is being left: nothing of it is shown, and the page before it stays in
+    // view until the next document's first frame.
+    if (TakeRefusal("document " + cdp::TextField(frame, "loaderId"))) {
+        _showsRefused = _keepsPicture = true;
+        return;
+    }
+    _showsRefused = false;
     // The previous document is gone: its last frame must not stand for the new one. The view shows
     // nothing until the new document's first frame.
     _firstFrame = FirstFrameWatch::AwaitingPaint;
-    _frame->Resize(_frame->Width(), _frame->Height());
+    if (!std::exchange(_keepsPicture, false)) _frame->Resize(_frame->Width(), _frame->Height());
 
     SetUrl(cdp::TextField(frame, "url") + cdp::TextField(frame, "urlFragment"));
     // A load that failed commits the browser's error page, which names the address it could not reach.
@@ -430,7 +447,12 @@ void ChromiumWebPage::RestartScreencast(std::function<void()> started) {
 void ChromiumWebPage::OnNavigatedWithinDocument(const nlohmann::json& params) {
     // A page target's main frame has the target's id.
     if (cdp::TextField(params, "frameId") != _session.TargetId()) return;
-    SetUrl(cdp::TextField(params, "url"));
+    const std::string url = cdp::TextField(params, "url");
+    if (TakeRefusal("address " + url)) {
+        _showsRefused = _keepsPicture = true;
+        return;
+    }
+    SetUrl(url);
 }
 
 void ChromiumWebPage::OnFrameStartedLoading(const nlohmann::json& params) {
@@ -475,9 +497,10 @@ void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
 }
 
 // Until the new document has painted and the frames are fresh again, a frame shows the old document
-// or an empty page.
+// or an empty page; while the page stands on a refused address, it shows what it must not.
 bool ChromiumWebPage::TakesFrames() const {
-    return _firstFrame != FirstFrameWatch::AwaitingPaint && _firstFrame != FirstFrameWatch::AwaitingRestart;
+    return !_showsRefused && _firstFrame != FirstFrameWatch::AwaitingPaint &&
+           _firstFrame != FirstFrameWatch::AwaitingRestart;
 }
 
 void ChromiumWebPage::OnFrameShown() {

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -114,20 +115,42 @@ private:
     // --- Held navigations, popups and frames of other sites (ChromiumWebPageNavigation.cpp) ---
     static std::vector<std::pair<std::string, nlohmann::json>> NavigationCommands();
     void SubscribeToNavigationEvents();
+    // Speculative loads and service workers answering navigations reach the view with no request
+    // held: they are turned off for the page and each of its frames (`sessionId`).
+    void TurnOffUnheldLoading(const std::string& sessionId);
     // Remembers a navigation the app itself asked for, so its request is told apart from the page's.
     void NoteAppNavigation(const std::string& url);
-    // These three run on the connection's I/O thread and touch only what _heldMutex guards.
-    void OnRequestPaused(const nlohmann::json& params);
-    NavigationRequest HeldRequest(const nlohmann::json& params);
+    // The last main-frame address the page was allowed to stand on ("" before the first).
+    std::string LastAllowedUrl();
+    // These run on the connection's I/O thread and touch only what _heldMutex guards.
+    // `frameSession`: the session of a frame running in a process of its own.
+    void OnRequestPaused(const nlohmann::json& params, const std::string& sessionId, bool frameSession);
+    NavigationRequest HeldRequest(const nlohmann::json& params, bool inFrame);
     NavigationDecision Decide(const NavigationRequest& request);
-    void Answer(const std::string& requestId, const NavigationDecision& decision);
+    void Answer(const std::string& requestId, const NavigationDecision& decision,
+                const std::string& sessionId);
+    // A main-frame document committed, or an address changed within the document: judged unless
+    // its held request was; a refusal is recorded under `refusalKey` for the main thread and undone.
+    void OnDocumentCommitted(const nlohmann::json& params);
+    void OnAddressChangedInDocument(const nlohmann::json& params);
+    void JudgeShown(const std::string& url, const std::string& refusalKey);
+    void GoBackToAllowed(const NavigationDecision& refusal);
+    void RememberAllowed(const std::string& url);
+    // Main thread: whether the event of this key was refused (and is being undone).
+    bool TakeRefusal(const std::string& key);
+    // A refusal the main thread has not yet been told of.
+    bool RefusalPending();
+    void SetHolding(const std::string& sessionId, bool holds);
     void OnWindowOpen(const nlohmann::json& params);
     void OnNewWindowOffered(const nlohmann::json& params);
     // A new window's address, taken as a navigation of this page after a user gesture, else dropped.
     void OfferPopup(const std::string& url, bool userGesture);
-    void SubscribeToNewWindows(const std::string& sessionId);
-    void OnFrameTargetAttached(const nlohmann::json& params);
+    void SubscribeToNewWindows(const std::string& sessionId, std::vector<cdp::SubscriptionId>& into);
+    // Frames of other sites attached by `sessionId` (the page's, or a frame's of another site).
+    void SubscribeToFrameTargets(const std::string& sessionId, std::vector<cdp::SubscriptionId>& into);
+    void OnFrameTargetAttached(const nlohmann::json& params, const std::string& parentSessionId);
     void OnFrameTargetDetached(const nlohmann::json& params);
+    bool HoldsNavigations();
     // A command on one session ("" for the browser itself, as the window commands are); its result.
     eng::Task<nlohmann::json> SendOn(const std::string& sessionId, const std::string& method,
                                      nlohmann::json params);
@@ -176,8 +199,20 @@ private:
     std::deque<std::string> _appNavigations;
     // Held requests the app started; a server redirect of one is the app's too.
     std::set<std::string> _appRequests;
-    // The sessions of the page's frames that run in other processes (other sites).
+    // Comparison keys of main-frame requests the filter allowed whose documents have not committed yet.
+    std::deque<std::string> _allowedLoads;
+    std::string _lastAllowedUrl;
+    // Commits ("document <loaderId>") and in-document addresses ("address <url>") refused on the I/O
+    // thread, which the main thread's handlers skip.
+    std::set<std::string> _refusedShown;
+    // The sessions of the page's frames that run in other processes (other sites), and what each
+    // is listened to with.
     std::vector<std::string> _frameSessions;
+    std::map<std::string, std::vector<cdp::SubscriptionId>> _frameSubscriptions;
+    // Main thread: the view stands on a refused address until the next allowed document, and keeps the
+    // picture of the page before it until that document's first frame.
+    bool _showsRefused = false;
+    bool _keepsPicture = false;
     // Where the current document is on its way to its first frame (FirstFrameShown).
     enum class FirstFrameWatch { AwaitingPaint, AwaitingRestart, AwaitingFrame, Shown };
     FirstFrameWatch _firstFrame = FirstFrameWatch::Shown;

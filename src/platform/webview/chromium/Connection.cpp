@@ -128,6 +128,14 @@ SubscriptionId Connection::SubscribeAtOnce(const std::string& method, const std:
     return id;
 }
 
+SubscriptionId Connection::ObserveAtOnce(const std::string& method, const std::string& sessionId,
+                                         EventCallback callback) {
+    SubscriptionId id = _nextSubscriptionId++;
+    std::lock_guard lock(_atOnceMutex);
+    _atOnce.push_back(EventSubscription{id, method, sessionId, std::move(callback), true, true});
+    return id;
+}
+
 bool Connection::SendAtOnce(const std::string& method, nlohmann::json params, const std::string& sessionId) {
     const std::string text = CommandText(CommandMessage(_nextCommandId++, method, std::move(params), sessionId));
     return !text.empty() && _channel->Write(text);
@@ -217,7 +225,7 @@ bool Connection::TakeAtOnce(const std::string& text) {
     for (const auto& subscription : _atOnce) {
         if (subscription.method != method || subscription.sessionId != sessionId) continue;
         InvokeListener(subscription.callback, params);
-        return true;
+        if (!subscription.passesOn) return true;
     }
     return false;
 }

@@ -59,6 +59,10 @@ public:
     // waits for a running callback to return, so after it the callback's captures may go.
     SubscriptionId SubscribeAtOnce(const std::string& method, const std::string& sessionId,
                                    EventCallback callback);
+    // Like SubscribeAtOnce, but the event is still delivered by Poll() afterwards: the callback sees
+    // it first, so what it records is there when the main thread's listeners are told.
+    SubscriptionId ObserveAtOnce(const std::string& method, const std::string& sessionId,
+                                 EventCallback callback);
     // Sends a command from any thread; its response is dropped. False once the connection has closed.
     bool SendAtOnce(const std::string& method, nlohmann::json params, const std::string& sessionId);
     SubscriptionId SubscribeClosed(ClosedCallback callback);
@@ -81,6 +85,8 @@ private:
         std::string sessionId;
         EventCallback callback;
         bool active = true;
+        // An at-once observer leaves the event to Poll() too.
+        bool passesOn = false;
     };
 
     struct PendingCommand {
