@@ -10,6 +10,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Scenes.h"
+#include "catalogue/ChannelListTransfer.h"
 #include "editing/WebViewScreenshotter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -107,6 +108,7 @@ void AppShell::ConfigureServices() {
 int AppShell::Run() {
     if (!ConfigureFolders()) return 1;
     CleanLeftoversOfKilledWrites();
+    ChannelListTransfer::FinishInterruptedImport();
     if (WantsListTransfer(_options)) return RunListTransfer(_options);
     if (!OpenDisplay()) return 1;
     eng::MainThread::BindToCurrentThread();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/ChannelsManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "notify/NotificationCenter.h"
 
@@ -68,10 +69,15 @@ void ListTransferPanel::Export(const std::filesystem::path& file) {
 }
 
 void ListTransferPanel::PlanImport(const std::filesystem::path& file) {
-    std::string error;
-    _pending = ChannelListTransfer::PlanImport(file, error);
+    StartJob(
+        "Lecture de " + file.filename().string() + "…",
+        [this, file](Job& job) { _pending = ChannelListTransfer::PlanImport(file, _error, &job.progress); },
+        [this, file] { ShowPlan(file); });
+}
+
+void ListTransferPanel::ShowPlan(const std::filesystem::path& file) {
     if (!_pending) {
-        NotificationCenter::Error("Import refusé", error, 6);
+        NotificationCenter::Error("Import refusé", _error, 6);
         return;
     }
     if (confirmText)
@@ -82,21 +88,73 @@ void ListTransferPanel::PlanImport(const std::filesystem::path& file) {
 
 void ListTransferPanel::ConfirmImport() {
     SetShown(confirmPanel, false);
-    if (!_pending) return;
-    std::string error;
-    bool applied = ChannelListTransfer::Apply(*_pending, error);
-    std::string summary = ChannelListTransfer::Summary(*_pending);
-    _pending.reset();
+    if (!_pending || _running.job) return;
+    auto applied = std::make_shared<bool>(false);
+    StartJob(
+        "Import en cours…",
+        [this, applied](Job& job) { *applied = ChannelListTransfer::Apply(*_pending, _error, &job.progress); },
+        [this, applied] {
+            std::string summary = ChannelListTransfer::Summary(*_pending);
+            _pending.reset();
+            ShowApplied(*applied, summary);
+        });
+}
+
+void ListTransferPanel::ShowApplied(bool applied, const std::string& summary) {
     if (!applied) {
-        NotificationCenter::Error("Import impossible", error, 6);
+        NotificationCenter::Error("Import impossible", _error, 6);
         return;
     }
     if (ChannelsManager* catalogue = ChannelsManager::Instance()) catalogue->ForceReload();
     NotificationCenter::Success("Import terminé", summary, 4);
 }
 
+// The worker only touches the plan, the error and its job until `done`; the main thread reads them
+// after that, in Update.
+void ListTransferPanel::StartJob(const std::string& label, std::function<void(Job&)> work,
+                                 std::function<void()> finish) {
+    if (_running.job) return;
+    _error.clear();
+    _running.job = std::make_unique<Job>();
+    _running.job->finish = std::move(finish);
+    if (progressText) progressText->SetText(label);
+    if (progressBar) progressBar->SetValueWithoutNotify(0);
+    SetShown(progressPanel, true);
+    Job* job = _running.job.get();
+    job->worker = std::thread([job, work = std::move(work)] {
+        try {
+            work(*job);
+        } catch (const std::exception& failure) {
+            eng::Log::Error(std::string("[ListTransfer] ") + failure.what());
+        }
+        job->done = true;
+    });
+}
+
+void ListTransferPanel::Update() {
+    if (!_running.job) return;
+    if (progressBar) progressBar->SetValueWithoutNotify(_running.job->progress.fraction.load());
+    if (_running.job->done) EndJob();
+}
+
+void ListTransferPanel::EndJob() {
+    _running.job->worker.join();
+    std::unique_ptr<Job> job = std::move(_running.job);
+    SetShown(progressPanel, false);
+    job->finish();
+}
+
+// A worker still running when the panel goes stops before the import's commit if it can; after it,
+// the rest is short, and the next start would finish it anyway.
+void ListTransferPanel::OnDestroy() {
+    if (!_running.job) return;
+    _running.job->progress.cancelled = true;
+    _running.job->worker.join();
+    _running.job.reset();
+}
+
 void ListTransferPanel::CloseCards() {
-    _pending.reset();
+    if (!_running.job) _pending.reset();
     SetShown(filePanel, false);
     SetShown(confirmPanel, false);
 }

@@ -2,6 +2,7 @@
 // its writes.
 #include "catalogue/ChannelListTransfer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <set>
@@ -9,9 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue/ChannelImageSource.h"
+#include "catalogue/ChannelListImportJournal.h"
 #include "catalogue/ChannelsDbFiles.h"
 #include "catalogue/ChannelsDbRepair.h"
 #include "catalogue/ChannelsManager.h"
+#include "catalogue/WebAddress.h"
 #include "engine/core/Text.h"
 #include "platform/crypto/Base64.h"
 #include "platform/files/DataFolders.h"
@@ -39,24 +43,38 @@ ChannelsDb ReadBaseDb() {
                                    false);
 }
 
-bool IsWebAddress(const std::string& address) {
-    return text::StartsWith(address, "http://", true) || text::StartsWith(address, "https://", true);
+// A picture's name in the file: below the pictures folder, no climbing out of it and back, no other
+// separators, and a plain file name at its end (never "." naming a folder).
+bool IsPictureName(const std::string& name) {
+    const std::string folder = ChannelListTransfer::PICTURES_FOLDER;
+    const std::string last = name.substr(name.find_last_of('/') + 1);
+    return text::StartsWith(name, folder) && name.find("..") == std::string::npos &&
+           name.find('\\') == std::string::npos && !last.empty() && last != "." &&
+           plat::ResolveInsideFolder(Persistent() / folder, name.substr(folder.size())).has_value();
 }
 
-// The picture's name in the persistent folder when the source names one there (local:// or relative).
-std::optional<std::string> PictureName(const std::string& src) {
-    if (src.empty() || IsWebAddress(src) || text::StartsWith(src, "file://", true)) return std::nullopt;
-    std::string name =
-        text::StartsWith(src, LOCAL_SCHEME, true) ? src.substr(std::string(LOCAL_SCHEME).size()) : src;
-    name =
-        ChannelsDbRepair::NormalizeLocalCasing(LOCAL_SCHEME + name).substr(std::string(LOCAL_SCHEME).size());
-    // Only plain names below the pictures folder: no climbing out of it and back, no other separators.
-    const std::string folder = ChannelListTransfer::PICTURES_FOLDER;
-    if (!text::StartsWith(name, folder) || name.find("..") != std::string::npos ||
-        name.find('\\') != std::string::npos ||
-        !plat::ResolveInsideFolder(Persistent() / folder, name.substr(folder.size())))
-        return std::nullopt;
+// The picture a "local://" source names in the persistent folder, with the folder's letter case fixed.
+std::optional<std::string> LocalPictureName(const std::string& src) {
+    if (!text::StartsWith(src, LOCAL_SCHEME, true)) return std::nullopt;
+    std::string name = ChannelsDbRepair::NormalizeLocalCasing(src).substr(std::string(LOCAL_SCHEME).size());
+    if (!IsPictureName(name)) return std::nullopt;
     return name;
+}
+
+// A channel's image source another device shows the same: a web address, a picture carried in the file
+// ("local://"), or a relative name of the content's pictures (a bundled channel's own).
+bool IsPortableImageSource(const std::string& src) {
+    switch (ChannelImageSource::KindOf(src)) {
+        case ImageSourceKind::Web:
+            return WebAddress::IsWeb(src);
+        case ImageSourceKind::Local:
+            return LocalPictureName(src).has_value();
+        case ImageSourceKind::Relative:
+            return ChannelImageSource::ResolveRelative(Persistent(), src).has_value();
+        case ImageSourceKind::File:
+            return false;
+    }
+    return false;
 }
 
 bool IsMaskSide(const std::string& side) {
@@ -82,7 +100,7 @@ std::vector<ChannelListTransfer::Picture> GatherPictures(const ChannelsDb& userD
     std::vector<ChannelListTransfer::Picture> pictures;
     std::set<std::string> taken;
     for (const auto& item : userDb.channels) {
-        auto name = PictureName(item->image.src);
+        auto name = LocalPictureName(item->image.src);
         if (!name || !taken.insert(*name).second) continue;
         auto bytes = plat::ReadAllBytes(*plat::ResolveInsideFolder(Persistent(), *name));
         if (bytes && bytes->size() <= ChannelListTransfer::MAX_PICTURE_BYTES)
@@ -105,11 +123,11 @@ std::string EntryLabel(const Json& entry, size_t index) {
 std::optional<std::string> ChannelProblem(const ChannelItem& item) {
     if (text::IsBlank(item.id)) return "identifiant manquant";
     if (text::IsBlank(item.name)) return "nom manquant";
-    if (!IsWebAddress(item.url)) return "adresse web invalide";
+    if (!WebAddress::IsWeb(item.url)) return "adresse web invalide";
     if (item.userPref < ChannelsDbRepair::MIN_USER_PREF || item.userPref > ChannelsDbRepair::MAX_USER_PREF)
         return "préférence hors limites";
     const std::string& src = item.image.src;
-    if (!src.empty() && !IsWebAddress(src) && !PictureName(src)) return "image refusée (" + src + ")";
+    if (!src.empty() && !IsPortableImageSource(src)) return "image refusée (" + src + ")";
     return std::nullopt;
 }
 
@@ -126,6 +144,8 @@ bool ParseChannels(const Json& root, ChannelsDb& db, std::string& error) {
         try {
             if (!entry.is_object()) throw std::invalid_argument("ce n'est pas un objet");
             from_json(entry, *item);
+            // An address stored as it was typed, before the form added "https://".
+            item->url = WebAddress::Normalized(item->url);
         } catch (const std::exception& failure) {
             error = EntryLabel(entry, i) + " : type incorrect (" + failure.what() + ")";
             return false;
@@ -142,12 +162,13 @@ bool ParseChannels(const Json& root, ChannelsDb& db, std::string& error) {
     return true;
 }
 
-bool IsDomainName(const std::string& domain) {
-    if (domain.empty() || domain.size() > 253 || domain.front() == '.' ||
-        domain.find("..") != std::string::npos)
-        return false;
+// A site as the masks editor keys it: the page's host folded onto its domain, which may hold any
+// character a host can ("my_site.example.org", "[::1]", "127.0.0.1"), but no white space, control
+// character or path separator, and no dot at either end (the side follows after a dot).
+bool IsMaskDomain(const std::string& domain) {
+    if (domain.empty() || domain.size() > 253 || domain.front() == '.' || domain.back() == '.') return false;
     for (unsigned char c : domain)
-        if (!(std::isalnum(c) || c == '.' || c == '-')) return false;
+        if (c <= ' ' || c == 0x7F || c == '/' || c == '\\') return false;
     return true;
 }
 
@@ -165,7 +186,7 @@ bool ParseMasks(const Json& root, ChannelListTransfer::MaskSettings& masks, std:
         return false;
     }
     for (const auto& [domain, sides] : found->items()) {
-        if (!IsDomainName(domain) || !sides.is_object() || !AllSidesValid(sides)) {
+        if (!IsMaskDomain(domain) || !sides.is_object() || !AllSidesValid(sides)) {
             error = "Masque « " + domain + " » : refusé";
             return false;
         }
@@ -191,8 +212,12 @@ bool ParsePictures(const Json& root, std::vector<ChannelListTransfer::Picture>& 
             return false;
         }
         const std::string label = "Image « " + name->get<std::string>() + " »";
-        if (PictureName(name->get<std::string>()) != name->get<std::string>()) {
+        if (!IsPictureName(name->get<std::string>())) {
             error = label + " : nom de fichier refusé";
+            return false;
+        }
+        if (std::any_of(pictures.begin(), pictures.end(), [&](const auto& p) { return p.name == *name; })) {
+            error = label + " : en double";
             return false;
         }
         const std::string& base64 = data->get_ref<const std::string&>();
@@ -209,6 +234,64 @@ bool ParsePictures(const Json& root, std::vector<ChannelListTransfer::Picture>& 
     }
     return true;
 }
+
+// A file name made of letters, digits, '.', '-' and '_' only, never starting with a dot.
+std::string SafeFileName(const std::string& name) {
+    std::string safe;
+    for (unsigned char c : name.substr(name.find_last_of('/') + 1))
+        safe += std::isalnum(c) || c == '.' || c == '-' || c == '_' ? static_cast<char>(c) : '-';
+    safe.erase(0, safe.find_first_not_of('.'));
+    if (safe.size() > 100) safe.erase(0, safe.size() - 100);
+    return safe.empty() ? "image" : safe;
+}
+
+// Where each carried picture goes: the imported pictures' folder, under its own name when that is free
+// or holds the same picture already, else under the name with "-2", "-3"… A file of the device is never
+// replaced, and two pictures of the file never share a name.
+class PicturePlacer {
+public:
+    explicit PicturePlacer(const std::vector<ChannelListTransfer::Picture>& pictures) {
+        for (const auto& picture : pictures) _byName.emplace(picture.name, &picture);
+    }
+
+    // The place of the picture a channel's source names, adding it to `writes` the first time it needs
+    // writing; nothing for a source whose picture the file does not carry.
+    std::optional<std::string> Place(const std::string& src,
+                                     std::vector<ChannelListImportJournal::Picture>& writes) {
+        auto name = LocalPictureName(src);
+        auto picture = name ? _byName.find(*name) : _byName.end();
+        if (picture == _byName.end()) return std::nullopt;
+        auto [place, first] = _placed.try_emplace(*name);
+        if (first) place->second = FreeName(*picture->second, writes);
+        return place->second;
+    }
+
+private:
+    std::string FreeName(const ChannelListTransfer::Picture& picture,
+                         std::vector<ChannelListImportJournal::Picture>& writes) {
+        const std::string file = SafeFileName(picture.name);
+        const size_t dot = file.rfind('.');
+        const std::string stem = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+        const std::string extension = stem.size() == file.size() ? "" : file.substr(dot);
+        for (int n = 1;; ++n) {
+            std::string candidate = std::string(ChannelListTransfer::IMPORTED_PICTURES_FOLDER) + stem +
+                                    (n > 1 ? "-" + std::to_string(n) : "") + extension;
+            if (_taken.contains(candidate)) continue;
+            const auto path = Persistent() / candidate;
+            std::error_code code;
+            const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, code));
+            const bool same = exists && plat::FileExists(path) && plat::ReadAllBytes(path) == picture.bytes;
+            if (exists && !same) continue;
+            _taken.insert(candidate);
+            if (!same) writes.push_back({candidate, &picture.bytes});
+            return candidate;
+        }
+    }
+
+    std::map<std::string, const ChannelListTransfer::Picture*> _byName;
+    std::map<std::string, std::string> _placed;  // name in the file -> name on this device
+    std::set<std::string> _taken;
+};
 
 std::set<std::string> LowerIds(const ChannelsDb& db) {
     std::set<std::string> ids;
@@ -228,6 +311,7 @@ std::filesystem::path ChannelListTransfer::DefaultFile() {
 ChannelListTransfer::Content ChannelListTransfer::Gather() {
     Content content;
     content.userDb = ChannelsDbFiles::ReadDb(UserJsonPath(), "user", false);
+    for (auto& item : content.userDb.channels) item->url = WebAddress::Normalized(item->url);
     content.masks = GatherMasks();
     content.pictures = GatherPictures(content.userDb);
     return content;
@@ -302,9 +386,10 @@ std::optional<ChannelListTransfer::Content> ChannelListTransfer::Parse(const std
 }
 
 std::optional<ChannelListTransfer::ImportPlan> ChannelListTransfer::PlanImport(
-    const std::filesystem::path& file, std::string& error) {
+    const std::filesystem::path& file, std::string& error, Progress* progress) {
     std::optional<Content> content = Read(file, error);
     if (!content) return std::nullopt;
+    if (progress) progress->fraction = 0.9f;
     ImportPlan plan;
     ChannelsDb current = ChannelsDbFiles::ReadDb(UserJsonPath(), "user", false);
     std::set<std::string> known = LowerIds(current);
@@ -319,30 +404,32 @@ std::optional<ChannelListTransfer::ImportPlan> ChannelListTransfer::PlanImport(
         plan.mergedUserDb.channels.push_back(item);
     }
     plan.imported = std::move(*content);
+    if (progress) progress->fraction = 1;
     return plan;
 }
 
-bool ChannelListTransfer::Apply(const ImportPlan& plan, std::string& error) {
-    std::string reason;
-    for (const Picture& picture : plan.imported.pictures) {
-        auto path = *plat::ResolveInsideFolder(Persistent(), picture.name);
-        if (!plat::CreateFolders(path.parent_path(), &reason) ||
-            !plat::WriteAtomic(path, picture.bytes, &reason)) {
-            error = "Import impossible : " + reason;
-            return false;
+bool ChannelListTransfer::Apply(const ImportPlan& plan, std::string& error, Progress* progress) {
+    std::set<const ChannelItem*> imported;
+    for (const auto& item : plan.imported.userDb.channels) imported.insert(item.get());
+    PicturePlacer placer(plan.imported.pictures);
+    ChannelListImportJournal::Changes changes;
+    changes.userDb.version = plan.mergedUserDb.version;
+    for (const auto& item : plan.mergedUserDb.channels) {
+        if (!imported.contains(item.get())) {
+            changes.userDb.channels.push_back(item);
+            continue;
         }
+        auto copy = ChannelsDbFiles::DeepClone(*item);
+        if (auto placed = placer.Place(copy->image.src, changes.pictures)) copy->image.src = LOCAL_SCHEME + *placed;
+        changes.userDb.channels.push_back(std::move(copy));
     }
-    ChannelsDb merged = plan.mergedUserDb;
-    if (!ChannelsDbFiles::SaveDb(merged, UserJsonPath(), false)) {
-        error = "Import impossible : la liste n'a pas pu être enregistrée";
-        return false;
-    }
-    plat::Prefs& prefs = plat::Prefs::Instance();
     for (const auto& [domain, sides] : plan.imported.masks)
-        for (const auto& [side, value] : sides)
-            prefs.SetInt(std::string(MASK_PREFIX) + domain + "." + side, value);
-    return true;
+        for (const auto& [side, value] : sides) changes.prefs.emplace_back(MASK_PREFIX + domain + "." + side, value);
+    return ChannelListImportJournal::Commit(changes, error, progress ? &progress->fraction : nullptr,
+                                            progress ? &progress->cancelled : nullptr);
 }
+
+void ChannelListTransfer::FinishInterruptedImport() { ChannelListImportJournal::FinishInterrupted(); }
 
 std::string ChannelListTransfer::Summary(const ImportPlan& plan) {
     auto count = [](int n, const char* one, const char* many) {

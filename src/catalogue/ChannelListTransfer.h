@@ -4,6 +4,7 @@
 // the PIN and the other settings never go into the file.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,8 @@ public:
     static constexpr std::size_t MAX_PICTURE_BYTES = 8u << 20;
     static constexpr const char* MASK_PREFIX = "UIMasks.";
     static constexpr const char* PICTURES_FOLDER = "Channels/Images/";
+    // Where imported pictures go, each under a name of its own: no sync writes there.
+    static constexpr const char* IMPORTED_PICTURES_FOLDER = "Channels/Images/UserCaptures/";
     static constexpr const char* DEFAULT_FILE_NAME = "tavolin-chaines.json";
 
     struct Picture {
@@ -45,6 +48,13 @@ public:
         int replaced = 0;  // identifiers already in the list (base or user, letter case ignored)
     };
 
+    // Shared with the worker thread that reads or applies an import: how far it is (0 to 1), and
+    // whether the parent stopped waiting (honoured until the import's commit).
+    struct Progress {
+        std::atomic<float> fraction{0};
+        std::atomic<bool> cancelled{false};
+    };
+
     // Where the export goes when the parent picks nothing: $XDG_DOCUMENTS_DIR, else the home folder.
     static std::filesystem::path DefaultFile();
 
@@ -58,9 +68,13 @@ public:
     static std::optional<Content> Read(const std::filesystem::path& file, std::string& error);
     static std::optional<Content> Parse(const std::string& text, std::string& error);
     // Reads the file and merges it with the current list, changing nothing yet.
-    static std::optional<ImportPlan> PlanImport(const std::filesystem::path& file, std::string& error);
-    // Writes the pictures, the merged user list and the covered sides.
-    static bool Apply(const ImportPlan& plan, std::string& error);
+    static std::optional<ImportPlan> PlanImport(const std::filesystem::path& file, std::string& error,
+                                                Progress* progress = nullptr);
+    // Writes the pictures (each under a name no other file has, or the same picture's), the merged
+    // user list and the covered sides, all or nothing (see ChannelListImportJournal).
+    static bool Apply(const ImportPlan& plan, std::string& error, Progress* progress = nullptr);
+    // At start, before the list is read: finishes an import the app was stopped in.
+    static void FinishInterruptedImport();
     // "3 chaînes ajoutées, 1 remplacée".
     static std::string Summary(const ImportPlan& plan);
 };

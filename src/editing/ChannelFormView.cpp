@@ -7,6 +7,7 @@
 
 #include "catalogue/ChannelsDbUtils.h"
 #include "catalogue/ChannelsManager.h"
+#include "catalogue/WebAddress.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "masking/GlobalMaskingSettings.h"
@@ -291,7 +292,7 @@ void ChannelFormView::ReadFormInto(ChannelItem& item) const {
     if (nameField) item.name = TrimmedText(nameField);
     item.id = TrimmedText(idField);
     if (item.id.empty()) item.id = ChannelsDbUtils::Slugify(item.name);
-    if (urlField) item.url = TrimmedText(urlField);
+    if (urlField) item.url = WebAddress::Normalized(TrimmedText(urlField));
     if (categoryField) item.category = TrimmedText(categoryField);
     item.tags = SplitCsv(tagsCsvField);
     item.lang = SplitCsv(languagesCsvField);

@@ -1,5 +1,5 @@
 // MainSceneListTransfer: "Exporter mes chaînes" and "Importer" in the settings' application block, and the
-// import's confirmation card over the settings.
+// import's confirmation and progress cards over the settings.
 #include <utility>
 
 #include "app/ListTransferPanel.h"
@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 using namespace eng;
@@ -71,6 +72,16 @@ void BuildConfirmation(ListTransferPanel& panel) {
     panel.cancelButton = cancel;
 }
 
+// What the import's worker does, and its bar; the card keeps every tap off the settings meanwhile.
+void BuildProgressCard(ListTransferPanel& panel) {
+    SceneObject* canvas = nullptr;
+    Transform* card = ModalCard("ImportProgressCanvas", {900, 260}, canvas);
+    panel.progressPanel = canvas;
+    panel.progressText = CardText(card, "ProgressText", 60, 36);
+    panel.progressBar = ui::ProgressSlider("ImportProgress", card, ui::palette::ProgressTrack, ui::palette::Leaf);
+    ui::Place(panel.progressBar->GameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 70}, {-120, 36});
+}
+
 }  // namespace
 
 void BuildListTransfer(MainSceneParts& parts) {
@@ -82,4 +93,5 @@ void BuildListTransfer(MainSceneParts& parts) {
         BlockButton(parts.quitSection, "ImportList", "Importer", ui::palette::Dusk, 370, 200);
     BuildFileCard(*panel);
     BuildConfirmation(*panel);
+    BuildProgressCard(*panel);
 }

@@ -81,6 +81,13 @@ bool Prefs::SetString(std::string_view key, std::string_view value) {
     return _database->Write(key, std::string(value));
 }
 
+bool Prefs::SetInts(const std::vector<std::pair<std::string, int>>& values) {
+    std::vector<std::pair<std::string, PrefsValue>> rows;
+    rows.reserve(values.size());
+    for (const auto& [key, value] : values) rows.emplace_back(key, std::int64_t{value});
+    return _database->WriteAll(rows);
+}
+
 bool Prefs::HasKey(std::string_view key) const { return _database->Read(key).has_value(); }
 
 std::vector<std::string> Prefs::KeysStartingWith(std::string_view prefix) const {

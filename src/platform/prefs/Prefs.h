@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -60,6 +61,9 @@ public:
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
+    // Writes every pair in one transaction: all of them are on disk when it returns true, none when it
+    // returns false (also when the process dies on the way).
+    bool SetInts(const std::vector<std::pair<std::string, int>>& values);
 
     bool HasKey(std::string_view key) const;
     // The stored keys that begin with `prefix`, in byte order.

@@ -290,6 +290,12 @@ bool PrefsDatabase::Write(std::string_view key, const PrefsValue& value) {
     return Change(std::move(change));
 }
 
+bool PrefsDatabase::WriteAll(const std::vector<std::pair<std::string, PrefsValue>>& rows) {
+    Batch change;
+    for (const auto& [key, value] : rows) change.keys.insert_or_assign(key, value);
+    return Change(std::move(change));
+}
+
 bool PrefsDatabase::Delete(std::string_view key) {
     Batch change;
     change.keys.emplace(std::string(key), std::nullopt);

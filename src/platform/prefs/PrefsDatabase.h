@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/prefs/Prefs.h"
@@ -33,6 +34,8 @@ public:
     std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
     // Each change is in force at once; true when it is also in the file.
     bool Write(std::string_view key, const PrefsValue& value);
+    // Every row in force at once; true when all of them are in the file too, written in one batch.
+    bool WriteAll(const std::vector<std::pair<std::string, PrefsValue>>& rows);
     bool Delete(std::string_view key);
     bool DeleteAll();
     bool Checkpoint();
