@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue/ChannelListImportJournal.h"
 #include "catalogue/ChannelListTransfer.h"
 #include "catalogue/ChannelsManager.h"
 #include "platform/crypto/Base64.h"
@@ -157,6 +160,19 @@ TEST_F(ChannelListTransferTest, DamagedOrHostileFilesAreRefusedWithNothingChange
          "Image « Channels/Images/../../prefs.sqlite3 » : nom de fichier refusé"},
         {"absolute picture", edited([](auto& j) { j["pictures"][0]["name"] = "/etc/passwd"; }),
          "Image « /etc/passwd » : nom de fichier refusé"},
+        {"picture named as the captures folder",
+         edited([](auto& j) { j["pictures"][0]["name"] = "Channels/Images/UserCaptures/."; }),
+         "Image « Channels/Images/UserCaptures/. » : nom de fichier refusé"},
+        {"picture named as a folder", edited([](auto& j) { j["pictures"][0]["name"] = "Channels/Images/x/"; }),
+         "Image « Channels/Images/x/ » : nom de fichier refusé"},
+        {"same picture twice", edited([](auto& j) { j["pictures"].push_back(j["pictures"][0]); }),
+         "Image « Channels/Images/UserCaptures/zoo.jpg » : en double"},
+        {"picture from a file path",
+         edited([](auto& j) { j["channels"][0]["image"]["src"] = "file:///etc/passwd"; }),
+         "Chaîne « zoo » : image refusée"},
+        {"mask on a path", edited([](auto& j) { j["masks"]["a/b"] = {{"Top", 1}}; }), "Masque « a/b » : refusé"},
+        {"mask on white space", edited([](auto& j) { j["masks"]["a b"] = {{"Top", 1}}; }),
+         "Masque « a b » : refusé"},
         {"image source outside",
          edited([](auto& j) { j["channels"][0]["image"]["src"] = "local://../../x.png"; }),
          "Chaîne « zoo » : image refusée"},
@@ -182,6 +198,124 @@ TEST_F(ChannelListTransferTest, DamagedOrHostileFilesAreRefusedWithNothingChange
         EXPECT_FALSE(std::filesystem::exists(target / "Channels")) << c.name;
         EXPECT_EQ(plat::Prefs::Instance().GetInt("UIMasks.youtube.com.Top"), 0) << c.name;
     }
+}
+
+// Imported pictures go to the captures folder under names of their own: the device's own capture of the
+// same name and a content-server thumbnail stay as they are, and importing the file again adds nothing.
+TEST_F(ChannelListTransferTest, ImportedPicturesNeverReplaceAnotherFile) {
+    const std::string ownCapture = "the device's own capture";
+    const std::string serverThumbnail = "the content server's thumbnail";
+    source.Write(ChannelsManager::DEFAULT_USER_JSON, R"({"version": 1, "channels": [
+      {"id": "zoo", "name": "Zoo", "url": "https://example.org/zoo", "image": {"src": "local://Channels/Images/UserCaptures/zoo.jpg"}},
+      {"id": "pbs", "name": "PBS", "url": "https://pbskids.org", "image": {"src": "local://channels/images/pbs_kids.png"}}]})");
+    source.Write("Channels/Images/UserCaptures/zoo.jpg", PICTURE);
+    source.Write("Channels/Images/pbs_kids.png", "an edited thumbnail");
+    std::string error;
+    ASSERT_TRUE(Transfer::Export(exported, error)) << error;
+
+    UseDataFolder(target);
+    target.Write(ChannelsManager::DEFAULT_USER_JSON, R"({"version": 1, "channels": [
+      {"id": "mine", "name": "Mine", "url": "https://example.org/mine", "image": {"src": "local://Channels/Images/UserCaptures/zoo.jpg"}}]})");
+    target.Write("Channels/Images/UserCaptures/zoo.jpg", ownCapture);
+    target.Write("Channels/Images/pbs_kids.png", serverThumbnail);
+    auto importOnce = [&] {
+        auto plan = Transfer::PlanImport(exported, error);
+        ASSERT_TRUE(plan) << error;
+        ASSERT_TRUE(Transfer::Apply(*plan, error)) << error;
+    };
+    importOnce();
+    EXPECT_EQ(plat::ReadAllText(target / "Channels/Images/UserCaptures/zoo.jpg"), ownCapture);
+    EXPECT_EQ(plat::ReadAllText(target / "Channels/Images/pbs_kids.png"), serverThumbnail);
+    std::map<std::string, std::string> sources;
+    for (const auto& item : Transfer::Gather().userDb.channels) sources[item->id] = item->image.src;
+    EXPECT_EQ(sources["mine"], "local://Channels/Images/UserCaptures/zoo.jpg");
+    EXPECT_EQ(sources["zoo"], "local://Channels/Images/UserCaptures/zoo-2.jpg");
+    EXPECT_EQ(sources["pbs"], "local://Channels/Images/UserCaptures/pbs_kids.png");
+    EXPECT_EQ(plat::ReadAllText(target / "Channels/Images/UserCaptures/zoo-2.jpg"), PICTURE);
+    EXPECT_EQ(plat::ReadAllText(target / "Channels/Images/UserCaptures/pbs_kids.png"), "an edited thumbnail");
+
+    importOnce();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target / "Channels/Images/UserCaptures"),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "the same pictures are found again";
+    EXPECT_FALSE(std::filesystem::exists(target / ChannelListImportJournal::STAGING_FOLDER));
+    EXPECT_FALSE(std::filesystem::exists(target / ChannelListImportJournal::JOURNAL_FILE));
+}
+
+// The parent's state on the device after an interrupted import: the list and the covered sides.
+struct ImportState {
+    std::string list;
+    std::map<std::string, int> masks;
+    bool operator==(const ImportState&) const = default;
+};
+
+ImportState StateOf(const TempDir& folder) {
+    auto prefs = plat::Prefs::OpenFile(folder / plat::Prefs::FILE_NAME);
+    ImportState state{plat::ReadAllText(folder / ChannelsManager::DEFAULT_USER_JSON).value_or(""), {}};
+    for (const auto& key : prefs->KeysStartingWith("UIMasks.")) state.masks[key] = prefs->GetInt(key);
+    return state;
+}
+
+// Killed at every stage of its writes (pictures staged, the journal, the covered sides' transaction),
+// the import leaves either the list before it or, once the next start has finished it, the whole
+// import; and a later import of the same file applies.
+TEST_F(ChannelListTransferTest, AnImportKilledAnywhereEndsAllOrNothingAndAppliesAgain) {
+    nlohmann::json file = nlohmann::json::parse(ExportFromSource());
+    for (int i = 0; i < 3000; ++i) file["masks"]["site-" + std::to_string(i) + ".example.org"] = {{"Left", 1}};
+    file["pictures"][0]["data"] = plat::Base64Encode(std::vector<std::uint8_t>(40000, 7));
+    outside.Write("big.json", file.dump());
+    UseDataFolder(target);
+    target.Write(ChannelsManager::DEFAULT_USER_JSON,
+                 R"({"version": 1, "channels": [{"id": "mine", "name": "Mine", "url": "https://example.org/mine"}]})");
+    plat::Prefs::Instance().SetInt("UIMasks.youtube.com.Top", 0);
+    const ImportState before = StateOf(target);
+
+    auto importFile = [this] {
+        std::string error;
+        auto plan = Transfer::PlanImport(outside / "big.json", error);
+        ASSERT_TRUE(plan) << error;
+        ASSERT_TRUE(Transfer::Apply(*plan, error)) << error;
+    };
+    TempDir complete;
+    UseDataFolder(complete);
+    complete.Write(ChannelsManager::DEFAULT_USER_JSON, *plat::ReadAllText(target / ChannelsManager::DEFAULT_USER_JSON));
+    plat::Prefs::Instance().SetInt("UIMasks.youtube.com.Top", 0);
+    importFile();
+    ImportState after = StateOf(complete);
+
+    std::set<std::string> ends;
+    for (std::uint64_t limit : {1000u, 30000u, 100000u, 250000u, 600000u, 2000000u}) {
+        SCOPED_TRACE("killed past " + std::to_string(limit) + " bytes");
+        TempDir attempt;
+        std::filesystem::copy(target.Path(), attempt.Path(), std::filesystem::copy_options::recursive);
+        UseDataFolder(attempt);
+        auto end = testing_support::RunKilledPastBytes(limit, importFile);
+        ASSERT_NE(end, testing_support::WriteEnd::Failed);
+        UseDataFolder(attempt);
+        Transfer::FinishInterruptedImport();
+        plat::Prefs::SetInstance(nullptr);
+        ImportState state = StateOf(attempt);
+        // The list's own stamp differs from one write to the next.
+        auto unstamped = [](ImportState s) {
+            auto json = nlohmann::json::parse(s.list.substr(s.list.find('{')));
+            json.erase("lastUpdatedUtc");
+            s.list = json.dump();
+            return s;
+        };
+        const bool untouched = unstamped(state) == unstamped(before);
+        const bool whole = unstamped(state) == unstamped(after);
+        EXPECT_TRUE(untouched || whole);
+        ends.insert(end == testing_support::WriteEnd::Finished ? "finished" : untouched ? "nothing" : "finished at start");
+        EXPECT_FALSE(std::filesystem::exists(attempt / ChannelListImportJournal::STAGING_FOLDER));
+        EXPECT_FALSE(std::filesystem::exists(attempt / ChannelListImportJournal::JOURNAL_FILE));
+
+        UseDataFolder(attempt);
+        importFile();
+        plat::Prefs::SetInstance(nullptr);
+        EXPECT_EQ(unstamped(StateOf(attempt)), unstamped(after)) << "the next try applies";
+    }
+    EXPECT_EQ(ends, (std::set<std::string>{"nothing", "finished at start", "finished"}));
 }
 
 TEST_F(ChannelListTransferTest, AKillWhileExportingLeavesTheEarlierExportWhole) {
