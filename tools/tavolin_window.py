@@ -87,10 +87,10 @@ def decode_xwd(dump):
     return Picture(width, height, bytes(rgb))
 
 
-def start_xvfb(report_path):
-    """An X server of its own, 1280x720; (process, display name)."""
+def start_xvfb(report_path, size="1280x720"):
+    """An X server of its own, 1280x720 unless told; (process, display name)."""
     report = open(report_path, "w")
-    server = subprocess.Popen(["Xvfb", "-displayfd", "2", "-nolisten", "tcp", "-screen", "0", "1280x720x24"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", "2", "-nolisten", "tcp", "-screen", "0", size + "x24"],
                               stderr=report)
 
     def reported():
@@ -114,11 +114,15 @@ class AppWindow:
         with open(self.log_path, "w") as log:
             self.process = subprocess.Popen([binary, *arguments], env=self.env, stderr=log,
                                             stdout=subprocess.DEVNULL)
-        self.window = wait_until(lambda: self.xdotool("search", "--name", "Tavolin").split("\n")[0], 20)
+        self.window = wait_until(self.newest_window, 20)
         if not self.window:
             self.stop()
             raise NotReached("the window did not show")
         self.picture = None
+
+    def newest_window(self):
+        """The app's newest window: a full-screen SDL window is made twice, the first one soon gone."""
+        return self.xdotool("search", "--name", "Tavolin").split("\n")[-1]
 
     def xdotool(self, *arguments):
         return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True, text=True).stdout.strip()
@@ -135,6 +139,9 @@ class AppWindow:
 
     def capture(self):
         dump = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env, capture_output=True).stdout
+        if not dump:
+            self.window = self.newest_window() or self.window
+            dump = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env, capture_output=True).stdout
         self.picture = decode_xwd(dump)
         return self.picture
 

@@ -28,6 +28,9 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // With nothing scheduled the loop still runs a frame this often, for behaviours that poll in Update.
 constexpr double kIdleFrameSeconds = 0.1;
+// The smallest window the landscape layout is made for.
+constexpr int kMinWindowWidth = 1024;
+constexpr int kMinWindowHeight = 720;
 
 // Headless runs have no event pump to turn SIGTERM or SIGINT into a quit: the loop reads this flag.
 volatile std::sig_atomic_t stopRequested = 0;
@@ -74,6 +77,9 @@ bool AppShell::OpenDisplay() {
     display.window.width = _options.width;
     display.window.height = _options.height;
     display.window.fullscreen = _options.fullscreen;
+    // The layout is landscape: below this it would crowd.
+    display.window.minWidth = kMinWindowWidth;
+    display.window.minHeight = kMinWindowHeight;
     std::string error;
     _display = plat::SdlDisplay::Create(display, &error);
     if (!_display) {

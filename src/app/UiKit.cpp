@@ -55,7 +55,8 @@ SceneObject* ScreenCanvas(const char* name, int sortingOrder) {
     auto* scaler = root->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = REFERENCE_SIZE;
-    scaler->matchWidthOrHeight = 0.5f;
+    // The layout is made for 16:9; on a squarer or a wider window it keeps all of it and gains room.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     return root;
 }
 

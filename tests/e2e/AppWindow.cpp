@@ -64,7 +64,12 @@ void AppWindow::Type(Point at, const std::string& text) const {
     PointerAt(at, {"type", "--delay", "30", text});
 }
 
-bool AppWindow::Capture() { return CaptureWindow(_display, _window, _screen); }
+bool AppWindow::Capture() {
+    if (CaptureWindow(_display, _window, _screen)) return true;
+    // The window may have been made again (full screen): the newest one of the app.
+    _window = _display.WaitForWindow("Tavolin", 2s);
+    return !_window.empty() && CaptureWindow(_display, _window, _screen);
+}
 
 bool AppWindow::WaitForScreen(const ScreenCheck& shown, std::chrono::milliseconds timeout) {
     return WaitUntil([&] { return Capture() && shown(_screen); }, timeout);

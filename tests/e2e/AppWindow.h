@@ -27,7 +27,8 @@ using ScreenCheck = std::function<bool(const eng::Texture2D&)>;
 
 class AppWindow {
 public:
-    AppWindow() = default;
+    // On an X screen of `screenSize` ("WxH").
+    explicit AppWindow(const std::string& screenSize = "1280x720") : _display(screenSize) {}
     AppWindow(const AppWindow&) = delete;
     AppWindow& operator=(const AppWindow&) = delete;
 
@@ -106,6 +107,7 @@ bool BrowserInstalled();
 // running at the end is stopped and must exit cleanly, its last screen kept when the test failed.
 class AppWindowTest : public testing::Test {
 protected:
+    explicit AppWindowTest(const std::string& screenSize = "1280x720") : app(screenSize) {}
     void SetUp() override;
     void TearDown() override;
     virtual bool NeedsOcr() const { return true; }

@@ -24,7 +24,7 @@ std::string ReportedDisplay(const std::string& reportPath) {
 
 }  // namespace
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay(const std::string& size) {
     static int made = 0;
     _reportPath = (std::filesystem::temp_directory_path() /
                    ("tavolin-xvfb-" + std::to_string(getpid()) + "-" + std::to_string(++made) + ".txt"))
@@ -32,7 +32,7 @@ XvfbDisplay::XvfbDisplay() {
     // -displayfd: Xvfb takes the first free display itself, under its own lock, and writes the number
     // to that descriptor (its standard error, here the report file) once it accepts connections.
     _server = std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", "2", "-nolisten",
-                                                                      "tcp", "-screen", "0", "1280x720x24"},
+                                                                      "tcp", "-screen", "0", size + "x24"},
                                              std::vector<std::string>{}, _reportPath);
     if (!WaitUntil([&] { return !(_name = ReportedDisplay(_reportPath)).empty(); }, 10s)) _server.reset();
 }
@@ -51,7 +51,8 @@ std::string XvfbDisplay::WaitForWindow(const std::string& title, std::chrono::mi
             return !windows.empty();
         },
         timeout);
-    return windows.substr(0, windows.find('\n'));
+    while (!windows.empty() && windows.back() == '\n') windows.pop_back();
+    return windows.substr(windows.find_last_of('\n') + 1);
 }
 
 void XvfbDisplay::Click(const std::string& window, int x, int y) const {

@@ -13,7 +13,8 @@ namespace e2e {
 
 class XvfbDisplay {
 public:
-    XvfbDisplay();
+    // A screen of `size` ("WxH").
+    explicit XvfbDisplay(const std::string& size = "1280x720");
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
@@ -23,7 +24,8 @@ public:
     // The display for a child program. Under the sanitizers the child's leak check is off: the X11
     // client libraries leave allocations in a module they unload, which no report can name.
     std::vector<std::string> Environment() const;
-    // The id of the first window whose name contains `title`, or empty when none shows in time.
+    // The id of the newest window whose name contains `title`, or empty when none shows in time (a
+    // full-screen SDL window is made twice, the first one soon gone).
     std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) const;
     // A left click at x, y from the window's top-left corner.
     void Click(const std::string& window, int x, int y) const;

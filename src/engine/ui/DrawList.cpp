@@ -47,12 +47,17 @@ std::vector<DrawCommand> BuildDrawList() {
         for (UIVertex& v : command.vertices) v.position = toWorld.MultiplyPoint3x4(v.position);
         command.indices = mesh.Indices();
         command.glyphs = mesh.Glyphs();
-        if (auto* text = dynamic_cast<const Text*>(graphic)) command.font = text->GetFont();
         command.texture = graphic->MainTexture();
         if (command.texture) command.textureVersion = command.texture->Version();
         command.color = color;
         command.clipped = entry.clipped;
         command.clipRect = entry.clipRect;
+        // A label never draws over its neighbours: its glyphs stay within its own area.
+        if (auto* text = dynamic_cast<const Text*>(graphic)) {
+            command.font = text->GetFont();
+            command.clipRect = command.clipped ? RectMask::Intersect(command.clipRect, text->DrawArea()) : text->DrawArea();
+            command.clipped = true;
+        }
         command.sortingOrder = entry.sortingCanvas->sortingOrder;
         command.worldSpace = !entry.sortingCanvas->IsScreenSpace();
         commands.push_back(std::move(command));

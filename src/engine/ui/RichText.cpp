@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/Text.h"
+#include "engine/ui/RectTransform.h"
 
 namespace eng {
 namespace {
@@ -77,6 +78,8 @@ std::vector<StyledChar> RichText::StyledCharacters() const {
     std::u32string source = text::ToCodePoints(GetText());
     std::vector<StyledChar> chars;
     StyleState state;
+    // A "<size=N>" grows the glyphs up to the label's height at most: they never leave it.
+    const float largestTagSize = std::max(FontSize(), GetRectTransform()->GetRect().height);
     for (size_t i = 0; i < source.size(); ++i) {
         if (source[i] == U'<') {
             size_t close = source.find(U'>', i);
@@ -88,7 +91,7 @@ std::vector<StyledChar> RichText::StyledCharacters() const {
         }
         StyledChar c;
         c.codePoint = source[i];
-        c.size = state.sizes.empty() ? FontSize() : state.sizes.back();
+        c.size = state.sizes.empty() ? FontSize() : std::min(state.sizes.back(), largestTagSize);
         c.hasColor = !state.colors.empty();
         if (c.hasColor) c.color = state.colors.back();
         c.bold = state.bold > 0;

@@ -146,6 +146,18 @@ float Text::GetPreferredSize(Axis axis) const {
     return LayoutText(chars, s, rect ? rect->GetRect() : Rect{}).height;
 }
 
+Rect Text::DrawArea() const {
+    constexpr float UNBOUNDED = 1e7f;
+    const RectTransform* rect = GetRectTransform();
+    const Rect world = rect->WorldRect();
+    const float scale = rect->GetRect().width > 0 ? world.width / rect->GetRect().width : 1;
+    const float room = FittedFontSize() * scale / 2;
+    const bool clipsX = _horizontalOverflow == HorizontalWrapMode::Wrap;
+    const bool clipsY = _verticalOverflow == VerticalWrapMode::Truncate;
+    return Rect::MinMaxRect(clipsX ? world.XMin() - room : -UNBOUNDED, clipsY ? world.YMin() - room : -UNBOUNDED,
+                            clipsX ? world.XMax() + room : UNBOUNDED, clipsY ? world.YMax() + room : UNBOUNDED);
+}
+
 void Text::OnPopulateMesh(MeshBuilder& builder) {
     Color base = GetColor();
     for (const PlacedGlyph& glyph : Layout().glyphs) {

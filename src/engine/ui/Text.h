@@ -53,6 +53,9 @@ public:
     int LineCount() const { return Layout().lineCount; }
     // The size used after best fit.
     float FittedFontSize() const;
+    // Where its glyphs may be drawn, in world space: its rectangle with half a line of room each way for
+    // accents and descenders, in the directions it neither overflows nor wraps past; the rest is clipped.
+    Rect DrawArea() const;
 
     float GetMinSize(Axis) const override { return 0; }
     float GetPreferredSize(Axis axis) const override;

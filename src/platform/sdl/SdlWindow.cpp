@@ -226,13 +226,26 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     auto impl = std::make_unique<Impl>();
     impl->insets = options.safeAreaInsets;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags);
+    int width = std::max(options.width, options.minWidth), height = std::max(options.height, options.minHeight);
+    int position = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    SDL_DisplayMode desktop;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Without a window manager the full-screen request goes unanswered while SDL reports the
+        // display's size: the window itself gets that size and place.
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            width = desktop.w;
+            height = desktop.h;
+            position = 0;
+        }
+    }
+    impl->window = SDL_CreateWindow(options.title.c_str(), position, position, width, height, flags);
     if (!impl->window) {
         if (error) *error = std::string("Cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
+    if (options.minWidth > 0 || options.minHeight > 0)
+        SDL_SetWindowMinimumSize(impl->window, std::max(options.minWidth, 1), std::max(options.minHeight, 1));
     impl->renderer = SdlRenderer::CreateForWindow(impl->window, error);
     if (!impl->renderer) return nullptr;
     SDL_StartTextInput();

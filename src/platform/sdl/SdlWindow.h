@@ -22,7 +22,12 @@ struct WindowOptions {
     std::string title = "Tavolin";
     int width = 1280;
     int height = 720;
+    // Full screen at the display's own size: the window is made that size from the start, so it is right
+    // also where no window manager honours a full-screen request.
     bool fullscreen = false;
+    // The smallest the window can be made (0: no limit); a smaller asked size is raised to it.
+    int minWidth = 0;
+    int minHeight = 0;
     // Simulated notches and system bars, in pixels; none on a desktop.
     SafeAreaInsets safeAreaInsets;
 };

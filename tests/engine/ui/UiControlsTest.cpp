@@ -8,6 +8,7 @@
 #include "engine/input/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RichText.h"
@@ -102,6 +103,16 @@ TEST_F(UiControlsTest, CanvasScalerBlendsWidthAndHeightLogarithmically) {
         auto* rect = canvas->GetRectTransform();
         EXPECT_NEAR(rect->GetRect().width * c.expected, static_cast<float>(c.width), 1e-2f);
         EXPECT_NEAR(rect->WorldRect().YMax(), static_cast<float>(c.height), 1e-2f);
+    }
+    // Expand: the largest factor at which all of the reference fits, so the canvas holds it both ways.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+    for (const Case& c : {Case{1024, 768, 0, 1.28f}, Case{1600, 600, 0, 1}, Case{400, 600, 0, 0.5f}}) {
+        Screen::SetSize(c.width, c.height);
+        engine.RunFrames(1);
+        EXPECT_NEAR(canvas->ScaleFactor(), c.expected, 1e-4f) << c.width << "x" << c.height << " expanded";
+        const Rect area = canvas->GetRectTransform()->GetRect();
+        EXPECT_GE(area.width, 800 - 1e-2f);
+        EXPECT_GE(area.height, 600 - 1e-2f);
     }
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
     scaler->scaleFactor = 1.5f;
@@ -244,6 +255,36 @@ TEST_F(UiControlsTest, AnOversizedSizeTagIsClampedAndTheLabelBesideItStillDraws)
     EXPECT_FLOAT_EQ(huge->GetPreferredSize(Axis::Horizontal), 1000 * 0.6f + 15 * 6);
     EXPECT_FALSE(huge->GetMesh().Glyphs().empty());
     EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u);
+}
+
+// A size tag from outside cannot make glyphs taller than their label, and what a label draws stays within
+// its rectangle (with half a line for accents), so it never covers its neighbours.
+TEST_F(UiControlsTest, ALabelsGlyphsStayWithinItsRectangle) {
+    auto* label =
+        ui_test::MakeRect("Boxed", canvas->GetTransform(), {100, 100, 300, 40})->AddComponent<RichText>();
+    label->SetFontSize(20);
+    label->SetText("<size=9999999>W</size>");
+    engine.RunFrames(1);
+    const auto& vertices = label->GetMesh().Vertices();
+    ASSERT_EQ(vertices.size(), 4u);
+    float top = vertices[0].position.y, bottom = top;
+    for (const auto& v : vertices) {
+        top = std::max(top, v.position.y);
+        bottom = std::min(bottom, v.position.y);
+    }
+    EXPECT_LE(top - bottom, 40 * 1.5f) << "at most the label's height";
+    bool found = false;
+    for (const DrawCommand& command : BuildDrawList()) {
+        if (command.source != label) continue;
+        found = true;
+        ASSERT_TRUE(command.clipped);
+        const Rect area = label->GetRectTransform()->WorldRect();
+        EXPECT_GE(command.clipRect.XMin(), area.XMin() - 10.5f);
+        EXPECT_LE(command.clipRect.XMax(), area.XMax() + 10.5f);
+        EXPECT_GE(command.clipRect.YMin(), area.YMin() - 10.5f);
+        EXPECT_LE(command.clipRect.YMax(), area.YMax() + 10.5f);
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(UiControlsTest, GlyphsOfALineThatMixesSizesKeepTheirOwnSizeOnTheLinesBottom) {
