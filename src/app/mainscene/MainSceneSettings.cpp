@@ -63,6 +63,8 @@ void BuildMaskingBlock(Transform* card) {
     ui::Place(caption, {0, 1}, {1, 1}, {0, 1}, {0, -72}, {0, 40});
     panel->subcaption = ui::Label("Subcaption", caption->GetTransform(), "", 24, ui::palette::SoftInk,
                                   TextAnchor::MiddleLeft);
+    // The longer of its two texts fits the line at a smaller size rather than losing its end.
+    panel->subcaption->SetBestFit(true, 16, 24);
 }
 
 // Kiosk mode, and keeping the pages inside the chosen channels.
@@ -88,7 +90,8 @@ void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntr
     change->validateButton = validate;
     change->validateButtonObject = validate->GameObject();
 
-    Image* blocker = ui::Panel("NoPinCover", section, ui::palette::LightVeil);
+    // Opaque: the field under it does not show through its text.
+    Image* blocker = ui::Panel("NoPinCover", section, ui::palette::Card);
     ui::Place(blocker->GameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 6}, {12, 84});
     blocker->raycastTarget = true;
     ui::Label("Label", blocker->GetTransform(), "Accès sans code activé", 28, ui::palette::SoftInk);

@@ -82,16 +82,17 @@ Toggle* SideToggle(const char* name, Transform* row, const std::string& label, f
 
 // The toggles and the done button of the parent's mask set-up, hidden until it starts.
 void BuildMaskSetup(WebViewMaskPanelsController& masks, Transform* page) {
-    Image* row = ui::Panel("MaskToggles", page, ui::palette::Veil);
-    ui::Place(row->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1300, 120});
+    // Opaque, so its labels read the same over any page.
+    Image* row = ui::Panel("MaskToggles", page, ui::palette::Ink);
+    ui::Place(row->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1400, 120});
     row->raycastTarget = true;
     masks.topToggle = SideToggle("TopToggle", row->GetTransform(), "Haut", 20);
-    masks.bottomToggle = SideToggle("BottomToggle", row->GetTransform(), "Bas", 270);
-    masks.leftToggle = SideToggle("LeftToggle", row->GetTransform(), "Gauche", 520);
-    masks.rightToggle = SideToggle("RightToggle", row->GetTransform(), "Droite", 770);
+    masks.bottomToggle = SideToggle("BottomToggle", row->GetTransform(), "Bas", 290);
+    masks.leftToggle = SideToggle("LeftToggle", row->GetTransform(), "Gauche", 560);
+    masks.rightToggle = SideToggle("RightToggle", row->GetTransform(), "Droite", 830);
     Button* done =
         ui::LabelledButton("ExitEdit", row->GetTransform(), "Terminé", ui::palette::Leaf, Color::white, 32);
-    ui::Place(done->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1040, 0}, {240, 80});
+    ui::Place(done->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {1120, 0}, {240, 80});
     masks.exitEditButton = done;
     masks.togglesRoot = ui::RectOf(row->GameObject());
     row->GameObject()->SetActive(false);

@@ -1,0 +1,70 @@
+// The layout in real windows of other sizes, on a 1920x1080 X screen: full screen without a window
+// manager fills the display with a layout of that size ("Parents" whole at the top right), a 1024x768
+// window keeps every part of the 16:9 layout (the settings whole, their longest caption to its end), and
+// a window asked smaller than the minimum is made 1024x720.
+#include <gtest/gtest.h>
+
+#include "AppWindow.h"
+
+using namespace std::chrono_literals;
+using e2e::Point;
+using e2e::ScreenRect;
+
+namespace {
+
+// A place of the 1280x720 window in a 1024x768 one: the layout keeps its width at 0.8 of the size and
+// gains 192 pixels of height, half of them above what is centred.
+Point Centred(Point at) { return {at.x * 4 / 5, at.y * 4 / 5 + 96}; }
+Point Top(Point at) { return {at.x * 4 / 5, at.y * 4 / 5}; }
+
+class LayoutWindowTest : public e2e::AppWindowTest {
+protected:
+    LayoutWindowTest() : AppWindowTest("1920x1080") {}
+
+    bool Reads(ScreenRect area, const std::string& word) {
+        return app.WaitForScreen([&](const eng::Texture2D&) { return app.ReadLine(area).find(word) != std::string::npos; });
+    }
+    std::string Failed(const std::string& shot) { return "see " + app.Keep(shot).string() + "\n" + app.Log(); }
+};
+
+TEST_F(LayoutWindowTest, FullScreenWithoutAWindowManagerFillsTheDisplayWithALayoutOfItsSize) {
+    ASSERT_TRUE(app.Start({"--scene", "MainApp", "--fullscreen"})) << app.Log();
+    ASSERT_TRUE(Reads({1660, 35, 250, 60}, "Parents")) << Failed("layout-fullscreen.png");
+    EXPECT_EQ(app.Screen().Width(), 1920);
+    EXPECT_EQ(app.Screen().Height(), 1080);
+    EXPECT_NE(app.ReadLine({600, 20, 720, 60}).find("Choisis une cha"), std::string::npos) << Failed("layout-fullscreen.png");
+    app.Keep("layout-fullscreen.png");
+}
+
+TEST_F(LayoutWindowTest, AWindowSmallerThanTheMinimumIsMadeTheMinimum) {
+    ASSERT_TRUE(app.Start({"--scene", "MainApp", "--size", "800x600"})) << app.Log();
+    ASSERT_TRUE(app.WaitForScreen([](const eng::Texture2D& shot) { return shot.Width() == 1024; }))
+        << Failed("layout-minimum.png");
+    EXPECT_EQ(app.Screen().Height(), 720);
+}
+
+TEST_F(LayoutWindowTest, At1024x768TheSettingsShowWholeWithTheirLongestCaption) {
+    ASSERT_TRUE(app.Start({"--scene", "MainApp", "--size", "1024x768"})) << app.Log();
+    ASSERT_TRUE(Reads({890, 15, 130, 40}, "Parents")) << Failed("layout-1024.png");
+    ASSERT_TRUE(app.ClickUntilShown(Top({1196, 43}), [&](const eng::Texture2D&) {
+        return app.ReadLine({344, 142, 336, 37}).find("parents") != std::string::npos;
+    })) << Failed("layout-1024-door.png");
+    for (Point key : {Point{640, 347}, Point{640, 448}, Point{538, 448}, Point{640, 550}}) app.Click(Centred(key));
+    if (Reads({272, 292, 480, 40}, "Choisis")) app.Click(Centred({766, 436}));
+    ASSERT_TRUE(Reads(ScreenRect{232, 112, 240, 38}, "Ajouter")) << Failed("layout-1024-parent.png");
+
+    ASSERT_TRUE(app.ClickUntilShown(Top({1176, 43}), [&](const eng::Texture2D&) {
+        return app.ReadLine({352, 160, 320, 40}).find("Réglages parents") != std::string::npos;
+    })) << Failed("layout-1024-settings.png");
+    // The close button whole inside the window: its red on both sides of the cross.
+    auto isBerry = [](eng::Rgba8 p) { return p.r > 200 && p.g < 140 && p.b < 140; };
+    EXPECT_TRUE(isBerry(app.Screen().GetPixel(843, 170)) && isBerry(app.Screen().GetPixel(872, 192)))
+        << Failed("layout-1024-settings.png");
+    // Edge masking off: its caption, the longest, is read to its end.
+    ASSERT_TRUE(app.ClickUntilShown({203, 263}, [&](const eng::Texture2D&) {
+        return app.ReadLine({165, 283, 330, 28}).find("bloquantes") != std::string::npos;
+    })) << Failed("layout-1024-caption.png");
+    app.Keep("layout-1024-settings.png");
+}
+
+}  // namespace
