@@ -138,10 +138,8 @@ class AppWindow:
         self.xdotool("key", "--window", self.window, name)
 
     def capture(self):
+        self.window = self.newest_window() or self.window
         dump = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env, capture_output=True).stdout
-        if not dump:
-            self.window = self.newest_window() or self.window
-            dump = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env, capture_output=True).stdout
         self.picture = decode_xwd(dump)
         return self.picture
 

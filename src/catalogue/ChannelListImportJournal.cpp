@@ -153,21 +153,22 @@ void ChannelListImportJournal::FinishInterrupted() {
     auto text = plat::ReadAllText(JournalPath());
     Json journal = text ? Json::parse(*text, nullptr, false) : Json();
     std::string reason;
+    bool readable = journal.is_object();
     try {
-        if (journal.is_object() && CarryOut(journal, reason)) {
+        if (readable && CarryOut(journal, reason)) {
             eng::Log::Info("[Channels] Import interrompu terminé");
             return;
         }
     } catch (const std::exception& failure) {
+        readable = false;
         reason = failure.what();
     }
+    // A journal that cannot be read is dropped; one the disk refused now is tried again next time.
     eng::Log::Error("[Channels] Import interrompu impossible à terminer : " +
                     (reason.empty() ? std::string("journal illisible") : reason));
-    if (!journal.is_object()) {
+    if (!readable) {
         std::error_code ignored;
         std::filesystem::remove(JournalPath(), ignored);
         RemoveStaging();
     }
 }
-
-bool ChannelListImportJournal::IsPending() { return plat::FileExists(JournalPath()); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -38,7 +39,4 @@ public:
     // At start, before the list is read: carries out a journal left by an import that was cut short
     // and removes the staging folder and the temporaries of an unfinished journal write.
     static void FinishInterrupted();
-
-    // True while a committed import is not carried out yet.
-    static bool IsPending();
 };

@@ -195,8 +195,13 @@ bool ParseMasks(const Json& root, ChannelListTransfer::MaskSettings& masks, std:
     return true;
 }
 
-bool ParsePictures(const Json& root, std::vector<ChannelListTransfer::Picture>& pictures,
-                   std::string& error) {
+void Report(ChannelListTransfer::Progress* progress, float fraction) {
+    if (progress) progress->fraction = fraction;
+}
+
+// The pictures decoded one by one, `progress` going from 0.6 to 0.9 meanwhile.
+bool ParsePictures(const Json& root, std::vector<ChannelListTransfer::Picture>& pictures, std::string& error,
+                   ChannelListTransfer::Progress* progress) {
     auto found = root.find("pictures");
     if (found == root.end()) return true;
     if (!found->is_array()) {
@@ -231,6 +236,7 @@ bool ParsePictures(const Json& root, std::vector<ChannelListTransfer::Picture>& 
             return false;
         }
         pictures.push_back({name->get<std::string>(), std::move(*bytes)});
+        Report(progress, 0.6f + 0.3f * static_cast<float>(i + 1) / static_cast<float>(found->size()));
     }
     return true;
 }
@@ -342,7 +348,7 @@ bool ChannelListTransfer::Export(const std::filesystem::path& file, std::string&
 }
 
 std::optional<ChannelListTransfer::Content> ChannelListTransfer::Read(const std::filesystem::path& file,
-                                                                      std::string& error) {
+                                                                      std::string& error, Progress* progress) {
     std::error_code code;
     auto size = std::filesystem::file_size(file, code);
     if (code) {
@@ -358,12 +364,14 @@ std::optional<ChannelListTransfer::Content> ChannelListTransfer::Read(const std:
         error = "Fichier illisible : " + file.string();
         return std::nullopt;
     }
-    return Parse(*text, error);
+    Report(progress, 0.2f);
+    return Parse(*text, error, progress);
 }
 
 std::optional<ChannelListTransfer::Content> ChannelListTransfer::Parse(const std::string& text,
-                                                                       std::string& error) {
+                                                                       std::string& error, Progress* progress) {
     Json root = Json::parse(text, nullptr, false);
+    Report(progress, 0.5f);
     if (root.is_discarded() || !root.is_object()) {
         error = "Fichier illisible : ce n'est pas un export complet";
         return std::nullopt;
@@ -379,17 +387,17 @@ std::optional<ChannelListTransfer::Content> ChannelListTransfer::Parse(const std
         return std::nullopt;
     }
     Content content;
-    if (!ParseChannels(root, content.userDb, error) || !ParseMasks(root, content.masks, error) ||
-        !ParsePictures(root, content.pictures, error))
+    if (!ParseChannels(root, content.userDb, error) || !ParseMasks(root, content.masks, error))
         return std::nullopt;
+    Report(progress, 0.6f);
+    if (!ParsePictures(root, content.pictures, error, progress)) return std::nullopt;
     return content;
 }
 
 std::optional<ChannelListTransfer::ImportPlan> ChannelListTransfer::PlanImport(
     const std::filesystem::path& file, std::string& error, Progress* progress) {
-    std::optional<Content> content = Read(file, error);
+    std::optional<Content> content = Read(file, error, progress);
     if (!content) return std::nullopt;
-    if (progress) progress->fraction = 0.9f;
     ImportPlan plan;
     ChannelsDb current = ChannelsDbFiles::ReadDb(UserJsonPath(), "user", false);
     std::set<std::string> known = LowerIds(current);
@@ -404,7 +412,7 @@ std::optional<ChannelListTransfer::ImportPlan> ChannelListTransfer::PlanImport(
         plan.mergedUserDb.channels.push_back(item);
     }
     plan.imported = std::move(*content);
-    if (progress) progress->fraction = 1;
+    Report(progress, 1);
     return plan;
 }
 

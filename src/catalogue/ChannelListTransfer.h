@@ -64,9 +64,11 @@ public:
     // Gathers and writes the file atomically; false with a French `error`.
     static bool Export(const std::filesystem::path& file, std::string& error);
 
-    // Reads and checks a file; nothing with a French `error` naming the refused entry.
-    static std::optional<Content> Read(const std::filesystem::path& file, std::string& error);
-    static std::optional<Content> Parse(const std::string& text, std::string& error);
+    // Reads and checks a file; nothing with a French `error` naming the refused entry. `progress`, when
+    // given, goes up to 0.9 on the way.
+    static std::optional<Content> Read(const std::filesystem::path& file, std::string& error,
+                                       Progress* progress = nullptr);
+    static std::optional<Content> Parse(const std::string& text, std::string& error, Progress* progress = nullptr);
     // Reads the file and merges it with the current list, changing nothing yet.
     static std::optional<ImportPlan> PlanImport(const std::filesystem::path& file, std::string& error,
                                                 Progress* progress = nullptr);

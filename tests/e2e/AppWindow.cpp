@@ -65,10 +65,10 @@ void AppWindow::Type(Point at, const std::string& text) const {
 }
 
 bool AppWindow::Capture() {
-    if (CaptureWindow(_display, _window, _screen)) return true;
-    // The window may have been made again (full screen): the newest one of the app.
-    _window = _display.WaitForWindow("Tavolin", 2s);
-    return !_window.empty() && CaptureWindow(_display, _window, _screen);
+    // The newest window of the app: a full-screen one is made again once its renderer starts.
+    const std::string newest = _display.WaitForWindow("Tavolin", 2s);
+    if (!newest.empty()) _window = newest;
+    return CaptureWindow(_display, _window, _screen);
 }
 
 bool AppWindow::WaitForScreen(const ScreenCheck& shown, std::chrono::milliseconds timeout) {

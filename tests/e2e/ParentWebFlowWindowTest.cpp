@@ -26,8 +26,8 @@ constexpr ScreenRect PICKER_ADDRESS{230, 568, 820, 44};
 constexpr ScreenRect MASKS_DONE_TEXT{900, 375, 160, 50};
 constexpr Point MASKS_DONE{980, 400};
 // The "Haut" switch of the masks editor, and the left end of its track (under the knob while off).
-constexpr Point TOP_SWITCH{257, 400};
-constexpr Point TOP_SWITCH_TRACK_END{226, 400};
+constexpr Point TOP_SWITCH{224, 400};
+constexpr Point TOP_SWITCH_TRACK_END{193, 400};
 constexpr Point LEAVE_PARENT_MODE{960, 43};
 constexpr Point THUMBNAIL{200, 330};
 constexpr Point CLOSE_PAGE{136, 40};

@@ -125,7 +125,8 @@ TEST_F(ListTransferSceneTest, FramesKeepComingWhileALargeImportIsReadAndWritten)
     const int writingFrames = framesWhileWorking(writeFraction);
     EXPECT_GE(readingFrames, 3) << "the frames went on while the file was read";
     EXPECT_GE(writingFrames, 3) << "and while it was written";
-    EXPECT_GT(writeFraction, 0.f) << "the bar moved";
+    EXPECT_GT(readFraction, 0.f) << "the bar moved while reading";
+    EXPECT_GT(writeFraction, 0.f) << "and while writing";
     engine.RunFrames(2);
     EXPECT_FALSE(Shown("ImportProgressCanvas"));
     EXPECT_EQ(plat::Prefs::Instance().GetInt("UIMasks.site-19999.example.org.Top"), 1);
