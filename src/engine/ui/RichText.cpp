@@ -79,7 +79,8 @@ std::vector<StyledChar> RichText::StyledCharacters() const {
     std::vector<StyledChar> chars;
     StyleState state;
     // A "<size=N>" grows the glyphs up to the label's height at most: they never leave it.
-    const float largestTagSize = std::max(FontSize(), GetRectTransform()->GetRect().height);
+    const RectTransform* rect = GetRectTransform();
+    const float largestTagSize = std::max(FontSize(), rect ? rect->GetRect().height : 0.0f);
     for (size_t i = 0; i < source.size(); ++i) {
         if (source[i] == U'<') {
             size_t close = source.find(U'>', i);

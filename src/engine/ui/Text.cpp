@@ -149,6 +149,7 @@ float Text::GetPreferredSize(Axis axis) const {
 Rect Text::DrawArea() const {
     constexpr float UNBOUNDED = 1e7f;
     const RectTransform* rect = GetRectTransform();
+    if (!rect) return Rect::MinMaxRect(-UNBOUNDED, -UNBOUNDED, UNBOUNDED, UNBOUNDED);
     const Rect world = rect->WorldRect();
     const float scale = rect->GetRect().width > 0 ? world.width / rect->GetRect().width : 1;
     const float room = FittedFontSize() * scale / 2;
