@@ -61,8 +61,8 @@ public:
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
-    // Writes every pair in one transaction: all of them are on disk when it returns true, none when it
-    // returns false (also when the process dies on the way).
+    // Sets every pair as one change: all in force at once and written to the file in one transaction
+    // (none of them when the process dies on the way); true when they are in the file.
     bool SetInts(const std::vector<std::pair<std::string, int>>& values);
 
     bool HasKey(std::string_view key) const;
