@@ -22,6 +22,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/PathInFolder.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/uri/Uri.h"
 
 namespace text = eng::text;
 using Json = nlohmann::json;
@@ -123,7 +124,8 @@ std::string EntryLabel(const Json& entry, size_t index) {
 std::optional<std::string> ChannelProblem(const ChannelItem& item) {
     if (text::IsBlank(item.id)) return "identifiant manquant";
     if (text::IsBlank(item.name)) return "nom manquant";
-    if (!WebAddress::IsWeb(item.url)) return "adresse web invalide";
+    // The address as the app opens it: a web address that parses, host included.
+    if (!WebAddress::IsWeb(item.url) || !plat::Uri::Parse(item.url)) return "adresse web invalide";
     if (item.userPref < ChannelsDbRepair::MIN_USER_PREF || item.userPref > ChannelsDbRepair::MAX_USER_PREF)
         return "préférence hors limites";
     const std::string& src = item.image.src;
