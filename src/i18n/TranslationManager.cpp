@@ -106,7 +106,8 @@ eng::Routine TranslationManager::InitializeRoutine() {
     co_await std::move(loadFallback);
     Report(0.32f, "Loading cache…");
     Table cache = LoadCache();
-    _data = ChooseBest(*fallback, cache);
+    _builtIn = *fallback;
+    _data = OverBuiltIn(ChooseBest(*fallback, cache));
 
     std::string url = EffectiveRemoteUrl();
     if (remoteFetchEnabled && !url.empty()) {
@@ -116,8 +117,8 @@ eng::Routine TranslationManager::InitializeRoutine() {
         co_await std::move(fetch);
         if (*remote && IsNewer(*remote, _data)) {
             Report(0.78f, "Applying remote…");
-            _data = std::move(*remote);
-            SaveCache(*_data);
+            SaveCache(**remote);
+            _data = OverBuiltIn(*remote);
         } else {
             Info("[i18n] Remote not newer/unavailable");
         }
@@ -148,8 +149,8 @@ eng::Routine TranslationManager::RefreshFromRemoteRoutine(std::function<void(boo
     bool updated = false;
     if (*remote && IsNewer(*remote, _data)) {
         Report(0.6f, "Applying newer remote…");
-        _data = std::move(*remote);
-        SaveCache(*_data);
+        SaveCache(**remote);
+        _data = OverBuiltIn(*remote);
         OnLanguageChanged.Invoke(_currentLanguage);
         updated = true;
     }
@@ -211,6 +212,26 @@ bool TranslationManager::IsNewer(const Table& a, const Table& b) {
 
 const TranslationManager::Table& TranslationManager::ChooseBest(const Table& fallback, const Table& cache) {
     return IsNewer(cache, fallback) ? cache : fallback;
+}
+
+TranslationsData TranslationManager::Merge(const TranslationsData& base, const TranslationsData& over) {
+    TranslationsData merged = base;
+    merged.version = over.version;
+    merged.lastUpdatedUtc = over.lastUpdatedUtc;
+    merged.defaultLanguage = over.defaultLanguage.empty() ? base.defaultLanguage : over.defaultLanguage;
+    if (over.supported) merged.supported = over.supported;
+    for (const auto& [key, texts] : over.entries) {
+        auto& entry = merged.entries[key];
+        for (const auto& [language, text] : texts)
+            if (!text.empty()) entry[language] = text;
+    }
+    return merged;
+}
+
+TranslationManager::Table TranslationManager::OverBuiltIn(const Table& table) const {
+    if (!table) return _builtIn;
+    if (!_builtIn) return table;
+    return Merge(*_builtIn, *table);
 }
 
 void TranslationManager::Awake() {
@@ -327,7 +348,20 @@ TranslationManager::Table TranslationManager::ParseTable(const std::vector<std::
         std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start));
     std::string error;
     Table table = JsonUtilityWrapper::FromJson(text, &error);
-    if (!table) eng::Log::Warning("[i18n] " + label + " parse fail: " + error);
+    if (!table) {
+        eng::Log::Warning("[i18n] " + label + " parse fail: " + error);
+        return std::nullopt;
+    }
+    if (table->version < 0 || table->version > MaxTableVersion) {
+        eng::Log::Warning(eng::Format("[i18n] {0} version out of bounds ({1}, at most {2}): table ignored.",
+                                      label, table->version, MaxTableVersion));
+        return std::nullopt;
+    }
+    // A table without texts is a broken file; kept, its version would shut out the mended one.
+    if (table->entries.empty()) {
+        eng::Log::Warning("[i18n] " + label + " table has no texts: ignored.");
+        return std::nullopt;
+    }
     return table;
 }
 

@@ -25,6 +25,9 @@ public:
 
     static constexpr const char* PREF_LANGUAGE_KEY = "Tavolin.Language";
     static constexpr std::size_t MaxJsonBytes = 2097152;
+    // The highest version a table may carry: a table above it (or below 0) is refused, so one file
+    // with a huge version cannot stay in the cache for ever, never to be replaced.
+    static constexpr int MaxTableVersion = 1000000;
 
     // The live manager, or null.
     static TranslationManager* Instance();
@@ -56,7 +59,9 @@ public:
     void SetLanguage(std::string language, bool invokeEvent);
 
     bool HasKey(const std::string& key) const;
-    // The key's text in the current language, else in the table's default one, else "[key]".
+    // The key's text in the current language, else in the table's default one, else "[key]". The
+    // table looked in is the built-in one (the fallback file) with the newest cached or server table
+    // laid over it key by key, so a key that table lacks keeps its built-in text.
     std::string Get(const std::string& key) const;
     bool TryGet(const std::string& key, std::string& value) const;
     // Get(key) with {0}, {1}... filled from args; the text unfilled when a placeholder cannot be.
@@ -75,11 +80,15 @@ public:
     // byte-order mark) is '{'. `preview` gets the first 120 bytes, non-printable ones as '.'.
     static bool LooksSaneJson(const std::vector<std::uint8_t>* bytes, std::string& preview);
     // The table in the bytes of a file or a download (a leading byte-order mark skipped, bytes that are
-    // not UTF-8 read as U+FFFD); nothing, with a warning naming `label`, when they hold none.
+    // not UTF-8 read as U+FFFD); nothing, with a warning naming `label`, when they hold none, when its
+    // version lies outside 0..MaxTableVersion or when it has no texts.
     static Table ParseTable(const std::vector<std::uint8_t>& bytes, const std::string& label);
     // Whether a is newer than b: by version, then by a later lastUpdatedUtc (both must parse).
     static bool IsNewer(const Table& a, const Table& b);
     static const Table& ChooseBest(const Table& fallback, const Table& cache);
+    // `over` laid on `base` key by key and language by language (an empty text never replaces one);
+    // the result has the version, time stamp and languages of `over`, or of `base` where it has none.
+    static TranslationsData Merge(const TranslationsData& base, const TranslationsData& over);
 
     void Awake() override;
     void OnDestroy() override;
@@ -101,7 +110,11 @@ private:
     eng::Routine CompleteWhenInitialized(eng::TaskSource<void> source);
     Table LoadCache() const;
     void SaveCache(const TranslationsData& data) const;
+    // `table` laid over the built-in one; the built-in one alone when there is no `table`.
+    Table OverBuiltIn(const Table& table) const;
 
+    // The fallback file's table, under every other.
+    Table _builtIn;
     Table _data;
     std::string _currentLanguage;
     bool _isReady = false;

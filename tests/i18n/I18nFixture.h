@@ -20,8 +20,9 @@ protected:
     I18nFixture();
     ~I18nFixture() override;
 
-    // A table's JSON; `entries` is the JSON object of the "entries" field.
-    static std::string TableJson(int version, const std::string& stamp, const std::string& entries = "{}",
+    // A table's JSON; `entries` is the JSON object of the "entries" field (a table needs one text).
+    static std::string TableJson(int version, const std::string& stamp,
+                                 const std::string& entries = R"({"greeting": {"fr": "Bonjour"}})",
                                  const std::string& supported = R"(["fr", "en"])");
     // A manager on a new object, configured before it wakes; the server is not asked unless set.
     Manager* MakeManager(const std::function<void(Manager&)>& configure = {});

@@ -12,7 +12,7 @@ using Velmora::I18n::LanguageOptions;
 class LanguageOptionsTest : public I18nFixture {};
 
 TEST_F(LanguageOptionsTest, NamesFollowTheTableOrderAndTheCurrentLanguageIsSelected) {
-    WriteCache(TableJson(1, "", "{}", R"(["de", "pt", "nl", "fr"])"));
+    WriteCache(TableJson(1, "", R"({"greeting": {"fr": "Bonjour"}})", R"(["de", "pt", "nl", "fr"])"));
     auto* manager = StartManager();
     auto options = LanguageOptions::For(*manager);
     EXPECT_EQ(options.names, (std::vector<std::string>{"Deutsch", "Português", "nl", "Français"}));
@@ -24,7 +24,7 @@ TEST_F(LanguageOptionsTest, NamesFollowTheTableOrderAndTheCurrentLanguageIsSelec
 }
 
 TEST_F(LanguageOptionsTest, FirstEntryWhenTheCurrentLanguageIsNotListed) {
-    WriteCache(TableJson(1, "", "{}", R"(["en", "es"])"));
+    WriteCache(TableJson(1, "", R"({"greeting": {"fr": "Bonjour"}})", R"(["en", "es"])"));
     auto* manager = StartManager();  // the table's default "fr" is not in its own list
     ASSERT_EQ(manager->CurrentLanguage(), "fr");
     auto options = LanguageOptions::For(*manager);

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "platform/net/NetworkBudget.h"
 #include "support/KillDuringWrite.h"
 #include "support/servers/NginxServer.h"
+
+namespace fs = std::filesystem;
 
 class TranslationRemoteTest : public I18nFixture {
 protected:
@@ -167,4 +170,61 @@ TEST_F(TranslationRemoteTest, WhileASilentServerIsAwaitedTheProgressMovesWithThe
     engine.Advance(1.5);
     EXPECT_TRUE(manager->IsReady()) << "the budget ends the wait";
     EXPECT_LE(*std::max_element(shown.begin(), shown.end()), 1.0f);
+}
+
+// The built-in table stays under every other: a newer cached or server table replaces only the texts it
+// has, a table without texts changes none, and a version past the bound is refused, so a mended server
+// table is taken at the next start.
+TEST_F(TranslationRemoteTest, CachedAndServerTablesAreLaidOverTheBuiltInOneKeyByKey) {
+    WriteFallback(TableJson(0, "", R"({"title": {"fr": "Titre", "en": "Title"},
+                                       "night": {"fr": "Nuit", "en": "Night"},
+                                       "hint": {"fr": "Astuce"}})"));
+    WriteCache(TableJson(3, "", R"({"title": {"fr": "Titre du cache"}})"));
+    Publish(TableJson(5, "", R"({"hint": {"fr": "", "en": "Tip"}, "extra": {"fr": "En plus"}})"));
+    auto* manager = StartWithServer();
+    EXPECT_EQ(manager->Data()->version, 5);
+    EXPECT_EQ(manager->Get("title"), "Titre") << "the server table replaced the cached one, not the built-in";
+    EXPECT_EQ(manager->Get("night"), "Nuit");
+    EXPECT_EQ(manager->Get("hint"), "Astuce") << "an empty text never replaces one";
+    EXPECT_EQ(manager->Get("extra"), "En plus");
+    manager->SetLanguage("en", false);
+    EXPECT_EQ(manager->Get("hint"), "Tip");
+    EXPECT_EQ(manager->Get("night"), "Night");
+    eng::DestroyImmediate(manager->GameObject());
+
+    // The cache holds the server's table as it came, so the next start lays it over the built-in again.
+    auto* offline = StartManager();
+    EXPECT_EQ(offline->Get("night"), "Night");
+    EXPECT_EQ(offline->Get("extra"), "En plus");
+    eng::DestroyImmediate(offline->GameObject());
+    prefs().DeleteKey(Manager::PREF_LANGUAGE_KEY);
+
+    struct Case {
+        const char* name;
+        std::string broken;
+        std::string logLine;
+    };
+    const Case cases[] = {
+        {"no texts at all", R"({"version": 99})", "[i18n] Remote table has no texts: ignored."},
+        {"the highest int", R"({"version": 2147483647, "entries": {"title": {"fr": "Piège"}}})",
+         "[i18n] Remote version out of bounds (2147483647, at most 1000000): table ignored."},
+        {"a negative version", R"({"version": -4, "entries": {"title": {"fr": "Piège"}}})",
+         "[i18n] Remote version out of bounds (-4, at most 1000000): table ignored."},
+    };
+    for (const auto& c : cases) {
+        fs::remove(persistent / "i18n/tavolin_translate.json");
+        Publish(c.broken);
+        engine.log().Clear();
+        auto* fed = StartWithServer();
+        EXPECT_EQ(fed->Get("title"), "Titre") << c.name;
+        EXPECT_EQ(fed->Get("night"), "Nuit") << c.name;
+        EXPECT_TRUE(engine.log().Contains(c.logLine)) << c.name;
+        eng::DestroyImmediate(fed->GameObject());
+
+        Publish(TableJson(6, "", R"({"title": {"fr": "Réparé"}})"));
+        auto* mended = StartWithServer();
+        EXPECT_EQ(mended->Get("title"), "Réparé") << c.name << ": the mended table was not taken";
+        EXPECT_EQ(mended->Get("night"), "Nuit") << c.name;
+        eng::DestroyImmediate(mended->GameObject());
+    }
 }
