@@ -2,8 +2,12 @@
 // shows or hides the frame and the add overlay, and raises OnModeChanged.
 #include "parent/ParentAdminModeService.h"
 
+#include "engine/core/Format.h"
 #include "engine/core/KeptInstance.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "parent/AdminOutlineFrameGenerator.h"
 
 using namespace eng;
@@ -12,6 +16,13 @@ namespace {
 
 void SetShown(const Ref<SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
+}
+
+// Whether the person at the screen did anything this frame.
+bool AnyoneTouched() {
+    return Input::TouchCount() > 0 || Input::GetMouseButton(0) || Input::GetMouseButton(1) ||
+           Input::GetMouseButtonUp(0) || Input::AnyKeyDown() || Input::MouseScrollDelta().SqrMagnitude() > 0 ||
+           !Input::InputString().empty();
 }
 
 }  // namespace
@@ -41,8 +52,21 @@ void ParentAdminModeService::CreateOutlineFrame() {
     adminOutlineFrame = frame;
 }
 
+void ParentAdminModeService::Update() {
+    if (!_isParentAdmin || idleExitSeconds <= 0) return;
+    if (AnyoneTouched()) {
+        _lastTouchTime = Time::unscaledTime;
+        return;
+    }
+    if (Time::unscaledTime - _lastTouchTime < idleExitSeconds) return;
+    Log::Info(Format("[ParentAdminModeService] Mode parent quitté : personne n'a touché l'écran depuis {0} s.",
+                     static_cast<int>(idleExitSeconds)));
+    Exit();
+}
+
 void ParentAdminModeService::Apply(bool enable) {
     _isParentAdmin = enable;
+    _lastTouchTime = Time::unscaledTime;
     SetShown(adminOutlineFrame, enable);
     SetShown(addChannelButtonOverlay, enable);
     OnModeChanged.Invoke(enable);

@@ -1,5 +1,6 @@
 // ParentAdminModeService: the app-wide parent (admin) mode flag, one kept-alive instance that owns
-// the orange outline frame and the add-channel overlay and announces every mode change.
+// the orange outline frame and the add-channel overlay, announces every mode change, and ends parent
+// mode by itself when nobody has touched the screen for a while (a parent who walked away).
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -20,6 +21,9 @@ public:
     float outlineThickness = 12;
     eng::Color outlineColor{1, 0.6f, 0, 0.9f};
     bool outlineUseSafeArea = true;
+    // Parent mode ends after this many seconds (real time) without a touch, a click, a key or a
+    // wheel turn; 0 or less: never.
+    float idleExitSeconds = 180;
 
     // Raised on every Enter or Exit with the new value, also when it did not change.
     eng::Event<bool> OnModeChanged;
@@ -39,10 +43,13 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
     void CreateOutlineFrame();
     void Apply(bool enable);
 
     bool _isParentAdmin = false;
+    // When the screen was last touched in parent mode (unscaled time).
+    double _lastTouchTime = 0;
 };

@@ -1,4 +1,5 @@
-// ParentAdminUiOrchestrator: the static instance and the screen table; unset canvases are skipped.
+// ParentAdminUiOrchestrator: the static instance, the screen table (unset canvases are skipped) and the
+// screen shown, which decides where the web panel's close button leads.
 #include "parent/ParentAdminUiOrchestrator.h"
 
 using namespace eng;
@@ -28,6 +29,7 @@ void ParentAdminUiOrchestrator::OnDestroy() {
 }
 
 void ParentAdminUiOrchestrator::ShowList() {
+    _screen = Screen::List;
     SetShown(canvasChannelsList, true);
     SetShown(canvasChannelForm, false);
     SetShown(canvasWebView, false);
@@ -35,6 +37,7 @@ void ParentAdminUiOrchestrator::ShowList() {
 }
 
 void ParentAdminUiOrchestrator::ShowForm() {
+    _screen = Screen::Form;
     SetShown(canvasChannelsList, false);
     SetShown(canvasChannelForm, true);
     SetShown(canvasWebView, false);
@@ -42,6 +45,7 @@ void ParentAdminUiOrchestrator::ShowForm() {
 }
 
 void ParentAdminUiOrchestrator::ShowWebPicker() {
+    _screen = Screen::WebPicker;
     SetShown(canvasChannelsList, false);
     SetShown(canvasChannelForm, true);
     SetShown(canvasWebView, true);
@@ -49,7 +53,20 @@ void ParentAdminUiOrchestrator::ShowWebPicker() {
 }
 
 void ParentAdminUiOrchestrator::OnBackToForm() {
+    _screen = Screen::Form;
     SetShown(canvasChannelForm, true);
     SetShown(canvasWebView, false);
     SetShown(webPickerOverlay, false);
+}
+
+bool ParentAdminUiOrchestrator::ReturnToFormFromWebPanel() {
+    if (_screen != Screen::WebPicker) return false;
+    NoteFormShown();
+    onReturnToForm.Invoke();
+    return true;
+}
+
+void ParentAdminUiOrchestrator::LeaveParentScreens() {
+    ReturnToFormFromWebPanel();
+    if (_screen != Screen::List) ShowList();
 }

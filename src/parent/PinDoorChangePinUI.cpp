@@ -33,7 +33,10 @@ void PinDoorChangePinUI::Awake() {
     if (pinInput) WriteField("");
 }
 
+// Each opening of the panel starts with a fresh first entry.
 void PinDoorChangePinUI::OnEnable() {
+    _firstEntry.clear();
+    Say("", statusHintColor);
     SetUp();
     if (pinInput) Sanitise(pinInput->GetText());
     UpdateValidateState();
@@ -140,12 +143,36 @@ void PinDoorChangePinUI::Apply() {
         Log::Error("[PinDoorChangePinUI] Apply() impossible: pinDoor (PinDoorControllerTMP) est NULL.");
         return;
     }
+    ClearField();
+    if (_firstEntry.empty()) {
+        _firstEntry = newPin;
+        Say(ASK_AGAIN, statusHintColor);
+        Trace("[PinDoorChangePinUI] Premier code reçu → confirmation demandée.");
+        return;
+    }
+    const bool same = newPin == _firstEntry;
+    _firstEntry.clear();
+    if (!same) {
+        Say(MISMATCH, statusMismatchColor);
+        Trace("[PinDoorChangePinUI] Confirmation différente → code inchangé.");
+        return;
+    }
     pinDoor->SetCorrectPin(newPin);
     if (saveToPrefs) StoreHashed(newPin);
+    Say(SAVED, statusSavedColor);
+    Trace("[PinDoorChangePinUI] Validation terminée → champ vidé et remasqué (••••).");
+}
+
+void PinDoorChangePinUI::ClearField() {
     WriteField("");
     UpdateValidateState();
     UpdateMaskState(false);
-    Trace("[PinDoorChangePinUI] Validation terminée → champ vidé et remasqué (••••).");
+}
+
+void PinDoorChangePinUI::Say(const std::string& text, eng::Color color) {
+    if (!statusText) return;
+    statusText->SetText(text);
+    statusText->SetColor(color);
 }
 
 // The PIN is never stored in clear: without a salt nothing is written and the old stored PIN stays.

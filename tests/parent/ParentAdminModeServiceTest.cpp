@@ -1,9 +1,11 @@
 // The parent mode service: child mode at start, its frame and overlay following the mode, an event on
 // every Enter and Exit, one kept-alive instance across scenes.
+#include <functional>
 #include <vector>
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "parent/AdminOutlineFrameGenerator.h"
 #include "parent/ParentAdminModeService.h"
 #include "parent/ParentTestSupport.h"
@@ -110,4 +112,36 @@ TEST_F(ParentAdminModeServiceTest, ACorrectPinWiredToPinSuccessShowAddButtonEnte
     EXPECT_EQ(announcements, 1) << "already in parent mode: nothing more";
     DestroyImmediate(service->GameObject());
     entry->OnPinSuccess();  // without a service: nothing happens
+}
+
+// A parent who walks away: parent mode ends by itself after `idleExitSeconds` without a touch, a key
+// or a wheel turn; each of them starts the wait again, and child mode has no timer at all.
+TEST_F(ParentAdminModeServiceTest, ParentModeEndsAfterAWhileWithoutATouch) {
+    ParentAdminModeService* service = CreateService([](ParentAdminModeService& s) { s.idleExitSeconds = 60; });
+    std::vector<bool> announced;
+    service->OnModeChanged.AddListener([&](bool on) { announced.push_back(on); });
+    engine.Advance(120);
+    EXPECT_TRUE(announced.empty()) << "child mode has nothing to end";
+
+    service->Enter();
+    engine.Advance(50);
+    const std::vector<std::function<void()>> touches = {
+        [] { Input::FeedMouseButton(0, true); },
+        [] { Input::FeedMouseButton(0, false); },
+        [] { Input::FeedKey(KeyCode::A, true); },
+        [] { Input::FeedScroll({0, -1}); },
+        [] { Input::FeedText("5"); },
+    };
+    for (const auto& touch : touches) {
+        touch();
+        engine.RunFrames(1);
+        engine.Advance(50);
+        EXPECT_TRUE(service->IsParentAdmin()) << "each touch starts the wait again";
+    }
+    Input::FeedKey(KeyCode::A, false);
+    engine.Advance(11);
+    EXPECT_FALSE(service->IsParentAdmin());
+    EXPECT_EQ(announced, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(engine.log().Contains(
+        "[ParentAdminModeService] Mode parent quitté : personne n'a touché l'écran depuis 60 s."));
 }

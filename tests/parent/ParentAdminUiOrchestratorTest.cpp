@@ -93,3 +93,31 @@ TEST_F(ParentAdminUiOrchestratorTest, UnsetCanvasesAreSkipped) {
     EXPECT_TRUE(canvases[1]->ActiveSelf());
     EXPECT_FALSE(canvases[3]->ActiveSelf());
 }
+
+// The web panel's close button leads back to the form only from the picker (or the masks editor shown
+// through it); the end of parent mode leaves the list up, going through the form's own way back first.
+TEST_F(ParentAdminUiOrchestratorTest, TheWebPanelsCloseButtonReturnsToTheFormOnlyFromThePicker) {
+    int returns = 0;
+    orchestrator->onReturnToForm.AddListener([&] { ++returns; });
+    orchestrator->ShowList();
+    EXPECT_FALSE(orchestrator->ReturnToFormFromWebPanel()) << "a child's channel page just closes";
+    orchestrator->ShowForm();
+    EXPECT_FALSE(orchestrator->ReturnToFormFromWebPanel());
+    EXPECT_EQ(returns, 0);
+
+    orchestrator->ShowWebPicker();
+    EXPECT_TRUE(orchestrator->IsWebPickerShown());
+    EXPECT_TRUE(orchestrator->ReturnToFormFromWebPanel());
+    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(orchestrator->IsWebPickerShown());
+    EXPECT_FALSE(orchestrator->ReturnToFormFromWebPanel()) << "once back on the form, the panel just closes";
+
+    orchestrator->ShowWebPicker();
+    orchestrator->NoteFormShown();  // the picker's own back button
+    EXPECT_FALSE(orchestrator->ReturnToFormFromWebPanel());
+
+    orchestrator->ShowWebPicker();
+    orchestrator->LeaveParentScreens();
+    EXPECT_EQ(returns, 2);
+    EXPECT_EQ(Shown(), (Screens{true, false, false, false}));
+}

@@ -36,6 +36,13 @@ protected:
         return panel;
     }
     bool CanValidate() const { return validate->Interactable() && validate->GameObject()->ActiveSelf(); }
+    // The PIN typed and validated twice, as a parent confirms it.
+    void EnterTwice(const std::string& pin) {
+        for (int entry = 0; entry < 2; ++entry) {
+            field->SetText(pin);
+            panel->Apply();
+        }
+    }
 
     PinDoorChangePinUI* panel = nullptr;
     InputField* field = nullptr;
@@ -130,6 +137,9 @@ TEST_F(PinDoorChangePinUITest, ListenersAreRegisteredOnceAndTheValidateButtonApp
     EXPECT_EQ(validate->onClick.ListenerCount(), 1u);
     field->SetText("2468");
     validate->onClick.Invoke();
+    EXPECT_EQ(door->correctPin, "5870") << "one entry changes nothing";
+    field->SetText("2468");
+    validate->onClick.Invoke();
     EXPECT_EQ(door->correctPin, "2468");
     EXPECT_EQ(field->GetText(), "");
     EXPECT_TRUE(maskDots->ActiveSelf());
@@ -144,8 +154,7 @@ TEST_F(PinDoorChangePinUITest, ANewPinOpensTheDoorAfterARestartAndIsNotReadableI
     const auto file = dir / "prefs.sqlite3";
     auto memory = plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
     CreatePanel();
-    field->SetText("3141");
-    panel->Apply();
+    EnterTwice("3141");
 
     plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));  // the app starts again
     const std::string stored = prefs().GetString("PinDoor.PIN");
@@ -179,10 +188,42 @@ TEST_F(PinDoorChangePinUITest, AStoreHoldingAnotherPrefsTableIsSetAsideAndANewPi
     EXPECT_TRUE(engine.log().ContainsSubstring(
         "Table prefs of another shape (CREATE TABLE prefs (name TEXT, setting)) moved aside"));
     CreatePanel();
-    field->SetText("3141");
-    panel->Apply();
+    EnterTwice("3141");
 
     plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));  // the app starts again
     EXPECT_TRUE(PinHash::Matches(prefs().GetString("PinDoor.PIN"), "3141"));
     plat::Prefs::SetInstance(std::move(memory));
+}
+
+// The new PIN is asked twice: the status line asks again, says "Code enregistré" when both agree, and a
+// different second entry changes nothing, says so and starts over; reopening the panel starts over too.
+TEST_F(PinDoorChangePinUITest, TheNewPinIsAskedTwiceAndOnlyTwoEqualEntriesAreSaved) {
+    Text* status = nullptr;
+    CreatePanel([&](PinDoorChangePinUI& p) {
+        status = SceneObject::CreateWith<RectTransform>("Status", p.GameObject()->GetTransform())
+                     ->AddComponent<Text>();
+        p.statusText = status;
+    });
+    field->SetText("1111");
+    panel->Apply();
+    EXPECT_EQ(status->GetText(), PinDoorChangePinUI::ASK_AGAIN);
+    EXPECT_EQ(field->GetText(), "") << "the second entry starts from an empty field";
+    field->SetText("1112");
+    panel->Apply();
+    EXPECT_EQ(status->GetText(), PinDoorChangePinUI::MISMATCH);
+    EXPECT_EQ(door->correctPin, "5870");
+    EXPECT_FALSE(prefs().HasKey("PinDoor.PIN"));
+
+    field->SetText("1112");
+    panel->Apply();
+    EXPECT_EQ(status->GetText(), PinDoorChangePinUI::ASK_AGAIN) << "a mismatch starts over";
+    panel->GameObject()->SetActive(false);
+    panel->GameObject()->SetActive(true);
+    EXPECT_EQ(status->GetText(), "");
+    EnterTwice("1111");
+    EXPECT_EQ(status->GetText(), PinDoorChangePinUI::SAVED);
+    EXPECT_EQ(door->correctPin, "1111");
+    EXPECT_TRUE(PinHash::Matches(prefs().GetString("PinDoor.PIN"), "1111"));
+    EXPECT_FALSE(engine.log().ContainsSubstring("1111"));
+    EXPECT_FALSE(engine.log().ContainsSubstring("1112"));
 }

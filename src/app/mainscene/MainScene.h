@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -69,6 +70,14 @@ struct NeededPart {
 // Throws std::logic_error naming the builder and each needed part still empty, so that builders
 // called out of order fail at start-up with a clear message instead of dereferencing null.
 void RequireParts(const char* builder, std::initializer_list<NeededPart> needed);
+
+// "Quitter le mode parent" and "Réglages" side by side in a row of `parent` that the caller places; the
+// row shows only in parent mode (followed from `host`, an object active whenever the row may show). Its
+// objects are named "ParentBar", "LeaveParentMode" and "OpenSettings" after `prefix`.
+eng::SceneObject* BuildParentModeRow(MainSceneParts& parts, eng::Transform* parent, eng::SceneObject& host,
+                                     const std::string& prefix);
+// Hides `screen` (a parent's screen or card) when parent mode ends, however it ends.
+void CloseWhenParentModeEnds(MainSceneParts& parts, eng::SceneObject* screen);
 
 // Kept-alive services: catalogue, translations, masking switch, parent mode, toasts, orientation.
 void BuildMainServices(MainSceneParts& parts);

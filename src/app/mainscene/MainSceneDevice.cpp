@@ -15,7 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
-#include "parent/PanelAutoEnableInParentMode.h"
+#include "parent/PanelAutoDisableOnParentOrPin.h"
 #include "parent/ParentAdminModeService.h"
 #include "parent/PinDoorControllerTMP.h"
 #include "webview/HideWebViewOnEnable.h"
@@ -125,7 +125,7 @@ SceneObject* BuildWeekdayAllowanceCard(DailyScreenTimeLimiter& limiter) {
 }
 
 // Hours and minutes of the allowance, the switches and the remaining time as "HH : MM".
-void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section) {
+void BuildScreenTimeSettings(MainSceneParts& parts, DailyScreenTimeLimiter& limiter, Transform* section) {
     limiter.hoursInput = AllowanceField(section, "Hours", "h", 0);
     limiter.minutesInput = AllowanceField(section, "Minutes", "min", 200);
     limiter.allowanceHint = HintText(section, {0, 152, 560, 26});
@@ -146,52 +146,64 @@ void BuildScreenTimeSettings(DailyScreenTimeLimiter& limiter, Transform* section
                                      ui::palette::Ink, TextAnchor::MiddleLeft);
     Button* weekdays =
         SectionButton(section, "OpenWeekdays", "Jour par jour…", ui::palette::Sky, {330, -236}, 250);
-    ShowOnClick(weekdays, BuildWeekdayAllowanceCard(limiter));
+    SceneObject* card = BuildWeekdayAllowanceCard(limiter);
+    CloseWhenParentModeEnds(parts, card);
+    ShowOnClick(weekdays, card);
 }
 
-Button* CornerButton(Transform* canvas, const char* name, const std::string& label, float fromRight) {
-    Button* button =
-        ui::LabelledButton(name, canvas, label, ui::palette::TwilightButton, ui::palette::TwilightInk, 28);
-    ui::Place(button->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-fromRight, -34}, {190, 64});
-    return button;
-}
-
-// What a calm full-screen night says, and the names of its canvas and of its parent's buttons.
+// What a calm full-screen night says, and the names of its canvas and of its parent's entry.
 struct RestScreen {
     const char* canvasName;
     int sortingOrder;
-    // The buttons are named this followed by "ParentEntry" and "Settings".
+    // The parent's buttons are named after this ("LimitParentEntry", "LimitOpenSettings"…).
     const char* buttonsPrefix;
     std::string message;
     const char* translationKey;
+    // In parent mode the screen steps aside and the parent sees the app (the night screen); otherwise
+    // it stays, and only the parent's buttons change.
+    bool stepsAsideInParentMode;
 };
 
-// The parent's way past the limit or night screen: the PIN door, then the settings (with more time, or
-// other hours).
-void BuildRestParentButtons(MainSceneParts& parts, SceneObject* canvas, const std::string& prefix) {
-    Button* entry = CornerButton(canvas->GetTransform(), (prefix + "ParentEntry").c_str(), "Parents", 40);
+// The parent's way past the limit or night screen, where the list has its own: the PIN door ("Parents",
+// gone in parent mode), and in parent mode the parent bar's "Quitter le mode parent" and "Réglages".
+void BuildRestParentButtons(MainSceneParts& parts, SceneObject* canvas, Transform* screen,
+                            const std::string& prefix) {
+    Button* entry = ui::LabelledButton((prefix + "ParentEntry").c_str(), screen, "Parents",
+                                       ui::palette::TwilightButton, ui::palette::TwilightInk, 28);
+    ui::Place(entry->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-40, -34}, {190, 64});
     entry->onClick.AddPersistentListener(parts.pinDoor, &PinDoorControllerTMP::OpenPinPanel);
-    Button* settings = CornerButton(canvas->GetTransform(), (prefix + "Settings").c_str(), "Réglages", 250);
-    ShowOnClick(settings, parts.settingsCanvas);
-    canvas->AddComponent<PanelAutoEnableInParentMode>()->panelToEnable = settings->GameObject();
+    auto* hideInParentMode = canvas->AddComponent<PanelAutoDisableOnParentOrPin>();
+    hideInParentMode->panelToDisable = entry->GameObject();
+    hideInParentMode->autoReenableOnKid = true;
+    SceneObject* row = BuildParentModeRow(parts, screen, *canvas, prefix);
+    ui::Place(row, {1, 1}, {1, 1}, {1, 1}, {-40, -24}, {620, 84});
 }
 
 // A calm night over everything but the parent's controls: the sleeping moon over the screen's message.
 // Showing it closes an open channel page, silenced as its close button does.
-SceneObject* BuildRestScreen(MainSceneParts& parts, const RestScreen& screen) {
-    SceneObject* canvas = ui::ScreenCanvas(screen.canvasName, screen.sortingOrder);
-    Image* background = ui::Panel("Background", canvas->GetTransform(), ui::palette::Twilight, false);
+SceneObject* BuildRestScreen(MainSceneParts& parts, const RestScreen& rest) {
+    SceneObject* canvas = ui::ScreenCanvas(rest.canvasName, rest.sortingOrder);
+    SceneObject* screen = ui::Child("Screen", canvas->GetTransform());
+    ui::Fill(screen);
+    Image* background = ui::Panel("Background", screen->GetTransform(), ui::palette::Twilight, false);
     ui::Fill(background->GameObject());
     background->raycastTarget = true;
-    SceneObject* moon = ui::Child("Moon", canvas->GetTransform());
+    SceneObject* moon = ui::Child("Moon", screen->GetTransform());
     moon->AddComponent<SleepingMoonUI>()->raycastTarget = false;
     ui::Place(moon, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {340, 340});
-    SceneObject* area = ui::Child("Message", canvas->GetTransform());
+    SceneObject* area = ui::Child("Message", screen->GetTransform());
     ui::Place(area, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1400, 240});
-    ui::Localized(ui::Label("Text", area->GetTransform(), screen.message, 60, Color::white),
-                  screen.translationKey);
-    BuildRestParentButtons(parts, canvas, screen.buttonsPrefix);
-    canvas->AddComponent<HideWebViewOnEnable>()->router = parts.router;
+    ui::Localized(ui::Label("Text", area->GetTransform(), rest.message, 60, Color::white),
+                  rest.translationKey);
+    BuildRestParentButtons(parts, canvas, screen->GetTransform(), rest.buttonsPrefix);
+    // On the screen, not the canvas: a screen that stepped aside for a parent closes the page again
+    // when it comes back.
+    screen->AddComponent<HideWebViewOnEnable>()->router = parts.router;
+    if (rest.stepsAsideInParentMode) {
+        auto* aside = canvas->AddComponent<PanelAutoDisableOnParentOrPin>();
+        aside->panelToDisable = screen;
+        aside->autoReenableOnKid = true;
+    }
     canvas->SetActive(false);
     return canvas;
 }
@@ -220,11 +232,11 @@ void BuildScreenTime(MainSceneParts& parts) {
     notices->announceLastMinutes = true;
     AddTimeLeftRing(*limiter, parts.topBar, 300);
     AddTimeLeftRing(*limiter, parts.webToolbar, 300);
-    BuildScreenTimeSettings(*limiter, parts.screenTimeSection);
+    BuildScreenTimeSettings(parts, *limiter, parts.screenTimeSection);
     SceneObject* limitScreen =
         BuildRestScreen(parts, {"LimitReachedCanvas", LIMIT_CANVAS_ORDER, "Limit",
                                 "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.",
-                                "screentime.limit.reached"});
+                                "screentime.limit.reached", false});
     parts.limitScreen = limitScreen;
     limiter->activateOnLimitReached = {limitScreen};
     limiter->deactivateOnLimitReached = {parts.list->GameObject()};
@@ -258,10 +270,12 @@ SceneObject* BuildBedtimeCard(BedtimeGuard& guard) {
 void BuildBedtime(MainSceneParts& parts) {
     auto* guard = SceneObject::Create("BedtimeGuard")->AddComponent<BedtimeGuard>();
     guard->nightScreen = BuildRestScreen(
-        parts, {"NightCanvas", NIGHT_CANVAS_ORDER, "Night", "C'est l'heure de dormir !", "bedtime.night"});
+        parts, {"NightCanvas", NIGHT_CANVAS_ORDER, "Night", "C'est l'heure de dormir !", "bedtime.night", true});
     Button* open = SectionButton(parts.screenTimeSection, "OpenBedtime", "Heures de coucher…",
                                  ui::palette::Dusk, BEDTIME_BUTTON_AT, BEDTIME_BUTTON_WIDTH);
-    ShowOnClick(open, BuildBedtimeCard(*guard));
+    SceneObject* card = BuildBedtimeCard(*guard);
+    CloseWhenParentModeEnds(parts, card);
+    ShowOnClick(open, card);
     parts.bedtime = guard;
 }
 

@@ -201,13 +201,18 @@ WebViewPickerOverlay* BuildPickerOverlay(MainSceneParts& parts) {
     return overlay;
 }
 
-void BuildOrchestrator(MainSceneParts& parts) {
+void BuildOrchestrator(MainSceneParts& parts, ChannelFormView& form) {
     auto* orchestrator =
         SceneObject::Create("ParentAdminUiOrchestrator")->AddComponent<ParentAdminUiOrchestrator>();
     orchestrator->canvasChannelsList = parts.listScreen;
     orchestrator->canvasChannelForm = parts.formCanvas;
     orchestrator->canvasWebView = parts.webCanvas;
     orchestrator->webPickerOverlay = parts.pickerOverlay;
+    orchestrator->onReturnToForm.AddPersistentListener(&form, &ChannelFormView::BackFromWebPicker);
+    // A parent mode that ends by itself (nobody touched the screen) leaves no parent screen up.
+    parts.parentMode->OnModeChanged.AddListener(orchestrator, [orchestrator](bool parentMode) {
+        if (!parentMode) orchestrator->LeaveParentScreens();
+    });
 }
 
 }  // namespace
@@ -220,5 +225,5 @@ void BuildParentEditing(MainSceneParts& parts) {
                                         {"router", parts.router}});
     WebViewPickerOverlay* overlay = BuildPickerOverlay(parts);
     overlay->form = BuildForm(parts);
-    BuildOrchestrator(parts);
+    BuildOrchestrator(parts, *overlay->form);
 }

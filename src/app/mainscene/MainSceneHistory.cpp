@@ -157,6 +157,8 @@ void BuildWatchHistory(MainSceneParts& parts) {
     parts.parentMode->KeepInformed(tracker, &WatchTimeTracker::SetParentMode);
 
     Ref<SceneObject> history(BuildHistoryPage(*tracker));
+    CloseWhenParentModeEnds(parts, history.Get());
+    CloseWhenParentModeEnds(parts, history->GetComponent<WatchHistoryPage>()->confirmation.Get());
     Transform* card = parts.settingsCanvas->GetTransform()->Find("Card");
     Button* open = ui::LabelledButton("OpenHistory", card ? card : parts.settingsCanvas->GetTransform(),
                                       "Ce qu'il a regardé", ui::palette::Sky, Color::white, 28);

@@ -120,23 +120,10 @@ ParentEntryButtons BuildEntryButtons(MainSceneParts& parts, PinDoorControllerTMP
     return entries;
 }
 
-// Shown only in parent mode: leave parent mode, open the settings.
-void BuildParentBar(MainSceneParts& parts, ParentAdminGate& gate, SceneObject& settings) {
-    SceneObject* bar = ui::Child("ParentBar", parts.topBar);
+// Shown only in parent mode, at the right of the top bar: leave parent mode, open the settings.
+void BuildParentBar(MainSceneParts& parts) {
+    SceneObject* bar = BuildParentModeRow(parts, parts.topBar, *parts.listScreen, "");
     ui::Place(bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {620, 84});
-    Button* leave = ui::LabelledButton("LeaveParentMode", bar->GetTransform(), "Quitter le mode parent",
-                                       ui::palette::Berry, Color::white, 28);
-    ui::Place(leave->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {360, 76});
-    leave->onClick.AddPersistentListener(&gate, &ParentAdminGate::ExitAdmin);
-    Button* open = ui::LabelledButton("OpenSettings", bar->GetTransform(), "Réglages", ui::palette::Sky,
-                                      Color::white, 28);
-    ui::Place(open->GameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {230, 76});
-    Ref<SceneObject> panel(&settings);
-    open->onClick.AddListener([panel] {
-        if (panel) panel->SetActive(true);
-    });
-    auto* visibility = parts.listScreen->AddComponent<PanelAutoEnableInParentMode>();
-    visibility->panelToEnable = bar;
 }
 
 // A card over a veil after the door opened with the built-in PIN: choose one's own now, or later.
@@ -182,6 +169,33 @@ void BuildSettingsHealthNotice() {
 
 }  // namespace
 
+SceneObject* BuildParentModeRow(MainSceneParts& parts, Transform* parent, SceneObject& host,
+                                const std::string& prefix) {
+    RequireParts("BuildParentModeRow", {{"pinDoor", parts.pinDoor}, {"settingsCanvas", parts.settingsCanvas}});
+    SceneObject* row = ui::Child((prefix + "ParentBar").c_str(), parent);
+    Button* leave = ui::LabelledButton((prefix + "LeaveParentMode").c_str(), row->GetTransform(),
+                                       "Quitter le mode parent", ui::palette::Berry, Color::white, 28);
+    ui::Place(leave->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {360, 76});
+    leave->onClick.AddPersistentListener(parts.pinDoor->GetComponent<ParentAdminGate>(),
+                                         &ParentAdminGate::ExitAdmin);
+    Button* open = ui::LabelledButton((prefix + "OpenSettings").c_str(), row->GetTransform(), "Réglages",
+                                      ui::palette::Sky, Color::white, 28);
+    ui::Place(open->GameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {230, 76});
+    Ref<SceneObject> panel(parts.settingsCanvas);
+    open->onClick.AddListener([panel] {
+        if (panel) panel->SetActive(true);
+    });
+    host.AddComponent<PanelAutoEnableInParentMode>()->panelToEnable = row;
+    return row;
+}
+
+void CloseWhenParentModeEnds(MainSceneParts& parts, SceneObject* screen) {
+    Ref<SceneObject> target(screen);
+    parts.parentMode->OnModeChanged.AddListener(screen, [target](bool parentMode) {
+        if (!parentMode && target) target->SetActive(false);
+    });
+}
+
 void BuildParentEntry(MainSceneParts& parts) {
     RequireParts(
         "BuildParentEntry",
@@ -190,7 +204,8 @@ void BuildParentEntry(MainSceneParts& parts) {
     ParentEntryButtons entries = BuildEntryButtons(parts, *door);
     parts.pinDoor = door;
     parts.settingsCanvas = BuildSettingsCanvas(parts, *door, entries);
-    BuildParentBar(parts, *door->GetComponent<ParentAdminGate>(), *parts.settingsCanvas);
+    CloseWhenParentModeEnds(parts, parts.settingsCanvas);
+    BuildParentBar(parts);
     BuildDefaultPinPrompt(*door, *parts.settingsCanvas);
     BuildSettingsHealthNotice();
 }

@@ -89,6 +89,13 @@ void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntr
     change->pinInput = field;
     change->validateButton = validate;
     change->validateButtonObject = validate->GameObject();
+    SceneObject* status = ui::Child("Status", section);
+    ui::Place(status, {0, 1}, {1, 1}, {0, 1}, {0, -72}, {0, 38});
+    change->statusText = ui::Label("Text", status->GetTransform(), "", 24, ui::palette::SoftInk,
+                                   TextAnchor::MiddleLeft);
+    change->statusHintColor = ui::palette::SoftInk;
+    change->statusSavedColor = ui::palette::Leaf;
+    change->statusMismatchColor = ui::palette::Berry;
 
     // Opaque: the field under it does not show through its text.
     Image* blocker = ui::Panel("NoPinCover", section, ui::palette::Card);

@@ -14,6 +14,7 @@
 #include "masking/WebViewMaskPanelsController.h"
 #include "notify/NotificationManager.h"
 #include "parent/ParentAdminModeService.h"
+#include "parent/ParentAdminUiOrchestrator.h"
 #include "platform/webview/CanvasWebView.h"
 #include "webview/ChannelWebViewRouter.h"
 #include "webview/StayInChannelsSetting.h"
@@ -39,7 +40,13 @@ Image* BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
     bar->raycastTarget = true;
     Button* close =
         ToolbarButton("CloseButton", bar->GetTransform(), "✕  Mes chaînes", 24, 360, ui::palette::Berry);
-    close->onClick.AddPersistentListener(&router, &ChannelWebViewRouter::HidePanel);
+    // Back to the channels, or to the channel form when the parent came from it (web picker, masks).
+    Ref<ChannelWebViewRouter> target(&router);
+    close->onClick.AddListener(close, [target] {
+        ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I();
+        if (orchestrator && orchestrator->ReturnToFormFromWebPanel()) return;
+        if (target) target->HidePanel();
+    });
     // The way back to the channels works even while the page is frozen.
     close->GameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
     router.backButton = ToolbarButton("BackButton", bar->GetTransform(), "◀", 408, 130, ui::palette::Sky);

@@ -114,8 +114,10 @@ TEST_F(MainSceneTest, TheBuiltInPinAsksForTheParentsOwnUntilOneIsChosen) {
     EXPECT_FALSE(Shown("DefaultPinPrompt"));
     ASSERT_TRUE(Shown("ParentSettingsCanvas"));
     auto* change = FindObjectOfType<PinDoorChangePinUI>();
-    for (int digit : {2, 4, 6, 8}) change->AppendDigit(digit);
-    TapNamed("Validate");
+    for (int entry = 0; entry < 2; ++entry) {
+        for (int digit : {2, 4, 6, 8}) change->AppendDigit(digit);
+        TapNamed("Validate");
+    }
     TapNamed("Close");
     TapNamed("LeaveParentMode");
 
@@ -284,11 +286,37 @@ TEST_F(MainSceneLastSecondsTest, TheSpentAllowanceReplacesTheListByTheLimitScree
     ASSERT_TRUE(engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); }));
     engine.RunFrames(2);
     TapNamed("PinLater");
-    TapNamed("LimitSettings");
+    EXPECT_FALSE(Shown("LimitParentEntry"));
+    EXPECT_TRUE(Shown("LimitLeaveParentMode")) << "parent mode always shows its way out";
+    TapNamed("LimitOpenSettings");
     ASSERT_TRUE(Shown("ParentSettingsCanvas"));
     TapNamed("Reset");
     EXPECT_FALSE(Shown("LimitReachedCanvas"));
     EXPECT_TRUE(Shown("ChannelList"));
+}
+
+// Parent mode that ends by itself on the limit screen (a parent who walked away) closes the settings:
+// the child is left with the limit screen and its PIN door only.
+TEST_F(MainSceneLastSecondsTest, ParentModeEndingOnTheLimitScreenLeavesNoSettingsOpen) {
+    engine.Advance(4);
+    ASSERT_TRUE(Shown("LimitReachedCanvas"));
+    TapNamed("LimitParentEntry");
+    for (char digit : std::string("5870")) TapNamed(std::string("Key") + digit);
+    ASSERT_TRUE(engine.RunUntilReal([] { return ParentAdminModeService::Instance()->IsParentAdmin(); }));
+    engine.RunFrames(2);
+    TapNamed("PinLater");
+    TapNamed("LimitOpenSettings");
+    TapNamed("OpenWeekdays");
+    ASSERT_TRUE(Shown("ParentSettingsCanvas") && Shown("WeekdayAllowanceCanvas"));
+
+    ParentAdminModeService::Instance()->Exit();
+    engine.RunFrames(2);
+    EXPECT_FALSE(Shown("ParentSettingsCanvas"));
+    EXPECT_FALSE(Shown("WeekdayAllowanceCanvas"));
+    EXPECT_FALSE(Shown("LimitOpenSettings"));
+    EXPECT_FALSE(Shown("LimitLeaveParentMode"));
+    EXPECT_TRUE(Shown("LimitParentEntry"));
+    EXPECT_TRUE(Shown("LimitReachedCanvas"));
 }
 
 // Whether a toast (or any shown label) reads `text`.
