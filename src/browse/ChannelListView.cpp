@@ -250,9 +250,7 @@ void ChannelListView::PlaceItem(int index, float top) {
     view->Bind(
         Rows()[index].item, [this](const auto& item) { HandleItemOpen(item); },
         [this](const auto& item) { HandleItemEdit(item); },
-        [this](const auto& item) {
-            if (item) RowActions().Delete(*item);
-        },
+        [this](const auto& item) { AskThenDelete(item); },
         [this](const auto& item) {
             if (item) RowActions().Mask(*item);
         },
@@ -542,6 +540,18 @@ void ChannelListView::HandleAddClicked() {
     } catch (const std::exception& e) {
         Log::Error(std::string("[ChannelListView] NewEmpty() exception: ") + e.what());
     }
+}
+
+void ChannelListView::AskThenDelete(const std::shared_ptr<ChannelItem>& item) {
+    if (!item) return;
+    if (!confirmDelete) {
+        RowActions().Delete(*item);
+        return;
+    }
+    Ref<ChannelListView> self(this);
+    confirmDelete(ChannelRowActions::DeleteQuestion(*item), [self, item] {
+        if (self) self->RowActions().Delete(*item);
+    });
 }
 
 ChannelRowActions ChannelListView::RowActions() {

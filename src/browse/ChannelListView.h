@@ -3,6 +3,7 @@
 // parent-mode add tile; the rows' buttons open a channel or the form, or act through ChannelRowActions.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,6 +68,9 @@ public:
     std::string notifKeyMasked = "info";
     std::string notifKeyWarning = "warning";
     std::string notifKeyUnmasked;
+    // Asks the question before a row's delete and calls the answer's action only on "yes"; unset:
+    // the delete happens at once.
+    std::function<void(const std::string& question, std::function<void()> confirmed)> confirmDelete;
     bool enableKidsHeader = true;
     bool showKidsHeaderWhenKids = true;
     eng::Ref<eng::RectTransform> kidsHeaderTemplate;
@@ -145,6 +149,7 @@ private:
     // Row actions.
     void HandleItemOpen(const std::shared_ptr<ChannelItem>& item);
     void HandleItemEdit(const std::shared_ptr<ChannelItem>& item);
+    void AskThenDelete(const std::shared_ptr<ChannelItem>& item);
     void HandleAddClicked();
     // Delete, mask and unmask with this list's toast templates; the list rebuilds after a change.
     ChannelRowActions RowActions();

@@ -18,14 +18,40 @@ std::string Quoted(const std::string& name) { return "“" + name + "”"; }
 ChannelRowActions::ChannelRowActions(ChannelRowToastKeys keys, std::function<void()> afterChange)
     : _keys(std::move(keys)), _afterChange(std::move(afterChange)) {}
 
+ChannelRowActions::DeleteEffect ChannelRowActions::EffectOfDelete(const ChannelItem& item) {
+    const ChannelsManager* manager = ChannelsManager::Instance();
+    const bool bundled = manager && manager->IsBaseChannel(item.id);
+    if (!bundled) return DeleteEffect::Removed;
+    return manager->IsUserChannel(item.id) ? DeleteEffect::RevertedToOriginal : DeleteEffect::Masked;
+}
+
+std::string ChannelRowActions::DeleteQuestion(const ChannelItem& item) {
+    switch (EffectOfDelete(item)) {
+        case DeleteEffect::RevertedToOriginal:
+            return "Supprimer tes changements de " + Quoted(item.name) +
+                   " ?\nLa chaîne reviendra telle qu’elle était à l’origine.";
+        case DeleteEffect::Masked:
+            return "Supprimer " + Quoted(item.name) +
+                   " ?\nElle vient avec l’application : elle sera masquée.";
+        case DeleteEffect::Removed:
+            break;
+    }
+    return "Supprimer " + Quoted(item.name) + " ?\nLa chaîne sera retirée de la liste.";
+}
+
 void ChannelRowActions::Delete(const ChannelItem& item) const {
     ChannelsManager* manager = ChannelsManager::Instance();
+    const DeleteEffect effect = EffectOfDelete(item);
     bool wasDisabled = false;
     if (!manager || !Applied(manager->RemoveOrDisable(item.id, wasDisabled), "Suppression impossible",
                              "La chaîne " + Quoted(item.name) + " n’a pas été trouvée."))
         return;
     if (wasDisabled) {
         ShowMasked(item.name);
+    } else if (effect == DeleteEffect::RevertedToOriginal) {
+        NotificationCenter::Show(_keys.deleted, "Chaîne d’origine rétablie",
+                                 Quoted(item.name) + " est revenue telle qu’elle était à l’origine.",
+                                 TOAST_SECONDS);
     } else {
         NotificationCenter::Show(_keys.deleted, "Chaîne supprimée", Quoted(item.name) + " a été retirée.",
                                  TOAST_SECONDS);

@@ -1,5 +1,6 @@
 // ChannelRowActions: what a row's delete, mask and unmask buttons do to the catalogue — the change,
-// saved, then told by a toast (or a warning toast when the channel cannot be changed).
+// saved, then told by a toast (or a warning toast when the channel cannot be changed) — and the
+// question a parent answers before a delete.
 #pragma once
 
 #include <functional>
@@ -17,10 +18,18 @@ struct ChannelRowToastKeys {
 
 class ChannelRowActions {
 public:
+    // What a delete does: the parent's own channel goes, an edited bundled one goes back to the
+    // original, a bundled one is masked.
+    enum class DeleteEffect { Removed, RevertedToOriginal, Masked };
+    static DeleteEffect EffectOfDelete(const ChannelItem& item);
+    // The question asked before a delete: the channel's name and what the delete will do.
+    static std::string DeleteQuestion(const ChannelItem& item);
+
     // `afterChange` runs once a change is saved, before its toast (the list rebuilds there).
     ChannelRowActions(ChannelRowToastKeys keys, std::function<void()> afterChange);
 
-    // A bundled channel cannot be deleted: it is masked instead, and the toast says so.
+    // A bundled channel cannot be deleted: it is masked instead, or (edited) goes back to the original,
+    // and the toast says which.
     void Delete(const ChannelItem& item) const;
     void Mask(const ChannelItem& item) const;
     void Unmask(const ChannelItem& item) const;

@@ -72,6 +72,11 @@ bool ChannelCatalogue::IsUserChannel(const std::string& id) const {
                        [&id](const auto& item) { return eng::text::EqualsIgnoreCase(item->id, id); });
 }
 
+bool ChannelCatalogue::IsBaseChannel(const std::string& id) const {
+    return std::any_of(_baseDb.channels.begin(), _baseDb.channels.end(),
+                       [&id](const auto& item) { return eng::text::EqualsIgnoreCase(item->id, id); });
+}
+
 bool ChannelCatalogue::AddOrUpdate(const std::shared_ptr<ChannelItem>& item) {
     if (!item || IsBlank(item->id)) return false;
     item->userPref = ChannelsDbRepair::ClampUserPref(item->userPref);

@@ -31,6 +31,8 @@ public:
     // The first item whose identifier equals `id` exactly, or null.
     std::shared_ptr<ChannelItem> GetById(const std::string& id) const;
     bool IsUserChannel(const std::string& id) const;
+    // Whether the channel came with the bundled list (the parent may have edited it since).
+    bool IsBaseChannel(const std::string& id) const;
 
     // The mutations save the user list and recompose when they change something; identifiers are
     // compared without regard to case.

@@ -49,10 +49,12 @@ public:
     ChannelList GetAll(bool onlyEnabled) const { return _catalogue.GetAll(onlyEnabled); }
     std::shared_ptr<ChannelItem> GetById(const std::string& id) const { return _catalogue.GetById(id); }
     bool IsUserChannel(const std::string& id) const { return _catalogue.IsUserChannel(id); }
+    bool IsBaseChannel(const std::string& id) const { return _catalogue.IsBaseChannel(id); }
 
     // Mutations: each change is saved to the user list at once and the database recomposed.
     bool AddOrUpdate(const std::shared_ptr<ChannelItem>& item) { return Catalogue().AddOrUpdate(item); }
     bool Remove(const std::string& id) { return Catalogue().Remove(id); }
+
     bool RemoveOrDisable(const std::string& id, bool& wasDisabled) {
         return Catalogue().RemoveOrDisable(id, wasDisabled);
     }

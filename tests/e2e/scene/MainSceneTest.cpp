@@ -429,3 +429,39 @@ TEST_F(MainSceneTest, DeviceControlsBeforeTheParentEntryNameThePartsTheEntryFill
 }
 
 }  // namespace
+
+// "Supprimer" asks first and says what it will do: "Annuler" keeps the channel as it is; on a bundled
+// channel the parent edited, the question and the toast say it goes back to the original.
+TEST_F(MainSceneTest, DeleteAsksFirstAndAnEditedBundledChannelGoesBackToTheOriginal) {
+    ASSERT_TRUE(EnterParentMode());
+    engine.RunFrames(3);
+    ChannelListView* list = FindObjectOfType<ChannelListView>();
+    const std::string id = list->VisibleItems().begin()->second->Data()->id;
+    const std::string name = ChannelsManager::Instance()->GetById(id)->name;
+    auto edited = std::make_shared<ChannelItem>(*ChannelsManager::Instance()->GetById(id));
+    edited->name = "Ma version";
+    ChannelsManager::Instance()->AddOrUpdate(edited);
+    list->RefreshData();
+    engine.RunFrames(3);
+    auto tapDelete = [&] {
+        for (const auto& [index, row] : list->VisibleItems())
+            if (row && row->Data() && row->Data()->id == id) input.TapObject(row->deleteButton->GameObject());
+        engine.RunFrames(2);
+    };
+    auto question = [] { return Named("DeleteQuestion")->GetComponentInChildren<Text>()->GetText(); };
+
+    tapDelete();
+    ASSERT_TRUE(Shown("DeleteConfirmCanvas"));
+    EXPECT_EQ(question(),
+              "Supprimer tes changements de “Ma version” ?\nLa chaîne reviendra telle qu’elle était à l’origine.");
+    Save("app_delete_confirmation.png");
+    TapNamed("CancelDelete");
+    EXPECT_FALSE(Shown("DeleteConfirmCanvas"));
+    EXPECT_EQ(ChannelsManager::Instance()->GetById(id)->name, "Ma version") << "cancel changes nothing";
+
+    tapDelete();
+    TapNamed("ConfirmDelete");
+    EXPECT_FALSE(Shown("DeleteConfirmCanvas"));
+    EXPECT_EQ(ChannelsManager::Instance()->GetById(id)->name, name);
+    EXPECT_TRUE(ShownText("“Ma version” est revenue telle qu’elle était à l’origine.")) << "the toast says so";
+}
