@@ -61,9 +61,12 @@ void BuildUpdatePanel(AppVersionChecker& checker, Transform* root) {
     checker.notNowButton = notNow->GameObject();
 }
 
+// In place of the card's progress bar and status line, which then have nothing left to say: the check
+// is over, and no "Vérification de la version…" shows beside its answer.
 void BuildUpToDatePanel(AppVersionChecker& checker, Transform* root) {
-    Image* panel = OverlayPanel("UpToDatePanel", root, {900, 260});
-    ui::Label("Message", panel->GetTransform(), "L’application est à jour", 48, ui::palette::Leaf);
+    Image* panel = OverlayPanel("UpToDatePanel", root, {880, 170});
+    ui::RectOf(panel->GameObject())->SetAnchoredPosition({0, -145});
+    ui::Label("Message", panel->GetTransform(), "L’application est à jour", 44, ui::palette::Leaf);
     checker.upToDatePanel = panel->GameObject();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/ChannelImageSource.h"
 #include "catalogue/ChannelsManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
@@ -251,7 +252,9 @@ Routine ChannelListItem::LoadPicture(int bindVersion, std::shared_ptr<ChannelIte
     }
     std::shared_ptr<Texture2D> texture = *delivered;
     const std::string& src = channel->image.src;
-    if (!texture && !src.empty()) {
+    // Only a web address is asked for again here: a local or relative path the loader could not read
+    // ("images/ocean.png") is a missing file, not a host to look up.
+    if (!texture && ChannelImageSource::KindOf(src) == ImageSourceKind::Web) {
         auto request = plat::WebRequest::Get(src);
         request->SetMaxBodyBytes(plat::MAX_IMAGE_BYTES);
         Task<plat::WebRequestResult> sent = request->SendAsync();

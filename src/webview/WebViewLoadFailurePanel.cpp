@@ -1,6 +1,8 @@
 // WebViewLoadFailurePanel: follows the router's failed loads and loading state; retry and close.
 #include "webview/WebViewLoadFailurePanel.h"
 
+#include "engine/core/Format.h"
+
 using namespace eng;
 
 void WebViewLoadFailurePanel::Awake() {
@@ -24,8 +26,9 @@ void WebViewLoadFailurePanel::Awake() {
 void WebViewLoadFailurePanel::OnDisable() { Hide(); }
 
 void WebViewLoadFailurePanel::Show(const std::string& url) {
+    if (url != _run.failedUrl) _run.retries = 0;
     _run.failedUrl = url;
-    if (hintText) hintText->SetText(router && router->IsWebViewUnavailable() ? unavailableHint : connectionHint);
+    if (hintText) hintText->SetText(Hint());
     if (panelRoot) panelRoot->SetActive(true);
 }
 
@@ -33,12 +36,19 @@ void WebViewLoadFailurePanel::Hide() {
     if (panelRoot) panelRoot->SetActive(false);
 }
 
+std::string WebViewLoadFailurePanel::Hint() const {
+    if (router && router->IsWebViewUnavailable()) return unavailableHint;
+    return _run.retries == 0 ? connectionHint : Format(retryFailedHint, _run.retries + 1);
+}
+
 void WebViewLoadFailurePanel::Retry() {
     Hide();
+    ++_run.retries;
     if (router && !_run.failedUrl.empty()) router->RetryAsync(_run.failedUrl);
 }
 
 void WebViewLoadFailurePanel::Close() {
     Hide();
+    _run.retries = 0;
     if (router) router->HidePanel();
 }

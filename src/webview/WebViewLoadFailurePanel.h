@@ -23,10 +23,13 @@ public:
     eng::Ref<eng::Button> retryButton;
     // Closes the web view, back to the channels.
     eng::Ref<eng::Button> closeButton;
-    // Says what to do: check the connection, or that videos cannot play for now (no browser).
+    // The line under the title: with no browser, that videos cannot play for now; else `connectionHint`
+    // at the first failure, and after a retry that failed too (even at once), which attempt it was, so
+    // the tap visibly did something.
     eng::Ref<eng::Text> hintText;
     std::string connectionHint = "Vérifie la connexion.";
     std::string unavailableHint = "Les vidéos ne marchent pas pour le moment.";
+    std::string retryFailedHint = "Essai n° {0} : toujours impossible. Vérifie la connexion.";
 
     bool IsShown() const { return panelRoot && panelRoot->ActiveSelf(); }
     // The address whose load failed last.
@@ -41,9 +44,12 @@ public:
 private:
     struct RunState {
         std::string failedUrl;
+        // Retries of `failedUrl` since it first failed (another address or the way back starts over).
+        int retries = 0;
     };
     void Show(const std::string& url);
     void Hide();
+    std::string Hint() const;
 
     eng::ResetOnCopy<RunState> _run;
 };

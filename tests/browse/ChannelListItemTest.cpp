@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ChannelListFixture.h"
 #include "browse/ChannelListItem.h"
@@ -141,6 +142,29 @@ TEST_F(ChannelListItemTest, ARowBoundWhileHiddenLoadsItsPictureWhenShown) {
     ASSERT_TRUE(engine.RunUntilReal([&] { return !row->loadingIndicator->ActiveSelf(); }));
     ASSERT_TRUE(row->thumbnail->GetTexture());
     EXPECT_EQ(row->thumbnail->GetTexture()->GetPixel(0, 0).g, 204);
+}
+
+// A picture path that names no file is a missing picture: the row shows the error picture at once, and
+// the path is never asked for as a web address (a host named "images" looked up).
+TEST_F(ChannelListItemTest, AMissingLocalPictureIsNeverFetchedAsAWebAddress) {
+    const std::vector<std::string> sources = {"images/ocean.png", "local://Channels/Images/absent.png",
+                                              "Channels/Images/absent.png"};
+    std::vector<ChannelItem> channels;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        channels.push_back(Channel("m" + std::to_string(i), "Sans fichier"));
+        channels.back().image.src = sources[i];
+    }
+    WriteBase(channels);
+    StartCatalogue();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        ChannelListItem* row = MakeRow();
+        engine.log().Clear();
+        row->Bind(CatalogueChannel("m" + std::to_string(i)), {});
+        ASSERT_TRUE(engine.RunUntilReal([&] { return !row->loadingIndicator->ActiveSelf(); })) << sources[i];
+        EXPECT_EQ(row->thumbnail->GetTexture(), row->errorTexture) << sources[i];
+        EXPECT_FALSE(engine.log().ContainsSubstring("[ChannelListItem] DownloadTexture error")) << sources[i];
+        DestroyImmediate(row->GameObject());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // MainSceneDevice: the daily screen-time limiter (its settings in the parent panel, its
 // limit-reached screen over the app), the bedtime hours (their card, the night screen) and the quit
 // button with its countdown overlay.
+#include "app/AllowanceFieldsLock.h"
 #include "app/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
@@ -52,12 +53,15 @@ Text* SectionText(const char* name, Transform* section, Rect area, const std::st
     return ui::Label("Text", object->GetTransform(), text, size, color, alignment);
 }
 
-// A two-digit field for the allowance with its unit after it; returns the field.
+// A two-digit field for the allowance with its unit after it, in a group of their own; returns the field.
 InputField* AllowanceField(Transform* section, const char* name, const char* unit, float x) {
-    InputField* field = ui::Field(name, section, "0", InputField::ContentType::IntegerNumber);
-    ui::Place(field->GameObject(), {0, 1}, {0, 1}, {0, 1}, {x, 0}, {120, 70});
+    SceneObject* group = ui::Child((std::string(name) + "Group").c_str(), section);
+    ui::Place(group, {0, 1}, {0, 1}, {0, 1}, {x, 0}, {200, 70});
+    group->AddComponent<CanvasGroup>();
+    InputField* field = ui::Field(name, group->GetTransform(), "0", InputField::ContentType::IntegerNumber);
+    ui::Place(field->GameObject(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {120, 70});
     field->characterLimit = 2;
-    SectionText("Unit", section, {x + 132, 0, 70, 70}, unit, 30, ui::palette::SoftInk,
+    SectionText("Unit", group->GetTransform(), {132, 0, 70, 70}, unit, 30, ui::palette::SoftInk,
                 TextAnchor::MiddleLeft);
     return field;
 }
@@ -65,6 +69,18 @@ InputField* AllowanceField(Transform* section, const char* name, const char* uni
 // Where a field's refusal is told, empty until then.
 Text* HintText(Transform* section, Rect area) {
     return SectionText("Hint", section, area, "", 26, ui::palette::HintInk, TextAnchor::MiddleLeft);
+}
+
+// Day by day, the fields above give way to the days' card; a note beside them says so.
+void LockAllowanceFieldsDayByDay(DailyScreenTimeLimiter& limiter, Transform* section) {
+    auto* lock = section->GameObject()->AddComponent<AllowanceFieldsLock>();
+    lock->sameEveryDay = limiter.sameEveryDayToggle;
+    for (InputField* field : {limiter.hoursInput.Get(), limiter.minutesInput.Get()})
+        lock->fieldGroups.emplace_back(field->GetTransform()->Parent()->GameObject()->GetComponent<CanvasGroup>());
+    Text* note = SectionText("DayByDayNote", section, {410, 0, 170, 70}, "Réglé jour par jour", 24,
+                             ui::palette::SoftInk, TextAnchor::MiddleLeft);
+    lock->note = note->GetTransform()->Parent()->GameObject();
+    lock->note->SetActive(false);
 }
 
 // A tap on `button` shows `screen`.
@@ -147,6 +163,7 @@ void BuildScreenTimeSettings(MainSceneParts& parts, DailyScreenTimeLimiter& limi
     Button* weekdays =
         SectionButton(section, "OpenWeekdays", "Jour par jour…", ui::palette::Sky, {330, -236}, 250);
     SceneObject* card = BuildWeekdayAllowanceCard(limiter);
+    LockAllowanceFieldsDayByDay(limiter, section);
     CloseWhenParentModeEnds(parts, card);
     ShowOnClick(weekdays, card);
 }

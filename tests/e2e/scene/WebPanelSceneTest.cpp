@@ -156,9 +156,13 @@ TEST_F(WebPanelSceneTest, AFailedPageShowsTheCalmPanelWhoseButtonsRetryAndGoBack
     ASSERT_TRUE(engine.RunUntilReal([this] { return page->LoadedUrls().size() == 2; }));
     EXPECT_EQ(page->LoadedUrls().back(), address);
     EXPECT_FALSE(Shown("LoadFailedPanel"));
+    auto hint = [] { return Named("LoadFailedPanel")->GetTransform()->Find("Hint")->GetComponentInChildren<Text>(true)->GetText(); };
+    EXPECT_EQ(hint(), "Vérifie la connexion.");
     page->SimulateLoadFailure(address);
     engine.RunFrames(2);
     ASSERT_TRUE(Shown("LoadFailedPanel"));
+    EXPECT_EQ(hint(), "Essai n° 2 : toujours impossible. Vérifie la connexion.")
+        << "a retry that fails at once still shows that it was tried";
 
     TapNamed("BackToChannels");
     EXPECT_TRUE(engine.RunUntilReal([] { return !Shown("WebViewCanvas"); }));
@@ -166,6 +170,9 @@ TEST_F(WebPanelSceneTest, AFailedPageShowsTheCalmPanelWhoseButtonsRetryAndGoBack
     // The next channel opens without the old panel.
     OpenFirstChannel();
     EXPECT_FALSE(Shown("LoadFailedPanel"));
+    page->SimulateLoadFailure(page->LoadedUrls().back());
+    engine.RunFrames(2);
+    EXPECT_EQ(hint(), "Vérifie la connexion.") << "a new page's failure counts from one";
 }
 
 // An address typed in the picker, or the error page's own reload, loads a page the router did not
