@@ -1,7 +1,7 @@
 // The parent settings in the real window: the "Rester dans les chaînes choisies" switch is shown,
 // read by OCR, on by default (its check drawn), and a tap turns it off, draws it off and stores it; the
 // allowance day by day; the bedtime hours' card, a typed time or number that is none refused with its hint
-// on screen, and the night screen with the parent's way past it.
+// on screen, and the night screen stepping aside for a parent.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -197,11 +197,12 @@ TEST_F(ParentSettingsWindowTest, WhatIsNoTimeIsRefusedWithAHintOnScreen) {
     EXPECT_FALSE(prefs->HasKey("ScreenTime.Hours"));
 }
 
-// At bedtime the night screen shows its words in the night blue under the sleeping moon; a parent gets
-// past it through the PIN door and its settings button, and turning the hours off takes it away.
-TEST_F(BedtimeWindowTest, TheNightScreenShowsAndAParentTurnsTheHoursOff) {
-    // The night screen's settings button, shown in parent mode beside its parent entry.
-    constexpr Point NIGHT_SETTINGS{1050, 44};
+// At bedtime the night screen shows its words in the night blue under the sleeping moon. A parent who
+// passes the PIN door sees the list with the parent bar (the night screen steps aside), and the night
+// comes back when parent mode ends; turning the hours off in the settings takes it away.
+TEST_F(BedtimeWindowTest, TheNightScreenStepsAsideForAParentWhoTurnsTheHoursOff) {
+    constexpr e2e::ScreenRect PARENT_BAR{830, 18, 430, 52};
+    constexpr Point LEAVE_PARENT_MODE{960, 43};
     ASSERT_TRUE(app.ShowsAll({"heure de dormir"}, 60s))
         << "no night screen; see " << app.Keep("bedtime-night.png") << "\n"
         << app.ReadScreen();
@@ -214,9 +215,20 @@ TEST_F(BedtimeWindowTest, TheNightScreenShowsAndAParentTurnsTheHoursOff) {
 
     ASSERT_TRUE(app.PassPinDoor()) << "no PIN door from the night screen; see "
                                    << app.Keep("bedtime-door.png");
+    ASSERT_TRUE(app.ShowsAll({"Ajouter une cha"})) << "the list did not show in parent mode; see "
+                                                     << app.Keep("bedtime-parent.png") << "\n"
+                                                     << app.ReadScreen();
+    EXPECT_NE(app.ReadLine(PARENT_BAR).find("Quitter le mode parent"), std::string::npos)
+        << app.ReadLine(PARENT_BAR);
+    app.Keep("bedtime-parent.png");
     ASSERT_TRUE(app.ClickUntil(
-        NIGHT_SETTINGS, [&] { return app.ShowsAll({"Réglages parents"}, 1s); }, 30s))
-        << "no settings from the night screen; see " << app.Keep("bedtime-settings.png");
+        LEAVE_PARENT_MODE, [&] { return app.ShowsAll({"heure de dormir"}, 1s); }, 20s))
+        << "the night did not come back; see " << app.Keep("bedtime-back.png");
+
+    ASSERT_TRUE(app.PassPinDoor()) << "no PIN door the second time; see " << app.Keep("bedtime-door.png");
+    ASSERT_TRUE(app.ClickUntil(
+        SETTINGS, [&] { return app.ShowsAll({"Réglages parents"}, 1s); }, 30s))
+        << "no settings during the night; see " << app.Keep("bedtime-settings.png");
     ASSERT_TRUE(OpenBedtimeCard(app))
         << "the bedtime card did not show; see " << app.Keep("bedtime-card.png");
     EXPECT_TRUE(BedtimeSwitchDrawnOn(app.Screen())) << "the switch is not drawn on";
