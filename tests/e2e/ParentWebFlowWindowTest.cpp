@@ -32,6 +32,9 @@ constexpr Point LEAVE_PARENT_MODE{960, 43};
 constexpr Point THUMBNAIL{200, 330};
 constexpr Point CLOSE_PAGE{136, 40};
 constexpr ScreenRect TOP_BAR_TITLE{480, 20, 320, 50};
+constexpr Point FORM_NAME_FIELD{380, 205};
+constexpr ScreenRect FORM_NAME{166, 188, 428, 36};
+constexpr Point FORM_ADDRESS_FIELD{380, 279};
 
 // The channel's page: one flat colour, easy to tell from the app's own.
 constexpr eng::Rgba8 PAGE_GREEN{60, 179, 113, 255};
@@ -102,6 +105,29 @@ TEST_F(ParentWebFlowWindowTest, AfterThePickerAndTheMasksTheChildsPageOpensAndCl
     EXPECT_TRUE(Reads(TOP_BAR_TITLE, "Choisis")) << "the page stayed on screen";
     EXPECT_TRUE(app.WaitForLog("Panel hidden", 10s)) << app.Log();
     app.Keep("window_flow_closed.png");
+}
+
+// "✕ Mes chaînes" is the web panel's way back wherever it shows: from the web picker and from the masks
+// editor it leads back to the form, with what the parent had typed (it once left an empty screen).
+TEST_F(ParentWebFlowWindowTest, TheWebPanelsCloseButtonLeadsBackToTheFormWithWhatWasTyped) {
+    ASSERT_TRUE(ClickUntilReads(ADD_TILE, FORM_CAPTION, "Nom de la cha"));
+    app.Click(FORM_NAME_FIELD);
+    app.Type(FORM_NAME_FIELD, "Ma prairie");
+    app.Click(FORM_ADDRESS_FIELD);
+    app.Type(FORM_ADDRESS_FIELD, site.Url("prairie.html"));
+    ASSERT_TRUE(Reads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
+
+    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS, "Prendre cette"));
+    app.Keep("window_close_from_picker.png");
+    ASSERT_TRUE(app.ClickUntilShown(CLOSE_PAGE, [&](const eng::Texture2D&) { return FormShown(); }))
+        << "no form after the picker; see " << app.Keep("window_close_from_picker-after.png");
+    EXPECT_TRUE(Reads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
+
+    ASSERT_TRUE(ClickUntilReads(EDIT_MASKS, MASKS_DONE_TEXT, "Termin")) << "no masks editor";
+    ASSERT_TRUE(app.ClickUntilShown(CLOSE_PAGE, [&](const eng::Texture2D&) { return FormShown(); }))
+        << "no form after the masks editor; see " << app.Keep("window_close_from_masks-after.png");
+    EXPECT_TRUE(Reads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
+    app.Keep("window_close_back_on_form.png");
 }
 
 // What the parent types into the picker's address field is drawn in it, and loads.
