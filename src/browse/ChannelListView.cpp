@@ -249,8 +249,7 @@ void ChannelListView::PlaceItem(int index, float top) {
     _visibleItems[index] = view;
     view->Bind(
         Rows()[index].item, [this](const auto& item) { HandleItemOpen(item); },
-        [this](const auto& item) { HandleItemEdit(item); },
-        [this](const auto& item) { AskThenDelete(item); },
+        [this](const auto& item) { HandleItemEdit(item); }, [this](const auto& item) { AskThenDelete(item); },
         [this](const auto& item) {
             if (item) RowActions().Mask(*item);
         },

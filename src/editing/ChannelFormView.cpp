@@ -467,13 +467,15 @@ void ChannelFormView::OnEndEditMaskedZonesClicked() {
             "Les zones sont enregistrées, mais n’auront pas d’effet tant que le masquage global est OFF.",
             2.2f);
     RestorePickerToggles();
-    if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->NoteFormShown();
+    if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I())
+        orchestrator->NoteFormShown();
     ShowForm(true);
 }
 
 void ChannelFormView::BackFromWebPicker() {
     if (masksController) masksController->StopEditMaskedZones();
-    if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I()) orchestrator->NoteFormShown();
+    if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I())
+        orchestrator->NoteFormShown();
     if (webPickerOverlay) webPickerOverlay->SetActive(false);
     PauseRouterForForm();
     RestorePickerToggles();

@@ -21,8 +21,8 @@ void SetShown(const Ref<SceneObject>& object, bool shown) {
 // Whether the person at the screen did anything this frame.
 bool AnyoneTouched() {
     return Input::TouchCount() > 0 || Input::GetMouseButton(0) || Input::GetMouseButton(1) ||
-           Input::GetMouseButtonUp(0) || Input::AnyKeyDown() || Input::MouseScrollDelta().SqrMagnitude() > 0 ||
-           !Input::InputString().empty();
+           Input::GetMouseButtonUp(0) || Input::AnyKeyDown() ||
+           Input::MouseScrollDelta().SqrMagnitude() > 0 || !Input::InputString().empty();
 }
 
 }  // namespace
@@ -59,8 +59,9 @@ void ParentAdminModeService::Update() {
         return;
     }
     if (Time::unscaledTime - _lastTouchTime < idleExitSeconds) return;
-    Log::Info(Format("[ParentAdminModeService] Mode parent quitté : personne n'a touché l'écran depuis {0} s.",
-                     static_cast<int>(idleExitSeconds)));
+    Log::Info(
+        Format("[ParentAdminModeService] Mode parent quitté : personne n'a touché l'écran depuis {0} s.",
+               static_cast<int>(idleExitSeconds)));
     Exit();
 }
 

@@ -215,9 +215,9 @@ TEST_F(BedtimeWindowTest, TheNightScreenStepsAsideForAParentWhoTurnsTheHoursOff)
 
     ASSERT_TRUE(app.PassPinDoor()) << "no PIN door from the night screen; see "
                                    << app.Keep("bedtime-door.png");
-    ASSERT_TRUE(app.ShowsAll({"Ajouter une cha"})) << "the list did not show in parent mode; see "
-                                                     << app.Keep("bedtime-parent.png") << "\n"
-                                                     << app.ReadScreen();
+    ASSERT_TRUE(app.ShowsAll({"Ajouter une cha"}))
+        << "the list did not show in parent mode; see " << app.Keep("bedtime-parent.png") << "\n"
+        << app.ReadScreen();
     EXPECT_NE(app.ReadLine(PARENT_BAR).find("Quitter le mode parent"), std::string::npos)
         << app.ReadLine(PARENT_BAR);
     app.Keep("bedtime-parent.png");

@@ -107,16 +107,16 @@ protected:
     void OpenSettings() {
         ASSERT_TRUE(app.EnterParentMode()) << "no parent mode; see " << app.Keep("ways-parent.png") << "\n"
                                            << app.Log();
-        ASSERT_TRUE(app.ClickUntil(SETTINGS, [&] { return app.ShowsAll({"Réglages parents"}, 1s); }, 20s))
+        ASSERT_TRUE(app.ClickUntil(
+            SETTINGS, [&] { return app.ShowsAll({"Réglages parents"}, 1s); }, 20s))
             << "no settings; see " << app.Keep("ways-settings.png");
     }
     // Types `pin` into the new-code field and validates; true once the status line reads `answer`.
     bool EnterPin(const std::string& pin, const std::string& answer) {
         app.Click(NEW_PIN);
         app.Type(NEW_PIN, pin);
-        return app.ClickUntilShown(VALIDATE_PIN, [&](const eng::Texture2D&) {
-            return Has(app.ReadLine(PIN_STATUS), answer);
-        });
+        return app.ClickUntilShown(
+            VALIDATE_PIN, [&](const eng::Texture2D&) { return Has(app.ReadLine(PIN_STATUS), answer); });
     }
 };
 
@@ -124,7 +124,8 @@ protected:
 
 TEST_F(PartialTableWindowTest, EveryLabelReadsInFrenchWhenTheCachedTableLacksItsKey) {
     ASSERT_TRUE(app.EnterParentMode()) << app.Log();
-    ASSERT_TRUE(app.ClickUntil(SETTINGS, [&] { return app.ShowsAll({"Réglages de la maison"}, 1s); }, 20s))
+    ASSERT_TRUE(app.ClickUntil(
+        SETTINGS, [&] { return app.ShowsAll({"Réglages de la maison"}, 1s); }, 20s))
         << "the cached table's own text is not shown; see " << app.Keep("texts-settings.png") << "\n"
         << app.ReadScreen();
     const std::string settings = app.ReadScreen();
@@ -156,11 +157,12 @@ TEST_F(SpentDayWindowTest, TheLimitScreenInParentModeShowsItsWayOutAndKeepsNothi
     EXPECT_TRUE(Has(app.ReadScreen(), "fini pour aujourd"));
     app.Keep("limit-parent.png");
 
-    ASSERT_TRUE(app.ClickUntilShown(LEAVE_PARENT_MODE, [&](const eng::Texture2D&) {
-        const std::string bar = app.ReadLine(PARENT_BAR);
-        return Has(bar, "Parents") && !Has(bar, "Quitter");
-    })) << "parent mode did not end; see "
-        << app.Keep("limit-child.png") << "\n"
+    ASSERT_TRUE(app.ClickUntilShown(LEAVE_PARENT_MODE,
+                                    [&](const eng::Texture2D&) {
+                                        const std::string bar = app.ReadLine(PARENT_BAR);
+                                        return Has(bar, "Parents") && !Has(bar, "Quitter");
+                                    }))
+        << "parent mode did not end; see " << app.Keep("limit-child.png") << "\n"
         << app.ReadLine(PARENT_BAR);
     app.Keep("limit-child.png");
     EXPECT_FALSE(Has(app.ReadLine(PARENT_BAR), "glages"));
@@ -192,7 +194,8 @@ TEST_F(ParentWaysWindowTest, ANewPinIsAskedTwiceAndSaidSaved) {
 // them, and the delete then brings back the original, as its toast says.
 TEST_F(ParentWaysWindowTest, DeleteAsksFirstAndSaysAnEditedChannelGoesBackToTheOriginal) {
     ASSERT_TRUE(app.EnterParentMode()) << app.Log();
-    ASSERT_TRUE(app.ClickUntil(FIRST_EDIT, [&] { return app.ShowsAll({"Nom de la cha"}, 1s); }, 20s))
+    ASSERT_TRUE(app.ClickUntil(
+        FIRST_EDIT, [&] { return app.ShowsAll({"Nom de la cha"}, 1s); }, 20s))
         << "no form; see " << app.Keep("delete-form.png");
     ASSERT_TRUE(app.ClickUntilShown(FORM_SAVE, DeletePill, 20s))
         << "no delete button after the save; see " << app.Keep("delete-list.png");
@@ -201,7 +204,8 @@ TEST_F(ParentWaysWindowTest, DeleteAsksFirstAndSaysAnEditedChannelGoesBackToTheO
     ASSERT_TRUE(app.ClickUntilShown(FIRST_DELETE, asks)) << "no question; see " << app.Keep("delete-ask.png");
     EXPECT_TRUE(app.ShowsAll({"origine"})) << app.ReadScreen();
     app.Keep("delete-ask.png");
-    ASSERT_TRUE(app.ClickUntilShown(CANCEL_DELETE, [&](const eng::Texture2D& screen) { return !asks(screen); }));
+    ASSERT_TRUE(
+        app.ClickUntilShown(CANCEL_DELETE, [&](const eng::Texture2D& screen) { return !asks(screen); }));
     EXPECT_TRUE(app.WaitForScreen(DeletePill, 5s)) << "the cancel changed the list";
 
     ASSERT_TRUE(app.ClickUntilShown(FIRST_DELETE, asks));

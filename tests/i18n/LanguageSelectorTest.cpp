@@ -17,7 +17,9 @@ using Velmora::I18n::LanguageSelector;
 
 class LanguageSelectorTest : public I18nFixture {
 protected:
-    LanguageSelectorTest() { WriteCache(TableJson(1, "", R"({"greeting": {"fr": "Bonjour"}})", R"(["fr", "en", "de"])")); }
+    LanguageSelectorTest() {
+        WriteCache(TableJson(1, "", R"({"greeting": {"fr": "Bonjour"}})", R"(["fr", "en", "de"])"));
+    }
 
     // A drop-down with a selector on the same object; the selector fills it at the next frame.
     LanguageSelector* MakeSelector() {

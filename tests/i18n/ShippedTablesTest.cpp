@@ -53,7 +53,8 @@ void CollectKeys(const std::string& source, std::set<std::string>& keys) {
     for (std::size_t at = source.find('"'); at != std::string::npos; at = source.find('"', at + 1)) {
         if (at > 0 && source[at - 1] == '\'') continue;  // the character '"'
         std::size_t end = at + 1;
-        while (end < source.size() && source[end] != '"' && source[end] != '\n') end += source[end] == '\\' ? 2 : 1;
+        while (end < source.size() && source[end] != '"' && source[end] != '\n')
+            end += source[end] == '\\' ? 2 : 1;
         if (end >= source.size()) break;
         std::string literal = source.substr(at + 1, end - at - 1);
         if (LooksLikeKey(literal)) keys.insert(literal);

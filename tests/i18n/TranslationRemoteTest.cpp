@@ -1,10 +1,10 @@
 // Tests of the translation manager against a real nginx: server tables replacing older ones, the cache
 // they leave for the next start without network, bodies that are refused, and the refresh routine.
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 

@@ -117,7 +117,8 @@ TEST_F(ParentAdminModeServiceTest, ACorrectPinWiredToPinSuccessShowAddButtonEnte
 // A parent who walks away: parent mode ends by itself after `idleExitSeconds` without a touch, a key
 // or a wheel turn; each of them starts the wait again, and child mode has no timer at all.
 TEST_F(ParentAdminModeServiceTest, ParentModeEndsAfterAWhileWithoutATouch) {
-    ParentAdminModeService* service = CreateService([](ParentAdminModeService& s) { s.idleExitSeconds = 60; });
+    ParentAdminModeService* service =
+        CreateService([](ParentAdminModeService& s) { s.idleExitSeconds = 60; });
     std::vector<bool> announced;
     service->OnModeChanged.AddListener([&](bool on) { announced.push_back(on); });
     engine.Advance(120);
@@ -129,7 +130,9 @@ TEST_F(ParentAdminModeServiceTest, ParentModeEndsAfterAWhileWithoutATouch) {
         [] { Input::FeedMouseButton(0, true); },
         [] { Input::FeedMouseButton(0, false); },
         [] { Input::FeedKey(KeyCode::A, true); },
-        [] { Input::FeedScroll({0, -1}); },
+        [] {
+            Input::FeedScroll({0, -1});
+        },
         [] { Input::FeedText("5"); },
     };
     for (const auto& touch : touches) {

@@ -76,7 +76,8 @@ void LockAllowanceFieldsDayByDay(DailyScreenTimeLimiter& limiter, Transform* sec
     auto* lock = section->GameObject()->AddComponent<AllowanceFieldsLock>();
     lock->sameEveryDay = limiter.sameEveryDayToggle;
     for (InputField* field : {limiter.hoursInput.Get(), limiter.minutesInput.Get()})
-        lock->fieldGroups.emplace_back(field->GetTransform()->Parent()->GameObject()->GetComponent<CanvasGroup>());
+        lock->fieldGroups.emplace_back(
+            field->GetTransform()->Parent()->GameObject()->GetComponent<CanvasGroup>());
     Text* note = SectionText("DayByDayNote", section, {410, 0, 170, 70}, "Réglé jour par jour", 24,
                              ui::palette::SoftInk, TextAnchor::MiddleLeft);
     lock->note = note->GetTransform()->Parent()->GameObject();
@@ -286,8 +287,8 @@ SceneObject* BuildBedtimeCard(BedtimeGuard& guard) {
 // The night screen within the bedtime hours, and the button of the settings that opens their card.
 void BuildBedtime(MainSceneParts& parts) {
     auto* guard = SceneObject::Create("BedtimeGuard")->AddComponent<BedtimeGuard>();
-    guard->nightScreen = BuildRestScreen(
-        parts, {"NightCanvas", NIGHT_CANVAS_ORDER, "Night", "C'est l'heure de dormir !", "bedtime.night", true});
+    guard->nightScreen = BuildRestScreen(parts, {"NightCanvas", NIGHT_CANVAS_ORDER, "Night",
+                                                 "C'est l'heure de dormir !", "bedtime.night", true});
     Button* open = SectionButton(parts.screenTimeSection, "OpenBedtime", "Heures de coucher…",
                                  ui::palette::Dusk, BEDTIME_BUTTON_AT, BEDTIME_BUTTON_WIDTH);
     SceneObject* card = BuildBedtimeCard(*guard);

@@ -171,7 +171,8 @@ void BuildSettingsHealthNotice() {
 
 SceneObject* BuildParentModeRow(MainSceneParts& parts, Transform* parent, SceneObject& host,
                                 const std::string& prefix) {
-    RequireParts("BuildParentModeRow", {{"pinDoor", parts.pinDoor}, {"settingsCanvas", parts.settingsCanvas}});
+    RequireParts("BuildParentModeRow",
+                 {{"pinDoor", parts.pinDoor}, {"settingsCanvas", parts.settingsCanvas}});
     SceneObject* row = ui::Child((prefix + "ParentBar").c_str(), parent);
     Button* leave = ui::LabelledButton((prefix + "LeaveParentMode").c_str(), row->GetTransform(),
                                        "Quitter le mode parent", ui::palette::Berry, Color::white, 28);

@@ -91,8 +91,8 @@ void BuildPinBlock(Transform* card, PinDoorControllerTMP& door, const ParentEntr
     change->validateButtonObject = validate->GameObject();
     SceneObject* status = ui::Child("Status", section);
     ui::Place(status, {0, 1}, {1, 1}, {0, 1}, {0, -72}, {0, 38});
-    change->statusText = ui::Label("Text", status->GetTransform(), "", 24, ui::palette::SoftInk,
-                                   TextAnchor::MiddleLeft);
+    change->statusText =
+        ui::Label("Text", status->GetTransform(), "", 24, ui::palette::SoftInk, TextAnchor::MiddleLeft);
     change->statusHintColor = ui::palette::SoftInk;
     change->statusSavedColor = ui::palette::Leaf;
     change->statusMismatchColor = ui::palette::Berry;

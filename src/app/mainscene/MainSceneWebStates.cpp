@@ -75,7 +75,8 @@ void BuildFailurePanel(MainSceneParts& parts, Transform* page) {
     ui::Label("Text", title->GetTransform(), "Oups, cette vidéo ne veut pas s'ouvrir.", 64, ui::palette::Ink);
     SceneObject* hint = ui::Child("Hint", panel->GetTransform());
     ui::Place(hint, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {1600, 70});
-    Text* hintText = ui::Label("Text", hint->GetTransform(), "Vérifie la connexion.", 44, ui::palette::SoftInk);
+    Text* hintText =
+        ui::Label("Text", hint->GetTransform(), "Vérifie la connexion.", 44, ui::palette::SoftInk);
 
     Button* retry = ui::LabelledButton("RetryButton", panel->GetTransform(), "Réessayer", ui::palette::Leaf,
                                        Color::white, 56, true);

@@ -452,8 +452,9 @@ TEST_F(MainSceneTest, DeleteAsksFirstAndAnEditedBundledChannelGoesBackToTheOrigi
 
     tapDelete();
     ASSERT_TRUE(Shown("DeleteConfirmCanvas"));
-    EXPECT_EQ(question(),
-              "Supprimer tes changements de “Ma version” ?\nLa chaîne reviendra telle qu’elle était à l’origine.");
+    EXPECT_EQ(
+        question(),
+        "Supprimer tes changements de “Ma version” ?\nLa chaîne reviendra telle qu’elle était à l’origine.");
     Save("app_delete_confirmation.png");
     TapNamed("CancelDelete");
     EXPECT_FALSE(Shown("DeleteConfirmCanvas"));
@@ -463,5 +464,6 @@ TEST_F(MainSceneTest, DeleteAsksFirstAndAnEditedBundledChannelGoesBackToTheOrigi
     TapNamed("ConfirmDelete");
     EXPECT_FALSE(Shown("DeleteConfirmCanvas"));
     EXPECT_EQ(ChannelsManager::Instance()->GetById(id)->name, name);
-    EXPECT_TRUE(ShownText("“Ma version” est revenue telle qu’elle était à l’origine.")) << "the toast says so";
+    EXPECT_TRUE(ShownText("“Ma version” est revenue telle qu’elle était à l’origine."))
+        << "the toast says so";
 }

@@ -156,7 +156,13 @@ TEST_F(WebPanelSceneTest, AFailedPageShowsTheCalmPanelWhoseButtonsRetryAndGoBack
     ASSERT_TRUE(engine.RunUntilReal([this] { return page->LoadedUrls().size() == 2; }));
     EXPECT_EQ(page->LoadedUrls().back(), address);
     EXPECT_FALSE(Shown("LoadFailedPanel"));
-    auto hint = [] { return Named("LoadFailedPanel")->GetTransform()->Find("Hint")->GetComponentInChildren<Text>(true)->GetText(); };
+    auto hint = [] {
+        return Named("LoadFailedPanel")
+            ->GetTransform()
+            ->Find("Hint")
+            ->GetComponentInChildren<Text>(true)
+            ->GetText();
+    };
     EXPECT_EQ(hint(), "Vérifie la connexion.");
     page->SimulateLoadFailure(address);
     engine.RunFrames(2);
