@@ -113,8 +113,14 @@ std::filesystem::path AppWindow::Keep(const std::string& name) const {
     return path;
 }
 
+// The add tile reads through the veil of a late offer to choose one's own code: done once the tile
+// reads and no offer covers it (a loaded machine can show the offer after PassPinDoor stopped waiting).
 bool AppWindow::EnterParentMode() {
     return PassPinDoor() && WaitForScreen([&](const eng::Texture2D&) {
+               if (ReadLine(OWN_CODE_OFFER).find("Choisis") != std::string::npos) {
+                   Click(LATER);
+                   return false;
+               }
                return ReadLine(ADD_TILE_TEXT).find("Ajouter") != std::string::npos;
            });
 }
