@@ -32,7 +32,8 @@ constexpr double kIdleFrameSeconds = 0.1;
 constexpr int kMinWindowWidth = 1024;
 constexpr int kMinWindowHeight = 720;
 
-// Headless runs have no event pump to turn SIGTERM or SIGINT into a quit: the loop reads this flag.
+// SIGTERM and SIGINT end the app through this flag, which the loop reads (SDL is told to leave them
+// alone: a close request may be ignored by the kiosk, a signal never is).
 volatile std::sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) { stopRequested = 1; }
@@ -67,6 +68,14 @@ bool AppShell::ConfigureFolders() {
         }
         plat::DataFolders::SetReadOnlyOverride(std::filesystem::absolute(_options.assetsDir));
     }
+    eng::Log::Debug("[App] tavolin " TAVOLIN_VERSION);
+    eng::Log::Debug("[App] Données : " + plat::DataFolders::Persistent().string());
+    eng::Log::Debug("[App] Données en lecture seule : " + plat::DataFolders::ReadOnly().string());
+    std::string reason;
+    if (!plat::DataFolders::IsPersistentWritable(&reason))
+        eng::Log::Error("[App] Dossier des données non inscriptible : " +
+                        plat::DataFolders::Persistent().string() + " (" + reason +
+                        ") ; les réglages et les chaînes ne seront pas gardés.");
     return true;
 }
 
@@ -87,7 +96,7 @@ bool AppShell::OpenDisplay() {
         return false;
     }
     _display->InstallHooks();
-    if (_options.headless) CatchStopSignals();
+    CatchStopSignals();
     return true;
 }
 
@@ -112,6 +121,7 @@ void AppShell::ConfigureServices() {
 }
 
 int AppShell::Run() {
+    eng::Log::SetStderrLevel(_options.logLevel);
     if (!ConfigureFolders()) return 1;
     CleanLeftoversOfKilledWrites();
     ChannelListTransfer::FinishInterruptedImport();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 struct CommandLineOptions {
     std::string dataDir;
     std::string assetsDir;
@@ -15,11 +17,13 @@ struct CommandLineOptions {
     int height = 720;
     bool fullscreen = false;
     std::string sceneName;
-    bool verbose = false;
+    // The least important log lines written to stderr (--verbose: Debug).
+    eng::LogLevel logLevel = eng::LogLevel::Info;
     std::string browserPath;       // the browser the web view starts; empty: the default search
     std::string contentServerUrl;  // the maker's content server; empty: the built-in address
     int parallelDownloads = 0;     // images the content sync fetches at once; 0: the setting's default
     bool showHelp = false;
+    bool showVersion = false;
     // Write the parent's list to this file, or merge the list of this file, then exit.
     std::string exportFile;
     std::string importFile;
@@ -31,4 +35,6 @@ public:
     static std::optional<CommandLineOptions> Parse(const std::vector<std::string>& arguments,
                                                    std::string& error);
     static std::string Usage();
+    // "tavolin X.Y.Z" and a line end.
+    static std::string VersionText();
 };

@@ -11,11 +11,16 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = CommandLine::Parse(arguments, error);
     if (!options) {
-        std::fprintf(stderr, "tavolin : %s\n\n%s", error.c_str(), CommandLine::Usage().c_str());
+        std::fprintf(stderr, "tavolin : %s\nEssayez « tavolin --help » pour plus d'informations.\n",
+                     error.c_str());
         return 2;
     }
     if (options->showHelp) {
         std::printf("%s", CommandLine::Usage().c_str());
+        return 0;
+    }
+    if (options->showVersion) {
+        std::printf("%s", CommandLine::VersionText().c_str());
         return 0;
     }
     return AppShell(*options).Run();

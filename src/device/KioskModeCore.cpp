@@ -1,8 +1,10 @@
-// KioskModeCore: the stored kiosk choice and its application through the Android system interface.
+// KioskModeCore: the stored kiosk choice and its application through the Android system interface, or
+// on a desktop through the window's kiosk lock.
 #include "device/KioskModeCore.h"
 
 #include "device/DeviceActions.h"
 #include "engine/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -37,6 +39,8 @@ void KioskModeCore::EnableKiosk() {
         if (tryAndroidLockTask)
             AndroidCallOrWarn(START_LOCK_ERROR,
                               [](plat::AndroidSystem& android) { return android.StartLockTask(); });
+    } else {
+        plat::Device::SetKioskLock(true);
     }
     LogInfo("[Kiosk] ENABLE requested/applied.");
 }
@@ -46,6 +50,8 @@ void KioskModeCore::DisableKiosk() {
         AndroidCallOrWarn(STOP_LOCK_ERROR,
                           [](plat::AndroidSystem& android) { return android.StopLockTask(); });
         SetSystemUiFlags(0, CLEAR_IMMERSIVE_ERROR);
+    } else {
+        plat::Device::SetKioskLock(false);
     }
     LogInfo("[Kiosk] DISABLE requested/applied.");
 }

@@ -1,5 +1,6 @@
 // KioskModeCore: stores the parent's kiosk choice and carries it out on Android (immersive full screen and
-// lock task) on request, at start and when the app regains focus.
+// lock task) or on a desktop (the window's kiosk lock: full screen, keyboard grabbed, close requests
+// ignored) on request, at start and when the app regains focus.
 #pragma once
 
 #include <string>
@@ -25,9 +26,11 @@ public:
     bool verbose = true;
 
     void ApplyKiosk(bool enable);
-    // Hides the system bars and starts lock task (each as its switch says) on Android; logs everywhere.
+    // Hides the system bars and starts lock task (each as its switch says) on Android, locks the
+    // window elsewhere; logs everywhere.
     void EnableKiosk();
-    // Stops lock task and shows the system bars on Android, whatever the switches say; logs everywhere.
+    // Stops lock task and shows the system bars on Android, whatever the switches say, unlocks the
+    // window elsewhere; logs everywhere.
     void DisableKiosk();
     // True when the lock task state is not none; false off Android and when the state cannot be read.
     bool IsKioskActive() const;

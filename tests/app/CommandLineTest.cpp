@@ -1,6 +1,8 @@
 // The executable's options: accepted forms and the errors for bad ones.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/CommandLine.h"
 
 namespace {
@@ -39,7 +41,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->height, 600);
     EXPECT_TRUE(options->fullscreen);
     EXPECT_EQ(options->sceneName, "UiGallery");
-    EXPECT_TRUE(options->verbose);
+    EXPECT_EQ(options->logLevel, eng::LogLevel::Debug);
     EXPECT_EQ(options->browserPath, "/opt/chromium/chrome");
     EXPECT_EQ(options->contentServerUrl, "https://content.example");
     EXPECT_EQ(options->parallelDownloads, 2);
@@ -59,6 +61,32 @@ TEST(CommandLine, DefaultsToLandscapeWindowRunningUntilQuit) {
     EXPECT_FALSE(options->headless);
 }
 
+TEST(CommandLine, FollowsTheGnuConventions) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::function<bool(const CommandLineOptions&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames=12"}, [](const auto& o) { return o.frames == 12; }},
+        {{"--data-dir=/tmp/x", "--headless"}, [](const auto& o) { return o.dataDir == "/tmp/x" && o.headless; }},
+        {{"--head", "--fram", "4"}, [](const auto& o) { return o.headless && o.frames == 4; }},
+        {{"-v"}, [](const auto& o) { return o.logLevel == eng::LogLevel::Debug; }},
+        {{"--log-level=warning"}, [](const auto& o) { return o.logLevel == eng::LogLevel::Warning; }},
+        {{"--verbose", "--log-level", "error"}, [](const auto& o) { return o.logLevel == eng::LogLevel::Error; }},
+        {{"-V"}, [](const auto& o) { return o.showVersion; }},
+        {{"-hV"}, [](const auto& o) { return o.showHelp && o.showVersion; }},
+        {{"--scene=--odd"}, [](const auto& o) { return o.sceneName == "--odd"; }},
+        {{"--headless", "--"}, [](const auto& o) { return o.headless; }},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto options = CommandLine::Parse(c.arguments, error);
+        ASSERT_TRUE(options) << c.arguments[0] << ": " << error;
+        EXPECT_TRUE(c.holds(*options)) << c.arguments[0];
+    }
+    EXPECT_EQ(CommandLine::VersionText(), "tavolin " TAVOLIN_VERSION "\n");
+}
+
 TEST(CommandLine, BadArgumentsAreNamedInTheError) {
     struct Case {
         std::vector<std::string> arguments;
@@ -76,7 +104,13 @@ TEST(CommandLine, BadArgumentsAreNamedInTheError) {
                            {{"--content-server"}, "--content-server"},
                            {{"--import"}, "--import"},
                            {{"--export", "a.json", "--import", "b.json"}, "ne vont pas ensemble"},
-                           {{"--parallel-downloads", "0"}, "--parallel-downloads"}}) {
+                           {{"--parallel-downloads", "0"}, "--parallel-downloads"},
+                           {{"--data-dir", "--headless"}, "pas l'option « --headless »"},
+                           {{"--frames=abc"}, "--frames attend un nombre entier positif, pas « abc »"},
+                           {{"--log-level", "loud"}, "debug, info, warning ou error"},
+                           {{"--headless", "surplus"}, "argument inattendu : « surplus »"},
+                           {{"--f", "3"}, "option inconnue : --f"},
+                           {{"-q"}, "option inconnue : -q"}}) {
         std::string error;
         EXPECT_FALSE(CommandLine::Parse(c.arguments, error)) << c.errorPart;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;

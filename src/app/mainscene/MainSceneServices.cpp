@@ -4,6 +4,7 @@
 #include "app/mainscene/MainScene.h"
 #include "catalogue/ChannelsManager.h"
 #include "device/ForceLandscape.h"
+#include "device/KioskModeCore.h"
 #include "engine/core/SceneObject.h"
 #include "i18n/TranslationManager.h"
 #include "masking/GlobalMaskingSettings.h"
@@ -39,4 +40,9 @@ void BuildMainServices(MainSceneParts& parts) {
     parts.toasts = BuildToasts();
     SceneObject::Create("ForceLandscape")->AddComponent<ForceLandscape>();
     SceneObject::Create("BrowserLanguageBinding")->AddComponent<BrowserLanguageBinding>();
+    // The kiosk choice the parent's switch stored, carried out at start and whenever the app is back
+    // in front (the settings' component, asleep with its canvas, only records the choice).
+    auto* kiosk = SceneObject::Create("KioskMode")->AddComponent<KioskModeCore>();
+    kiosk->applyFromPrefsOnStart = true;
+    kiosk->reapplyOnFocus = true;
 }

@@ -17,6 +17,7 @@ struct LogState {
     std::mutex mutex;
     std::vector<LogSink*> sinks;
     bool stderrEnabled = true;
+    LogLevel stderrLevel = LogLevel::Info;
 };
 
 LogState& State() {
@@ -40,6 +41,8 @@ void WriteToStderr(LogLevel level, const std::string& text) {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug:
+            return "DEBUG";
         case LogLevel::Info:
             return "INFO";
         case LogLevel::Warning:
@@ -50,6 +53,7 @@ const char* LogLevelName(LogLevel level) {
     return "?";
 }
 
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -58,7 +62,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::string line(text);
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.stderrEnabled) WriteToStderr(level, line);
+    if (state.stderrEnabled && level >= state.stderrLevel) WriteToStderr(level, line);
     for (LogSink* sink : state.sinks) sink->Write(level, line);
 }
 
@@ -78,6 +82,12 @@ void Log::SetStderrEnabled(bool enabled) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.stderrEnabled = enabled;
+}
+
+void Log::SetStderrLevel(LogLevel level) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.stderrLevel = level;
 }
 
 }  // namespace eng

@@ -6,7 +6,8 @@
 
 namespace eng {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug: the detail a person asks for with --verbose; the others as their names say.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 // Receives every line logged while it is registered. Write may be called from any thread.
 class LogSink {
@@ -17,6 +18,7 @@ public:
 
 class Log {
 public:
+    static void Debug(std::string_view text);
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -26,6 +28,8 @@ public:
     static void RemoveSink(LogSink* sink);
     // The stderr sink is on by default; tests that capture lines may silence it.
     static void SetStderrEnabled(bool enabled);
+    // The least important level the stderr sink writes (Info by default); sinks get every line.
+    static void SetStderrLevel(LogLevel level);
 };
 
 const char* LogLevelName(LogLevel level);

@@ -41,6 +41,14 @@ bool Device::IsQuitRequested() { return QuitRequested(); }
 
 void Device::ClearQuitRequest() { QuitRequested() = false; }
 
+namespace {
+std::atomic<bool> kioskLocked{false};
+}  // namespace
+
+void Device::SetKioskLock(bool locked) { kioskLocked = locked; }
+
+bool Device::IsKioskLocked() { return kioskLocked; }
+
 void Device::Vibrate() {
     AndroidSystem& android = AndroidSystem::Current();
     if (android.IsAndroid()) android.Vibrate(VIBRATION_MS);

@@ -41,6 +41,13 @@ public:
     static bool IsQuitRequested();
     static void ClearQuitRequest();
 
+    // The desktop's kiosk ("pinning" on Linux), carried out by the window: full screen, the keyboard
+    // grabbed (under Wayland the compositor's shortcuts inhibited too), focus taken back when lost,
+    // and close requests (the window's close button, Alt+F4) ignored, until unlocked. A quit the app
+    // asks for itself (RequestQuit) and SIGTERM still end it.
+    static void SetKioskLock(bool locked);
+    static bool IsKioskLocked();
+
     // A short vibration on an Android device; nothing elsewhere.
     static void Vibrate();
 };

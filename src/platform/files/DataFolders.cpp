@@ -2,7 +2,10 @@
 #include "platform/files/DataFolders.h"
 
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 
@@ -87,6 +90,20 @@ std::filesystem::path DataFolders::Cache() {
 std::filesystem::path DataFolders::ReadOnly() {
     std::lock_guard lock(FoldersMutex());
     return ReadOnlyOverride().empty() ? DefaultReadOnly() : ReadOnlyOverride();
+}
+
+bool DataFolders::IsPersistentWritable(std::string* error) {
+    const std::filesystem::path folder = Persistent();
+    const std::filesystem::path probe = folder / ".write-probe";
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (!file) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    std::error_code ignored;
+    std::filesystem::remove(probe, ignored);
+    return true;
 }
 
 void DataFolders::SetPersistentOverride(const std::filesystem::path& folder) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace plat {
 
@@ -17,6 +18,10 @@ public:
     // it is overridden (a run with a folder of its own keeps everything there), else
     // $XDG_CACHE_HOME/tavolin, else ~/.cache/tavolin. Created on first use.
     static std::filesystem::path Cache();
+
+    // Whether files can be created in the persistent data folder (a probe file is written and
+    // removed); false with the system's reason in *error.
+    static bool IsPersistentWritable(std::string* error = nullptr);
 
     static void SetPersistentOverride(const std::filesystem::path& folder);
     static void SetReadOnlyOverride(const std::filesystem::path& folder);

@@ -7,10 +7,12 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/RedrawTracker.h"
+#include "platform/device/Device.h"
 
 namespace plat {
 namespace {
@@ -86,6 +88,8 @@ struct SdlWindow::Impl {
     std::unique_ptr<SdlRenderer> renderer;
     SafeAreaInsets insets;
     bool minimised = false;
+    bool fullscreenAsked = false;  // the window's own setting, restored when the kiosk ends
+    bool kioskApplied = false;
 
     ~Impl() {
         eng::MainThread::SetWakeHandler(nullptr);
@@ -115,13 +119,41 @@ struct SdlWindow::Impl {
                                            static_cast<float>(height - insets.bottom - insets.top)));
     }
 
+    // Follows Device's kiosk lock: full screen and the keyboard grabbed (X11: an active keyboard grab,
+    // so the window manager sees neither Alt+Tab nor Alt+F4 nor Super; Wayland: SDL asks the
+    // compositor to inhibit its shortcuts), or back to the window's own state.
+    void FollowKioskLock() {
+        const bool locked = Device::IsKioskLocked();
+        if (locked == kioskApplied) return;
+        kioskApplied = locked;
+        SDL_SetWindowFullscreen(window, locked || fullscreenAsked ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_SetWindowKeyboardGrab(window, locked ? SDL_TRUE : SDL_FALSE);
+        if (locked) SDL_RaiseWindow(window);
+        eng::Log::Info(locked ? "[Window] Kiosk: full screen, keyboard grabbed, close requests ignored"
+                              : "[Window] Kiosk ended");
+    }
+
+    // A close request, from the window's close button, Alt+F4 or the window manager.
+    void OnCloseRequest() {
+        if (kioskApplied) {
+            eng::Log::Info("[Window] Close request ignored (kiosk)");
+            return;
+        }
+        eng::Engine::RequestQuit();
+    }
+
     void OnWindowEvent(const SDL_WindowEvent& event) {
         switch (event.event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 eng::Engine::BroadcastApplicationFocus(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                // In the kiosk the window takes the focus back (a window that opened over it).
+                if (kioskApplied) SDL_RaiseWindow(window);
                 eng::Engine::BroadcastApplicationFocus(false);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                OnCloseRequest();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 minimised = true;
@@ -165,7 +197,7 @@ struct SdlWindow::Impl {
     void Handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT:
-                eng::Engine::RequestQuit();
+                OnCloseRequest();
                 break;
             case SDL_WINDOWEVENT:
                 OnWindowEvent(event.window);
@@ -219,12 +251,18 @@ SdlWindow::~SdlWindow() = default;
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string* error) {
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // SIGTERM and SIGINT are the app's to handle: SDL would turn them into a close request, which
+    // the kiosk ignores, while they mean the session is ending.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Alt+Tab goes to the app too while the keyboard is grabbed.
+    SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("Cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
     impl->insets = options.safeAreaInsets;
+    impl->fullscreenAsked = options.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     int width = std::max(options.width, options.minWidth), height = std::max(options.height, options.minHeight);
     int position = static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -256,6 +294,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 }
 
 void SdlWindow::PumpEvents() {
+    _impl->FollowKioskLock();
     SDL_Event event;
     while (SDL_PollEvent(&event)) _impl->Handle(event);
 }
