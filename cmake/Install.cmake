@@ -47,10 +47,10 @@ set(CPACK_PACKAGE_NAME "tavolin")
 set(CPACK_PACKAGE_VENDOR "Tavolin")
 set(CPACK_PACKAGE_CONTACT "Tavolin <contact@tavolin.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "video channels chosen by the parents, for children")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tavolin shows the video channels a parent chose as big pictures and opens them inside the app, in\n"
-    "the services' embedded players with the page's edges covered. A parent mode behind a code sets\n"
-    "the list, the masks, a daily screen-time allowance, bedtime hours and a kiosk mode.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Tavolin shows the video channels a parent chose as big pictures and opens them inside the app,\n"
+       "in the services' embedded players with the page's edges covered. A parent mode behind a code\n"
+       "sets the list, the masks, a daily screen-time allowance, bedtime hours and a kiosk mode.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "tavolin")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
