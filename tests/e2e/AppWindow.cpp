@@ -42,9 +42,14 @@ bool AppWindow::Start(std::vector<std::string> arguments, std::vector<std::strin
 
 int AppWindow::Stop() {
     if (!_app) return -1;
-    _app->Signal(SIGTERM);  // SDL turns it into a quit event: the app ends its loop as a close does
-    const int code = _app->WaitForExit(30s);
-    _app.reset();
+    _app->Signal(SIGTERM);  // the app ends its loop as a close does
+    return WaitForExit(30s);
+}
+
+int AppWindow::WaitForExit(std::chrono::milliseconds timeout) {
+    if (!_app) return -1;
+    const int code = _app->WaitForExit(timeout);
+    if (code != -1) _app.reset();
     return code;
 }
 
@@ -69,6 +74,15 @@ bool AppWindow::Capture() {
     const std::string newest = _display.WaitForWindow("Tavolin", 2s);
     if (!newest.empty()) _window = newest;
     return CaptureWindow(_display, _window, _screen);
+}
+
+bool AppWindow::CaptureWholeScreen(eng::Texture2D& image) const {
+    // "xwininfo: Window id: 0x3ff (the root window) …"
+    const std::string info = OutputOf({"xwininfo", "-root"}, _display.Environment());
+    const size_t at = info.find("Window id: ");
+    if (at == std::string::npos) return false;
+    const std::string id = info.substr(at + 11, info.find(' ', at + 11) - (at + 11));
+    return CaptureWindow(_display, id, image);
 }
 
 bool AppWindow::WaitForScreen(const ScreenCheck& shown, std::chrono::milliseconds timeout) {

@@ -40,8 +40,12 @@ public:
     // wins over what the display sets.
     bool Start(std::vector<std::string> arguments, std::vector<std::string> environment = {});
     bool Running() const { return _app != nullptr; }
+    // The X id of the app's window, once started.
+    const std::string& WindowId() const { return _window; }
     // Asks the app to quit as a window close does; its exit code (-1 when it did not end in time).
     int Stop();
+    // Waits for the app to end by itself; its exit code (-1 when it did not end in time).
+    int WaitForExit(std::chrono::milliseconds timeout);
 
     const std::filesystem::path& Folder() const { return _folder.Path(); }
     const std::filesystem::path& Data() const { return _data; }
@@ -58,6 +62,8 @@ public:
 
     // Captures the window into Screen(); false when it could not be read.
     bool Capture();
+    // Captures the whole screen (the root window: the app's window and whatever lies around or over it).
+    bool CaptureWholeScreen(eng::Texture2D& image) const;
     const eng::Texture2D& Screen() const { return _screen; }
     // Captures until `shown` holds on the window or the deadline passes.
     bool WaitForScreen(const ScreenCheck& shown,

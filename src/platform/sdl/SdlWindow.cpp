@@ -133,6 +133,24 @@ struct SdlWindow::Impl {
                               : "[Window] Kiosk ended");
     }
 
+    // The desktop's ways out that the kiosk's grab kept from it, in the log: they reach the app, which
+    // does nothing with them.
+    static void NoteKeptShortcut(const SDL_Keysym& key) {
+        const bool alt = key.mod & KMOD_ALT, ctrl = key.mod & KMOD_CTRL;
+        const char* name = nullptr;
+        if (alt && key.sym == SDLK_F4)
+            name = "Alt+F4";
+        else if (alt && key.sym == SDLK_TAB)
+            name = "Alt+Tab";
+        else if (ctrl && key.sym == SDLK_q)
+            name = "Ctrl+Q";
+        else if (key.sym == SDLK_ESCAPE)
+            name = "Escape";
+        else if (key.sym == SDLK_LGUI || key.sym == SDLK_RGUI)
+            name = "Super";
+        if (name) eng::Log::Info(std::string("[Window] Kiosk: ") + name + " kept from the desktop");
+    }
+
     // A close request, from the window's close button, Alt+F4 or the window manager.
     void OnCloseRequest() {
         if (kioskApplied) {
@@ -190,6 +208,7 @@ struct SdlWindow::Impl {
     }
 
     void OnKey(const SDL_KeyboardEvent& event, bool down) const {
+        if (kioskApplied && down && event.repeat == 0) NoteKeptShortcut(event.keysym);
         eng::KeyCode key = ToEngineKey(event.keysym.sym);
         if (key != eng::KeyCode::None) eng::Input::FeedKey(key, down);
     }
