@@ -13,8 +13,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium
   nginx-light python3 python3-pyftpdlib curl openssl tzdata
-  xvfb xdotool x11-apps tesseract-ocr tesseract-ocr-fra faketime
+  xvfb xdotool x11-apps x11-utils tesseract-ocr tesseract-ocr-fra faketime
   ffmpeg
+  dpkg-dev desktop-file-utils appstream
+  openbox cage grim
 )
 PACKAGES+=("$@")
 

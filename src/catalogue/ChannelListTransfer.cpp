@@ -310,10 +310,7 @@ std::set<std::string> LowerIds(const ChannelsDb& db) {
 }  // namespace
 
 std::filesystem::path ChannelListTransfer::DefaultFile() {
-    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-    const char* home = std::getenv("HOME");
-    std::filesystem::path folder = documents && *documents ? documents : home && *home ? home : ".";
-    return folder / DEFAULT_FILE_NAME;
+    return plat::DataFolders::Documents() / DEFAULT_FILE_NAME;
 }
 
 ChannelListTransfer::Content ChannelListTransfer::Gather() {

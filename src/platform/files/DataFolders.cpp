@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 #include <mutex>
 #include <system_error>
 
@@ -25,13 +27,33 @@ std::filesystem::path& ReadOnlyOverride() {
     return folder;
 }
 
+std::filesystem::path Home() {
+    const char* home = std::getenv("HOME");
+    return (home && *home) ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+}
+
 std::filesystem::path DefaultPersistent() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return std::filesystem::path(xdg) / "tavolin";
-    const char* home = std::getenv("HOME");
-    std::filesystem::path base =
-        (home && *home) ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
-    return base / ".local" / "share" / "tavolin";
+    return Home() / ".local" / "share" / "tavolin";
+}
+
+// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file (shell assignments, one a line:
+// XDG_DOCUMENTS_DIR="$HOME/Documents"); empty when absent or not a "$HOME/…" or absolute path.
+std::filesystem::path DocumentsInUserDirs(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    constexpr std::string_view KEY = "XDG_DOCUMENTS_DIR=";
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(KEY)) continue;
+        std::string value = line.substr(KEY.size());
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return {};
+        value = value.substr(1, value.size() - 2);
+        if (value == "$HOME") return Home();
+        if (value.starts_with("$HOME/")) return Home() / value.substr(6);
+        if (value.starts_with('/')) return value;
+        return {};
+    }
+    return {};
 }
 
 std::filesystem::path DefaultCache() {
@@ -90,6 +112,14 @@ std::filesystem::path DataFolders::Cache() {
 std::filesystem::path DataFolders::ReadOnly() {
     std::lock_guard lock(FoldersMutex());
     return ReadOnlyOverride().empty() ? DefaultReadOnly() : ReadOnlyOverride();
+}
+
+std::filesystem::path DataFolders::Documents() {
+    if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR"); documents && *documents) return documents;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path configFolder = (config && *config) ? std::filesystem::path(config) : Home() / ".config";
+    auto fromFile = DocumentsInUserDirs(configFolder / "user-dirs.dirs");
+    return fromFile.empty() ? Home() : fromFile;
 }
 
 bool DataFolders::IsPersistentWritable(std::string* error) {

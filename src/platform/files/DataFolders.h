@@ -19,6 +19,11 @@ public:
     // $XDG_CACHE_HOME/tavolin, else ~/.cache/tavolin. Created on first use.
     static std::filesystem::path Cache();
 
+    // The user's documents folder: $XDG_DOCUMENTS_DIR when set, else XDG_DOCUMENTS_DIR of
+    // user-dirs.dirs in $XDG_CONFIG_HOME (default ~/.config), "$HOME/…" or an absolute path as
+    // xdg-user-dirs writes it; else the home folder.
+    static std::filesystem::path Documents();
+
     // Whether files can be created in the persistent data folder (a probe file is written and
     // removed); false with the system's reason in *error.
     static bool IsPersistentWritable(std::string* error = nullptr);
