@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xdotool x11-apps x11-utils tesseract-ocr tesseract-ocr-fra faketime
   ffmpeg
   dpkg-dev desktop-file-utils appstream
-  openbox cage grim
+  openbox cage xwayland grim
 )
 PACKAGES+=("$@")
 

@@ -378,6 +378,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {
+        // Under Wayland a window has no software framebuffer of its own: the OpenGL renderer it is,
+        // even on the processor.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (!renderer) {
         SetError(error, "Cannot create a renderer for the window");
         return nullptr;
     }
