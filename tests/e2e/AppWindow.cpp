@@ -27,7 +27,8 @@ constexpr ScreenRect ADD_TILE_TEXT{290, 140, 300, 48};
 }  // namespace
 
 bool AppWindow::Start(std::vector<std::string> arguments, std::vector<std::string> environment) {
-    std::filesystem::create_directories(_data);
+    std::error_code ignored;  // a test may have put a plain file there: a data folder that cannot be made
+    std::filesystem::create_directories(_data, ignored);
     arguments.insert(arguments.begin(), TavolinBinary());
     arguments.insert(arguments.end(), {"--data-dir", _data.string()});
     // The first of two entries of one name wins: the caller's go before the display's.
