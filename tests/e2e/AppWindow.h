@@ -40,8 +40,6 @@ public:
     // wins over what the display sets.
     bool Start(std::vector<std::string> arguments, std::vector<std::string> environment = {});
     bool Running() const { return _app != nullptr; }
-    // The X id of the app's window, once started.
-    const std::string& WindowId() const { return _window; }
     // Asks the app to quit as a window close does; its exit code (-1 when it did not end in time).
     int Stop();
     // Waits for the app to end by itself; its exit code (-1 when it did not end in time).

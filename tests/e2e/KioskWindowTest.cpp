@@ -4,6 +4,7 @@
 // Alt+F4 closes the app.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,20 +55,36 @@ protected:
     std::vector<std::string> Display() const { return {"DISPLAY=" + app.DisplayName()}; }
     std::string X(const std::vector<std::string>& command) const { return e2e::OutputOf(command, Display()); }
 
-    // The app's window is the whole screen, nothing over it (the root window's picture is the app's,
-    // corners and edges included), and it has the keyboard focus.
+    // The focused window is the app's (by its name: SDL may replace the X window it first made when
+    // it picks its renderer), it covers the screen from its top-left corner, and the whole screen's
+    // picture shows the app's cream background at its corners and edges (no frame, no other window).
     bool FullScreenAndFocused() {
-        const std::string focus = X({"xdotool", "getwindowfocus"});
-        if (focus.substr(0, focus.find('\n')) != app.WindowId()) return false;
+        const std::string focus = FocusedWindow();
+        const std::string geometry = X({"xdotool", "getwindowgeometry", "--shell", focus});
+        _state = "focus on " + focus + " " + X({"xdotool", "getwindowname", focus}) + geometry;
+        if (!AppHasFocus()) return false;
+        for (const char* part : {"X=0\n", "Y=0\n", "WIDTH=1280\n", "HEIGHT=720\n"})
+            if (geometry.find(part) == std::string::npos) return false;
         eng::Texture2D screen;
-        if (!app.Capture() || !app.CaptureWholeScreen(screen)) return false;
-        const eng::Texture2D& window = app.Screen();
-        if (window.Width() != screen.Width() || window.Height() != screen.Height()) return false;
+        if (!app.CaptureWholeScreen(screen) || screen.Width() != 1280 || screen.Height() != 720) return false;
         const int w = screen.Width() - 1, h = screen.Height() - 1;
-        for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {0, h}, {w, h}, {w / 2, 0}, {w / 2, h}, {0, h / 2}, {w, h / 2}})
-            if (!(screen.GetPixel(x, y) == window.GetPixel(x, y))) return false;
+        for (auto [x, y] : {std::pair{0, 0}, {w, 0}, {0, h}, {w, h}, {w / 2, 0}, {w / 2, h}, {0, h / 2}, {w, h / 2}}) {
+            const eng::Rgba8 pixel = screen.GetPixel(x, y);
+            if (std::abs(pixel.r - 252) > 8 || std::abs(pixel.g - 245) > 8 || std::abs(pixel.b - 229) > 8) {
+                _state += "the screen is not the app's at " + std::to_string(x) + "," + std::to_string(y);
+                return false;
+            }
+        }
         return true;
     }
+
+    std::string FocusedWindow() const {
+        const std::string focus = X({"xdotool", "getwindowfocus"});
+        return focus.substr(0, focus.find('\n'));
+    }
+    bool AppHasFocus() const { return X({"xdotool", "getwindowname", FocusedWindow()}) == "Tavolin\n"; }
+
+    std::string _state;  // what FullScreenAndFocused saw last
 
     std::unique_ptr<e2e::ChildProcess> _windowManager;
     std::unique_ptr<e2e::ChildProcess> _other;
@@ -76,8 +93,7 @@ protected:
 TEST_F(KioskWindowTest, TheDesktopsWaysOutReachTheAppWhichStaysFullScreenAndFocused) {
     StartApp(true);
     ASSERT_TRUE(app.WaitForLog("[Window] Kiosk: full screen, keyboard grabbed, close requests ignored")) << app.Log();
-    ASSERT_TRUE(e2e::WaitUntil([&] { return FullScreenAndFocused(); }, 20s)) << "not full screen and focused";
-    app.Keep("kiosk-on.png");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return FullScreenAndFocused(); }, 20s)) << _state << "\n" << app.Log();
 
     struct Key {
         std::string sent, logged;
@@ -88,24 +104,17 @@ TEST_F(KioskWindowTest, TheDesktopsWaysOutReachTheAppWhichStaysFullScreenAndFocu
         X({"xdotool", "key", key.sent});
         // Logged by the app once the key reached it rather than the window manager.
         ASSERT_TRUE(app.WaitForLog("[Window] Kiosk: " + key.logged + " kept from the desktop")) << app.Log();
-        EXPECT_TRUE(FullScreenAndFocused());
+        EXPECT_TRUE(FullScreenAndFocused()) << _state;
     }
     EXPECT_FALSE(app.LogHas("Close request")) << "the window manager saw a key: " << app.Log();
-    ASSERT_TRUE(app.Capture());
-    app.Keep("kiosk-after-keys.png");
+    if (app.Capture()) app.Keep("kiosk-after-keys.png");
 }
 
 TEST_F(KioskWindowTest, WithoutTheKioskAltF4Closes) {
     StartApp(false);
     ASSERT_TRUE(app.WaitForLog("[Kiosk] DISABLE requested/applied.")) << app.Log();
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            const std::string focus = X({"xdotool", "getwindowfocus"});
-            return focus.substr(0, focus.find('\n')) == app.WindowId();
-        },
-        20s));
-    ASSERT_TRUE(app.Capture());
-    EXPECT_EQ(app.Screen().Width(), 800);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return AppHasFocus(); }, 20s));
+    EXPECT_NE(X({"xdotool", "getwindowgeometry", "--shell", FocusedWindow()}).find("WIDTH=800\n"), std::string::npos);
 
     X({"xdotool", "key", "alt+F4"});
 

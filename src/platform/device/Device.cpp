@@ -1,4 +1,4 @@
-// Device: platform id, quit request and vibration.
+// Device: platform id, quit request, the desktop kiosk's lock and vibration.
 #include "platform/device/Device.h"
 
 #include <atomic>
@@ -13,6 +13,11 @@ constexpr int VIBRATION_MS = 400;
 std::atomic<bool>& QuitRequested() {
     static std::atomic<bool> requested{false};
     return requested;
+}
+
+std::atomic<bool>& KioskLocked() {
+    static std::atomic<bool> locked{false};
+    return locked;
 }
 
 constexpr PlatformId BuildPlatform() {
@@ -41,13 +46,9 @@ bool Device::IsQuitRequested() { return QuitRequested(); }
 
 void Device::ClearQuitRequest() { QuitRequested() = false; }
 
-namespace {
-std::atomic<bool> kioskLocked{false};
-}  // namespace
+void Device::SetKioskLock(bool locked) { KioskLocked() = locked; }
 
-void Device::SetKioskLock(bool locked) { kioskLocked = locked; }
-
-bool Device::IsKioskLocked() { return kioskLocked; }
+bool Device::IsKioskLocked() { return KioskLocked(); }
 
 void Device::Vibrate() {
     AndroidSystem& android = AndroidSystem::Current();

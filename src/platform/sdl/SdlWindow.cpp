@@ -128,7 +128,7 @@ struct SdlWindow::Impl {
         kioskApplied = locked;
         SDL_SetWindowFullscreen(window, locked || fullscreenAsked ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         SDL_SetWindowKeyboardGrab(window, locked ? SDL_TRUE : SDL_FALSE);
-        if (locked) SDL_RaiseWindow(window);
+        if (locked) TakeFocus();
         eng::Log::Info(locked ? "[Window] Kiosk: full screen, keyboard grabbed, close requests ignored"
                               : "[Window] Kiosk ended");
     }
@@ -151,6 +151,12 @@ struct SdlWindow::Impl {
         if (name) eng::Log::Info(std::string("[Window] Kiosk: ") + name + " kept from the desktop");
     }
 
+    // Raised over every other window with the keyboard focus (X11; under Wayland the compositor decides).
+    void TakeFocus() const {
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+    }
+
     // A close request, from the window's close button, Alt+F4 or the window manager.
     void OnCloseRequest() {
         if (kioskApplied) {
@@ -167,7 +173,7 @@ struct SdlWindow::Impl {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // In the kiosk the window takes the focus back (a window that opened over it).
-                if (kioskApplied) SDL_RaiseWindow(window);
+                if (kioskApplied) TakeFocus();
                 eng::Engine::BroadcastApplicationFocus(false);
                 break;
             case SDL_WINDOWEVENT_CLOSE:
