@@ -1,6 +1,6 @@
-// A data folder that cannot be written (here a plain file where the folder should be, which stops
-// root too): the app still starts, says so in its log, and tells the parent on screen when parent
-// mode opens.
+// A data folder that cannot even be made (a plain file where the folder should be, which stops root
+// too): the app still starts, says so in its log, and in parent mode the settings' notice strip tells
+// the parent that nothing is saved.
 #include <gtest/gtest.h>
 
 #include "AppWindow.h"
@@ -19,10 +19,13 @@ TEST_F(DataFolderWindowTest, AnUnwritableDataFolderIsToldToTheParent) {
                                " (Not a directory) ; les réglages et les chaînes ne seront pas gardés."))
         << app.Log();
 
-    // Through the PIN door; the warning then lies over the parent's list, where the add tile is.
-    ASSERT_TRUE(app.PassPinDoor()) << "no parent mode; see " << app.Keep("data-folder-failed.png") << "\n"
-                                   << app.Log();
-    EXPECT_TRUE(app.ShowsAll({"Rien", "gardé", "inscriptible", "Not a directory"}, 10s))
+    ASSERT_TRUE(app.EnterParentMode()) << "no parent mode; see " << app.Keep("data-folder-failed.png") << "\n"
+                                       << app.Log();
+    // The strip along the bottom, one line.
+    const e2e::ScreenRect notice{93, 609, 1094, 87};
+    EXPECT_TRUE(app.WaitForScreen(
+        [&](const eng::Texture2D&) { return app.ReadLine(notice).find("lecture seule") != std::string::npos; },
+        10s))
         << "no warning on screen; see " << app.Keep("data-folder-failed.png") << "\n" << app.Log();
     app.Keep("data-folder-warning.png");
 }

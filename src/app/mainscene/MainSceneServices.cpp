@@ -1,7 +1,6 @@
 // MainSceneServices: the services that live once and survive scene changes (a copy made by a later
 // visit of the scene destroys itself).
 #include "app/BrowserLanguageBinding.h"
-#include "app/DataFolderWarning.h"
 #include "app/mainscene/MainScene.h"
 #include "catalogue/ChannelsManager.h"
 #include "device/ForceLandscape.h"
@@ -39,7 +38,6 @@ void BuildMainServices(MainSceneParts& parts) {
     SceneObject::Create("GlobalMaskingSettings")->AddComponent<GlobalMaskingSettings>();
     parts.parentMode = SceneObject::Create("ParentAdminModeService")->AddComponent<ParentAdminModeService>();
     parts.toasts = BuildToasts();
-    SceneObject::Create("DataFolderWarning")->AddComponent<DataFolderWarning>()->parentMode = parts.parentMode;
     SceneObject::Create("ForceLandscape")->AddComponent<ForceLandscape>();
     SceneObject::Create("BrowserLanguageBinding")->AddComponent<BrowserLanguageBinding>();
     // The kiosk choice the parent's switch stored, carried out at start and whenever the app is back
