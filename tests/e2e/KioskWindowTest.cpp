@@ -48,7 +48,7 @@ protected:
             prefs->Save();
         }
         std::vector<std::string> arguments = e2e::MAIN_APP;
-        arguments.insert(arguments.end(), {"--size", "800x450"});
+        arguments.insert(arguments.end(), {"--size", "1024x720"});
         ASSERT_TRUE(app.Start(arguments)) << app.Log();
     }
 
@@ -114,7 +114,7 @@ TEST_F(KioskWindowTest, WithoutTheKioskAltF4Closes) {
     StartApp(false);
     ASSERT_TRUE(app.WaitForLog("[Kiosk] DISABLE requested/applied.")) << app.Log();
     ASSERT_TRUE(e2e::WaitUntil([&] { return AppHasFocus(); }, 20s));
-    EXPECT_NE(X({"xdotool", "getwindowgeometry", "--shell", FocusedWindow()}).find("WIDTH=800\n"), std::string::npos);
+    EXPECT_NE(X({"xdotool", "getwindowgeometry", "--shell", FocusedWindow()}).find("WIDTH=1024\n"), std::string::npos);
 
     X({"xdotool", "key", "alt+F4"});
 
