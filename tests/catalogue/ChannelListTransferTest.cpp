@@ -289,8 +289,13 @@ TEST_F(ChannelListTransferTest, AnImportKilledAnywhereEndsAllOrNothingAndApplies
         SCOPED_TRACE("killed past " + std::to_string(limit) + " bytes");
         TempDir attempt;
         std::filesystem::copy(target.Path(), attempt.Path(), std::filesystem::copy_options::recursive);
-        UseDataFolder(attempt);
-        auto end = testing_support::RunKilledPastBytes(limit, importFile);
+        // The child opens its own store: the parent's writer thread does not exist after the fork, so
+        // a write handed to it would wait for ever; none runs while the process forks.
+        plat::Prefs::SetInstance(nullptr);
+        auto end = testing_support::RunKilledPastBytes(limit, [&] {
+            UseDataFolder(attempt);
+            importFile();
+        });
         ASSERT_NE(end, testing_support::WriteEnd::Failed);
         UseDataFolder(attempt);
         Transfer::FinishInterruptedImport();

@@ -15,7 +15,9 @@ enum class WriteEnd {
 };
 
 // Forks; the child runs `write` with every file it writes capped at `limitBytes` (RLIMIT_FSIZE, whose
-// signal ends the process) and exits. The parent waits for it and says how it ended.
+// signal ends the process) and exits. The parent waits for it and says how it ended. Only the forking
+// thread goes on in the child: fork while no other thread (a prefs store's writer) holds work the
+// child needs.
 WriteEnd RunKilledPastBytes(std::uint64_t limitBytes, const std::function<void()>& write);
 
 // Forks; the child runs `work`, which calls its argument once it has reached the state under test and
