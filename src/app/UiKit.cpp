@@ -8,6 +8,7 @@
 #include "engine/render/RoundedSprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DialogCancel.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -114,6 +115,13 @@ Button* LabelledButton(const char* name, Transform* parent, const std::string& t
 
 void HideOnClick(Button* button, SceneObject* shown) {
     button->onClick.AddListener(shown, [shown] { shown->SetActive(false); });
+    CancelledBy(shown, button);
+}
+
+void CancelledBy(SceneObject* dialog, Button* button) {
+    auto* cancel = dialog->GetComponent<DialogCancel>();
+    if (!cancel) cancel = dialog->AddComponent<DialogCancel>();
+    cancel->cancelButton = button;
 }
 
 InputField* Field(const char* name, Transform* parent, const std::string& placeholder,

@@ -79,7 +79,11 @@ eng::Text* Localized(eng::Text* label, const char* key);
 eng::Button* LabelledButton(const char* name, eng::Transform* parent, const std::string& text,
                             eng::Color color, eng::Color textColor, float fontSize, bool bounce = false);
 // A tap on `button` hides `shown` (a screen's close or done button); nothing once `shown` is gone.
+// Escape inside `shown` presses it too.
 void HideOnClick(eng::Button* button, eng::SceneObject* shown);
+// Escape inside `dialog` (focus on one of its controls, or nothing focused while it is in front)
+// presses `button`, as a click would.
+void CancelledBy(eng::SceneObject* dialog, eng::Button* button);
 // A white rounded input field with a grey placeholder, of the given content type.
 eng::InputField* Field(const char* name, eng::Transform* parent, const std::string& placeholder,
                        eng::InputField::ContentType contentType);

@@ -9,6 +9,8 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "parent/PinCheck.h"
 #include "parent/PinHash.h"
 #include "platform/prefs/Prefs.h"
@@ -44,7 +46,29 @@ void PinDoorControllerTMP::Awake() {
     FollowLock();
 }
 
-void PinDoorControllerTMP::Update() { FollowLock(); }
+void PinDoorControllerTMP::Update() {
+    FollowLock();
+    if (pinPanel && pinPanel->ActiveInHierarchy()) TakeTypedKeys();
+}
+
+// Digits typed on the keyboard count as their keys, Backspace as the backspace key, and Return
+// checks a shorter entry (a longer stored PIN's door also opens by typing). A key of the keypad that
+// has the keyboard's focus takes Return itself.
+void PinDoorControllerTMP::TakeTypedKeys() {
+    for (char typed : Input::InputString())
+        if (typed >= '0' && typed <= '9') OnDigitPressed(typed - '0');
+    if (Input::GetKeyDown(KeyCode::Backspace)) OnBackspace();
+    EventSystem* system = EventSystem::Current();
+    SceneObject* focused = system ? system->CurrentSelectedGameObject() : nullptr;
+    const bool keyFocused = focused && focused->GetTransform()->IsChildOf(pinPanel->GetTransform());
+    if (Input::GetKeyDown(KeyCode::Return) && !keyFocused) CheckEntry();
+}
+
+void PinDoorControllerTMP::CheckEntry() {
+    if (_checking || _guard.IsLocked() || _entered.empty()) return;
+    _checking = true;
+    StartRoutine(CheckRoutine());
+}
 
 // A check under way keeps the keys off and shows its own outcome; its end follows the lock again.
 void PinDoorControllerTMP::FollowLock() {
@@ -115,10 +139,7 @@ void PinDoorControllerTMP::OnDigitPressed(int digit) {
     _entered.push_back(static_cast<char>('0' + std::clamp(digit, 0, 9)));
     RefreshDots();
     onPinChanged.Invoke();
-    if (static_cast<int>(_entered.size()) == pinLength) {
-        _checking = true;
-        StartRoutine(CheckRoutine());
-    }
+    if (static_cast<int>(_entered.size()) == pinLength) CheckEntry();
 }
 
 void PinDoorControllerTMP::OnBackspace() {

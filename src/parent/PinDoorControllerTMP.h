@@ -76,6 +76,9 @@ public:
 
 private:
     void WarnOnDotCountMismatch() const;
+    void TakeTypedKeys();
+    // Starts the check of the entry unless one runs, guessing is locked or nothing was typed.
+    void CheckEntry();
     void CaptureShakeRest();
     void LoadStoredPin();
     void RefreshDots();

@@ -149,6 +149,7 @@ ChannelFormView* BuildForm(MainSceneParts& parts) {
     form->masksController = parts.masks;
     form->defaultImageLocalSrc = DEFAULT_THUMBNAIL;
     BuildFormControls(*form, card->GetTransform());
+    ui::CancelledBy(root, form->quitButton.Get());
     if (parts.masks) form->endEditMaskedZonesButton = parts.masks->exitEditButton;
     parts.list->formView = form;
     parts.formCanvas->SetActive(false);

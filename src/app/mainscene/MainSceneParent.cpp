@@ -89,6 +89,7 @@ PinDoorControllerTMP* BuildPinDoor(ParentAdminModeService* mode) {
         ui::LabelledButton("Cancel", card->GetTransform(), "Annuler", ui::palette::SoftInk, Color::white, 36);
     ui::Place(cancel->GameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 84});
     cancel->onClick.AddPersistentListener(door, &PinDoorControllerTMP::ClosePinPanel);
+    ui::CancelledBy(canvas, cancel);
 
     auto* gate = canvas->AddComponent<ParentAdminGate>();
     gate->pinDoor = door;

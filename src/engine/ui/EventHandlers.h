@@ -81,4 +81,8 @@ public:
     virtual void OnMove(AxisEventData& eventData) = 0;
 };
 
+// Marks a control that takes every key itself while selected (a web page): the keyboard does not
+// move the focus, submit or cancel then.
+class IKeyboardCaptureHandler : public virtual IEventSystemHandler {};
+
 }  // namespace eng

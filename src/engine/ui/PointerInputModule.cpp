@@ -1,17 +1,26 @@
 // PointerInputModule: pointer and key processing into UI events.
 #include "engine/ui/PointerInputModule.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/FocusRing.h"
+#include "engine/ui/KeyboardNavigation.h"
+#include "engine/ui/Selectable.h"
 
 namespace eng {
 namespace {
 
 constexpr double DoubleClickSeconds = 0.3;
+constexpr std::pair<KeyCode, MoveDirection> Arrows[] = {{KeyCode::LeftArrow, MoveDirection::Left},
+                                                        {KeyCode::UpArrow, MoveDirection::Up},
+                                                        {KeyCode::RightArrow, MoveDirection::Right},
+                                                        {KeyCode::DownArrow, MoveDirection::Down}};
 // How far apart (screen pixels) two presses of a double click or a double tap may land.
 constexpr float DoubleClickSlop = 30;
 
@@ -82,24 +91,67 @@ void PointerInputModule::ProcessMouse(EventSystem& system) {
 
 void PointerInputModule::ProcessKeys(EventSystem& system) {
     SceneObject* selected = system.CurrentSelectedGameObject();
-    if (!selected) return;
+    if (selected && !selected->ActiveInHierarchy()) {
+        system.SetSelectedGameObject(nullptr);
+        selected = nullptr;
+    }
+    if (ExecuteEvents::CanHandle<IKeyboardCaptureHandler>(selected)) return;
+    const bool covered = selected && !IsReachableSelection(selected);
+    if (Input::GetKeyDown(KeyCode::Tab)) {
+        Focus(system, KeyboardNavigation::Next(covered ? nullptr : selected, Input::GetKey(KeyCode::LeftShift)));
+        return;
+    }
     BaseEventData data;
-    if (Input::GetKeyDown(KeyCode::Return))
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        // The frontmost screen or dialog is the one holding the focus, or else its first control.
+        SceneObject* from = covered || !selected ? FirstReachable() : selected;
+        ExecuteEvents::ExecuteHierarchy<ICancelHandler>(from, [&](ICancelHandler& h) { h.OnCancel(data); });
+        return;
+    }
+    if (!selected || covered) {
+        if (AnyArrowDown() && system.sendNavigationEvents) Focus(system, KeyboardNavigation::Next(nullptr, false));
+        return;
+    }
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space))
         ExecuteEvents::Execute<ISubmitHandler>(selected, [&](ISubmitHandler& h) { h.OnSubmit(data); });
-    if (Input::GetKeyDown(KeyCode::Escape))
-        ExecuteEvents::Execute<ICancelHandler>(selected, [&](ICancelHandler& h) { h.OnCancel(data); });
-    if (!system.sendNavigationEvents) return;
-    constexpr std::pair<KeyCode, MoveDirection> arrows[] = {{KeyCode::LeftArrow, MoveDirection::Left},
-                                                            {KeyCode::UpArrow, MoveDirection::Up},
-                                                            {KeyCode::RightArrow, MoveDirection::Right},
-                                                            {KeyCode::DownArrow, MoveDirection::Down}};
-    for (auto [key, direction] : arrows) {
+    if (system.sendNavigationEvents) ProcessArrows(system);
+}
+
+void PointerInputModule::ProcessArrows(EventSystem& system) {
+    for (auto [key, direction] : Arrows) {
         if (!Input::GetKeyDown(key)) continue;
+        SceneObject* before = system.CurrentSelectedGameObject();
         AxisEventData move;
         move.moveDir = direction;
-        ExecuteEvents::Execute<IMoveHandler>(system.CurrentSelectedGameObject(),
-                                             [&](IMoveHandler& h) { h.OnMove(move); });
+        ExecuteEvents::Execute<IMoveHandler>(before, [&](IMoveHandler& h) { h.OnMove(move); });
+        if (SceneObject* after = system.CurrentSelectedGameObject(); after && after != before) ShowFocus(*after);
     }
+}
+
+bool PointerInputModule::AnyArrowDown() {
+    return std::ranges::any_of(Arrows, [](const auto& arrow) { return Input::GetKeyDown(arrow.first); });
+}
+
+bool PointerInputModule::IsReachableSelection(SceneObject* selected) {
+    auto* selectable = selected->GetComponent<Selectable>();
+    return !selectable || KeyboardNavigation::IsReachable(*selectable);
+}
+
+SceneObject* PointerInputModule::FirstReachable() {
+    Selectable* first = KeyboardNavigation::Next(nullptr, false);
+    return first ? first->GameObject() : nullptr;
+}
+
+void PointerInputModule::Focus(EventSystem& system, Selectable* next) {
+    if (!next) return;
+    system.SetSelectedGameObject(next->GameObject());
+    ShowFocus(*next->GameObject());
+}
+
+void PointerInputModule::ShowFocus(SceneObject& focused) {
+    KeyboardNavigation::BringIntoView(focused);
+    if (!_ring) _ring = FocusRing::Create(GetTransform());
+    _ring->Follow(&focused);
 }
 
 void PointerInputModule::ProcessPointer(PointerEventData& data, Vector2 position, const RaycastResult& hit,
@@ -116,6 +168,8 @@ void PointerInputModule::ProcessPress(EventSystem& system, PointerEventData& dat
                                       bool released) {
     SceneObject* current = data.pointerCurrentRaycast.gameObject.Get();
     if (pressed) {
+        // The pointer took over: the focus outline is for the keyboard.
+        if (_ring) _ring->Follow(nullptr);
         data.eligibleForClick = true;
         data.dragging = false;
         data.useDragThreshold = true;

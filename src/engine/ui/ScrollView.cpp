@@ -19,6 +19,8 @@ constexpr float VelocityFollowRate = 10;
 // content at rest can read a few float steps past its edge; springing back from that noise moved it
 // a few steps the other way each frame, and the screen was redrawn for ever.
 constexpr float EdgeTolerance = 0.001f;
+// The part of the view one wheel notch scrolls, as desktop lists do (about three lines of a page).
+constexpr float WheelViewFraction = 1.0f / 3;
 
 float& SlotAt(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float ValueAt(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
@@ -166,15 +168,58 @@ void ScrollView::OnEndDrag(PointerEventData& eventData) {
 void ScrollView::OnScroll(PointerEventData& eventData) {
     if (!content) return;
     // The wheel turned away from the user (positive) brings the content above into view.
-    Vector2 delta{eventData.scrollDelta.x, -eventData.scrollDelta.y};
+    Vector2 notches{eventData.scrollDelta.x, -eventData.scrollDelta.y};
+    const bool wheelIsVertical = std::fabs(notches.y) >= std::fabs(notches.x);
+    // A row that only scrolls sideways leaves the vertical wheel to the list it sits in.
+    if (horizontal && !vertical && wheelIsVertical) {
+        Transform* parent = GetTransform()->Parent();
+        if (auto* outer = parent ? parent->GameObject()->GetComponentInParent<ScrollView>() : nullptr) {
+            outer->OnScroll(eventData);
+            return;
+        }
+    }
     // A single-axis view takes the stronger wheel axis as its own.
-    if (vertical && !horizontal) delta = {0, std::fabs(delta.x) > std::fabs(delta.y) ? delta.x : delta.y};
-    if (horizontal && !vertical) delta = {std::fabs(delta.y) > std::fabs(delta.x) ? delta.y : delta.x, 0};
-    Vector2 position = content->AnchoredPosition() + delta * scrollSensitivity;
-    if (movementType == MovementType::Clamped)
+    if (vertical && !horizontal) notches = {0, wheelIsVertical ? notches.y : notches.x};
+    if (horizontal && !vertical) notches = {wheelIsVertical ? notches.y : notches.x, 0};
+    const Vector2 step = WheelStep();
+    Vector2 position = content->AnchoredPosition() + Vector2{notches.x * step.x, notches.y * step.y};
+    // The wheel stops at the edges rather than stretching past them.
+    if (movementType != MovementType::Unrestricted)
         position += CalculateOffset(position - content->AnchoredPosition());
+    _velocity = Vector2::zero;
     SetContentAnchoredPosition(position);
     eventData.Use();
+}
+
+Vector2 ScrollView::WheelStep() const {
+    if (scrollSensitivity > 0) return {scrollSensitivity, scrollSensitivity};
+    return CurrentBounds().view.Size() * WheelViewFraction;
+}
+
+void ScrollView::ScrollIntoView(const RectTransform& target) {
+    RectTransform* view = ViewRect();
+    if (!view || !content || view->GetRect().width <= 0) return;
+    const Rect shown = view->WorldRect();
+    const Rect wanted = target.WorldRect();
+    const float worldPerUnit = shown.width / view->GetRect().width;
+    Vector2 shift;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float low = MinAt(shown, axis) - MinAt(wanted, axis);    // > 0: out past the low edge
+        const float high = MaxAt(shown, axis) - MaxAt(wanted, axis);   // < 0: out past the high edge
+        // Reading starts at the top and at the left: that edge wins when the target does not fit.
+        const bool startOut = axis == 1 ? high < 0 : low > 0;
+        const bool endOut = axis == 1 ? low > 0 : high < 0;
+        if (startOut || SizeAt(wanted, axis) > SizeAt(shown, axis))
+            SlotAt(shift, axis) = axis == 1 ? high : low;
+        else if (endOut)
+            SlotAt(shift, axis) = axis == 1 ? low : high;
+    }
+    if (shift == Vector2::zero) return;
+    Vector2 position = content->AnchoredPosition() + shift / worldPerUnit;
+    if (movementType != MovementType::Unrestricted)
+        position += CalculateOffset(position - content->AnchoredPosition());
+    _velocity = Vector2::zero;
+    SetContentAnchoredPosition(position);
 }
 
 void ScrollView::LateUpdate() {

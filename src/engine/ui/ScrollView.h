@@ -34,8 +34,9 @@ public:
     bool inertia = true;
     // The fraction of the glide speed left after one second.
     float decelerationRate = 0.135f;
-    // Canvas units moved per unit of wheel movement.
-    float scrollSensitivity = 1;
+    // Canvas units moved per wheel notch; 0: a third of the view per notch. Fractions of a notch
+    // (touchpads) move by their fraction.
+    float scrollSensitivity = 0;
     // (0, 0) is the bottom-left of the content in view, (1, 1) its top-right.
     SceneEvent<Vector2> onValueChanged;
 
@@ -51,6 +52,8 @@ public:
     void SetHorizontalNormalizedPosition(float value) { SetNormalizedPosition(value, 0); }
     float VerticalNormalizedPosition() const { return NormalizedPosition(1); }
     void SetVerticalNormalizedPosition(float value) { SetNormalizedPosition(value, 1); }
+    // Moves the content the least that brings `target` (inside it) into view, within the edges.
+    void ScrollIntoView(const RectTransform& target);
     // Stops any glide.
     void StopMovement() { _velocity = Vector2::zero; }
 
@@ -75,6 +78,8 @@ private:
     // A position of the content on the allowed axes only.
     void SetContentAnchoredPosition(Vector2 position);
     Vector2 LocalCursor(Vector2 screenPoint) const;
+    // Canvas units per wheel notch on each axis.
+    Vector2 WheelStep() const;
     float NormalizedPosition(int axis) const;
     void SetNormalizedPosition(float value, int axis);
     // One axis of the glide or spring-back over `deltaTime`.

@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeyboardNavigation.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
@@ -70,7 +71,9 @@ Selectable* Selectable::FindSelectable(Vector2 direction) const {
     Selectable* best = nullptr;
     float bestScore = 0;
     for (Selectable* other : AllSelectables()) {
-        if (other == this || !other->IsInteractable() || other->navigation == NavigationMode::None) continue;
+        if (other == this || !other->IsInteractable() || other->navigation == NavigationMode::None ||
+            !KeyboardNavigation::IsReachable(*other))
+            continue;
         Vector2 offset = CenterOf(*other) - origin;
         float along = Vector2::Dot(direction, offset);
         if (along <= 0) continue;

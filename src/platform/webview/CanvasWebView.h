@@ -20,7 +20,8 @@ class CanvasWebView : public eng::RawImage,
                       public eng::IDragHandler,
                       public eng::IScrollHandler,
                       public eng::ISelectHandler,
-                      public eng::IUpdateSelectedHandler {
+                      public eng::IUpdateSelectedHandler,
+                      public eng::IKeyboardCaptureHandler {
 public:
     struct CssSize {
         int width = 0;
