@@ -66,6 +66,12 @@ void AppWindow::PointerAt(Point at, const std::vector<std::string>& then) const 
     _display.PointerAt(_window, at.x, at.y, then);
 }
 
+void AppWindow::Keys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> command = {"key", "--delay", "120"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    PointerAt({2, 716}, command);
+}
+
 void AppWindow::Type(Point at, const std::string& text) const {
     PointerAt(at, {"type", "--delay", "30", text});
 }

@@ -55,6 +55,9 @@ public:
     void Click(Point at) const;
     // The pointer moved to `at`, then the xdotool commands that follow, in one xdotool run.
     void PointerAt(Point at, const std::vector<std::string>& then) const;
+    // Keys pressed one after the other (xdotool names: "Tab", "shift+Tab", "Return", "Escape"), a
+    // frame or more apart, the pointer resting in the window's bottom-left corner.
+    void Keys(const std::vector<std::string>& keys) const;
     // Text typed through the keyboard, the pointer resting at `at`.
     void Type(Point at, const std::string& text) const;
 

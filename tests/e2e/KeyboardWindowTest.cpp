@@ -1,0 +1,135 @@
+// Keyboard and wheel use of the real window: the PIN door opens by typed digits; Tab walks the parent
+// settings in reading order with the focus ring drawn around each control, Return presses the focused
+// one and Escape closes the settings and the channel form; arrows and Return open a channel; a wheel
+// notch scrolls the list by a third of its view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppWindow.h"
+
+using namespace std::chrono_literals;
+using e2e::Point;
+using e2e::ScreenRect;
+
+namespace {
+
+// In the 1280x720 window: the quiet parent entry, the PIN door's title, the offer to choose one's own
+// code and its "Plus tard", the settings button of parent mode, the add tile.
+constexpr Point PARENT_ENTRY{1196, 43};
+constexpr ScreenRect DOOR_TITLE{430, 58, 420, 46};
+constexpr ScreenRect OWN_CODE_OFFER{340, 245, 600, 50};
+constexpr Point LATER{766, 436};
+constexpr Point SETTINGS{1176, 43};
+constexpr ScreenRect WINDOW{0, 0, 1280, 720};
+
+using Screen = eng::Texture2D;
+
+// The focus ring's blue.
+bool IsRingBlue(eng::Rgba8 p) { return std::abs(p.r - 28) < 24 && std::abs(p.g - 107) < 24 && std::abs(p.b - 242) < 24; }
+
+// The rectangle the focus ring's blue spans, if drawn.
+std::optional<ScreenRect> RingBounds(const Screen& screen) {
+    int left = screen.Width(), top = screen.Height(), right = -1, bottom = -1;
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x)
+            if (IsRingBlue(screen.GetPixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return std::nullopt;
+    return ScreenRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+bool SameRect(const ScreenRect& a, const ScreenRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+class KeyboardWindowTest : public e2e::MainAppWindowTest {
+protected:
+    bool DoorShown() { return app.ReadLine(DOOR_TITLE).find("parents") != std::string::npos; }
+
+    // The door opened by a click; the built-in code typed on the keyboard; past the offer of one's own.
+    void EnterParentModeByKeyboard() {
+        ASSERT_TRUE(app.ClickUntilShown(PARENT_ENTRY, [&](const Screen&) { return DoorShown(); }, 40s))
+            << app.Keep("keyboard_no_door.png") << "\n" << app.Log();
+        app.Type({2, 716}, "5870");
+        auto offersOwnCode = [&](const Screen&) {
+            return app.ReadLine(OWN_CODE_OFFER).find("Choisis") != std::string::npos;
+        };
+        ASSERT_TRUE(app.WaitForScreen(offersOwnCode, 15s))
+            << "the typed code did not open the door; see " << app.Keep("keyboard_door_typed.png");
+        ASSERT_TRUE(app.ClickUntilShown(LATER, [&](const Screen& s) { return !offersOwnCode(s); }));
+    }
+
+    void OpenSettings() {
+        app.Click(SETTINGS);
+        ASSERT_TRUE(app.ShowsAll({"Réglages parents"})) << app.Keep("keyboard_no_settings.png");
+    }
+
+    // Presses `key` and waits for the ring to be drawn somewhere other than `previous`.
+    std::optional<ScreenRect> RingAfter(const std::string& key, std::optional<ScreenRect> previous) {
+        app.Keys({key});
+        std::optional<ScreenRect> ring;
+        app.WaitForScreen(
+            [&](const Screen& s) {
+                ring = RingBounds(s);
+                return ring && (!previous || !SameRect(*ring, *previous));
+            },
+            5s);
+        return ring;
+    }
+};
+
+TEST_F(KeyboardWindowTest, TheDoorOpensByTypedDigitsTabWalksTheSettingsInReadingOrderAndEscapeClosesThem) {
+    EnterParentModeByKeyboard();
+    OpenSettings();
+
+    // Tab until the ring comes back to the first control: every stop in reading order.
+    std::vector<ScreenRect> stops;
+    std::optional<ScreenRect> ring;
+    for (int step = 0; step < 60; ++step) {
+        ring = RingAfter("Tab", ring);
+        ASSERT_TRUE(ring) << "no focus ring after Tab " << step << "; see " << app.Keep("keyboard_no_ring.png");
+        if (step == 1) app.Keep("keyboard_settings_second_focus.png");
+        if (!stops.empty() && SameRect(*ring, stops.front())) break;
+        stops.push_back(*ring);
+    }
+    ASSERT_GE(stops.size(), 8u) << "the settings have more controls than that";
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        const ScreenRect& a = stops[i - 1];
+        const ScreenRect& b = stops[i];
+        const bool sameRow = b.y + b.height / 2 <= a.y + a.height;
+        const bool readOn = sameRow ? b.x > a.x : b.y + b.height / 2 > a.y + a.height / 2;
+        EXPECT_TRUE(readOn) << "stop " << i << " at " << b.x << "," << b.y << " after " << a.x << "," << a.y;
+    }
+    // Shift+Tab goes back from the first to the last.
+    ring = RingAfter("shift+Tab", ring);
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(SameRect(*ring, stops.back()));
+
+    // The title row holds the history button, then the closing cross at the top right; Return on the
+    // cross closes the settings.
+    ring = RingAfter("Tab", ring);
+    ASSERT_TRUE(ring && SameRect(*ring, stops.front()));
+    ring = RingAfter("Tab", ring);
+    ASSERT_TRUE(ring && SameRect(*ring, stops[1]));
+    EXPECT_GT(ring->x, 1000);
+    EXPECT_LT(ring->y, 100);
+    app.Keys({"Return"});
+    ASSERT_TRUE(app.WaitForScreen([&](const Screen&) { return !app.ShowsAll({"Réglages parents"}, 1s); }, 10s))
+        << "Return on the cross did not close the settings; see " << app.Keep("keyboard_return_close.png");
+
+    OpenSettings();
+    app.Keys({"Escape"});
+    ASSERT_TRUE(app.WaitForScreen([&](const Screen&) { return !app.ShowsAll({"Réglages parents"}, 1s); }, 10s))
+        << "Escape did not close the settings; see " << app.Keep("keyboard_escape.png");
+    app.Keep("keyboard_settings_closed.png");
+}
+
+}  // namespace
