@@ -25,14 +25,21 @@ bool DecodePng(const std::filesystem::path& path, eng::Texture2D& image) {
 
 void WriteOneChannelAssets(const std::filesystem::path& folder, const std::string& name,
                            const std::string& url) {
+    WriteChannelAssets(folder, {{name, url}});
+}
+
+void WriteChannelAssets(const std::filesystem::path& folder,
+                        const std::vector<std::pair<std::string, std::string>>& channels) {
     std::filesystem::copy(std::string(TAVOLIN_SOURCE_DIR) + "/assets", folder,
                           std::filesystem::copy_options::recursive);
-    std::ofstream(folder / "BaseContent.json", std::ios::trunc)
-        << R"({"version": 1, "lastUpdatedUtc": "2026-12-01T00:00:00Z", "channels": [{"id": "test",
-           "name": ")"
-        << name << R"(", "url": ")" << url << R"(", "image": {"src":
+    std::ofstream list(folder / "BaseContent.json", std::ios::trunc);
+    list << R"({"version": 1, "lastUpdatedUtc": "2026-12-01T00:00:00Z", "channels": [)";
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        list << (i ? "," : "") << R"({"id": "test)" << (i ? std::to_string(i + 1) : "") << R"(", "name": ")"
+             << channels[i].first << R"(", "url": ")" << channels[i].second << R"(", "image": {"src":
            "local://Channels/Images/pbs_kids.png", "aspect": "16:9"}, "category": "Dessins animés",
-           "enabled": true, "userPref": 1}]})";
+           "enabled": true, "userPref": 1})";
+    list << "]}";
 }
 
 }  // namespace e2e

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Texture2D.h"
 
@@ -20,5 +22,9 @@ bool DecodePng(const std::filesystem::path& path, eng::Texture2D& image);
 // `url`, with a bundled picture), for the app's `--assets`.
 void WriteOneChannelAssets(const std::filesystem::path& folder, const std::string& name,
                            const std::string& url);
+// The same with a base list of the channels given as (name, url), all in one category; the first
+// one's id is "test", the next ones' "test2", "test3"…
+void WriteChannelAssets(const std::filesystem::path& folder,
+                        const std::vector<std::pair<std::string, std::string>>& channels);
 
 }  // namespace e2e

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AppFiles.h"
 #include "AppWindow.h"
 
 using namespace std::chrono_literals;
@@ -24,7 +26,14 @@ constexpr ScreenRect DOOR_TITLE{430, 58, 420, 46};
 constexpr ScreenRect OWN_CODE_OFFER{340, 245, 600, 50};
 constexpr Point LATER{766, 436};
 constexpr Point SETTINGS{1176, 43};
-constexpr ScreenRect WINDOW{0, 0, 1280, 720};
+constexpr Point ADD_TILE{420, 165};
+constexpr Point NAME_FIELD_CLICK{380, 205};
+// The list below where its category header sticks once scrolled.
+constexpr ScreenRect BELOW_STICKY_HEADER{130, 140, 1020, 575};
+// The child's first two channel rows.
+constexpr Point FIRST_HEADER{640, 223}, FIRST_ROW{640, 300}, SECOND_ROW{640, 400};
+// The opened channel's "✕ Mes chaînes".
+constexpr ScreenRect CLOSE_PAGE{16, 9, 240, 62};
 
 using Screen = eng::Texture2D;
 
@@ -66,6 +75,9 @@ protected:
             << "the typed code did not open the door; see " << app.Keep("keyboard_door_typed.png");
         ASSERT_TRUE(app.ClickUntilShown(LATER, [&](const Screen& s) { return !offersOwnCode(s); }));
     }
+
+    // The form is up when its name field's caption reads.
+    bool FormShown() { return app.ReadLine({160, 160, 300, 26}).find("Nom de la cha") != std::string::npos; }
 
     void OpenSettings() {
         app.Click(SETTINGS);
@@ -129,7 +141,99 @@ TEST_F(KeyboardWindowTest, TheDoorOpensByTypedDigitsTabWalksTheSettingsInReading
     app.Keys({"Escape"});
     ASSERT_TRUE(app.WaitForScreen([&](const Screen&) { return !app.ShowsAll({"Réglages parents"}, 1s); }, 10s))
         << "Escape did not close the settings; see " << app.Keep("keyboard_escape.png");
-    app.Keep("keyboard_settings_closed.png");
+
+    // Escape from the form's name field, focused by a click, closes the form without saving.
+    ASSERT_TRUE(app.ClickUntilShown(ADD_TILE, [&](const Screen&) { return FormShown(); }));
+    app.Click(NAME_FIELD_CLICK);
+    app.Type(NAME_FIELD_CLICK, "Lapins");
+    app.Keys({"Escape"});
+    ASSERT_TRUE(app.WaitForScreen([&](const Screen&) { return !FormShown(); }, 10s))
+        << "Escape did not close the form; see " << app.Keep("keyboard_form_escape.png");
+    app.Keep("keyboard_form_closed.png");
+}
+
+}  // namespace
+
+namespace {
+
+// How far up (pixels) the picture inside `area` moved from `before` to `after`: the shift under which
+// the part both show matches pixel for pixel (a small mean difference allows for a hover tint), or
+// -1 when no shift does.
+int UpwardShift(const Screen& before, const Screen& after, ScreenRect area, int maxShift) {
+    int best = -1;
+    double bestCost = 6;
+    for (int dy = 0; dy <= maxShift; ++dy) {
+        double cost = 0;
+        int count = 0;
+        for (int y = area.y; y + dy < area.y + area.height; y += 2)
+            for (int x = area.x; x < area.x + area.width; x += 5) {
+                const eng::Rgba8 a = before.GetPixel(x, y + dy);
+                const eng::Rgba8 b = after.GetPixel(x, y);
+                cost += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+                ++count;
+            }
+        if (count > 0 && cost / count < bestCost) {
+            bestCost = cost / count;
+            best = dy;
+        }
+    }
+    return best;
+}
+
+bool Contains(const ScreenRect& r, Point p) {
+    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+}
+
+TEST_F(KeyboardWindowTest, ArrowsAndReturnOpenAChannel) {
+    ASSERT_TRUE(app.ShowsAll({"Alphablocks", "Numberblocks"}, 30s)) << app.Keep("keyboard_child_start.png");
+    // The first arrow focuses the list's first category header, not the title bar's parent entry;
+    // the next ones go down its channels.
+    std::optional<ScreenRect> ring = RingAfter("Down", std::nullopt);
+    ASSERT_TRUE(ring && Contains(*ring, FIRST_HEADER)) << app.Keep("keyboard_child_first_focus.png");
+    ring = RingAfter("Down", ring);
+    ASSERT_TRUE(ring && Contains(*ring, FIRST_ROW)) << app.Keep("keyboard_child_first_focus.png");
+    ring = RingAfter("Down", ring);
+    ASSERT_TRUE(ring && Contains(*ring, SECOND_ROW)) << app.Keep("keyboard_child_second_focus.png");
+    app.Keep("keyboard_child_second_focus.png");
+    app.Keys({"Return"});
+    ASSERT_TRUE(app.WaitForScreen(
+        [&](const Screen&) { return app.ReadLine(CLOSE_PAGE).find("Mes cha") != std::string::npos; }, 15s))
+        << "no channel opened; see " << app.Keep("keyboard_child_opened.png");
+    app.Keep("keyboard_child_opened.png");
+}
+
+// The app on a list of twelve channels, longer than the window.
+class WheelWindowTest : public e2e::AppWindowTest {
+protected:
+    void SetUp() override {
+        AppWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::vector<std::pair<std::string, std::string>> channels;
+        for (int i = 1; i <= 12; ++i) channels.emplace_back("Chaîne " + std::to_string(i), "http://127.0.0.1:9/");
+        const auto assets = app.Folder() / "assets";
+        e2e::WriteChannelAssets(assets, channels);
+        ASSERT_TRUE(app.Start({"--scene", "MainApp", "--assets", assets.string()})) << app.Log();
+    }
+};
+
+TEST_F(WheelWindowTest, AWheelNotchScrollsTheListByAThirdOfItsView) {
+    ASSERT_TRUE(app.ShowsAll({"Chaîne 1", "Chaîne 2"}, 30s)) << app.Keep("wheel_start.png");
+    app.WaitForScreen([](const Screen&) { return false; }, 1s);
+    ASSERT_TRUE(app.Capture());
+    Screen before = app.Screen();
+    app.Keep("wheel_before.png");
+    // The list's view runs from under the title bar to the window's foot: 720 - 93 pixels.
+    constexpr int VIEW_HEIGHT = 627;
+    for (int notches = 1; notches <= 2; ++notches) {
+        app.PointerAt({640, 400}, {"click", "5"});
+        int shift = -1;
+        ASSERT_TRUE(app.WaitForScreen(
+            [&](const Screen& s) { return (shift = UpwardShift(before, s, BELOW_STICKY_HEADER, 300)) > 0; }, 10s))
+            << "the list did not scroll; see " << app.Keep("wheel_after.png");
+        EXPECT_NEAR(shift, VIEW_HEIGHT / 3, 12) << "after " << notches << " notch(es)";
+        before = app.Screen();
+    }
+    app.Keep("wheel_two_notches.png");
 }
 
 }  // namespace

@@ -80,6 +80,14 @@ Selectable* KeyboardNavigation::Next(const SceneObject* current, bool backwards)
     return order[backwards ? (index + count - 1) % count : (index + 1) % count];
 }
 
+Selectable* KeyboardNavigation::ArrowStart() {
+    std::vector<Selectable*> order = FocusOrder();
+    auto inList = std::find_if(order.begin(), order.end(),
+                               [](const Selectable* s) { return s->GetComponentInParent<ScrollView>() != nullptr; });
+    if (inList != order.end()) return *inList;
+    return order.empty() ? nullptr : order.front();
+}
+
 void KeyboardNavigation::BringIntoView(SceneObject& object) {
     auto* target = dynamic_cast<RectTransform*>(object.GetTransform());
     if (!target) return;

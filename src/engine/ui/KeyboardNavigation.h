@@ -18,6 +18,9 @@ public:
     // The one after (or before) `current` in focus order, wrapping around; the first (or last) when
     // `current` is not in it; null when nothing is reachable.
     static Selectable* Next(const SceneObject* current, bool backwards);
+    // Where the arrows start when nothing is focused: the first reachable control of a scrolling
+    // list (the screen's content, not its title bar), else the first of all; null when none.
+    static Selectable* ArrowStart();
     // Not covered by another screen or dialog at its centre (or at its view's, when scrolled away).
     static bool IsReachable(const Selectable& selectable);
     // Scrolls every scroll view above `object` until the object's rectangle is in view.

@@ -109,7 +109,7 @@ void PointerInputModule::ProcessKeys(EventSystem& system) {
         return;
     }
     if (!selected || covered) {
-        if (AnyArrowDown() && system.sendNavigationEvents) Focus(system, KeyboardNavigation::Next(nullptr, false));
+        if (AnyArrowDown() && system.sendNavigationEvents) Focus(system, KeyboardNavigation::ArrowStart());
         return;
     }
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space))

@@ -2,6 +2,7 @@
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,9 +19,19 @@ std::vector<Ref<Selectable>>& Registry() {
     return selectables;
 }
 
-Vector2 CenterOf(const Selectable& s) {
+Rect RectOf(const Selectable& s) {
     auto* rect = dynamic_cast<RectTransform*>(s.GetTransform());
-    return rect ? rect->WorldRect().Center() : s.GetTransform()->Position().XY();
+    return rect ? rect->WorldRect() : Rect(s.GetTransform()->Position().XY(), Vector2::zero);
+}
+
+// How far `to` lies beyond `from` along an axis direction (negative when their spans overlap): the
+// distance from `from`'s far edge to `to`'s near edge, or from `to`'s far edge to `from`'s near
+// edge when `to` is on the other side.
+float SpanGap(const Rect& from, const Rect& to, Vector2 direction) {
+    const bool horizontal = std::fabs(direction.x) > std::fabs(direction.y);
+    const float fromMin = horizontal ? from.XMin() : from.YMin(), fromMax = horizontal ? from.XMax() : from.YMax();
+    const float toMin = horizontal ? to.XMin() : to.YMin(), toMax = horizontal ? to.XMax() : to.YMax();
+    return std::max(toMin - fromMax, fromMin - toMax);
 }
 
 Vector2 DirectionOf(MoveDirection direction) {
@@ -67,22 +78,23 @@ void Selectable::Select() {
 
 Selectable* Selectable::FindSelectable(Vector2 direction) const {
     direction = direction.Normalized();
-    Vector2 origin = CenterOf(*this);
+    const Vector2 across{-direction.y, direction.x};
+    const Rect from = RectOf(*this);
     Selectable* best = nullptr;
-    float bestScore = 0;
+    float bestCost = 0;
     for (Selectable* other : AllSelectables()) {
-        if (other == this || !other->IsInteractable() || other->navigation == NavigationMode::None ||
-            !KeyboardNavigation::IsReachable(*other))
-            continue;
-        Vector2 offset = CenterOf(*other) - origin;
-        float along = Vector2::Dot(direction, offset);
-        if (along <= 0) continue;
-        // Closer and straighter candidates score higher.
-        float score = along / offset.SqrMagnitude();
-        if (score > bestScore) {
-            bestScore = score;
-            best = other;
-        }
+        if (other == this || !other->IsInteractable() || other->navigation == NavigationMode::None) continue;
+        const Rect to = RectOf(*other);
+        if (Vector2::Dot(direction, to.Center() - from.Center()) <= 0) continue;
+        // The gap to cross in that direction, and how far aside it lies: the row below comes before
+        // a button below and to the side, however close that one's centre is.
+        const float gap = std::max(0.0f, SpanGap(from, to, direction));
+        const float aside = std::max(0.0f, SpanGap(from, to, across));
+        const float cost = gap + 2 * aside;
+        if (best && cost >= bestCost) continue;
+        if (!KeyboardNavigation::IsReachable(*other)) continue;
+        best = other;
+        bestCost = cost;
     }
     return best;
 }
