@@ -108,3 +108,46 @@ TEST_F(UiControlsScrollView, TheWheelScrollsAndTheNormalisedPositionFollows) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace eng;
+
+// The wheel with the scroll view's default step: a third of its 200-unit view per notch.
+TEST_F(UiControlsScrollView, ANotchScrollsAThirdOfTheViewFractionsScrollTheirShareAndTheEdgeStops) {
+    scroll->movementType = ScrollView::MovementType::Elastic;
+    Input::FeedMousePosition(ViewCenter());
+    struct Step {
+        float wheel;
+        float expectedY;
+    };
+    // Down a notch, a quarter notch (a touchpad's precise value), then far past the bottom.
+    const float notch = 200.0f / 3;
+    for (Step step : {Step{-1, ContentTop + notch}, Step{-0.25f, ContentTop + notch * 1.25f},
+                      Step{-40, ContentBottom}, Step{40, ContentTop}}) {
+        Input::FeedScroll({0, step.wheel});
+        engine.RunFrames(1);
+        EXPECT_NEAR(ContentY(), step.expectedY, 1e-3f) << "wheel " << step.wheel;
+    }
+}
+
+TEST_F(UiControlsScrollView, ASidewaysRowLeavesTheVerticalWheelToItsListAndFocusScrollsIntoView) {
+    SceneObject* row = ui_test::MakeImage("Row", scroll->content.Get(), {0, 620, 300, 60})->GameObject();
+    auto* sideways = row->AddComponent<ScrollView>();
+    sideways->vertical = false;
+    sideways->content = static_cast<RectTransform*>(
+        ui_test::MakeRect("RowContent", row->GetTransform(), {0, 0, 900, 100})->GetTransform());
+    engine.RunFrames(1);
+    Input::FeedMousePosition({250, 150});  // on the row
+    Input::FeedScroll({0, -1});
+    engine.RunFrames(1);
+    EXPECT_NEAR(ContentY(), ContentTop + 200.0f / 3, 1e-3f) << "the list scrolled";
+    EXPECT_FLOAT_EQ(sideways->content->AnchoredPosition().x, 0) << "the row did not";
+
+    // The button near the content's top sticks out above the view now; brought into view, its top
+    // edge meets the view's (300 on screen: content y + 760 + 100).
+    scroll->ScrollIntoView(*static_cast<RectTransform*>(button->GetTransform()));
+    EXPECT_NEAR(ContentY(), -560, 1e-3f);
+}
+
+}  // namespace
