@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +37,9 @@ constexpr ScreenRect CLOSE_PAGE{16, 9, 240, 62};
 using Screen = eng::Texture2D;
 
 // The focus ring's blue.
-bool IsRingBlue(eng::Rgba8 p) { return std::abs(p.r - 28) < 24 && std::abs(p.g - 107) < 24 && std::abs(p.b - 242) < 24; }
+bool IsRingBlue(eng::Rgba8 p) {
+    return std::abs(p.r - 28) < 24 && std::abs(p.g - 107) < 24 && std::abs(p.b - 242) < 24;
+}
 
 // The rectangle the focus ring's blue spans, if drawn.
 std::optional<ScreenRect> RingBounds(const Screen& screen) {
@@ -65,8 +66,10 @@ protected:
 
     // The door opened by a click; the built-in code typed on the keyboard; past the offer of one's own.
     void EnterParentModeByKeyboard() {
-        ASSERT_TRUE(app.ClickUntilShown(PARENT_ENTRY, [&](const Screen&) { return DoorShown(); }, 40s))
-            << app.Keep("keyboard_no_door.png") << "\n" << app.Log();
+        ASSERT_TRUE(app.ClickUntilShown(
+            PARENT_ENTRY, [&](const Screen&) { return DoorShown(); }, 40s))
+            << app.Keep("keyboard_no_door.png") << "\n"
+            << app.Log();
         app.Type({2, 716}, "5870");
         auto offersOwnCode = [&](const Screen&) {
             return app.ReadLine(OWN_CODE_OFFER).find("Choisis") != std::string::npos;
@@ -107,7 +110,8 @@ TEST_F(KeyboardWindowTest, TheDoorOpensByTypedDigitsTabWalksTheSettingsInReading
     std::optional<ScreenRect> ring;
     for (int step = 0; step < 60; ++step) {
         ring = RingAfter("Tab", ring);
-        ASSERT_TRUE(ring) << "no focus ring after Tab " << step << "; see " << app.Keep("keyboard_no_ring.png");
+        ASSERT_TRUE(ring) << "no focus ring after Tab " << step << "; see "
+                          << app.Keep("keyboard_no_ring.png");
         if (step == 1) app.Keep("keyboard_settings_second_focus.png");
         if (!stops.empty() && SameRect(*ring, stops.front())) break;
         stops.push_back(*ring);
@@ -134,12 +138,14 @@ TEST_F(KeyboardWindowTest, TheDoorOpensByTypedDigitsTabWalksTheSettingsInReading
     EXPECT_GT(ring->x, 1000);
     EXPECT_LT(ring->y, 100);
     app.Keys({"Return"});
-    ASSERT_TRUE(app.WaitForScreen([&](const Screen&) { return !app.ShowsAll({"Réglages parents"}, 1s); }, 10s))
+    ASSERT_TRUE(
+        app.WaitForScreen([&](const Screen&) { return !app.ShowsAll({"Réglages parents"}, 1s); }, 10s))
         << "Return on the cross did not close the settings; see " << app.Keep("keyboard_return_close.png");
 
     OpenSettings();
     app.Keys({"Escape"});
-    ASSERT_TRUE(app.WaitForScreen([&](const Screen&) { return !app.ShowsAll({"Réglages parents"}, 1s); }, 10s))
+    ASSERT_TRUE(
+        app.WaitForScreen([&](const Screen&) { return !app.ShowsAll({"Réglages parents"}, 1s); }, 10s))
         << "Escape did not close the settings; see " << app.Keep("keyboard_escape.png");
 
     // Escape from the form's name field, focused by a click, closes the form without saving.
@@ -151,10 +157,6 @@ TEST_F(KeyboardWindowTest, TheDoorOpensByTypedDigitsTabWalksTheSettingsInReading
         << "Escape did not close the form; see " << app.Keep("keyboard_form_escape.png");
     app.Keep("keyboard_form_closed.png");
 }
-
-}  // namespace
-
-namespace {
 
 // How far up (pixels) the picture inside `area` moved from `before` to `after`: the shift under which
 // the part both show matches pixel for pixel (a small mean difference allows for a hover tint), or
@@ -209,7 +211,8 @@ protected:
         AppWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         std::vector<std::pair<std::string, std::string>> channels;
-        for (int i = 1; i <= 12; ++i) channels.emplace_back("Chaîne " + std::to_string(i), "http://127.0.0.1:9/");
+        for (int i = 1; i <= 12; ++i)
+            channels.emplace_back("Chaîne " + std::to_string(i), "http://127.0.0.1:9/");
         const auto assets = app.Folder() / "assets";
         e2e::WriteChannelAssets(assets, channels);
         ASSERT_TRUE(app.Start({"--scene", "MainApp", "--assets", assets.string()})) << app.Log();
@@ -228,7 +231,8 @@ TEST_F(WheelWindowTest, AWheelNotchScrollsTheListByAThirdOfItsView) {
         app.PointerAt({640, 400}, {"click", "5"});
         int shift = -1;
         ASSERT_TRUE(app.WaitForScreen(
-            [&](const Screen& s) { return (shift = UpwardShift(before, s, BELOW_STICKY_HEADER, 300)) > 0; }, 10s))
+            [&](const Screen& s) { return (shift = UpwardShift(before, s, BELOW_STICKY_HEADER, 300)) > 0; },
+            10s))
             << "the list did not scroll; see " << app.Keep("wheel_after.png");
         EXPECT_NEAR(shift, VIEW_HEIGHT / 3, 12) << "after " << notches << " notch(es)";
         before = app.Screen();

@@ -28,7 +28,8 @@ FocusRing* FocusRing::Create(Transform* parent) {
     auto* canvas = canvasObject->AddComponent<Canvas>();
     canvas->sortingOrder = RING_CANVAS_ORDER;
     canvas->overrideSorting = true;
-    SceneObject* ringObject = SceneObject::CreateWith<RectTransform>("FocusRing", canvasObject->GetTransform());
+    SceneObject* ringObject =
+        SceneObject::CreateWith<RectTransform>("FocusRing", canvasObject->GetTransform());
     auto* rect = static_cast<RectTransform*>(ringObject->GetTransform());
     rect->SetAnchorMin({0, 0});
     rect->SetAnchorMax({0, 0});
@@ -72,8 +73,9 @@ void FocusRing::OnPopulateMesh(MeshBuilder& builder) {
     const Rect outer = GetRectTransform()->GetRect();
     AddFrame(builder, outer, thickness, Color32(GetColor()));
     const float inner = 2;
-    AddFrame(builder, Rect(outer.x + thickness, outer.y + thickness, outer.width - 2 * thickness,
-                           outer.height - 2 * thickness),
+    AddFrame(builder,
+             Rect(outer.x + thickness, outer.y + thickness, outer.width - 2 * thickness,
+                  outer.height - 2 * thickness),
              inner, Color32(innerColor));
 }
 

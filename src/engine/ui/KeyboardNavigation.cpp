@@ -39,7 +39,8 @@ void SortInReadingOrder(std::vector<Placed>& placed) {
         const float rowBottom = rowStart->rect.YMin();
         auto rowEnd = std::find_if(rowStart + 1, placed.end(),
                                    [&](const Placed& p) { return p.rect.Center().y < rowBottom; });
-        std::stable_sort(rowStart, rowEnd, [](const Placed& a, const Placed& b) { return a.rect.x < b.rect.x; });
+        std::stable_sort(rowStart, rowEnd,
+                         [](const Placed& a, const Placed& b) { return a.rect.x < b.rect.x; });
         rowStart = rowEnd;
     }
 }
@@ -82,8 +83,9 @@ Selectable* KeyboardNavigation::Next(const SceneObject* current, bool backwards)
 
 Selectable* KeyboardNavigation::ArrowStart() {
     std::vector<Selectable*> order = FocusOrder();
-    auto inList = std::find_if(order.begin(), order.end(),
-                               [](const Selectable* s) { return s->GetComponentInParent<ScrollView>() != nullptr; });
+    auto inList = std::find_if(order.begin(), order.end(), [](const Selectable* s) {
+        return s->GetComponentInParent<ScrollView>() != nullptr;
+    });
     if (inList != order.end()) return *inList;
     return order.empty() ? nullptr : order.front();
 }

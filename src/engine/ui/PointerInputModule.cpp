@@ -98,7 +98,8 @@ void PointerInputModule::ProcessKeys(EventSystem& system) {
     if (ExecuteEvents::CanHandle<IKeyboardCaptureHandler>(selected)) return;
     const bool covered = selected && !IsReachableSelection(selected);
     if (Input::GetKeyDown(KeyCode::Tab)) {
-        Focus(system, KeyboardNavigation::Next(covered ? nullptr : selected, Input::GetKey(KeyCode::LeftShift)));
+        Focus(system,
+              KeyboardNavigation::Next(covered ? nullptr : selected, Input::GetKey(KeyCode::LeftShift)));
         return;
     }
     BaseEventData data;
@@ -124,7 +125,8 @@ void PointerInputModule::ProcessArrows(EventSystem& system) {
         AxisEventData move;
         move.moveDir = direction;
         ExecuteEvents::Execute<IMoveHandler>(before, [&](IMoveHandler& h) { h.OnMove(move); });
-        if (SceneObject* after = system.CurrentSelectedGameObject(); after && after != before) ShowFocus(*after);
+        if (SceneObject* after = system.CurrentSelectedGameObject(); after && after != before)
+            ShowFocus(*after);
     }
 }
 

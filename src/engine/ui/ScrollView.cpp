@@ -204,8 +204,8 @@ void ScrollView::ScrollIntoView(const RectTransform& target) {
     const float worldPerUnit = shown.width / view->GetRect().width;
     Vector2 shift;
     for (int axis = 0; axis < 2; ++axis) {
-        const float low = MinAt(shown, axis) - MinAt(wanted, axis);    // > 0: out past the low edge
-        const float high = MaxAt(shown, axis) - MaxAt(wanted, axis);   // < 0: out past the high edge
+        const float low = MinAt(shown, axis) - MinAt(wanted, axis);   // > 0: out past the low edge
+        const float high = MaxAt(shown, axis) - MaxAt(wanted, axis);  // < 0: out past the high edge
         // Reading starts at the top and at the left: that edge wins when the target does not fit.
         const bool startOut = axis == 1 ? high < 0 : low > 0;
         const bool endOut = axis == 1 ? low > 0 : high < 0;

@@ -29,7 +29,8 @@ Rect RectOf(const Selectable& s) {
 // edge when `to` is on the other side.
 float SpanGap(const Rect& from, const Rect& to, Vector2 direction) {
     const bool horizontal = std::fabs(direction.x) > std::fabs(direction.y);
-    const float fromMin = horizontal ? from.XMin() : from.YMin(), fromMax = horizontal ? from.XMax() : from.YMax();
+    const float fromMin = horizontal ? from.XMin() : from.YMin(),
+                fromMax = horizontal ? from.XMax() : from.YMax();
     const float toMin = horizontal ? to.XMin() : to.YMin(), toMax = horizontal ? to.XMax() : to.YMax();
     return std::max(toMin - fromMax, fromMin - toMax);
 }
