@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -64,6 +65,13 @@ std::string ReadProgramOutput(std::vector<std::string> arguments) {
 
 std::string FontLocator::AskFontconfig(const std::string& pattern) {
     return ReadProgramOutput({"fc-match", "-f", "%{file}", pattern});
+}
+
+std::string FontLocator::FindFontFor(char32_t codePoint) {
+    char charset[32];
+    std::snprintf(charset, sizeof charset, "sans-serif:charset=%x", static_cast<unsigned>(codePoint));
+    std::string path = AskFontconfig(charset);
+    return IsFontFile(path) ? path : std::string();
 }
 
 std::string FontLocator::FindSansSerif(std::string* error) {

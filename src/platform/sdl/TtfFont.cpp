@@ -61,6 +61,11 @@ struct TtfFont::Impl {
     float descent = 0;                                     // negative: below the baseline
     mutable std::unordered_map<char32_t, float> advances;  // at kReferenceSize
     mutable std::map<int, SizedFont> sizes;
+    // Fonts opened for characters this one lacks, and which font draws each such character.
+    mutable std::vector<std::shared_ptr<TtfFont>> fallbacks;
+    mutable std::unordered_map<char32_t, const TtfFont*> providers;
+
+    bool Provides(char32_t codePoint) const { return TTF_GlyphIsProvided32(reference.get(), codePoint) != 0; }
 
     float Scale(float size) const { return size / kReferenceSize; }
 
@@ -98,6 +103,7 @@ struct TtfFont::Impl {
 TtfFont::TtfFont(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
 TtfFont::~TtfFont() {
+    _impl->fallbacks.clear();
     _impl->sizes.clear();
     _impl->reference.reset();
     TTF_Quit();
@@ -130,7 +136,31 @@ std::shared_ptr<TtfFont> TtfFont::LoadSansSerif(std::string* error) {
 
 float TtfFont::LineHeight(float size) const { return _impl->lineSkip * _impl->Scale(size); }
 
+const TtfFont& TtfFont::ProviderOf(char32_t codePoint) const {
+    // Controls, spaces and what the file has stay here: no lookup for ordinary text.
+    if (codePoint < 0x250 || _impl->Provides(codePoint)) return *this;
+    auto known = _impl->providers.find(codePoint);
+    if (known != _impl->providers.end()) return *known->second;
+    const TtfFont* provider = this;
+    for (const auto& fallback : _impl->fallbacks)
+        if (fallback->_impl->Provides(codePoint)) provider = fallback.get();
+    if (provider == this) {
+        const std::string path = FontLocator::FindFontFor(codePoint);
+        const bool opened = std::ranges::any_of(_impl->fallbacks, [&](const auto& f) { return f->Path() == path; });
+        if (!path.empty() && path != _impl->path && !opened) {
+            if (auto fallback = Load(path); fallback && fallback->_impl->Provides(codePoint)) {
+                provider = fallback.get();
+                _impl->fallbacks.push_back(std::move(fallback));
+            }
+        }
+    }
+    _impl->providers.emplace(codePoint, provider);
+    return *provider;
+}
+
 float TtfFont::Advance(char32_t codePoint, float size) const {
+    if (const TtfFont& provider = ProviderOf(codePoint); &provider != this)
+        return provider.Advance(codePoint, size * _impl->lineSkip / provider._impl->lineSkip);
     auto found = _impl->advances.find(codePoint);
     if (found == _impl->advances.end()) {
         int advance = 0;
@@ -144,6 +174,7 @@ float TtfFont::Advance(char32_t codePoint, float size) const {
 }
 
 float TtfFont::Kerning(char32_t left, char32_t right, float size) const {
+    if (&ProviderOf(left) != this || &ProviderOf(right) != this) return 0;
     int kerning = TTF_GetFontKerningSizeGlyphs32(_impl->reference.get(), left, right);
     return static_cast<float>(kerning) * _impl->Scale(size);
 }
@@ -156,6 +187,7 @@ int TtfFont::PixelSizeForCell(const eng::Rect& cell) const {
 }
 
 TtfFont::PlacedGlyph TtfFont::Place(char32_t codePoint, const eng::Rect& cell) const {
+    if (const TtfFont& provider = ProviderOf(codePoint); &provider != this) return provider.Place(codePoint, cell);
     int pixelSize = PixelSizeForCell(cell);
     const AtlasGlyph& glyph = Glyph(codePoint, pixelSize);
     // The cell may be a fraction of a pixel off the whole size the atlas was drawn at.

@@ -1,6 +1,8 @@
 // TtfFont: the engine's font interface over an SDL_ttf font file — metrics for layout, and per pixel
 // size a glyph atlas for drawing text quads. A glyph quad covers the glyph's cell: its advance wide,
-// one line height tall, with the baseline Baseline() above the cell's bottom.
+// one line height tall, with the baseline Baseline() above the cell's bottom. A character the file
+// lacks comes from a fallback font fontconfig names for it (CJK, emoji, other scripts), scaled so
+// that its line height is this font's; each fallback file is opened once.
 #pragma once
 
 #include <memory>
@@ -43,6 +45,8 @@ public:
     const AtlasGlyph& Glyph(char32_t codePoint, int pixelSize) const;
     const std::shared_ptr<eng::Texture2D>& AtlasTexture(int pixelSize) const;
     const std::string& Path() const;
+    // The font that draws `codePoint`: this one, or a fallback that has it (this one when none has).
+    const TtfFont& ProviderOf(char32_t codePoint) const;
 
 private:
     struct Impl;

@@ -59,6 +59,25 @@ TEST_F(TtfFontTest, GlyphSitsOnTheBaselineOfItsCell) {
     EXPECT_GT(placed.uv.width, 0);
 }
 
+// Japanese is not in the main font: fontconfig's fallback (fonts-droid-fallback) draws it, scaled to
+// the main font's line, in its own atlas; Latin text stays with the main font.
+TEST_F(TtfFontTest, ACharacterTheFontLacksComesFromAFallbackScaledToTheLine) {
+    const char32_t hiragana = U'\u3042';  // あ
+    const TtfFont& provider = font->ProviderOf(hiragana);
+    if (&provider == font.get()) GTEST_SKIP() << "no installed font has " << "U+3042 (fonts-droid-fallback)";
+    EXPECT_NE(provider.Path(), font->Path());
+    EXPECT_EQ(&font->ProviderOf(U'A'), font.get());
+    EXPECT_EQ(&font->ProviderOf(U'\u3044'), &provider) << "the opened fallback serves its script";
+
+    eng::Rect cell(10, 10, font->Advance(hiragana, 32), font->LineHeight(32));
+    EXPECT_GT(cell.width, font->Advance(U'i', 32)) << "a full-width advance";
+    TtfFont::PlacedGlyph placed = font->Place(hiragana, cell);
+    ASSERT_TRUE(placed.atlas && *placed.atlas);
+    EXPECT_NE(placed.atlas, font->Place(U'A', cell).atlas) << "drawn from the fallback's atlas";
+    EXPECT_GT(placed.position.height, cell.height / 3);
+    EXPECT_LE(placed.position.height, cell.height * 1.2f) << "scaled to the main font's line";
+}
+
 TEST(GlyphAtlasTest, GlyphsKeepTheirPixelsWhenTheAtlasGrows) {
     GlyphAtlas atlas(32);
     std::vector<eng::Rgba8> first(10 * 10, eng::Rgba8{255, 255, 255, 7});
