@@ -9,7 +9,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libssl-dev
   libxcb1-dev libxcb-composite0-dev libxcb-damage0-dev libxcb-shm0-dev
   nlohmann-json3-dev libsimdjson-dev libutf8proc-dev libpng-dev libjpeg-dev
-  fonts-dejavu-core fonts-droid-fallback fontconfig
+  fonts-dejavu-core fonts-droid-fallback fonts-symbola fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium
   nginx-light python3 python3-pyftpdlib curl openssl tzdata

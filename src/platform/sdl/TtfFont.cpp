@@ -146,7 +146,8 @@ const TtfFont& TtfFont::ProviderOf(char32_t codePoint) const {
         if (fallback->_impl->Provides(codePoint)) provider = fallback.get();
     if (provider == this) {
         const std::string path = FontLocator::FindFontFor(codePoint);
-        const bool opened = std::ranges::any_of(_impl->fallbacks, [&](const auto& f) { return f->Path() == path; });
+        const bool opened =
+            std::ranges::any_of(_impl->fallbacks, [&](const auto& f) { return f->Path() == path; });
         if (!path.empty() && path != _impl->path && !opened) {
             if (auto fallback = Load(path); fallback && fallback->_impl->Provides(codePoint)) {
                 provider = fallback.get();
@@ -187,7 +188,8 @@ int TtfFont::PixelSizeForCell(const eng::Rect& cell) const {
 }
 
 TtfFont::PlacedGlyph TtfFont::Place(char32_t codePoint, const eng::Rect& cell) const {
-    if (const TtfFont& provider = ProviderOf(codePoint); &provider != this) return provider.Place(codePoint, cell);
+    if (const TtfFont& provider = ProviderOf(codePoint); &provider != this)
+        return provider.Place(codePoint, cell);
     int pixelSize = PixelSizeForCell(cell);
     const AtlasGlyph& glyph = Glyph(codePoint, pixelSize);
     // The cell may be a fraction of a pixel off the whole size the atlas was drawn at.

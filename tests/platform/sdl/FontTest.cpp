@@ -64,7 +64,9 @@ TEST_F(TtfFontTest, GlyphSitsOnTheBaselineOfItsCell) {
 TEST_F(TtfFontTest, ACharacterTheFontLacksComesFromAFallbackScaledToTheLine) {
     const char32_t hiragana = U'\u3042';  // あ
     const TtfFont& provider = font->ProviderOf(hiragana);
-    if (&provider == font.get()) GTEST_SKIP() << "no installed font has " << "U+3042 (fonts-droid-fallback)";
+    if (&provider == font.get())
+        GTEST_SKIP() << "no installed font has "
+                     << "U+3042 (fonts-droid-fallback)";
     EXPECT_NE(provider.Path(), font->Path());
     EXPECT_EQ(&font->ProviderOf(U'A'), font.get());
     EXPECT_EQ(&font->ProviderOf(U'\u3044'), &provider) << "the opened fallback serves its script";

@@ -1,0 +1,76 @@
+// Channel names beyond Latin letters in the real window: an emoji and Japanese that the main font
+// lacks are drawn from fallback fonts, so each shows its own shape rather than one replacement box
+// repeated.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppFiles.h"
+#include "AppWindow.h"
+
+using namespace std::chrono_literals;
+using e2e::ScreenRect;
+
+namespace {
+
+using Screen = eng::Texture2D;
+
+// The first channel's name, right of its thumbnail, in the 1280x720 window.
+constexpr ScreenRect FIRST_NAME{290, 275, 600, 52};
+constexpr const char* NAME = "Licorne 🦄 ねこ 日本";
+
+// The name's ink (dark text on the white row) cut at empty columns: one bitmap per glyph or part.
+std::vector<std::vector<bool>> InkColumnsRuns(const Screen& screen, ScreenRect area) {
+    auto inked = [&](int x, int y) {
+        eng::Rgba8 p = screen.GetPixel(x, y);
+        return p.r + p.g + p.b < 3 * 140;
+    };
+    std::vector<std::vector<bool>> runs;
+    std::vector<bool> run;
+    for (int x = area.x; x < area.x + area.width; ++x) {
+        std::vector<bool> column;
+        bool any = false;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            column.push_back(inked(x, y));
+            any = any || column.back();
+        }
+        if (any) {
+            run.insert(run.end(), column.begin(), column.end());
+        } else if (!run.empty()) {
+            runs.push_back(run);
+            run.clear();
+        }
+    }
+    if (!run.empty()) runs.push_back(run);
+    return runs;
+}
+
+class ScriptsWindowTest : public e2e::AppWindowTest {
+protected:
+    bool NeedsOcr() const override { return false; }
+    void SetUp() override {
+        AppWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const auto assets = app.Folder() / "assets";
+        e2e::WriteChannelAssets(assets, {{NAME, "http://127.0.0.1:9/"}});
+        ASSERT_TRUE(app.Start({"--scene", "MainApp", "--assets", assets.string()})) << app.Log();
+    }
+};
+
+TEST_F(ScriptsWindowTest, EmojiAndJapaneseDrawTheirOwnShapesNotBoxes) {
+    // "Licorne" makes up to seven runs; the emoji and the four Japanese characters at least one each.
+    ASSERT_TRUE(
+        app.WaitForScreen([](const Screen& s) { return InkColumnsRuns(s, FIRST_NAME).size() >= 12; }, 30s))
+        << "see " << app.Keep("scripts_start.png");
+    app.Keep("scripts_name.png");
+    const auto runs = InkColumnsRuns(app.Screen(), FIRST_NAME);
+    // A replacement box is the same bitmap every time; real glyphs differ. The last five runs belong to
+    // the characters after "Licorne".
+    const std::vector<std::vector<bool>> tail(runs.end() - 5, runs.end());
+    for (std::size_t a = 0; a < tail.size(); ++a)
+        for (std::size_t b = a + 1; b < tail.size(); ++b)
+            EXPECT_NE(tail[a], tail[b]) << "runs " << a << " and " << b << " are the same shape (boxes?)";
+}
+
+}  // namespace
