@@ -1,7 +1,7 @@
 // Keyboard and wheel use of the real window: the PIN door opens by typed digits; Tab walks the parent
 // settings in reading order with the focus ring drawn around each control, Return presses the focused
-// one and Escape closes the settings and the channel form; arrows and Return open a channel; a wheel
-// notch scrolls the list by a third of its view.
+// one and Escape closes the settings and the channel form; arrows and Return open a channel and Escape
+// comes back; a wheel notch scrolls the list by a third of its view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +202,10 @@ TEST_F(KeyboardWindowTest, ArrowsAndReturnOpenAChannel) {
         [&](const Screen&) { return app.ReadLine(CLOSE_PAGE).find("Mes cha") != std::string::npos; }, 15s))
         << "no channel opened; see " << app.Keep("keyboard_child_opened.png");
     app.Keep("keyboard_child_opened.png");
+
+    // Escape goes back to the channels (the page has not been given the keys).
+    app.Keys({"Escape"});
+    ASSERT_TRUE(app.ShowsAll({"Alphablocks", "Numberblocks"}, 15s)) << app.Keep("keyboard_child_back.png");
 }
 
 // The app on a list of twelve channels, longer than the window.

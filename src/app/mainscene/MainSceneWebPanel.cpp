@@ -49,6 +49,8 @@ Image* BuildToolbar(ChannelWebViewRouter& router, Transform* screen) {
     });
     // The way back to the channels works even while the page is frozen.
     close->GameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    // Escape goes back to the channels too, unless the page has the keys.
+    ui::CancelledBy(screen->GameObject(), close);
     router.backButton = ToolbarButton("BackButton", bar->GetTransform(), "◀", 408, 130, ui::palette::Sky);
     router.reloadButton =
         ToolbarButton("ReloadButton", bar->GetTransform(), "⟳", 562, 130, ui::palette::Leaf);
