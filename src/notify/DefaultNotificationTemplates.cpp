@@ -1,4 +1,5 @@
-// The default toast templates: a shared rounded-corner sprite, the panel and its two labels.
+// The default toast templates: a shared rounded-corner sprite, the panel, its title and its message on
+// one line. One line keeps a toast within the margin above the centred cards, clear of their controls.
 #include "notify/DefaultNotificationTemplates.h"
 
 #include <memory>
@@ -17,11 +18,12 @@ using namespace eng;
 
 namespace {
 
-constexpr float CORNER_RADIUS = 24;
-constexpr float TOAST_HEIGHT = 118;
-constexpr float INSET = 28;
-constexpr float TITLE_SIZE = 34;
-constexpr float MESSAGE_SIZE = 28;
+constexpr float CORNER_RADIUS = 18;
+constexpr float TOAST_HEIGHT = 48;
+constexpr float INSET = 24;
+constexpr float TITLE_SIZE = 26;
+constexpr float MESSAGE_SIZE = 22;
+constexpr float SMALLEST_SIZE = 14;
 constexpr int COPIES_IN_ADVANCE = 1;
 
 struct Kind {
@@ -45,13 +47,18 @@ const Kind KINDS[] = {
     {"AutoUrlPasted", INFO, LIGHT_TEXT},
 };
 
-Text* AddLabel(SceneObject& panel, const char* name, float size, float top, Color color) {
+// A label over the toast's whole height, anchored to its left edge; the binder sets its width.
+Text* AddLabel(SceneObject& panel, const char* name, float size, Color color) {
     SceneObject* object = SceneObject::CreateWith<RectTransform>(name, panel.GetTransform());
     auto* rect = static_cast<RectTransform*>(object->GetTransform());
-    float height = size * 1.3f;
-    rect->SetPlacement({0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-2 * INSET, height});
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetOffsetMin({INSET, 0});
+    rect->SetOffsetMax({-INSET, 0});
     auto* label = object->AddComponent<Text>();
     label->SetFontSize(size);
+    // A long message shrinks rather than leave the line.
+    label->SetBestFit(true, SMALLEST_SIZE, size);
     label->SetColor(color);
     label->SetAlignment(TextAnchor::MiddleLeft);
     label->SetHorizontalOverflow(Text::HorizontalWrapMode::Wrap);
@@ -70,9 +77,9 @@ SceneObject* CreateTemplate(const Kind& kind, Transform* parent) {
     background->raycastTarget = false;
 
     auto* binder = panel->AddComponent<NotificationViewBinder>();
-    binder->titleText = AddLabel(*panel, "Title", TITLE_SIZE, 14, kind.text);
-    binder->messageText =
-        AddLabel(*panel, "MessageText", MESSAGE_SIZE, 14 + TITLE_SIZE * 1.3f + 4, kind.text);
+    binder->titleText = AddLabel(*panel, "Title", TITLE_SIZE, kind.text);
+    binder->messageText = AddLabel(*panel, "MessageText", MESSAGE_SIZE, kind.text);
+    binder->messageBesideTitle = true;
     panel->AddComponent<NotificationToast>();
     return panel;
 }

@@ -57,11 +57,11 @@ void NotificationManager::OnEnable() {
 void NotificationManager::OnDisable() { NotificationCenter::UnregisterService(this); }
 
 void NotificationManager::LateUpdate() {
-    if (OverlayMode() && (Screen::SafeArea() != _laidOutSafeArea ||
-                          Screen::Height() != _laidOutScreenHeight || TopClearance() != _laidOutTopClearance))
+    if (OverlayMode() && (Screen::SafeArea() != _laidOutSafeArea || Screen::Height() != _laidOutScreenHeight ||
+                          OverlayPlacement() != _laidOut))
         ApplyStackLayout();
     PruneDestroyedToasts();
-    while (!_queue.empty() && static_cast<int>(_active.size()) < maxStack) {
+    while (!_queue.empty() && static_cast<int>(_active.size()) < Capacity()) {
         NotificationRequest request = std::move(_queue.front());
         _queue.pop_front();
         Spawn(request);
@@ -319,21 +319,70 @@ float NotificationManager::TopClearance() const {
     return clearance;
 }
 
+bool NotificationManager::FreeBandBesideCards(bool& top, float& height) const {
+    Rect safe = Screen::SafeArea();
+    float safeTop = safe.y + safe.height;
+    float highest = safe.y;
+    float lowest = safeTop;
+    bool shown = false;
+    for (const auto& card : keepClearOfCards) {
+        if (!card || !card->GameObject()->ActiveInHierarchy()) continue;
+        Rect rect = card->WorldRect();
+        highest = std::max(highest, rect.y + rect.height);
+        lowest = std::min(lowest, rect.y);
+        shown = true;
+    }
+    if (!shown) return false;
+    float above = std::max(0.0f, safeTop - highest);
+    float below = std::max(0.0f, lowest - safe.y);
+    top = above == below ? anchor == NotifyAnchor::Top : above > below;
+    height = top ? above : below;
+    return true;
+}
+
+float NotificationManager::ToastHeight() const {
+    for (const auto& row : templates)
+        if (row.templateObject)
+            if (auto* rect = dynamic_cast<RectTransform*>(row.templateObject->GetTransform()))
+                return rect->SizeDelta().y;
+    return 0;
+}
+
+NotificationManager::Placement NotificationManager::OverlayPlacement() const {
+    Placement placement;
+    placement.capacity = maxStack;
+    bool bandOnTop = true;
+    float band = 0;
+    if (FreeBandBesideCards(bandOnTop, band)) {
+        // Centred in the band, no further from its edge than the usual padding.
+        float toast = ToastHeight();
+        placement.top = bandOnTop;
+        placement.margin = std::clamp((band - toast) / 2, 0.0f, safePadding);
+        int fit = static_cast<int>((band - 2 * placement.margin + itemSpacing) / (toast + itemSpacing));
+        placement.capacity = std::clamp(fit, 1, maxStack);
+        return placement;
+    }
+    Rect safe = Screen::SafeArea();
+    placement.top = anchor == NotifyAnchor::Top;
+    if (placement.top) {
+        float inset = static_cast<float>(Screen::Height()) - (safe.height + safe.y);
+        placement.margin = std::max(inset, TopClearance()) + safePadding;
+    } else
+        placement.margin = safe.y + safePadding;
+    return placement;
+}
+
 void NotificationManager::ApplyStackLayout() {
     if (!_stackVlg || !_stackRoot) return;
     bool top = anchor == NotifyAnchor::Top;
     float topMargin = 0;
     float bottomMargin = 0;
     if (OverlayMode()) {
-        Rect safe = Screen::SafeArea();
-        _laidOutSafeArea = safe;
+        _laidOutSafeArea = Screen::SafeArea();
         _laidOutScreenHeight = Screen::Height();
-        _laidOutTopClearance = TopClearance();
-        if (top) {
-            float inset = static_cast<float>(Screen::Height()) - (safe.height + safe.y);
-            topMargin = std::max(inset, _laidOutTopClearance) + safePadding;
-        } else
-            bottomMargin = safe.y + safePadding;
+        _laidOut = OverlayPlacement();
+        top = _laidOut.top;
+        (top ? topMargin : bottomMargin) = _laidOut.margin;
     } else {
         (top ? topMargin : bottomMargin) = safePadding;
     }

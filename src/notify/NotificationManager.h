@@ -36,6 +36,10 @@ public:
     // The app's own bars (toolbars with buttons): a top stack on the overlay starts below the lowest
     // of them that is shown, so a toast never lies over a button.
     std::vector<eng::Ref<eng::RectTransform>> keepClearOf;
+    // Cards the parent works in over the whole screen (the channel form, the settings): while one is
+    // shown, overlay toasts go into the larger free band above or below it, only as many as fit there,
+    // so a toast never lies over the card's controls (the bars behind the card's veil are ignored).
+    std::vector<eng::Ref<eng::RectTransform>> keepClearOfCards;
     int maxStack = 3;
     std::vector<NotificationTemplateEntry> templates;
 
@@ -90,8 +94,22 @@ private:
     eng::RectTransform* CreateStackRoot(eng::Transform* parent, const std::string& name);
     void ApplyStackLayout();
     bool OverlayMode() const { return useOverlayCanvas && _overlayRoot; }
+    // Where the overlay stack goes: its edge, its margin from that edge and how many toasts it holds.
+    struct Placement {
+        bool top = true;
+        float margin = 0;
+        int capacity = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement OverlayPlacement() const;
+    // The band beside the shown keepClearOfCards with the most room, in screen pixels; false when none
+    // is shown.
+    bool FreeBandBesideCards(bool& top, float& height) const;
     // Pixels from the top of the screen down to the lowest bottom edge of the shown keepClearOf bars.
     float TopClearance() const;
+    // The height of one toast: that of the first template.
+    float ToastHeight() const;
+    int Capacity() const { return OverlayMode() ? _laidOut.capacity : maxStack; }
     // Where toasts and idle copies live: the stack container, else the manager's own object.
     eng::Transform* ToastParent() const;
 
@@ -106,5 +124,5 @@ private:
     // The screen the overlay stack was laid out for; a rotation or new insets lay it out again.
     eng::Rect _laidOutSafeArea;
     int _laidOutScreenHeight = 0;
-    float _laidOutTopClearance = 0;
+    Placement _laidOut;
 };

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "masking/WebViewMaskPanelsController.h"
+#include "notify/NotificationManager.h"
 #include "parent/ParentAdminUiOrchestrator.h"
 #include "platform/webview/CanvasWebView.h"
 #include "webview/WebViewUrlBinder.h"
@@ -48,10 +49,13 @@ InputField* FormField(Transform* card, const char* name, const std::string& capt
     return field;
 }
 
+// `at` is the bottom-left corner. The button bounces about its centre, so it grows evenly into the
+// gaps around it, which are wide enough for its largest size.
 Button* FormButton(Transform* card, const char* name, const std::string& label, Color color, Vector2 at,
                    float width) {
     Button* button = ui::LabelledButton(name, card, label, color, Color::white, 30, true);
-    ui::Place(button->GameObject(), {0, 0}, {0, 0}, {0, 0}, at, {width, 80});
+    Vector2 size{width, 80};
+    ui::Place(button->GameObject(), {0, 0}, {0, 0}, {0.5f, 0.5f}, at + size / 2, size);
     return button;
 }
 
@@ -120,9 +124,9 @@ void BuildFormControls(ChannelFormView& form, Transform* card) {
     form.browseChannelButton =
         FormButton(card, "Browse", "Chercher sur le web", ui::palette::Sky, {60, 160}, 420);
     form.captureImageChannelButton =
-        FormButton(card, "Capture", "Capturer l’image", ui::palette::Sun, {500, 160}, 380);
+        FormButton(card, "Capture", "Capturer l’image", ui::palette::Sun, {610, 160}, 380);
     form.editMaskedZonesButton =
-        FormButton(card, "EditMasks", "Zones masquées", ui::palette::Dusk, {900, 160}, 380);
+        FormButton(card, "EditMasks", "Zones masquées", ui::palette::Dusk, {1120, 160}, 380);
     form.quitButton = FormButton(card, "Quit", "Annuler", ui::palette::SoftInk, {60, 60}, 300);
     form.saveAndQuitButton = FormButton(card, "Save", "Enregistrer", ui::palette::Leaf, {1140, 60}, 360);
 }
@@ -152,6 +156,7 @@ ChannelFormView* BuildForm(MainSceneParts& parts) {
     ui::CancelledBy(root, form->quitButton.Get());
     if (parts.masks) form->endEditMaskedZonesButton = parts.masks->exitEditButton;
     parts.list->formView = form;
+    parts.toasts->keepClearOfCards.emplace_back(ui::RectOf(card->GameObject()));
     parts.formCanvas->SetActive(false);
     return form;
 }
@@ -219,7 +224,8 @@ void BuildOrchestrator(MainSceneParts& parts, ChannelFormView& form) {
 }  // namespace
 
 void BuildParentEditing(MainSceneParts& parts) {
-    RequireParts("BuildParentEditing", {{"listScreen", parts.listScreen},
+    RequireParts("BuildParentEditing", {{"toasts", parts.toasts},
+                                        {"listScreen", parts.listScreen},
                                         {"list", parts.list},
                                         {"webCanvas", parts.webCanvas},
                                         {"webView", parts.webView},

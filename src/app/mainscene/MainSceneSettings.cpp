@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "masking/ParentAdminSettingsPanel.h"
+#include "notify/NotificationManager.h"
 #include "parent/PinDoorBypassSimpleUI.h"
 #include "parent/PinDoorChangePinUI.h"
 #include "parent/PinDoorControllerTMP.h"
@@ -125,6 +126,7 @@ SceneObject* BuildSettingsCanvas(MainSceneParts& parts, PinDoorControllerTMP& do
     veil->raycastTarget = true;
     Image* card = ui::Panel("Card", canvas->GetTransform(), ui::palette::Background);
     ui::Place(card->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, CARD_SIZE);
+    parts.toasts->keepClearOfCards.emplace_back(ui::RectOf(card->GameObject()));
     SceneObject* title = ui::Child("TitleArea", card->GetTransform());
     ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 70});
     ui::Localized(ui::Label("Title", title->GetTransform(), "Réglages parents", 52, ui::palette::Ink),
