@@ -238,6 +238,28 @@ TEST_F(MainSceneTest, TakingThePagesAddressFillsTheFormAndReturnsInOneTapWithThe
     EXPECT_EQ(FindObjectOfType<ChannelFormView>()->urlField->GetText(), pageUrl);
 }
 
+TEST_F(MainSceneTest, TheFormsButtonsAtTheHeightOfTheirBounceStayClearOfEachOther) {
+    ASSERT_TRUE(EnterParentMode());
+    engine.RunFrames(3);
+    ChannelListItem* first = FindObjectOfType<ChannelListView>()->VisibleItems().begin()->second.Get();
+    input.TapObject(first->editButton->GameObject());
+    engine.RunFrames(3);
+    ASSERT_TRUE(Shown("ChannelFormCanvas"));
+    std::vector<RectTransform*> row;
+    for (const char* name : {"Browse", "Capture", "EditMasks"}) {
+        auto* button = static_cast<RectTransform*>(Named(name)->GetTransform());
+        float peak = button->GameObject()->GetComponent<BounceButton>()->upScale;
+        button->SetLocalScale({peak, peak, 1});
+        row.push_back(button);
+    }
+    engine.RunFrames(1);
+    for (size_t i = 0; i + 1 < row.size(); ++i) {
+        SCOPED_TRACE(row[i]->GameObject()->Name());
+        EXPECT_LT(row[i]->WorldRect().x + row[i]->WorldRect().width, row[i + 1]->WorldRect().x);
+    }
+    for (RectTransform* button : row) button->SetLocalScale({1, 1, 1});
+}
+
 TEST_F(MainSceneTest, TheFormsMaskButtonStartsTheMaskSetUpOverTheChannelsPage) {
     ASSERT_TRUE(EnterParentMode());
     engine.RunFrames(3);
