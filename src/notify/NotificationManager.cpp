@@ -57,8 +57,8 @@ void NotificationManager::OnEnable() {
 void NotificationManager::OnDisable() { NotificationCenter::UnregisterService(this); }
 
 void NotificationManager::LateUpdate() {
-    if (OverlayMode() && (Screen::SafeArea() != _laidOutSafeArea || Screen::Height() != _laidOutScreenHeight ||
-                          OverlayPlacement() != _laidOut))
+    if (OverlayMode() && (Screen::SafeArea() != _laidOutSafeArea ||
+                          Screen::Height() != _laidOutScreenHeight || OverlayPlacement() != _laidOut))
         ApplyStackLayout();
     PruneDestroyedToasts();
     while (!_queue.empty() && static_cast<int>(_active.size()) < Capacity()) {

@@ -19,7 +19,8 @@ void NotificationViewBinder::PutMessageBesideTitle() const {
     // The title's box hangs from the toast's left edge, as wide as its text; the message's starts after it.
     title->SetAnchorMax({title->AnchorMin().x, title->AnchorMax().y});
     float left = title->OffsetMin().x;
-    float width = titleText->GetText().empty() ? 0 : std::ceil(titleText->GetPreferredSize(eng::Axis::Horizontal));
+    float width =
+        titleText->GetText().empty() ? 0 : std::ceil(titleText->GetPreferredSize(eng::Axis::Horizontal));
     title->SetOffsetMax({left + width, title->OffsetMax().y});
     message->SetOffsetMin({left + width + (width > 0 ? gap : 0), message->OffsetMin().y});
 }

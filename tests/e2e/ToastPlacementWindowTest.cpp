@@ -40,7 +40,8 @@ bool Near(eng::Rgba8 p, eng::Rgba8 colour) {
 std::optional<Band> ColourBand(const eng::Texture2D& shot, eng::Rgba8 colour) {
     std::optional<Band> band;
     for (int y = 0; y < shot.Height(); ++y) {
-        int count = e2e::CountPixels(shot, {0, y, shot.Width(), 1}, [&](eng::Rgba8 p) { return Near(p, colour); });
+        int count =
+            e2e::CountPixels(shot, {0, y, shot.Width(), 1}, [&](eng::Rgba8 p) { return Near(p, colour); });
         if (count * 5 < shot.Width() * 4) continue;
         if (!band) band = Band{y, y};
         band->bottom = y;
@@ -68,12 +69,16 @@ protected:
         return app.ReadLine(Centred(area)).find(word) != std::string::npos;
     }
     bool EnterParentMode() {
-        if (!app.ClickUntilShown(Top({1196, 43}), [&](const eng::Texture2D&) { return Reads({430, 58, 420, 46}, "parents"); }))
+        if (!app.ClickUntilShown(Top({1196, 43}), [&](const eng::Texture2D&) {
+                return Reads({430, 58, 420, 46}, "parents");
+            }))
             return false;
-        for (Point key : {Point{640, 347}, Point{640, 448}, Point{538, 448}, Point{640, 550}}) app.Click(Centred(key));
+        for (Point key : {Point{640, 347}, Point{640, 448}, Point{538, 448}, Point{640, 550}})
+            app.Click(Centred(key));
         auto offersOwnCode = [&](const eng::Texture2D&) { return Reads({340, 245, 600, 50}, "Choisis"); };
         if (app.WaitForScreen(offersOwnCode))
-            return app.ClickUntilShown(Centred(Point{766, 436}), [&](const eng::Texture2D& s) { return !offersOwnCode(s); });
+            return app.ClickUntilShown(Centred(Point{766, 436}),
+                                       [&](const eng::Texture2D& s) { return !offersOwnCode(s); });
         return true;
     }
 
@@ -88,7 +93,8 @@ protected:
     }
 
     // The toast lies wholly above or wholly below the card, and reads `words` on one line.
-    void ExpectBesideTheCard(const std::optional<Band>& band, const std::string& words, const std::string& shot) {
+    void ExpectBesideTheCard(const std::optional<Band>& band, const std::string& words,
+                             const std::string& shot) {
         ASSERT_TRUE(band) << "no toast: see " << app.Keep(shot).string();
         int cardTop = Centred(Point{0, CARD_TOP}).y;
         int cardBottom = Centred(Point{0, CARD_BOTTOM}).y;
@@ -103,29 +109,37 @@ protected:
 
 TEST_P(ToastPlacementWindowTest, AToastLiesBesideTheFormAndTheSettingsCardNeverOverThem) {
     const std::string size = GetParam().argument;
-    ASSERT_TRUE(app.Start({"--scene", "MainApp", "--size", size}, {"XDG_DOCUMENTS_DIR=" + app.Folder().string()}))
+    ASSERT_TRUE(
+        app.Start({"--scene", "MainApp", "--size", size}, {"XDG_DOCUMENTS_DIR=" + app.Folder().string()}))
         << app.Log();
-    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& shot) { return shot.Width() == GetParam().width; }));
+    ASSERT_TRUE(
+        app.WaitForScreen([&](const eng::Texture2D& shot) { return shot.Width() == GetParam().width; }));
     ASSERT_TRUE(EnterParentMode()) << app.Log();
 
     // A new channel saved without a name: the form stays open under its warning.
-    ASSERT_TRUE(app.ClickUntilShown(Top({420, 165}), [&](const eng::Texture2D&) { return Reads({160, 160, 300, 26}, "Nom de la cha"); }))
-        << app.Log();
+    ASSERT_TRUE(app.ClickUntilShown(Top({420, 165}), [&](const eng::Texture2D&) {
+        return Reads({160, 160, 300, 26}, "Nom de la cha");
+    })) << app.Log();
     ExpectBesideTheCard(ClickUntilToast(Centred(Point{1000, 593}), WARNING_PANEL), "Nom manquant",
                         "toast-form-" + size + ".png");
 
     // The list exported from the settings: the settings stay open under its success.
     app.Click(Centred(Point{260, 593}));
-    ASSERT_TRUE(app.ClickUntilShown(Top({1176, 43}), [&](const eng::Texture2D&) { return Reads({440, 80, 400, 50}, "Réglages parents"); }))
-        << app.Log();
-    ASSERT_TRUE(app.ClickUntilShown(Centred(Point{799, 603}), [&](const eng::Texture2D&) { return Reads({300, 245, 680, 50}, "Export"); }))
+    ASSERT_TRUE(app.ClickUntilShown(Top({1176, 43}), [&](const eng::Texture2D&) {
+        return Reads({440, 80, 400, 50}, "Réglages parents");
+    })) << app.Log();
+    ASSERT_TRUE(app.ClickUntilShown(Centred(Point{799, 603}),
+                                    [&](const eng::Texture2D&) {
+                                        return Reads({300, 245, 680, 50}, "Export");
+                                    }))
         << "the export's card: see " << app.Keep("toast-export-card-" + size + ".png").string();
     ExpectBesideTheCard(ClickUntilToast(Centred(Point{527, 430}), SUCCESS_PANEL), "exportées",
                         "toast-settings-" + size + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ToastPlacementWindowTest,
-                         testing::Values(WindowSize{"1280x720", 1280, 720}, WindowSize{"1024x768", 1024, 768}),
+                         testing::Values(WindowSize{"1280x720", 1280, 720},
+                                         WindowSize{"1024x768", 1024, 768}),
                          [](const testing::TestParamInfo<WindowSize>& info) {
                              return std::string("W") + std::to_string(info.param.width);
                          });

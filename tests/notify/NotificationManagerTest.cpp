@@ -1,5 +1,6 @@
 // The toast service: the queue and maxStack, template choice, texts, the shorthands, fades in
-// unscaled time, pools (also across a rebuild of the stack), the stack layout and the service lookup.
+// unscaled time, pools (also across a rebuild of the stack), the stack layout (beside a shown card too)
+// and the service lookup.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -345,6 +346,54 @@ TEST_F(ToastTest, ToastsSitBelowTheTopInsetAndAboveTheBottomInsetOnScreen) {
     engine.RunFrames(1);
     newer = static_cast<RectTransform*>(toasts[0]->GetTransform())->WorldRect();
     EXPECT_NEAR(newer.YMin(), 30 + 24, 0.01);
+}
+
+TEST_F(ToastTest, BesideAShownCardToastsTakeTheLargerFreeBandAndOnlyAsManyAsFit) {
+    Screen::SetSize(1280, 720);
+    Screen::SetSafeArea(Rect(0, 0, 1280, 720));
+    struct Case {
+        const char* name;
+        float cardBottom, cardTop;  // screen rows, origin bottom-left
+        bool shown;
+        NotifyAnchor anchor;
+        bool expectTop;
+        float margin;
+        size_t shownToasts;
+    };
+    // The fixture's toasts are 80 px high.
+    for (const Case& c : {
+             Case{"equal bands: the anchor's side, centred", 100, 620, true, NotifyAnchor::Bottom, false, 10,
+                  1},
+             Case{"more room above: two fit there", 100, 500, true, NotifyAnchor::Bottom, true, 24, 2},
+             Case{"more room below", 350, 700, true, NotifyAnchor::Top, false, 24, 3},
+             Case{"too little room: at the edge, one at a time", 50, 690, true, NotifyAnchor::Top, false, 0,
+                  1},
+             Case{"hidden card: the usual stack", 50, 690, false, NotifyAnchor::Top, true, 24, 3},
+         }) {
+        SCOPED_TRACE(c.name);
+        RectTransform* card = MakeCanvasRect("Card");
+        card->SetPlacement({0, 0}, {0, 0}, {0, 0}, {100, c.cardBottom}, {1080, c.cardTop - c.cardBottom});
+        card->GameObject()->SetActive(c.shown);
+        auto* manager = MakeManager({"success"}, [&](NotificationManager& m) {
+            m.anchor = c.anchor;
+            m.keepClearOfCards.emplace_back(card);
+        });
+        for (int i = 0; i < 3; ++i) manager->Enqueue({"success", "T" + std::to_string(i), "", 5});
+        engine.RunFrames(2);
+        EXPECT_EQ(manager->ActiveCount(), c.shownToasts);
+        EXPECT_EQ(manager->StackRoot()->GetPivot(), Vector2(0.5f, c.expectTop ? 1.0f : 0.0f));
+        const RectOffset& padding = manager->StackLayout()->padding;
+        EXPECT_EQ(c.expectTop ? padding.top : padding.bottom, c.margin);
+        if (c.shown && c.margin > 0)
+            for (SceneObject* toast : manager->ActiveToasts()) {
+                Rect drawn = static_cast<RectTransform*>(toast->GetTransform())->WorldRect();
+                EXPECT_TRUE(drawn.YMax() <= c.cardBottom || drawn.YMin() >= c.cardTop)
+                    << drawn.YMin() << ".." << drawn.YMax();
+            }
+        Destroy(manager->GameObject());
+        Destroy(card->GetTransform()->Parent()->GameObject());
+        engine.RunFrames(1);
+    }
 }
 
 }  // namespace

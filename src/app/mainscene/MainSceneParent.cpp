@@ -199,10 +199,10 @@ void CloseWhenParentModeEnds(MainSceneParts& parts, SceneObject* screen) {
 }
 
 void BuildParentEntry(MainSceneParts& parts) {
-    RequireParts(
-        "BuildParentEntry",
-        {{"parentMode", parts.parentMode}, {"toasts", parts.toasts}, {"topBar", parts.topBar},
-         {"listScreen", parts.listScreen}});
+    RequireParts("BuildParentEntry", {{"parentMode", parts.parentMode},
+                                      {"toasts", parts.toasts},
+                                      {"topBar", parts.topBar},
+                                      {"listScreen", parts.listScreen}});
     PinDoorControllerTMP* door = BuildPinDoor(parts.parentMode);
     ParentEntryButtons entries = BuildEntryButtons(parts, *door);
     parts.pinDoor = door;
