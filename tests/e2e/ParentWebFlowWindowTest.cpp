@@ -18,7 +18,7 @@ constexpr Point FIRST_EDIT{920, 316};
 constexpr Point ADD_TILE{420, 165};
 constexpr ScreenRect FORM_CAPTION{160, 160, 300, 26};
 constexpr Point SEARCH_THE_WEB{300, 526};
-constexpr Point EDIT_MASKS{846, 526};
+constexpr Point EDIT_MASKS{993, 526};
 constexpr Point SAVE{1000, 593};
 constexpr ScreenRect PICKER_TAKE_ADDRESS{517, 635, 246, 46};
 constexpr Point PICKER_BACK{363, 658};
