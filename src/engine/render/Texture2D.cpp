@@ -11,6 +11,9 @@ size_t PixelCount(int width, int height) {
     return static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
 }
 
+// Rgba8 to and from the X server's order: red and blue change places (the same swap both ways).
+Rgba8 SwappedRedBlue(Rgba8 pixel) { return {pixel.b, pixel.g, pixel.r, 255}; }
+
 }  // namespace
 
 Texture2D::Texture2D(int width, int height)
@@ -20,12 +23,20 @@ bool Texture2D::SetPixels(std::vector<Rgba8> pixels) { return Assign(_width, _he
 
 Rgba8 Texture2D::GetPixel(int x, int y) const {
     if (!Contains(x, y)) return Rgba8{};
-    return _pixels[static_cast<size_t>(y) * _width + x];
+    const Rgba8 stored = _pixels[static_cast<size_t>(y) * _width + x];
+    return _order == PixelOrder::Bgrx ? SwappedRedBlue(stored) : stored;
+}
+
+std::vector<Rgba8> Texture2D::RgbaPixels() const {
+    if (_order == PixelOrder::Rgba) return _pixels;
+    std::vector<Rgba8> rgba(_pixels.size());
+    std::transform(_pixels.begin(), _pixels.end(), rgba.begin(), SwappedRedBlue);
+    return rgba;
 }
 
 void Texture2D::SetPixel(int x, int y, Rgba8 color) {
     if (!Contains(x, y)) return;
-    _pixels[static_cast<size_t>(y) * _width + x] = color;
+    _pixels[static_cast<size_t>(y) * _width + x] = _order == PixelOrder::Bgrx ? SwappedRedBlue(color) : color;
     ++_version;
 }
 
@@ -37,8 +48,9 @@ bool Texture2D::Assign(int width, int height, std::vector<Rgba8> pixels) {
     return Exchange(width, height, pixels);
 }
 
-bool Texture2D::Exchange(int width, int height, std::vector<Rgba8>& pixels) {
+bool Texture2D::Exchange(int width, int height, std::vector<Rgba8>& pixels, PixelOrder order) {
     if (pixels.size() != PixelCount(width, height)) return false;
+    _order = order;
     _width = std::max(width, 0);
     _height = std::max(height, 0);
     _pixels.swap(pixels);

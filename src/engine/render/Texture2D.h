@@ -1,4 +1,5 @@
-// Texture2D: an RGBA8 image in memory (top row first) with a version that changes with every pixel edit.
+// Texture2D: an 8-bit-per-channel image in memory (top row first, RGBA or the X server's BGRX order)
+// with a version that changes with every pixel edit.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,15 @@ struct Rgba8 {
     uint8_t a = 0;
     bool operator==(const Rgba8&) const = default;
 };
-static_assert(sizeof(Rgba8) == 4, "pixels are handed to the renderer as packed RGBA bytes");
+static_assert(sizeof(Rgba8) == 4, "pixels are handed to the renderer as packed 4-byte pixels");
+
+// How the four bytes of each stored pixel are laid out.
+enum class PixelOrder : uint8_t {
+    Rgba,  // red, green, blue, alpha
+    // Blue, green, red, one unused byte: a 24-bit X server's 32-bit pixels as they come (a captured
+    // window), kept in that order so they reach an X window without being rearranged. Always opaque.
+    Bgrx,
+};
 
 // Textures handed between components are shared: std::shared_ptr<eng::Texture2D>.
 // Pixel (0, 0) is the top-left corner; rows are stored top to bottom.
@@ -28,12 +37,18 @@ public:
     // Goes up by one on every change of the pixels or the size; the renderer re-uploads when it moved.
     uint64_t Version() const { return _version; }
 
+    PixelOrder Order() const { return _order; }
+    // Whether every pixel is opaque by the layout alone (no need to look at them).
+    bool KnownOpaque() const { return _order == PixelOrder::Bgrx; }
+    // The stored pixels in Order(): the fields of an Rgba8 hold B, G, R, X for PixelOrder::Bgrx.
     const std::vector<Rgba8>& GetPixels() const { return _pixels; }
+    // The pixels as RGBA whatever the order (a copy only when they are stored otherwise).
+    std::vector<Rgba8> RgbaPixels() const;
     // Replaces all pixels; false (and nothing changes) unless there are exactly Width() * Height() of them.
     bool SetPixels(std::vector<Rgba8> pixels);
-    // Transparent black outside the texture.
+    // As RGBA whatever the order; transparent black outside the texture.
     Rgba8 GetPixel(int x, int y) const;
-    // Ignored outside the texture.
+    // Given as RGBA; ignored outside the texture.
     void SetPixel(int x, int y, Rgba8 color);
     // New size with every pixel transparent black (the old content is not kept).
     void Resize(int width, int height);
@@ -41,7 +56,8 @@ public:
     bool Assign(int width, int height, std::vector<Rgba8> pixels);
     // Like Assign, but hands the previous pixels back through `pixels`, so a producer of frames
     // can fill that memory with the next one instead of allocating it again.
-    bool Exchange(int width, int height, std::vector<Rgba8>& pixels);
+    // `order` is how the new pixels are laid out.
+    bool Exchange(int width, int height, std::vector<Rgba8>& pixels, PixelOrder order = PixelOrder::Rgba);
 
 private:
     bool Contains(int x, int y) const;
@@ -49,6 +65,7 @@ private:
     int _width = 0;
     int _height = 0;
     uint64_t _version = 0;
+    PixelOrder _order = PixelOrder::Rgba;
     std::vector<Rgba8> _pixels;
 };
 

@@ -135,7 +135,7 @@ bool Encode(const eng::Texture2D& texture, int quality, std::vector<uint8_t>& by
     info.image_width = static_cast<JDIMENSION>(texture.Width());
     info.image_height = static_cast<JDIMENSION>(texture.Height());
     info.input_components = 4;
-    info.in_color_space = JCS_EXT_RGBA;
+    info.in_color_space = texture.Order() == eng::PixelOrder::Bgrx ? JCS_EXT_BGRX : JCS_EXT_RGBA;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
     jpeg_start_compress(&info, TRUE);

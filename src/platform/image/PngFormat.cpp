@@ -61,7 +61,10 @@ bool Encode(const eng::Texture2D& texture, std::vector<uint8_t>& bytes, std::str
     image.width = static_cast<png_uint_32>(texture.Width());
     image.height = static_cast<png_uint_32>(texture.Height());
     image.format = PNG_FORMAT_RGBA;
-    const void* pixels = texture.GetPixels().data();
+    // PNG keeps red first: pixels stored in another order are rearranged into a copy.
+    const std::vector<eng::Rgba8> rearranged =
+        texture.Order() == eng::PixelOrder::Rgba ? std::vector<eng::Rgba8>{} : texture.RgbaPixels();
+    const void* pixels = rearranged.empty() ? texture.GetPixels().data() : rearranged.data();
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr)) {
         error = std::string("PNG: ") + image.message;

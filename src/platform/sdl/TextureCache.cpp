@@ -22,24 +22,37 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<eng::Texture2D>& texture) {
     return entry.gpu;
 }
 
+namespace {
+
+// The SDL format of a texture's stored pixels: X server order is SDL's XRGB8888 on a little-endian
+// machine, which an X window's surface has too, so drawing it is a plain copy.
+uint32_t SdlFormatOf(eng::PixelOrder order) {
+    return order == eng::PixelOrder::Bgrx ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_RGBA32;
+}
+
+}  // namespace
+
 bool TextureCache::Refresh(Entry& entry, const eng::Texture2D& texture) {
-    if (entry.gpu && (entry.width != texture.Width() || entry.height != texture.Height())) {
+    if (entry.gpu &&
+        (entry.width != texture.Width() || entry.height != texture.Height() || entry.order != texture.Order())) {
         SDL_DestroyTexture(entry.gpu);
         entry.gpu = nullptr;
     }
     if (!entry.gpu) {
-        entry.gpu = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        entry.gpu = SDL_CreateTexture(_renderer, SdlFormatOf(texture.Order()), SDL_TEXTUREACCESS_STATIC,
                                       texture.Width(), texture.Height());
         if (!entry.gpu) return false;
         SDL_SetTextureBlendMode(entry.gpu, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.gpu, _smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         entry.width = texture.Width();
         entry.height = texture.Height();
+        entry.order = texture.Order();
     }
     SDL_UpdateTexture(entry.gpu, nullptr, texture.GetPixels().data(), texture.Width() * 4);
     entry.version = texture.Version();
-    entry.opaque = std::all_of(texture.GetPixels().begin(), texture.GetPixels().end(),
-                               [](const eng::Rgba8& p) { return p.a == 255; });
+    // A captured frame is opaque by its layout: its pixels need no look.
+    entry.opaque = texture.KnownOpaque() || std::all_of(texture.GetPixels().begin(), texture.GetPixels().end(),
+                                                        [](const eng::Rgba8& p) { return p.a == 255; });
     ++_uploads;
     return true;
 }

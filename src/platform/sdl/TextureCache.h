@@ -42,6 +42,7 @@ private:
         int width = 0;
         int height = 0;
         uint64_t version = 0;
+        eng::PixelOrder order = eng::PixelOrder::Rgba;
         bool opaque = false;
     };
     bool Refresh(Entry& entry, const eng::Texture2D& texture);

@@ -124,7 +124,7 @@ void ChromiumWebPage::TakeCapturedFrame() {
         if (!_mailbox->fresh || frame.serial < _freshFromSerial || !TakesFrames()) return;
         _mailbox->fresh = false;
         _mailbox->frame.pixels.swap(_spareFramePixels);
-        if (!_frame->Exchange(frame.width, frame.height, _spareFramePixels)) return;
+        if (!_frame->Exchange(frame.width, frame.height, _spareFramePixels, eng::PixelOrder::Bgrx)) return;
     }
     OnFrameShown();
 }

@@ -51,11 +51,11 @@ std::string TitleOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_
     return {};
 }
 
-// X's 32-bit pixels are B, G, R, X in memory; the frame is opaque RGBA.
-void ConvertPixels(const uint8_t* source, int width, int height, std::vector<eng::Rgba8>& pixels) {
+// The image as the X server laid it out (B, G, R, X per pixel: eng::PixelOrder::Bgrx), copied
+// whole: the window on screen takes it in that same order.
+void CopyPixels(const uint8_t* source, int width, int height, std::vector<eng::Rgba8>& pixels) {
     pixels.resize(static_cast<size_t>(width) * height);
-    const size_t count = pixels.size();
-    for (size_t i = 0; i < count; ++i, source += 4) pixels[i] = {source[2], source[1], source[0], 255};
+    std::memcpy(pixels.data(), source, pixels.size() * sizeof(eng::Rgba8));
 }
 
 }  // namespace
@@ -365,7 +365,7 @@ void WindowCapture::CaptureChanged() {
         // A window resized or closed between the report and the read gives no image: its next
         // report (or its end) follows.
         if (!pixels) continue;
-        ConvertPixels(pixels, width, height, watched.frame.pixels);
+        CopyPixels(pixels, width, height, watched.frame.pixels);
         watched.frame.width = width;
         watched.frame.height = height;
         ++watched.frame.serial;

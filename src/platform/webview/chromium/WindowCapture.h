@@ -15,7 +15,8 @@
 
 namespace plat::cdp {
 
-// One window's picture: RGBA, top row first. `serial` counts the captures of its window.
+// One window's picture, top row first, in the X server's order (eng::PixelOrder::Bgrx, opaque).
+// `serial` counts the captures of its window.
 struct CapturedFrame {
     int width = 0;
     int height = 0;
