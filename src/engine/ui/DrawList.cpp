@@ -13,8 +13,10 @@
 
 namespace eng {
 
-Rect DrawBounds(const DrawCommand& command) {
-    if (command.vertices.empty()) return {};
+namespace {
+
+// The smallest rectangle holding every vertex.
+Rect VertexBounds(const DrawCommand& command) {
     float xMin = command.vertices[0].position.x, xMax = xMin;
     float yMin = command.vertices[0].position.y, yMax = yMin;
     for (const UIVertex& v : command.vertices) {
@@ -23,13 +25,32 @@ Rect DrawBounds(const DrawCommand& command) {
         yMin = std::min(yMin, v.position.y);
         yMax = std::max(yMax, v.position.y);
     }
+    return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
+}
+
+Rect Clipped(const DrawCommand& command, const Rect& bounds) {
+    return command.clipped ? RectMask::Intersect(bounds, command.clipRect) : bounds;
+}
+
+}  // namespace
+
+Rect DrawBounds(const DrawCommand& command) {
+    if (command.vertices.empty()) return {};
     // A pixel of margin for rounding at the edges; glyphs may overhang their cells (accents,
     // descenders, italics) by up to about half a line.
     float pad = 1;
     if (!command.glyphs.empty() && command.vertices.size() >= 3)
         pad += std::abs(command.vertices[1].position.y - command.vertices[0].position.y) / 2;
-    Rect bounds = Rect::MinMaxRect(xMin - pad, yMin - pad, xMax + pad, yMax + pad);
-    return command.clipped ? RectMask::Intersect(bounds, command.clipRect) : bounds;
+    Rect vertices = VertexBounds(command);
+    return Clipped(command, Rect::MinMaxRect(vertices.XMin() - pad, vertices.YMin() - pad, vertices.XMax() + pad,
+                                             vertices.YMax() + pad));
+}
+
+Rect RepaintBounds(const DrawCommand& command) {
+    if (command.vertices.empty() || !command.glyphs.empty()) return DrawBounds(command);
+    Rect vertices = VertexBounds(command);
+    return Clipped(command, Rect::MinMaxRect(std::floor(vertices.XMin()), std::floor(vertices.YMin()),
+                                             std::ceil(vertices.XMax()), std::ceil(vertices.YMax())));
 }
 
 std::vector<DrawCommand> BuildDrawList() {

@@ -34,6 +34,10 @@ struct DrawCommand {
 // The screen pixels a command may touch: its vertices' bounds (text padded for glyphs reaching
 // out of their cells) inside its clip rectangle.
 Rect DrawBounds(const DrawCommand& command);
+// The pixels a command's picture can change when only its content changed (same vertices): the
+// whole pixels its vertices span, with no margin, so a page or video frame whose edges lie on
+// pixel edges repaints exactly its own pixels (and, being opaque, hides everything under it).
+Rect RepaintBounds(const DrawCommand& command);
 
 // Walks the enabled canvases in sorting order; graphics with an empty mesh or no visible alpha are left out.
 std::vector<DrawCommand> BuildDrawList();

@@ -59,6 +59,10 @@ Damage CompareDrawLists(const std::vector<DrawCommand>& before, const std::vecto
         const bool placed = SamePlacement(before[index], command);
         if (placed && before[index].textureVersion == command.textureVersion) continue;
         damage.picturesOnly = damage.picturesOnly && placed;
+        if (placed) {
+            Add(damage, RepaintBounds(command));
+            continue;
+        }
         Add(damage, DrawBounds(before[index]));
         Add(damage, DrawBounds(command));
     }

@@ -45,12 +45,7 @@ struct SdlDisplay::Impl final : eng::FrameRenderer {
 
     void DrawFrame(const std::vector<eng::DrawCommand>& commands,
                    const std::optional<eng::Rect>& damage) override {
-        SdlRenderer& renderer = Renderer();
-        if (damage)
-            renderer.ClearRect(*damage, options.background);
-        else
-            renderer.Clear(options.background);
-        renderer.Draw(commands, damage);
+        Renderer().Draw(commands, damage, options.background);
         drawnDamage = damage;
     }
 

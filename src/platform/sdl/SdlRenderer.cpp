@@ -325,11 +325,12 @@ struct SdlRenderer::Impl {
         return SDL_RectEquals(&shown, &area);
     }
 
-    // The first command that can show inside `area`: the last one hiding all of it covers the rest.
-    size_t FirstVisible(const std::vector<eng::DrawCommand>& commands, const SDL_Rect& area, int height) {
+    // The last command hiding all of `area`: nothing drawn before it shows there.
+    std::optional<size_t> LastHidingAll(const std::vector<eng::DrawCommand>& commands, const SDL_Rect& area,
+                                        int height) {
         for (size_t i = commands.size(); i-- > 0;)
             if (HidesAllOf(commands[i], area, height)) return i;
-        return 0;
+        return std::nullopt;
     }
 
     const TtfFont* FontFor(const MeshDraw& mesh) const {
@@ -457,12 +458,21 @@ void SdlRenderer::Draw(const MeshDraw& mesh) {
     }
 }
 
-void SdlRenderer::Draw(const std::vector<eng::DrawCommand>& commands,
-                       const std::optional<eng::Rect>& within) {
+void SdlRenderer::Draw(const std::vector<eng::DrawCommand>& commands, const std::optional<eng::Rect>& within,
+                       const std::optional<eng::Color>& background) {
     const int height = _impl->Height();
     const SDL_Rect area = within ? _impl->ToSdlRect(*within, height) : SDL_Rect{0, 0, Width(), height};
-    // The software filler pays for every pixel drawn, even those drawn over later.
-    const size_t first = _impl->fastPaths ? _impl->FirstVisible(commands, area, height) : 0;
+    // The software filler pays for every pixel drawn, even those drawn over later (a page's frame
+    // over the whole area leaves nothing under it to draw, not even the background).
+    const std::optional<size_t> hiding =
+        _impl->fastPaths ? _impl->LastHidingAll(commands, area, height) : std::nullopt;
+    if (background && !hiding) {
+        if (within)
+            ClearRect(*within, *background);
+        else
+            Clear(*background);
+    }
+    const size_t first = hiding.value_or(0);
     for (size_t i = first; i < commands.size(); ++i) {
         const eng::DrawCommand& command = commands[i];
         if (command.worldSpace) continue;

@@ -72,7 +72,9 @@ public:
     void Draw(const MeshDraw& mesh);
     // The UI draw list in order; world-space commands are left out (there is no camera to place them).
     // With `within`, only pixels inside that y-up rectangle are touched and commands outside it skipped.
-    void Draw(const std::vector<eng::DrawCommand>& commands, const std::optional<eng::Rect>& within = {});
+    // With `background`, the area is filled with it first, unless a command covers all of it opaquely.
+    void Draw(const std::vector<eng::DrawCommand>& commands, const std::optional<eng::Rect>& within = {},
+              const std::optional<eng::Color>& background = {});
     // Shows the frame on a window; frees GPU copies of textures nobody holds any more.
     // With `changed` (y-up screen pixels) a software window shows only that part anew.
     void Present(const std::optional<eng::Rect>& changed = {});
