@@ -220,6 +220,8 @@ TEST_F(UiRedrawTest, ANewFrameOfALargePictureRedrawsOnlyItsRectangle) {
     ASSERT_TRUE(renderer.damage.has_value()) << "a new page frame redrew the whole screen";
     EXPECT_TRUE(Covers(*renderer.damage, {0, 0, 1280, 640}));
     EXPECT_LT(renderer.damage->YMax(), 650) << "the damage reaches into the bar above the page";
+    // No margin: the frame alone covers what is redrawn, so nothing under it needs drawing.
+    EXPECT_EQ(*renderer.damage, Rect(0, 0, 1280, 640));
 
     struct Case {
         const char* name;

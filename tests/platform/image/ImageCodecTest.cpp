@@ -119,6 +119,22 @@ TEST(ImageCodec, JpegRoundTripIsCloseAndOpaque) {
     EXPECT_LE(worst, 16);
 }
 
+// A captured frame (X server order) encodes to the colours it shows, in both formats.
+TEST(ImageCodec, FramesInTheXServersOrderEncodeTheirColours) {
+    Texture2D frame;
+    std::vector<Rgba8> captured(12 * 8, Rgba8{40, 160, 220, 0});  // B G R X: (220, 160, 40) shown
+    ASSERT_TRUE(frame.Exchange(12, 8, captured, eng::PixelOrder::Bgrx));
+    for (bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "JPEG");
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(png ? ImageCodec::EncodePng(frame, bytes) : ImageCodec::EncodeJpeg(frame, 95, bytes));
+        Texture2D decoded;
+        ASSERT_TRUE(ImageCodec::Decode(bytes, decoded));
+        EXPECT_LE(LargestChannelDifference(decoded.GetPixel(5, 4), {220, 160, 40, 255}), png ? 0 : 3);
+        EXPECT_EQ(decoded.GetPixel(5, 4).a, 255);
+    }
+}
+
 // Frames decoded in turn through one spare buffer come out as a fresh decode does, whatever the spare
 // held before (a larger frame, another picture); the spare takes the pixels the texture had.
 TEST(ImageCodec, FramesDecodedThroughASpareBufferMatchFreshDecodes) {

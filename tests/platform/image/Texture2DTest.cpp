@@ -54,3 +54,23 @@ TEST(Texture2D, NegativeSizesCountAsEmpty) {
     EXPECT_EQ(texture.Height(), 0);
     EXPECT_TRUE(texture.GetPixels().empty());
 }
+
+// A captured window's pixels come in the X server's order (B, G, R, unused): read and written as
+// RGBA through the texture, opaque whatever the unused byte holds, until pixels in RGBA replace them.
+TEST(Texture2D, PixelsInTheXServersOrderReadAsOpaqueRgba) {
+    Texture2D texture;
+    std::vector<Rgba8> captured = {{30, 20, 10, 0}, {0, 0, 255, 7}};  // B G R X
+    ASSERT_TRUE(texture.Exchange(2, 1, captured, eng::PixelOrder::Bgrx));
+    EXPECT_TRUE(texture.KnownOpaque());
+    EXPECT_EQ(texture.GetPixel(0, 0), (Rgba8{10, 20, 30, 255}));
+    EXPECT_EQ(texture.GetPixel(1, 0), (Rgba8{255, 0, 0, 255}));
+    texture.SetPixel(0, 0, {1, 2, 3, 255});
+    EXPECT_EQ(texture.GetPixels()[0], (Rgba8{3, 2, 1, 255})) << "stored in the texture's own order";
+    EXPECT_EQ(texture.RgbaPixels(), (std::vector<Rgba8>{{1, 2, 3, 255}, {255, 0, 0, 255}}));
+
+    std::vector<Rgba8> rgba = {{5, 6, 7, 128}, {8, 9, 10, 0}};
+    ASSERT_TRUE(texture.Exchange(2, 1, rgba));
+    EXPECT_FALSE(texture.KnownOpaque());
+    EXPECT_EQ(texture.GetPixel(0, 0), (Rgba8{5, 6, 7, 128}));
+    EXPECT_EQ(texture.RgbaPixels(), texture.GetPixels());
+}

@@ -125,6 +125,47 @@ TEST_F(UiRenderingTest, WhatAPictureHidesIsLeftOutOnlyWhereItIsOpaque) {
     }
 }
 
+// A captured frame in the X server's order (its unused byte 0, which must not read as alpha) shows
+// its colours over what is under it, fades with its tint, leaves the rest of the screen drawn, and
+// the same texture given RGBA pixels afterwards shows those.
+TEST_F(UiRenderingTest, ACapturedFrameInTheXServersOrderShowsItsOwnColours) {
+    struct Case {
+        const char* name;
+        float tint;
+        float width;
+        Rgba8 atMiddle, atRightEdge;
+    } cases[] = {
+        {"covering", 1.0f, kWidthF, {250, 120, 10, 255}, {250, 120, 10, 255}},
+        {"short of the edge", 1.0f, kWidthF - 10, {250, 120, 10, 255}, {0, 0, 255, 255}},
+        {"faded to nothing", 0.0f, kWidthF, {0, 0, 255, 255}, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessScene fresh;
+        fresh.MakeGraphic<Image>("Under", nullptr, {0, 0, kWidthF, kHeightF}, Color::blue);
+        auto frame = std::make_shared<Texture2D>();
+        std::vector<Rgba8> captured(static_cast<size_t>(sdl_test::kWidth) * sdl_test::kHeight,
+                                    Rgba8{10, 120, 250, 0});  // B G R X
+        ASSERT_TRUE(frame->Exchange(sdl_test::kWidth, sdl_test::kHeight, captured, PixelOrder::Bgrx));
+        auto* picture = fresh.MakeGraphic<RawImage>("Frame", nullptr, {0, 0, c.width, kHeightF},
+                                                    Color(1, 1, 1, c.tint));
+        picture->SetTexture(frame);
+        auto shown = fresh.RenderFrame();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(HeadlessScene::At(*shown, 100, 60), c.atMiddle);
+        EXPECT_EQ(HeadlessScene::At(*shown, sdl_test::kWidth - 2, 60), c.atRightEdge);
+    }
+    HeadlessScene again;
+    auto frame = std::make_shared<Texture2D>();
+    std::vector<Rgba8> captured(16, Rgba8{10, 120, 250, 0});
+    ASSERT_TRUE(frame->Exchange(4, 4, captured, PixelOrder::Bgrx));
+    again.MakeGraphic<RawImage>("Frame", nullptr, {0, 0, 40, 40}, Color::white)->SetTexture(frame);
+    EXPECT_EQ(HeadlessScene::At(*again.RenderFrame(), 20, 20), (Rgba8{250, 120, 10, 255}));
+    std::vector<Rgba8> rgba(16, Rgba8{10, 120, 250, 255});
+    ASSERT_TRUE(frame->Exchange(4, 4, rgba));
+    EXPECT_EQ(HeadlessScene::At(*again.RenderFrame(), 20, 20), (Rgba8{10, 120, 250, 255}));
+}
+
 TEST_F(UiRenderingTest, TextureTopRowIsDrawnAtTheTop) {
     // Top half red, bottom half blue (SDL's software sampler is coarse on tiny textures).
     auto texture = std::make_shared<Texture2D>(8, 8);
