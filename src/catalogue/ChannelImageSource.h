@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/ContentLayout.h"
+
 enum class ImageSourceKind { Web, Local, File, Relative };
 
 class ChannelImageSource {
 public:
     static constexpr std::string_view LOCAL_PREFIX = "local://";
     static constexpr std::string_view FILE_PREFIX = "file://";
-    static constexpr std::string_view IMAGES_FOLDER = "Channels/Images/";
+    static constexpr std::string_view IMAGES_FOLDER = plat::content::IMAGES_FOLDER;
 
     // Tested in this order, prefixes without regard to case: "http", "local://", "file://", else relative.
     static ImageSourceKind KindOf(std::string_view src);

@@ -47,7 +47,7 @@ ChannelsDb ReadBaseDb() {
 // A picture's name in the file: below the pictures folder, no climbing out of it and back, no other
 // separators, and a plain file name at its end (never "." naming a folder).
 bool IsPictureName(const std::string& name) {
-    const std::string folder = ChannelListTransfer::PICTURES_FOLDER;
+    const std::string folder(ChannelListTransfer::PICTURES_FOLDER);
     const std::string last = name.substr(name.find_last_of('/') + 1);
     return text::StartsWith(name, folder) && name.find("..") == std::string::npos &&
            name.find('\\') == std::string::npos && !last.empty() && last != "." &&
@@ -282,7 +282,7 @@ private:
         const std::string stem = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
         const std::string extension = stem.size() == file.size() ? "" : file.substr(dot);
         for (int n = 1;; ++n) {
-            std::string candidate = std::string(ChannelListTransfer::IMPORTED_PICTURES_FOLDER) + stem +
+            std::string candidate = std::string(ChannelListTransfer::IMPORTED_PICTURES_FOLDER) + "/" + stem +
                                     (n > 1 ? "-" + std::to_string(n) : "") + extension;
             if (_taken.contains(candidate)) continue;
             const auto path = Persistent() / candidate;
@@ -347,7 +347,8 @@ bool ChannelListTransfer::Export(const std::filesystem::path& file, std::string&
 }
 
 std::optional<ChannelListTransfer::Content> ChannelListTransfer::Read(const std::filesystem::path& file,
-                                                                      std::string& error, Progress* progress) {
+                                                                      std::string& error,
+                                                                      Progress* progress) {
     std::error_code code;
     auto size = std::filesystem::file_size(file, code);
     if (code) {
@@ -368,7 +369,8 @@ std::optional<ChannelListTransfer::Content> ChannelListTransfer::Read(const std:
 }
 
 std::optional<ChannelListTransfer::Content> ChannelListTransfer::Parse(const std::string& text,
-                                                                       std::string& error, Progress* progress) {
+                                                                       std::string& error,
+                                                                       Progress* progress) {
     Json root = Json::parse(text, nullptr, false);
     Report(progress, 0.5f);
     if (root.is_discarded() || !root.is_object()) {
@@ -427,11 +429,13 @@ bool ChannelListTransfer::Apply(const ImportPlan& plan, std::string& error, Prog
             continue;
         }
         auto copy = ChannelsDbFiles::DeepClone(*item);
-        if (auto placed = placer.Place(copy->image.src, changes.pictures)) copy->image.src = LOCAL_SCHEME + *placed;
+        if (auto placed = placer.Place(copy->image.src, changes.pictures))
+            copy->image.src = LOCAL_SCHEME + *placed;
         changes.userDb.channels.push_back(std::move(copy));
     }
     for (const auto& [domain, sides] : plan.imported.masks)
-        for (const auto& [side, value] : sides) changes.prefs.emplace_back(MASK_PREFIX + domain + "." + side, value);
+        for (const auto& [side, value] : sides)
+            changes.prefs.emplace_back(MASK_PREFIX + domain + "." + side, value);
     return ChannelListImportJournal::Commit(changes, error, progress ? &progress->fraction : nullptr,
                                             progress ? &progress->cancelled : nullptr);
 }

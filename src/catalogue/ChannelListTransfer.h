@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/ChannelsDb.h"
+#include "platform/files/ContentLayout.h"
 
 class ChannelListTransfer {
 public:
@@ -22,9 +23,9 @@ public:
     static constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
     static constexpr std::size_t MAX_PICTURE_BYTES = 8u << 20;
     static constexpr const char* MASK_PREFIX = "UIMasks.";
-    static constexpr const char* PICTURES_FOLDER = "Channels/Images/";
+    static constexpr std::string_view PICTURES_FOLDER = plat::content::IMAGES_FOLDER;
     // Where imported pictures go, each under a name of its own: no sync writes there.
-    static constexpr const char* IMPORTED_PICTURES_FOLDER = "Channels/Images/UserCaptures/";
+    static constexpr std::string_view IMPORTED_PICTURES_FOLDER = plat::content::USER_CAPTURES_FOLDER;
     static constexpr const char* DEFAULT_FILE_NAME = "tavolin-chaines.json";
 
     struct Picture {
@@ -68,7 +69,8 @@ public:
     // given, goes up to 0.9 on the way.
     static std::optional<Content> Read(const std::filesystem::path& file, std::string& error,
                                        Progress* progress = nullptr);
-    static std::optional<Content> Parse(const std::string& text, std::string& error, Progress* progress = nullptr);
+    static std::optional<Content> Parse(const std::string& text, std::string& error,
+                                        Progress* progress = nullptr);
     // Reads the file and merges it with the current list, changing nothing yet.
     static std::optional<ImportPlan> PlanImport(const std::filesystem::path& file, std::string& error,
                                                 Progress* progress = nullptr);

@@ -13,12 +13,13 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Texture2D.h"
+#include "platform/files/ContentLayout.h"
 
 class ChannelsManager : public eng::Behaviour {
 public:
     using TextureCallback = std::function<void(std::shared_ptr<eng::Texture2D>)>;
 
-    static constexpr const char* PP_FORCE_FULL_DL = "Tavolin.Manifest.ForceFullDownload";
+    static constexpr const char* PP_FORCE_FULL_DL = plat::content::FORCE_FULL_DOWNLOAD_PREF;
 
     // The live service, or null.
     static ChannelsManager* Instance();
@@ -26,7 +27,7 @@ public:
     eng::Event<> OnDatabaseReady;
     eng::Event<> OnUserPrefsChanged;
 
-    static constexpr const char* DEFAULT_BASE_JSON = "BaseContent.json";
+    static constexpr const char* DEFAULT_BASE_JSON = plat::content::BASE_CONTENT_FILE;
     static constexpr const char* DEFAULT_USER_JSON = "channels_user.json";
 
     std::string baseJsonFileName = DEFAULT_BASE_JSON;

@@ -25,6 +25,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Toggle.h"
 #include "masking/WebViewMaskPanelsController.h"
+#include "platform/files/ContentLayout.h"
 #include "webview/ChannelWebViewRouter.h"
 
 // How the form is shown and hidden: by the canvas group of its visual root, or by (de)activating it.
@@ -60,7 +61,8 @@ public:
     eng::Ref<eng::Button> browseChannelButton;
     eng::Ref<eng::Button> captureImageChannelButton;
     eng::Ref<ChannelWebViewRouter> router;
-    std::string defaultImageLocalSrc = "local://Channels/Images/ChannelScreenshotBase.jpg";
+    std::string defaultImageLocalSrc =
+        std::string(plat::content::LOCAL_IMAGES_SOURCE) + "ChannelScreenshotBase.jpg";
     std::string educationalSearchUrl = "https://www.kiddle.co/";
     bool alwaysEnableBrowse = true;
     bool autoFocusUrlOnReturn = true;

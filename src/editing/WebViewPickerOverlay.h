@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
+#include "platform/files/ContentLayout.h"
 #include "webview/ChannelWebViewRouter.h"
 
 class WebViewPickerOverlay : public eng::Behaviour {
@@ -23,7 +24,8 @@ public:
     eng::Ref<eng::Button> copyUrlButton;
     eng::Ref<eng::Button> screenshotButton;
     eng::Ref<WebViewScreenshotter> screenshotter;
-    std::string placeholderLocalImage = "local://Channels/Images/ChannelScreenshotBase.jpg";
+    std::string placeholderLocalImage =
+        std::string(plat::content::LOCAL_IMAGES_SOURCE) + "ChannelScreenshotBase.jpg";
     std::string notifyKeyScreenshotSaved = "ScreenshotSaved";
     std::string notifyKeyAutoUrlPasted = "AutoUrlPasted";
     bool alsoCopyToSystemClipboard = true;

@@ -14,6 +14,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/files/ContentLayout.h"
 #include "platform/webview/CanvasWebView.h"
 #include "platform/webview/IWebPage.h"
 #include "platform/webview/WebView3D.h"
@@ -57,7 +58,7 @@ public:
     int fallbackWidth = 1024;
     int fallbackHeight = 576;
     int jpegQuality = 90;
-    std::string relativeSaveFolder = "Channels/Images/UserCaptures";
+    std::string relativeSaveFolder{plat::content::USER_CAPTURES_FOLDER};
 
     // Routines for the caller to run; each calls back once (the screen crop not when it fails).
     eng::Routine CaptureToJpgFromUrl(std::string url, LocalSrcCallback onDoneLocalSrc);

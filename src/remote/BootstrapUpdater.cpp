@@ -75,9 +75,13 @@ const BootstrapUpdater::FileTransport BootstrapUpdater::LOCAL_FOLDER = {
 
 std::filesystem::path BootstrapUpdater::LocalRoot() { return plat::DataFolders::Persistent(); }
 
-std::filesystem::path BootstrapUpdater::LocalImages() { return LocalRoot() / "Channels" / "Images"; }
+std::filesystem::path BootstrapUpdater::LocalImages() {
+    return (LocalRoot() / plat::content::IMAGES_FOLDER).parent_path();
+}
 
-std::filesystem::path BootstrapUpdater::LocalManifestPath() { return LocalRoot() / "BaseContent.json"; }
+std::filesystem::path BootstrapUpdater::LocalManifestPath() {
+    return LocalRoot() / plat::content::BASE_CONTENT_FILE;
+}
 
 std::vector<ChannelImageMeta> BootstrapUpdater::CollectImages(const RemoteManifest& manifest) {
     std::vector<ChannelImageMeta> images;
@@ -94,7 +98,7 @@ std::string BootstrapUpdater::LocalRelFromSrc(std::string_view src) {
         auto uri = plat::Uri::Parse(path);
         name = uri ? AfterLastSlash(uri->Path()) : AfterLastSlash(path);
     } else {
-        for (std::string_view prefix : {"Channels/Images/", "images/"}) {
+        for (std::string_view prefix : {plat::content::IMAGES_FOLDER, std::string_view("images/")}) {
             if (text::StartsWith(path, prefix, true)) {
                 path.erase(0, prefix.size());
                 break;
@@ -152,10 +156,10 @@ Routine BootstrapUpdater::UpdateOnline() {
         Routine http = UpdateOverHttp(url);
         co_await std::move(http);
     } else if (text::StartsWith(url, "ftp://", true)) {
-        Routine ftp = UpdateOverFtp(url, FTP);
+        Routine ftp = UpdateOverFileTransport(url, FTP);
         co_await std::move(ftp);
     } else if (text::StartsWith(url, "file://", true)) {
-        Routine folder = UpdateOverFtp(url, LOCAL_FOLDER);
+        Routine folder = UpdateOverFileTransport(url, LOCAL_FOLDER);
         co_await std::move(folder);
     } else {
         Log("URL non supportée. Utilise http(s) ou ftp.");
@@ -215,9 +219,9 @@ Routine BootstrapUpdater::UpdateOverHttp(std::string manifestUrl) {
     store.Save();
 }
 
-Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTransport& transport) {
+Routine BootstrapUpdater::UpdateOverFileTransport(std::string manifestUrl, const FileTransport& transport) {
     Log(transport.checkText);
-    auto timeQuery = WithTimeout(WebRequest::ModificationTimeOf(manifestFtpUrl));
+    auto timeQuery = WithTimeout(WebRequest::ModificationTimeOf(manifestUrl));
     timeQuery->Send();
     Routine timeAnswer = AwaitShowingTime(*timeQuery);
     co_await std::move(timeAnswer);
@@ -233,7 +237,7 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTr
         }
     }
 
-    auto download = ManifestRequest(manifestFtpUrl);
+    auto download = ManifestRequest(manifestUrl);
     download->Send();
     Routine answer = AwaitShowingTime(*download);
     co_await std::move(answer);
@@ -245,10 +249,10 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTr
     const plat::Bytes& data = download->Data();
     auto parsed = ParseManifest(data);
     if (!parsed) co_return;
-    std::string basePath = ImageBaseFor(manifestFtpUrl, *parsed);
+    std::string basePath = ImageBaseFor(manifestUrl, *parsed);
     const auto manifest = std::make_shared<const RemoteManifest>(std::move(*parsed));
     ImageCount count;
-    Routine images = DownloadImagesFtp(manifest, std::move(basePath), transport, count);
+    Routine images = DownloadImagesOverFileTransport(manifest, std::move(basePath), transport, count);
     co_await std::move(images);
 
     // The local manifest and its time (the server's, which the next check compares) are written
@@ -261,7 +265,8 @@ Routine BootstrapUpdater::UpdateOverFtp(std::string manifestFtpUrl, const FileTr
     plat::Prefs::Instance().Save();
 }
 
-Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel, ImageCount& count) {
+Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel,
+                                             ImageCount& count) {
     Routine images = DownloadImages(
         std::move(manifest),
         [baseForRel](const ChannelImageMeta& img) {
@@ -272,8 +277,8 @@ Routine BootstrapUpdater::DownloadImagesHttp(ManifestPtr manifest, std::string b
     co_await std::move(images);
 }
 
-Routine BootstrapUpdater::DownloadImagesFtp(ManifestPtr manifest, std::string basePath,
-                                            const FileTransport& transport, ImageCount& count) {
+Routine BootstrapUpdater::DownloadImagesOverFileTransport(ManifestPtr manifest, std::string basePath,
+                                                          const FileTransport& transport, ImageCount& count) {
     Routine images = DownloadImages(
         std::move(manifest),
         [basePath, &transport](const ChannelImageMeta& img) {

@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "platform/files/ContentLayout.h"
 #include "platform/files/Files.h"
 #include "platform/net/NetworkBudget.h"
 #include "remote/ImageDownloadQueue.h"
@@ -32,7 +33,7 @@ public:
     static constexpr const char* PP_LASTMOD = "Tavolin.Manifest.LastModified";
     static constexpr const char* PP_LOCAL_MAN_SHA = "Tavolin.Manifest.SHA256";
     static constexpr const char* PP_LOCAL_VERSION = "Tavolin.Manifest.Version";
-    static constexpr const char* PP_FORCE_FULL_DL = "Tavolin.Manifest.ForceFullDownload";
+    static constexpr const char* PP_FORCE_FULL_DL = plat::content::FORCE_FULL_DOWNLOAD_PREF;
 
     // Optional: the progress of the image phase and of the scene load, 0 to 1.
     eng::Ref<eng::Slider> progressBar;
@@ -110,11 +111,12 @@ private:
         int total = 0;
     };
 
-    eng::Routine UpdateOverFtp(std::string manifestFtpUrl, const FileTransport& transport);
+    // The sync over a transport with file times (an FTP server or a file:// folder).
+    eng::Routine UpdateOverFileTransport(std::string manifestUrl, const FileTransport& transport);
     // The picture phase of each transport; `count` (owned by the caller) says how many are in place.
     eng::Routine DownloadImagesHttp(ManifestPtr manifest, std::string baseForRel, ImageCount& count);
-    eng::Routine DownloadImagesFtp(ManifestPtr manifest, std::string basePath, const FileTransport& transport,
-                                   ImageCount& count);
+    eng::Routine DownloadImagesOverFileTransport(ManifestPtr manifest, std::string basePath,
+                                                 const FileTransport& transport, ImageCount& count);
     // The image phase of every transport: up to maxParallelDownloads images in flight, each routed and
     // reported by `routeOf`; the written files are flushed once at the end.
     eng::Routine DownloadImages(ManifestPtr manifest, RouteOf routeOf, ImageCount& count);

@@ -27,8 +27,6 @@ public:
     static eng::Task<void> OpenHomeAsync(std::shared_ptr<plat::IWebPage> page, std::string url);
     // Pauses the videos, then mutes everything, in every frame; the first failure ends it.
     static eng::Task<void> PauseMediaAsync(std::shared_ptr<plat::IWebPage> page, bool mute, bool pauseVideos);
-    // The address the page's script reports, without spaces and quotes around it; "" when it fails.
-    static eng::Task<std::string> ReadUrlAsync(std::shared_ptr<plat::IWebPage> page);
     // True when the page finishes a load within `timeoutMs`, false when the time runs out.
     static eng::Task<bool> WaitForLoadCompleteAsync(std::shared_ptr<plat::IWebPage> page, int timeoutMs);
 };

@@ -1,7 +1,7 @@
 // MainSceneEditing: the parent's channel screens — the channel form on its own canvas, the web
 // picker bar over the web view, the thumbnail screenshotter and the orchestrator switching between
 // the list, the form and the picker.
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "editing/ChannelFormView.h"
@@ -19,6 +19,7 @@
 #include "masking/WebViewMaskPanelsController.h"
 #include "notify/NotificationManager.h"
 #include "parent/ParentAdminUiOrchestrator.h"
+#include "platform/files/ContentLayout.h"
 #include "platform/webview/CanvasWebView.h"
 #include "webview/WebViewUrlBinder.h"
 
@@ -32,7 +33,8 @@ constexpr int FORM_CANVAS_ORDER = 15;
 constexpr float FIELD_ROW_HEIGHT = 110;
 constexpr float COLUMN_WIDTH = 660;
 // The thumbnail of a new channel until the parent captures one.
-constexpr const char* DEFAULT_THUMBNAIL = "local://Channels/Images/ChannelScreenshotBase.png";
+const std::string DEFAULT_THUMBNAIL =
+    std::string(plat::content::LOCAL_IMAGES_SOURCE) + "ChannelScreenshotBase.png";
 
 // A caption above a text field with its hint, in one of the card's two columns.
 InputField* FormField(Transform* card, const char* name, const std::string& caption, const std::string& hint,
