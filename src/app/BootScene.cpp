@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/StartupScenes.h"
 #include "app/StartupScreen.h"
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/EventSystem.h"

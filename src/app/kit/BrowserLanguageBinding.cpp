@@ -1,6 +1,6 @@
 // BrowserLanguageBinding: the translation service's language into the web view settings, at start
 // and at every change.
-#include "app/BrowserLanguageBinding.h"
+#include "app/kit/BrowserLanguageBinding.h"
 
 #include "i18n/TranslationManager.h"
 #include "platform/webview/WebViewSettings.h"

@@ -1,6 +1,6 @@
 // ListTransferPanel: the two buttons, the file's card, the confirmation, the toasts and the catalogue's
 // reload.
-#include "app/ListTransferPanel.h"
+#include "app/kit/ListTransferPanel.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // RuleAssets: registration and loading of the rule assets.
-#include "app/RuleAssets.h"
+#include "app/kit/RuleAssets.h"
 
 #include "engine/core/Resources.h"
 #include "masking/DailymotionMaskRule.h"

@@ -1,5 +1,5 @@
 // ToggleSwitch: knob place and track colour from the toggle's state.
-#include "app/ToggleSwitch.h"
+#include "app/kit/ToggleSwitch.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

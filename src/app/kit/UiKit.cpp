@@ -1,9 +1,9 @@
 // UiKit: panels, labels, buttons and canvases shared by the app's scene builders.
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 
 #include <memory>
 
-#include "app/ToggleSwitch.h"
+#include "app/kit/ToggleSwitch.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RoundedSprite.h"
 #include "engine/ui/Button.h"

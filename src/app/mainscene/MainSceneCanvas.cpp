@@ -1,6 +1,6 @@
 // MainSceneCanvas: the main screen canvas (scaled from a landscape reference), the event system,
 // the warm background and the top bar, all inside the safe area.
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "device/SafeAreaFitter.h"
 #include "engine/core/SceneObject.h"

@@ -1,8 +1,8 @@
 // MainSceneDevice: the daily screen-time limiter (its settings in the parent panel, its
 // limit-reached screen over the app), the bedtime hours (their card, the night screen) and the quit
 // button with its countdown overlay.
-#include "app/AllowanceFieldsLock.h"
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
+#include "app/mainscene/AllowanceFieldsLock.h"
 #include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "device/AppQuitCountdown.h"

@@ -1,6 +1,6 @@
 // MainSceneHistory: the watch-time tracker beside the router, and the parent's "Ce qu'il a regardé" page
 // (chart, channel lines, clearing behind a confirmation), opened from the parent settings.
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "device/BedtimeGuard.h"
 #include "engine/core/SceneManager.h"

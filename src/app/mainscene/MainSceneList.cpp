@@ -1,6 +1,6 @@
 // MainSceneList: the scrolling channel list under the top bar, with the default row, header and
 // add-tile templates of the list, and the question a row's "Supprimer" asks first.
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "browse/ChannelListView.h"
 #include "browse/DefaultChannelListTemplates.h"

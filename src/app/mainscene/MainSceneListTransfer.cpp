@@ -2,8 +2,8 @@
 // import's confirmation and progress cards over the settings.
 #include <utility>
 
-#include "app/ListTransferPanel.h"
-#include "app/UiKit.h"
+#include "app/kit/ListTransferPanel.h"
+#include "app/kit/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"

@@ -3,7 +3,7 @@
 // parent mode, and the notice about the settings' file.
 #include <string>
 
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "app/mainscene/MainSceneSettings.h"
 #include "engine/core/SceneObject.h"

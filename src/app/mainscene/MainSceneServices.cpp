@@ -1,6 +1,6 @@
 // MainSceneServices: the services that live once and survive scene changes (a copy made by a later
 // visit of the scene destroys itself).
-#include "app/BrowserLanguageBinding.h"
+#include "app/kit/BrowserLanguageBinding.h"
 #include "app/mainscene/MainScene.h"
 #include "catalogue/ChannelsManager.h"
 #include "device/ForceLandscape.h"

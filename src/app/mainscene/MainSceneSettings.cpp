@@ -2,7 +2,7 @@
 // button.
 #include "app/mainscene/MainSceneSettings.h"
 
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "device/KioskModeCore.h"
 #include "engine/core/SceneObject.h"

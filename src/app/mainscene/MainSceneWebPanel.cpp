@@ -1,7 +1,7 @@
 // MainSceneWebPanel: the canvas a channel opens in — a toolbar (back to the channels, back, reload),
 // the page, the loading line and the touch-blocking mask panels with their set-up toggles.
-#include "app/RuleAssets.h"
-#include "app/UiKit.h"
+#include "app/kit/RuleAssets.h"
+#include "app/kit/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "device/SafeAreaFitter.h"
 #include "engine/core/SceneObject.h"

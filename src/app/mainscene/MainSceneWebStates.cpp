@@ -2,7 +2,7 @@
 // the loading cover (the channel's picture and name, a spinner) and the calm failure panel.
 #include <cmath>
 
-#include "app/UiKit.h"
+#include "app/kit/UiKit.h"
 #include "app/mainscene/MainScene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RoundedSprite.h"

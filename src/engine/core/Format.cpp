@@ -12,14 +12,6 @@
 
 namespace eng {
 
-double RoundHalfToEven(double value) {
-    double below = std::floor(value);
-    double fraction = value - below;
-    if (fraction < 0.5) return below;
-    if (fraction > 0.5) return below + 1;
-    return std::fmod(below, 2) == 0 ? below : below + 1;
-}
-
 namespace {
 
 // A number as decimal digits: value = ±0.d1d2d3… × 10^pointPosition, i.e. pointPosition digits stand

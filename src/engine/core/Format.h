@@ -1,4 +1,5 @@
-// Format: composite formatting ("{0}", "{0:00}", "{1,-5}") and the app's one rounding rule.
+// Format: composite formatting ("{0}", "{0:00}", "{1,-5}"); brings the app's one rounding rule
+// (RoundHalfToEven, in engine/math/Mathf.h) with it.
 //
 // Composite format items are {index[,alignment][:format]}; "{{" and "}}" stand for braces. Numbers
 // take .NET-style invariant formats: custom patterns of '0' (a digit always shown), '#' (a digit shown
@@ -17,10 +18,9 @@
 #include <string_view>
 #include <variant>
 
-namespace eng {
+#include "engine/math/Mathf.h"
 
-// The nearest integer; a value exactly halfway goes to the even neighbour (0.5 -> 0, 1.5 -> 2).
-double RoundHalfToEven(double value);
+namespace eng {
 
 // The shortest text that reads back as the same number, with '.' as the decimal separator:
 // 0.5 -> "0.5", 1 -> "1", -2.25 -> "-2.25"; very large or small values in the "1E+20" / "1E-05" form

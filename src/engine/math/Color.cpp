@@ -1,7 +1,6 @@
 // Color: conversions between float and 8-bit channels, interpolation.
 #include "engine/math/Color.h"
 
-#include "engine/core/Format.h"
 #include "engine/math/Mathf.h"
 
 namespace eng {

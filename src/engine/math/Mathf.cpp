@@ -7,6 +7,14 @@
 
 namespace eng {
 
+double RoundHalfToEven(double value) {
+    double below = std::floor(value);
+    double fraction = value - below;
+    if (fraction < 0.5) return below;
+    if (fraction > 0.5) return below + 1;
+    return std::fmod(below, 2) == 0 ? below : below + 1;
+}
+
 float Mathf::Clamp(float value, float min, float max) {
     return value < min ? min : (value > max ? max : value);
 }

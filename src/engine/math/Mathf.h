@@ -6,6 +6,10 @@
 
 namespace eng {
 
+// The nearest integer, the app's one rounding rule; a value exactly halfway goes to the even neighbour (0.5
+// -> 0, 1.5 -> 2).
+double RoundHalfToEven(double value);
+
 class Mathf {
 public:
     static constexpr float PI = 3.14159265358979f;

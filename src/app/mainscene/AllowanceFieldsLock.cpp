@@ -1,5 +1,5 @@
 // AllowanceFieldsLock: the switch's state put on the fields' groups and the note.
-#include "app/AllowanceFieldsLock.h"
+#include "app/mainscene/AllowanceFieldsLock.h"
 
 void AllowanceFieldsLock::Update() {
     if (!sameEveryDay) return;
