@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The layer check: a tree whose includes point down passes; an include planted upwards, sideways or
-# from a folder in no layer fails and names the file and line; the project's own tree passes.
+# from a folder in no layer fails and names the file and line; so do a cycle between sub-folders, an
+# include against a declared sub-folder order, and a library that links one it never includes; the
+# project's own tree passes.
 set -euo pipefail
 checker="$1"
 source_root="$2"
@@ -42,6 +44,29 @@ for case in "${cases[@]}"; do
     expect 1 "$message"
     rm "$work/src/$file"
 done
+expect 0 '^$'
+
+# Sub-folders: platform/net and platform/uri may use each other one way, not both ways; engine/math
+# is declared below engine/core.
+plant platform/uri/Back.cpp '#include "platform/net/WebRequest.h"'
+expect 1 'platform/: sub-folder cycle platform/net -> platform/uri -> platform/net \(platform/net/WebRequest.cpp:2, platform/uri/Back.cpp:1\)'
+rm "$work/src/platform/uri/Back.cpp"
+plant engine/math/Up.cpp '#include "engine/core/Object.h"'
+expect 1 'engine/math/Up.cpp:1: includes engine/core, above engine/math'
+rm "$work/src/engine/math/Up.cpp"
+expect 0 '^$'
+
+# Link lines: masking links parent, which it includes; a link to widgets, which none of its files
+# includes, is stray. A comment naming a library is no link.
+plant masking/CMakeLists.txt '# Masking links tavolin_widgets in a comment only.' \
+    'tavolin_library(tavolin_masking masking DEPS engine tavolin_parent)'
+plant parent/CMakeLists.txt 'tavolin_library(tavolin_parent parent DEPS engine)'
+plant widgets/CMakeLists.txt 'tavolin_library(tavolin_widgets widgets DEPS engine)'
+plant widgets/Widget.cpp '#include "engine/core/Object.h"'
+expect 0 '^$'
+plant masking/CMakeLists.txt 'tavolin_library(' '    tavolin_masking masking DEPS engine tavolin_parent' '    tavolin_widgets)'
+expect 1 'masking/CMakeLists.txt: tavolin_masking links tavolin_widgets but includes nothing of widgets/'
+plant masking/CMakeLists.txt 'tavolin_library(tavolin_masking masking DEPS engine tavolin_parent)'
 expect 0 '^$'
 
 "$checker" "$source_root"
