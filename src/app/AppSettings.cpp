@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/core/Resources.h"
+#include "platform/files/ContentLayout.h"
 #include "remote/RemoteContentConfig.h"
 
 std::string AppSettings::ContentUrl(const std::string& fileName) const {
@@ -18,7 +19,7 @@ void RegisterAppSettings(const CommandLineOptions& options) {
     settings.startupNetworkBudget =
         std::make_shared<plat::NetworkBudget>(settings.startupNetworkBudgetSeconds);
     RemoteContentConfig content;
-    content.manifestUrl = settings.ContentUrl("BaseContent.json");
+    content.manifestUrl = settings.ContentUrl(plat::content::BASE_CONTENT_FILE);
     content.mainSceneName = "MainApp";
     eng::Resources::Register(RemoteContentConfig::ASSET_NAME, content);
     eng::Resources::Register(AppSettings::ASSET_NAME, settings);

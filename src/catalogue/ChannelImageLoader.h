@@ -12,6 +12,7 @@
 #include "catalogue/ChannelsDb.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Texture2D.h"
+#include "platform/files/ContentLayout.h"
 
 class ChannelImageLoader {
 public:
@@ -19,7 +20,7 @@ public:
 
     std::filesystem::path persistentFolder;
     std::filesystem::path readOnlyFolder;
-    std::string cacheFolderName = "Channels/ImagesCache";
+    std::string cacheFolderName{plat::content::IMAGES_CACHE_FOLDER};
     bool disableChannelIfImageMissing = false;
     bool logVerbose = true;
 

@@ -32,7 +32,7 @@ public:
 
     std::string baseJsonFileName = DEFAULT_BASE_JSON;
     std::string userJsonFileName = DEFAULT_USER_JSON;
-    std::string persistentImagesCacheFolder = "Channels/ImagesCache";
+    std::string persistentImagesCacheFolder{plat::content::IMAGES_CACHE_FOLDER};
     bool logVerbose = true;
     bool createEmptyUserIfMissing = true;
     bool autoFixLocalImageCase = true;

@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "MainSceneFixture.h"
-#include "app/ListTransferPanel.h"
+#include "app/kit/ListTransferPanel.h"
 #include "catalogue/ChannelsManager.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
-#include "platform/crypto/Base64.h"
 #include "engine/ui/Text.h"
+#include "platform/crypto/Base64.h"
 #include "platform/files/Files.h"
 
 using scene_tests::MainSceneTest;
@@ -82,14 +82,18 @@ TEST_F(ListTransferSceneTest, ARefusedFileAsksNothingAndChangesNothing) {
 
 // A file near the size a parent's list can reach: thousands of sites with covered sides and pictures.
 std::string LargeExport(int sites, int pictures) {
-    nlohmann::json file = {{"format", "tavolin-channels"}, {"version", 1}, {"channels", nlohmann::json::array()},
-                           {"masks", nlohmann::json::object()}, {"pictures", nlohmann::json::array()}};
+    nlohmann::json file = {{"format", "tavolin-channels"},
+                           {"version", 1},
+                           {"channels", nlohmann::json::array()},
+                           {"masks", nlohmann::json::object()},
+                           {"pictures", nlohmann::json::array()}};
     for (int i = 0; i < sites; ++i)
         file["masks"]["site-" + std::to_string(i) + ".example.org"] = {{"Top", 1}, {"Bottom", i % 2}};
     const std::string picture = plat::Base64Encode(std::vector<std::uint8_t>(300000, 0x42));
     for (int i = 0; i < pictures; ++i) {
         const std::string name = "Channels/Images/UserCaptures/p" + std::to_string(i) + ".jpg";
-        file["channels"].push_back({{"id", "p" + std::to_string(i)}, {"name", "Chaîne " + std::to_string(i)},
+        file["channels"].push_back({{"id", "p" + std::to_string(i)},
+                                    {"name", "Chaîne " + std::to_string(i)},
                                     {"url", "https://example.org/" + std::to_string(i)},
                                     {"image", {{"src", "local://" + name}}}});
         file["pictures"].push_back({{"name", name}, {"data", picture}});
