@@ -2,6 +2,7 @@
 #include "catalogue/ChannelCatalogue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "catalogue/ChannelsDbFiles.h"
@@ -23,6 +24,8 @@ bool IsBlank(const std::string& text) { return eng::text::IsBlank(text); }
 }  // namespace
 
 void ChannelCatalogue::ComposeDatabase() {
+    static std::atomic<std::uint64_t> compositions{0};
+    _revision = ++compositions;
     _database = ChannelsDb{};
     _database.version = std::max(_baseDb.version, _userDb.version);
     _database.lastUpdatedUtc = ChannelsDbUtils::NowUtcIso();

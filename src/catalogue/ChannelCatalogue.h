@@ -2,6 +2,7 @@
 // with the queries and mutations the catalogue service offers.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ public:
     // Rebuilds the database: base entries in file order, each user entry replacing the first entry
     // with its identifier (case ignored) or appended; deep copies, ranks clamped, blank ids skipped.
     void ComposeDatabase();
+    // Changes with each composition, unique across catalogues (0: never composed): what was built
+    // from the database stays valid while this stays the same.
+    std::uint64_t Revision() const { return _revision; }
     // Writes the user list to userJsonPath; false (logged) when that fails.
     bool SaveUserDb();
 
@@ -61,4 +65,5 @@ private:
     ChannelsDb _baseDb;
     ChannelsDb _userDb;
     ChannelsDb _database;
+    std::uint64_t _revision = 0;
 };

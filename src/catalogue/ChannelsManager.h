@@ -43,6 +43,7 @@ public:
 
     bool IsReady() const { return _isReady; }
     const ChannelsDb& Database() const { return _catalogue.Database(); }
+    std::uint64_t Revision() const { return _catalogue.Revision(); }
     std::filesystem::path BaseJsonPath() const;
     std::filesystem::path UserJsonPath() const;
 

@@ -1,4 +1,5 @@
-// MaskSidePrefs: reads and writes of the per-domain side keys, and the move of old per-host keys.
+// MaskSidePrefs: reads and writes of the per-domain side keys, the move of old per-host keys, and the
+// cache of one domain's sides.
 #include "masking/MaskSidePrefs.h"
 
 #include "platform/prefs/Prefs.h"
@@ -46,6 +47,23 @@ bool MigrateHost(const std::string& rawHost, const std::string& domain) {
     for (MaskSide side : ALL_MASK_SIDES) prefs.DeleteKey(Key(rawHost, side));
     prefs.Save();
     return true;
+}
+
+DomainCache::DomainCache() {
+    _listener = plat::Prefs::AddChangeListener([this](std::string_view key) {
+        if (key.empty() || key.starts_with(PREF_PREFIX)) _entry.reset();
+    });
+}
+
+DomainCache::~DomainCache() { plat::Prefs::RemoveChangeListener(_listener); }
+
+const DomainCache::Entry& DomainCache::Of(const std::string& domain) {
+    if (!Holds(domain)) {
+        Entry entry{HasAny(domain), ReadAll(domain)};
+        _domain = domain;
+        _entry = entry;
+    }
+    return *_entry;
 }
 
 }  // namespace MaskSidePrefs

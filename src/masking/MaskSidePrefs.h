@@ -2,6 +2,7 @@
 // and side under "UIMasks." + domain + "." + side (1 = covered; any other value or none = not).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "masking/MaskSide.h"
@@ -21,5 +22,27 @@ void WriteAll(const std::string& domain, const MaskSides& sides);
 // Moves the sides stored under a raw host to its canonical domain when only the raw host has any;
 // true when it did.
 bool MigrateHost(const std::string& rawHost, const std::string& domain);
+
+// The stored sides of one domain, read once and kept until the store says a side key (or the whole
+// store) changed. Main thread only, as the store's change notices are.
+class DomainCache {
+public:
+    struct Entry {
+        bool hasAny = false;  // as HasAny
+        MaskSides sides{};    // as ReadAll
+    };
+    DomainCache();
+    ~DomainCache();
+    DomainCache(const DomainCache&) = delete;
+    DomainCache& operator=(const DomainCache&) = delete;
+
+    bool Holds(const std::string& domain) const { return _entry && _domain == domain; }
+    const Entry& Of(const std::string& domain);
+
+private:
+    int _listener = 0;
+    std::string _domain;
+    std::optional<Entry> _entry;
+};
 
 }  // namespace MaskSidePrefs

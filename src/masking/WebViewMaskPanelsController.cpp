@@ -183,7 +183,7 @@ void Controller::ApplyDomainStateUnguarded(const std::string& url) {
     const std::string host = MaskDomain::HostOf(url);
     const std::string domain = MaskDomain::Canonical(host);
     _run.lastAppliedDomain = domain;
-    if (MaskSidePrefs::MigrateHost(host, domain) && verbose)
+    if (!_run.storedSides.Holds(domain) && MaskSidePrefs::MigrateHost(host, domain) && verbose)
         Log::Info("[Masks] Migrated prefs " + host + " → " + domain);
     ResolveEmbedOverride(domain, PresetFor(url));
     ShowStoredSides(domain);
@@ -205,24 +205,25 @@ void Controller::ResolveEmbedOverride(const std::string& domain, const MaskPrese
     _run.isEmbedOverrideActive = noMasking;
     // An embedded player's "no masking" holds for that page only: storing it would switch the masks
     // off for the domain's other pages too (a cross-link to a player would unmask the curated page).
-    if (noMasking || !applyRuleDefaultsOnNewDomain || MaskSidePrefs::HasAny(domain) || !preset.hasValue)
+    if (noMasking || !applyRuleDefaultsOnNewDomain || _run.storedSides.Of(domain).hasAny || !preset.hasValue)
         return;
     MaskSidePrefs::WriteAll(domain, SidesOf(preset));
 }
 
 void Controller::ShowStoredSides(const std::string& domain) {
-    ShowSides(_run.isEmbedOverrideActive ? MaskSides{} : MaskSidePrefs::ReadAll(domain));
+    ShowSides(_run.isEmbedOverrideActive ? MaskSides{} : _run.storedSides.Of(domain).sides);
 }
 
 bool Controller::ShouldBlock() const {
     return GlobalSwitchOn() && !IsAdmin() && !_run.lastAppliedDomain.empty() && !_run.isEmbedOverrideActive &&
-           AnySideOn(MaskSidePrefs::ReadAll(_run.lastAppliedDomain));
+           AnySideOn(_run.storedSides.Of(_run.lastAppliedDomain).sides);
 }
 
 void Controller::SyncToggles(const std::string& domain) {
+    const MaskSides& sides = _run.storedSides.Of(domain).sides;
     for (MaskSide side : ALL_MASK_SIDES) {
         Toggle* toggle = ToggleOf(side);
-        const bool stored = MaskSidePrefs::Read(domain, side);
+        const bool stored = sides[MaskSideIndex(side)];
         if (toggle && toggle->IsOn() != stored) toggle->SetIsOnWithoutNotify(stored);
     }
 }

@@ -98,6 +98,8 @@ private:
         // The sources listened to, so that each is subscribed once and unsubscribed from the same one.
         eng::Ref<GlobalMaskingSettings> subscribedGlobal;
         eng::Ref<ChannelWebViewRouter> subscribedRouter;
+        // The sides stored for the domain shown (read from the store once per domain and change).
+        mutable MaskSidePrefs::DomainCache storedSides;
     };
 
     // Per-side parts; each may be null.

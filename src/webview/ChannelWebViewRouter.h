@@ -143,6 +143,14 @@ public:
 private:
     enum class HistoryStep { Back, Forward };
     eng::Task<void> StepHistoryAsync(HistoryStep step);
+    // What the navigation policy is built from.
+    struct PolicyInputs {
+        bool stayInChannels = false;
+        std::uint64_t catalogueRevision = 0;
+        std::shared_ptr<const ChannelItem> openedChannel;
+        bool operator==(const PolicyInputs&) const = default;
+    };
+    PolicyInputs CurrentPolicyInputs() const;
     // Everything the router learns while it runs; a copy of the router starts without any of it.
     struct RunState {
         bool isInitialized = false;
@@ -162,8 +170,9 @@ private:
         std::string lastKnownUrl;
         PlatformRuleChain rules;
         std::shared_ptr<const ChannelItem> openedChannel;
-        // Judges the page's own navigations; refreshed each frame.
+        // Judges the page's own navigations; its policy is rebuilt when policyInputs change.
         std::shared_ptr<NavigationGate> navigationGate;
+        PolicyInputs policyInputs;
         bool pageShowing = false;
         bool webViewUnavailable = false;
         // The opened address's first commit drops the history before it (blank pages, other channels).

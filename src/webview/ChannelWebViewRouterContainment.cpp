@@ -1,6 +1,7 @@
 // ChannelWebViewRouter: the page's own navigations judged before they load — rewritten to a rule's
 // embed address, held to the curated channels, or refused quietly — by a gate that answers as the
-// browser asks and that the router keeps up to date each frame.
+// browser asks. Its policy is rebuilt when an input changed: the setting, the curated channels (their
+// revision), the opened channel.
 #include "catalogue/ChannelsManager.h"
 #include "engine/core/Errors.h"
 #include "webview/ChannelWebViewRouter.h"
@@ -29,13 +30,22 @@ void ChannelWebViewRouter::InstallNavigationFilter() {
     });
 }
 
-// The setting, parent mode and the curated channels may change at any time.
-void ChannelWebViewRouter::Update() { RefreshNavigationPolicy(); }
+// The setting (a cached value with parent mode), the curated channels and the opened channel may
+// change at any time; comparing them costs no query and no copy.
+void ChannelWebViewRouter::Update() {
+    if (_run.navigationGate && CurrentPolicyInputs() != _run.policyInputs) RefreshNavigationPolicy();
+}
+
+ChannelWebViewRouter::PolicyInputs ChannelWebViewRouter::CurrentPolicyInputs() const {
+    const ChannelsManager* channels = ChannelsManager::Instance();
+    return {stayInChannels && stayInChannels(), channels ? channels->Revision() : 0, _run.openedChannel};
+}
 
 void ChannelWebViewRouter::RefreshNavigationPolicy() {
     if (!_run.navigationGate) return;
+    _run.policyInputs = CurrentPolicyInputs();
     NavigationPolicy policy;
-    policy.stayInChannels = stayInChannels && stayInChannels();
+    policy.stayInChannels = _run.policyInputs.stayInChannels;
     if (policy.stayInChannels) policy.channelUrls = CuratedChannelUrls();
     if (_run.openedChannel != _run.homeOfChannel.channel)
         _run.homeOfChannel = {_run.openedChannel,

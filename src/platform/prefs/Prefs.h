@@ -1,8 +1,11 @@
 // Prefs: the app's persistent key-value preferences (int, float, string), one flat key space.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,12 +84,31 @@ public:
     // The watch history's table, in the same file.
     WatchHistoryTable& WatchHistory();
 
+    // Told of every change to any store: the key set or deleted, or an empty key when any key may
+    // have changed (everything deleted, another process-wide store installed). Listeners are called
+    // on the main thread: at once for a change made there, at the next frame for one made elsewhere.
+    using ChangeListener = std::function<void(std::string_view key)>;
+    static int AddChangeListener(ChangeListener listener);
+    static void RemoveChangeListener(int id);
+
+    // How many reads this store has answered so far (diagnostics: tests check that a screen at rest
+    // does not query it every frame).
+    std::uint64_t ReadCount() const { return _reads.load(std::memory_order_relaxed); }
+
 private:
     explicit Prefs(std::unique_ptr<PrefsDatabase> database);
+    void CountRead() const { _reads.fetch_add(1, std::memory_order_relaxed); }
+    static void NotifyChanged(std::string_view key);
+    // A change is in force whether or not it reached the file (`onDisk`): listeners hear of it.
+    static bool Changed(std::string_view key, bool onDisk) {
+        NotifyChanged(key);
+        return onDisk;
+    }
 
     std::unique_ptr<PrefsDatabase> _database;
     std::unique_ptr<WatchHistoryTable> _watchHistory;
     PrefsRepair _repair;
+    mutable std::atomic<std::uint64_t> _reads{0};
 };
 
 }  // namespace plat

@@ -1,8 +1,14 @@
-// The preferences store's typed values, deletion and process-wide instance, on both backends.
+// The preferences store's typed values, deletion, process-wide instance and change notices, on both
+// backends.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/MainThread.h"
 
 #include "platform/files/DataFolders.h"
 #include "platform/files/Files.h"
@@ -168,4 +174,64 @@ TEST(PrefsInstance, SwappedInStoreServesInstanceAndDefaultLivesInPersistentFolde
 
     Prefs::SetInstance(std::move(original));
     plat::DataFolders::ClearOverrides();
+}
+
+namespace {
+
+// Collects the keys the store announces while it lives.
+struct HeardKeys {
+    std::vector<std::string> keys;
+    int id = Prefs::AddChangeListener([this](std::string_view key) { keys.emplace_back(key); });
+    ~HeardKeys() { Prefs::RemoveChangeListener(id); }
+};
+
+}  // namespace
+
+TEST_P(PrefsOnBackend, EveryChangeIsAnnouncedWithItsKeyAndAWholeStoreChangeWithNone) {
+    eng::MainThread::BindToCurrentThread();
+    HeardKeys heard;
+    _prefs->SetInt("A", 1);
+    _prefs->SetFloat("B", 2.5f);
+    _prefs->SetString("C", "x");
+    _prefs->DeleteKey("A");
+    _prefs->DeleteAll();
+    EXPECT_EQ(heard.keys, (std::vector<std::string>{"A", "B", "C", "A", ""}));
+    // Reads announce nothing.
+    EXPECT_EQ(_prefs->GetInt("B"), 0);
+    EXPECT_EQ(heard.keys.size(), 5u);
+}
+
+TEST_P(PrefsOnBackend, AChangeMadeOnAnotherThreadIsAnnouncedOnTheMainThreadAtItsNextRound) {
+    eng::MainThread::BindToCurrentThread();
+    eng::MainThread::Clear();
+    HeardKeys heard;
+    std::thread([this] { _prefs->SetInt("FromWorker", 1); }).join();
+    EXPECT_TRUE(heard.keys.empty());
+    EXPECT_EQ(_prefs->GetInt("FromWorker"), 1);
+    eng::MainThread::RunPending();
+    EXPECT_EQ(heard.keys, std::vector<std::string>{"FromWorker"});
+}
+
+TEST_P(PrefsOnBackend, ReadsAreCountedAndARemovedListenerHearsNothing) {
+    eng::MainThread::BindToCurrentThread();
+    std::vector<std::string> keys;
+    const int id = Prefs::AddChangeListener([&](std::string_view key) { keys.emplace_back(key); });
+    Prefs::RemoveChangeListener(id);
+    const auto before = _prefs->ReadCount();
+    _prefs->SetInt("K", 1);
+    (void)_prefs->GetInt("K");
+    (void)_prefs->GetFloat("K");
+    (void)_prefs->GetString("K");
+    (void)_prefs->HasKey("K");
+    (void)_prefs->KeysStartingWith("K");
+    EXPECT_EQ(_prefs->ReadCount() - before, 5u);
+    EXPECT_TRUE(keys.empty());
+}
+
+TEST(PrefsInstance, InstallingAnotherStoreIsAnnouncedAsAWholeStoreChange) {
+    eng::MainThread::BindToCurrentThread();
+    HeardKeys heard;
+    auto previous = Prefs::SetInstance(Prefs::InMemory());
+    Prefs::SetInstance(std::move(previous));
+    EXPECT_EQ(heard.keys, (std::vector<std::string>{"", ""}));
 }
