@@ -2,7 +2,7 @@
 #include "browse/ChannelClickBridge.h"
 
 eng::Task<void> ChannelClickBridge::Open(std::shared_ptr<const ChannelItem> item) {
-    return StartTask(OpenAsync(std::move(item)));
+    return OwnedTask(OpenAsync(std::move(item)));
 }
 
 eng::Task<void> ChannelClickBridge::OpenAsync(std::shared_ptr<const ChannelItem> item) {

@@ -308,7 +308,7 @@ void ChannelWebViewRouter::OnPageProgress(float progress) {
     if (_run.isResetting) return;
     // The browser's error page reloads itself now and then: no load of a channel, the failure stays told.
     if (!PageShowsBrowserOwnPage()) SetLoading(progress < 1);
-    if (progress >= 1) UpdateNavButtonsAsync();
+    if (progress >= 1) UpdateNavButtonsAsync().Detach();
 }
 
 void ChannelWebViewRouter::OnPageConsoleMessage(const std::string& message) {

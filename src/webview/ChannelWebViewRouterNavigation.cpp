@@ -111,7 +111,7 @@ void ChannelWebViewRouter::OnUrlCommitted(const std::string& url) {
     if (text::StartsWith(url, "data:", true) || text::EqualsIgnoreCase(url, "about:blank")) return;
     _run.forgetHistoryOnCommit = false;
     RunLoggingFailure("[Router] History reset error", [&] { _run.webView->ForgetHistory(); });
-    UpdateNavButtonsAsync();
+    UpdateNavButtonsAsync().Detach();
 }
 
 void ChannelWebViewRouter::OnPageUrlChanged(const std::string& reported) {

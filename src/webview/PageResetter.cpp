@@ -43,8 +43,8 @@ Task<void> CompleteAfterAsync(int ms, TaskSource<void> done) {
 // renderer stuck in a loop) holds the reset no longer; the script may still run later.
 Task<void> RunScriptWithinLimitAsync(std::shared_ptr<plat::IWebPage> page, std::string script) {
     TaskSource<void> done;
-    RunScriptAsync(std::move(page), std::move(script), done);
-    CompleteAfterAsync(PageResetter::SCRIPT_TIMEOUT_MS, done);
+    RunScriptAsync(std::move(page), std::move(script), done).Detach();
+    CompleteAfterAsync(PageResetter::SCRIPT_TIMEOUT_MS, done).Detach();
     Task<void> first = done.GetTask();
     co_await first;
 }
@@ -126,7 +126,7 @@ Task<bool> PageResetter::WaitForLoadCompleteAsync(std::shared_ptr<plat::IWebPage
     wait->listener = page->LoadProgressChanged.AddListener([wait](float progress) {
         if (progress >= 1 && !wait->done) wait->Finish(true);
     });
-    LoadWatchdogAsync(wait, timeoutMs);
+    LoadWatchdogAsync(wait, timeoutMs).Detach();
     Task<bool> finished = wait->result.GetTask();
     co_return co_await finished;
 }

@@ -44,7 +44,7 @@ std::string WebViewLoadFailurePanel::Hint() const {
 void WebViewLoadFailurePanel::Retry() {
     Hide();
     ++_run.retries;
-    if (router && !_run.failedUrl.empty()) router->RetryAsync(_run.failedUrl);
+    if (router && !_run.failedUrl.empty()) router->RetryAsync(_run.failedUrl).Detach();
 }
 
 void WebViewLoadFailurePanel::Close() {

@@ -79,7 +79,7 @@ class LateStarter : public Worker {
 public:
     Task<void> gate;
     Task<void>* started = nullptr;
-    void OnDestroy() override { *started = StartTask(WaitThenRecord(gate)); }
+    void OnDestroy() override { *started = OwnedTask(WaitThenRecord(gate)); }
 };
 
 class OwnershipTest : public ::testing::Test {
@@ -184,7 +184,7 @@ TEST_F(OwnershipTest, AnyThrownValueIsLoggedAndTheOtherListenersStillRun) {
 TEST_F(OwnershipTest, DestroyedBehaviourNeverRunsTheRestOfItsTaskAndItsFrameIsFreed) {
     Worker* worker = MakeWorker();
     TaskSource<void> gate;
-    Task<void> task = worker->StartTask(worker->WaitThenRecord(gate.GetTask()));
+    Task<void> task = worker->OwnedTask(worker->WaitThenRecord(gate.GetTask()));
     EXPECT_EQ(framesAlive, 1);
     EXPECT_EQ(worker->RunningTaskCount(), 1u);
 
@@ -249,7 +249,7 @@ TEST_F(OwnershipTest, ATaskThatOwnsItselfRunsToItsEndWhileItsBehaviourLives) {
 TEST_F(OwnershipTest, OwnedTaskCompletingNormallyLeavesNothingBehind) {
     Worker* worker = MakeWorker();
     TaskSource<void> gate;
-    Task<void> task = worker->StartTask(worker->Outer(gate.GetTask()));
+    Task<void> task = worker->OwnedTask(worker->Outer(gate.GetTask()));
     gate.TrySetResult();
     engine.RunFrames(1);
     ASSERT_TRUE(task.IsDone());
@@ -263,7 +263,7 @@ TEST_F(OwnershipTest, TaskThatDestroysItsOwnerWhileRunningEndsAtItsNextWait) {
     Worker* worker = MakeWorker();
     TaskSource<void> first;
     TaskSource<void> second;
-    Task<void> task = worker->StartTask([](Worker* self, Task<void> a, Task<void> b) -> Task<void> {
+    Task<void> task = worker->OwnedTask([](Worker* self, Task<void> a, Task<void> b) -> Task<void> {
         co_await a;
         Task<void> rest = self->DestroySelfThenWait(b);
         co_await rest;
@@ -310,7 +310,7 @@ Task<void> WaitForever(int* framesAlive) {
 }
 
 TEST_F(OwnershipTest, FrameWhoseContinuationIsDroppedIsFreed) {
-    WaitForever(&framesAlive);
+    WaitForever(&framesAlive).Detach();
     EXPECT_EQ(framesAlive, 1);
     MainThread::Clear();
     EXPECT_EQ(framesAlive, 0);

@@ -108,7 +108,7 @@ TEST_F(RouterPageFailureTest, ThePageShowsOnlyFromItsFirstFrameToItsEnd) {
     const std::vector<Case> cases = {
         {"its load failed", [this] { page->SimulateLoadFailure(CHANNEL); }},
         {"it died", [this] { page->SimulateGone("browser has gone"); }},
-        {"another opening", [this] { router->OpenUrlAsync("https://video.example/other"); }},
+        {"another opening", [this] { router->OpenUrlAsync("https://video.example/other").Detach(); }},
         {"the panel hidden", [this] { router->HidePanel(); }},
     };
     for (const auto& c : cases) {

@@ -31,10 +31,16 @@ public:
 
     // Makes this behaviour the owner of a running task (and of the tasks it awaits): when the
     // behaviour is destroyed, the task ends where it waits, its frame is freed and it completes as
-    // canceled, so its code after a co_await never runs on a destroyed behaviour. Returns the task.
+    // canceled, so its code after a co_await never runs on a destroyed behaviour. The behaviour is
+    // the task's only holder.
     template <class T>
-    Task<T> StartTask(Task<T> task) {
-        if (auto frame = task.IsValid() ? task.State()->Frame() : nullptr) _tasks->Adopt(frame);
+    void StartTask(Task<T> task) {
+        Adopt(task);
+    }
+    // As StartTask, and hands the task back to a caller that awaits or returns it.
+    template <class T>
+    Task<T> OwnedTask(Task<T> task) {
+        Adopt(task);
         return task;
     }
     // `co_await OwnTask();`, first thing in a task coroutine of this behaviour, makes that task the
@@ -73,6 +79,11 @@ protected:
     void HandleDestroy() override;
 
 private:
+    template <class T>
+    void Adopt(const Task<T>& task) {
+        if (auto frame = task.IsValid() ? task.State()->Frame() : nullptr) _tasks->Adopt(frame);
+    }
+
     bool _enabled = true;
     bool _awake = false;
     bool _started = false;

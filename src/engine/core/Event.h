@@ -134,8 +134,9 @@ public:
     template <class T, class Call>
     void AddPersistentListener(T* target, Call call) {
         _persistent.push_back({Ref<Object>(target), [call](Object* object, Args... args) {
+                                   // What the call returns (a task it started runs on) is not kept.
                                    if (T* typed = dynamic_cast<T*>(object))
-                                       std::invoke(call, *typed, args...);
+                                       static_cast<void>(std::invoke(call, *typed, args...));
                                }});
     }
     size_t PersistentListenerCount() const { return _persistent.size(); }

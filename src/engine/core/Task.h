@@ -256,8 +256,9 @@ struct AdoptAwaitingFrame {
 
 }  // namespace detail
 
+// A dropped Task is a compile error: hold it, await it, or say that it runs on alone with Detach().
 template <class T>
-class Task {
+class [[nodiscard("hold, await or Detach() the task")]] Task {
 public:
     using promise_type = detail::TaskPromise<T>;
 
@@ -282,6 +283,9 @@ public:
     TaskValue<T> Result() const { return _state->Get(); }
     std::string ErrorText() const { return _state ? DescribeException(_state->Error()) : std::string(); }
     const std::shared_ptr<TaskState<T>>& State() const { return _state; }
+    // Lets the task run on alone (fire and forget): it keeps running, and a failure nobody awaited is
+    // still reported. This handle is empty afterwards.
+    void Detach() { _state.reset(); }
 
     struct Awaiter {
         std::shared_ptr<TaskState<T>> state;

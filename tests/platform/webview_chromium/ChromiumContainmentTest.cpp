@@ -234,7 +234,7 @@ TEST_F(ChromiumContainmentTest, APageKeepsRunningAfterAPopupWasRewrittenAndTheVi
     ASSERT_TRUE(RunUntil([&] { return Page().Url() == player; }));
     for (int round = 0; round < 3; ++round) {
         Finish(Page().RunScriptInEveryFrame(
-            "document.querySelectorAll('audio').forEach(m=>{m.pause();m.src='';m.load();});"));
+            "document.querySelectorAll('audio').forEach(m=>{m.pause();m.src='';m.load();});")).Detach();
         Page().LoadHtml("<p>blank</p>");
         LoadAndWait(channel);
         ASSERT_TRUE(RunUntil([&] { return Run("String((window.ticks || 0) > 5)") == "true"; }))
