@@ -10,6 +10,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/ThreadCheck.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -50,6 +51,7 @@ void Engine::RemoveHook(int id) {
 }
 
 void Engine::RunFrame() {
+    ENG_ASSERT_MAIN_THREAD("Engine::RunFrame");
     World& world = World::Get();
     _nextFrameRequested = false;
     Time::BeginFrame();

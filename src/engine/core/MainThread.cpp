@@ -2,6 +2,7 @@
 #include "engine/core/MainThread.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <deque>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ThreadCheck.h"
 #include "engine/core/Time.h"
 
 namespace eng {
@@ -20,11 +22,15 @@ struct Timer {
     std::function<void()> work;
 };
 
+// The thread that runs the static initialisers, before main(): the main thread until the frame loop
+// binds its own (a worker asking first must not become it).
+const std::thread::id startupThread = std::this_thread::get_id();
+
 struct Queue {
     std::mutex mutex;
     std::deque<std::function<void()>> work;
     std::vector<Timer> timers;
-    std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id mainThread = startupThread;
 };
 
 std::atomic<void (*)()> wakeHandler{nullptr};
@@ -72,6 +78,7 @@ void MainThread::PostAfter(double realSeconds, std::function<void()> work) {
 }
 
 void MainThread::RunPending() {
+    ENG_ASSERT_MAIN_THREAD("MainThread::RunPending");
     auto& queue = TheQueue();
     MoveDueTimers(queue);
     for (;;) {
@@ -84,6 +91,12 @@ void MainThread::RunPending() {
         }
         RunGuarded(work);
     }
+}
+
+void RequireMainThread(const char* what) {
+    if (MainThread::IsMainThread()) return;
+    Log::Error(std::string("[Thread] ") + what + " called off the main thread");
+    std::abort();
 }
 
 bool MainThread::IsMainThread() { return std::this_thread::get_id() == TheQueue().mainThread; }

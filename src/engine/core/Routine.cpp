@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/core/ThreadCheck.h"
 #include "engine/core/Time.h"
 
 namespace eng {
@@ -33,6 +34,7 @@ RoutineScheduler& RoutineScheduler::Instance() {
 }
 
 std::shared_ptr<RoutineRecord> RoutineScheduler::Start(Behaviour& owner, Routine routine) {
+    ENG_ASSERT_MAIN_THREAD("RoutineScheduler::Start");
     auto record = std::make_shared<RoutineRecord>();
     record->handle = routine.Release();
     record->owner = &owner;
@@ -114,6 +116,7 @@ void RoutineScheduler::Finish(RoutineRecord& record) {
 }
 
 void RoutineScheduler::ResumeWaiting() {
+    ENG_ASSERT_MAIN_THREAD("RoutineScheduler::ResumeWaiting");
     ResumeReady(false);
     // A parent stands before its child in the list, so the pass above saw it before its child ended:
     // it goes on in this same frame, as if the child had returned to it directly. The bound only

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/ThreadCheck.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -32,6 +33,7 @@ SceneObject::~SceneObject() {
 }
 
 SceneObject* SceneObject::Create(std::string name, Transform* parent) {
+    ENG_ASSERT_MAIN_THREAD("SceneObject::Create");
     return CreateWith<Transform>(std::move(name), parent);
 }
 
