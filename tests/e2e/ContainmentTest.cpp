@@ -430,7 +430,7 @@ TEST_F(ContainmentTest, WhatThePageShowsIsJudgedNotOnlyWhatItRequests) {
     };
     const std::vector<std::function<Way()>> ways = {
         [&] {
-            return Way{0, {}, refused(outside + "/spec-prerender"), false};
+            return Way{0, {}, refused(outside + "/speculative-prerender"), false};
         },
         [&] {
             return Way{2, {}, refused("https://www.youtube.com/@otherchannel/sw"), false};

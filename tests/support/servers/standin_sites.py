@@ -95,8 +95,8 @@ SPA_MOVE = ("history.pushState({}, '', '/@otherchannel');"
             "document.body.innerHTML = '<div style=\\'position:fixed;inset:0;background:#f00\\'></div>';"
             "setTimeout(function(){fetch('/beacon?spa=' + encodeURIComponent(location.host + location.pathname))}, 600)")
 PLUS_SCRIPT = """<script type='speculationrules'>
-{"prerender": [{"source": "list", "urls": ["%(outside)s/spec-prerender"], "eagerness": "immediate"}],
- "prefetch": [{"source": "list", "urls": ["%(outside)s/spec-prefetch"], "eagerness": "immediate"}]}
+{"prerender": [{"source": "list", "urls": ["%(outside)s/speculative-prerender"], "eagerness": "immediate"}],
+ "prefetch": [{"source": "list", "urls": ["%(outside)s/speculative-prefetch"], "eagerness": "immediate"}]}
 </script><script>
 const reporting = '<script>fetch("%(outside)s/beacon?page=" + location.protocol)<' + '/script>';
 function openData() { window.open('data:text/html,' + encodeURIComponent(reporting)); }
@@ -106,7 +106,7 @@ navigator.serviceWorker.register('/sw.js').then(() => navigator.serviceWorker.re
 </script>""" % {"outside": OUTSIDE}
 
 PLUS_TILES = [
-    link(OUTSIDE + "/spec-prerender", "spéculation"),
+    link(OUTSIDE + "/speculative-prerender", "spéculation"),
     button(SPA_MOVE, "autre chaîne sans requête"),
     link("/@otherchannel/sw", "servi par le worker"),
     button("openData()", "fenêtre data:"),
