@@ -21,7 +21,13 @@ using e2e::ReadFile;
 
 namespace {
 
-constexpr long kMostMemoryKb = 300 * 1024;
+// The app needs about 60 MB here; a body held whole would take gigabytes. AddressSanitizer's shadow
+// memory and quarantine multiply what the same run keeps resident, so its bound is scaled.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMostMemoryKb = 4 * 150 * 1024;
+#else
+constexpr long kMostMemoryKb = 150 * 1024;
+#endif
 
 // The peak resident size of a running process, from /proc (0 when it cannot be read).
 long PeakMemoryKb(pid_t pid) {
