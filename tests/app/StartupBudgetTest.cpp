@@ -21,6 +21,7 @@
 #include "platform/net/WebRequestPump.h"
 #include "platform/prefs/Prefs.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 #include "support/servers/NginxServer.h"
 
@@ -42,9 +43,9 @@ struct Case {
 
 class StartupBudgetTest : public ::testing::TestWithParam<Case> {
 protected:
-    StartupBudgetTest() : _previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {
-        plat::DataFolders::SetPersistentOverride(persistent.Path());
-        plat::DataFolders::SetReadOnlyOverride(kAssets);
+    StartupBudgetTest() {
+        singletons.UseMemoryPrefs();
+        singletons.UseFolders(persistent.Path(), kAssets);
         eng::Log::SetStderrEnabled(false);
         // The budget follows the manual clock; a zero slice keeps each frame from also waiting on the
         // silent sockets in real time.
@@ -54,8 +55,6 @@ protected:
         plat::WebRequestPump::Instance().SetFrameSlice(plat::WebRequestPump::DEFAULT_FRAME_SLICE);
         eng::Resources::Clear();
         eng::Log::SetStderrEnabled(true);
-        plat::Prefs::SetInstance(std::move(_previousPrefs));
-        plat::DataFolders::ClearOverrides();
     }
 
     void Answer(const std::vector<ServedFile>& files) {
@@ -86,10 +85,8 @@ protected:
 
     testing_support::NginxServer server;
     testing_support::TempDir persistent;
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
-
-private:
-    std::unique_ptr<plat::Prefs> _previousPrefs;
 };
 
 TEST_P(StartupBudgetTest, ASilentServerHoldsStartUpBackByTheBudgetWhateverThePausesBefore) {

@@ -11,6 +11,7 @@
 #include "platform/webview/WebPageFactory.h"
 #include "platform/webview/fake/FakeWebPage.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ class ChannelClickBridgeTest : public ::testing::Test {
 protected:
     ChannelClickBridgeTest() {
         eng::Log::SetStderrEnabled(false);
-        plat::WebPageFactory::SetCreator(
-            [this] { return eng::Task<std::shared_ptr<plat::IWebPage>>::FromResult(page); });
+        singletons.UsePages([this] { return eng::Task<std::shared_ptr<plat::IWebPage>>::FromResult(page); });
         engine.LoadScene("BridgeTest", [&](eng::Scene&) {
             auto* routerObject = eng::SceneObject::Create("Router");
             router = routerObject->AddComponent<ChannelWebViewRouter>();
@@ -31,10 +31,7 @@ protected:
         });
         item->url = "https://channel.example/";
     }
-    ~ChannelClickBridgeTest() override {
-        plat::WebPageFactory::ResetCreator();
-        eng::Log::SetStderrEnabled(true);
-    }
+    ~ChannelClickBridgeTest() override { eng::Log::SetStderrEnabled(true); }
 
     void OpenAndFinish(std::shared_ptr<const ChannelItem> channel, bool expectFailure = false) {
         auto opening = bridge->Open(std::move(channel));
@@ -43,6 +40,7 @@ protected:
         if (expectFailure) opening.ErrorText();  // observed here, not reported as unobserved
     }
 
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
     std::shared_ptr<plat::FakeWebPage> page = std::make_shared<plat::FakeWebPage>();
     std::shared_ptr<ChannelItem> item = std::make_shared<ChannelItem>();

@@ -42,16 +42,13 @@ RectTransform* StretchedRect(const char* name, Transform* parent) {
 
 ChannelListFixture::ChannelListFixture() {
     Log::SetStderrEnabled(false);
-    plat::DataFolders::SetPersistentOverride(persistent.Path());
-    plat::DataFolders::SetReadOnlyOverride(readOnly.Path());
-    plat::Prefs::SetInstance(plat::Prefs::InMemory());
+    singletons.UseFolders(persistent.Path(), readOnly.Path());
+    singletons.UseMemoryPrefs();
     engine.LoadScene("Main", [](Scene&) {});
 }
 
 ChannelListFixture::~ChannelListFixture() {
     Engine::Reset();
-    plat::Prefs::SetInstance(nullptr);
-    plat::DataFolders::ClearOverrides();
     Log::SetStderrEnabled(true);
 }
 

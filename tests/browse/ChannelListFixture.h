@@ -16,6 +16,7 @@
 #include "notify/NotificationManager.h"
 #include "parent/ParentAdminModeService.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 #include "support/UiInput.h"
 
@@ -53,6 +54,7 @@ protected:
 
     testing_support::TempDir persistent;
     testing_support::TempDir readOnly;
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
     testing_support::UiInput input{engine, 1280, 720};
     ChannelsManager* catalogue = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/files/Files.h"
 #include "platform/prefs/Prefs.h"
 #include "support/KillDuringWrite.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 using Transfer = ChannelListTransfer;
@@ -38,18 +39,14 @@ const std::string PICTURE = std::string("\xFF\xD8\xFF\xE0 a captured thumbnail",
 class ChannelListTransferTest : public ::testing::Test {
 protected:
     ChannelListTransferTest() {
-        plat::DataFolders::SetReadOnlyOverride(readOnly.Path());
+        singletons.UseReadOnlyFolder(readOnly.Path());
         readOnly.Write(ChannelsManager::DEFAULT_BASE_JSON, BASE_LIST);
         UseDataFolder(source);
     }
-    ~ChannelListTransferTest() override {
-        plat::Prefs::SetInstance(nullptr);
-        plat::DataFolders::ClearOverrides();
-    }
     // A data folder of its own, with its own preferences, as on another device.
     void UseDataFolder(const TempDir& folder) {
-        plat::DataFolders::SetPersistentOverride(folder.Path());
-        plat::Prefs::SetInstance(plat::Prefs::OpenFile(folder / plat::Prefs::FILE_NAME));
+        singletons.UsePersistentFolder(folder.Path());
+        singletons.UsePrefsFile(folder / plat::Prefs::FILE_NAME);
     }
     void FillSource() {
         source.Write(ChannelsManager::DEFAULT_USER_JSON, USER_LIST);
@@ -72,6 +69,7 @@ protected:
     TempDir target;
     TempDir outside;
     std::filesystem::path exported = outside / "tavolin-chaines.json";
+    testing_support::ScopedSingletons singletons;  // gone before the folders
 };
 
 TEST_F(ChannelListTransferTest, TheExportHoldsTheListMasksAndPicturesButNoPin) {
@@ -291,7 +289,7 @@ TEST_F(ChannelListTransferTest, AnImportKilledAnywhereEndsAllOrNothingAndApplies
         std::filesystem::copy(target.Path(), attempt.Path(), std::filesystem::copy_options::recursive);
         // The child opens its own store: the parent's writer thread does not exist after the fork, so
         // a write handed to it would wait for ever; none runs while the process forks.
-        plat::Prefs::SetInstance(nullptr);
+        singletons.UsePrefs(nullptr);
         auto end = testing_support::RunKilledPastBytes(limit, [&] {
             UseDataFolder(attempt);
             importFile();
@@ -299,7 +297,7 @@ TEST_F(ChannelListTransferTest, AnImportKilledAnywhereEndsAllOrNothingAndApplies
         ASSERT_NE(end, testing_support::WriteEnd::Failed);
         UseDataFolder(attempt);
         Transfer::FinishInterruptedImport();
-        plat::Prefs::SetInstance(nullptr);
+        singletons.UsePrefs(nullptr);
         ImportState state = StateOf(attempt);
         // The list's own stamp differs from one write to the next.
         auto unstamped = [](ImportState s) {
@@ -317,7 +315,7 @@ TEST_F(ChannelListTransferTest, AnImportKilledAnywhereEndsAllOrNothingAndApplies
 
         UseDataFolder(attempt);
         importFile();
-        plat::Prefs::SetInstance(nullptr);
+        singletons.UsePrefs(nullptr);
         EXPECT_EQ(unstamped(StateOf(attempt)), unstamped(after)) << "the next try applies";
     }
     EXPECT_EQ(ends, (std::set<std::string>{"nothing", "finished at start", "finished"}));

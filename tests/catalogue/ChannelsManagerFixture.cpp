@@ -3,21 +3,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "platform/files/DataFolders.h"
-#include "platform/prefs/Prefs.h"
 
 ChannelsManagerFixture::ChannelsManagerFixture() {
-    plat::DataFolders::SetPersistentOverride(persistent.Path());
-    plat::DataFolders::SetReadOnlyOverride(readOnly.Path());
-    plat::Prefs::SetInstance(plat::Prefs::InMemory());
+    singletons.UseFolders(persistent.Path(), readOnly.Path());
+    singletons.UseMemoryPrefs();
     engine.LoadScene("Main", [](eng::Scene&) {});
 }
 
 ChannelsManagerFixture::~ChannelsManagerFixture() {
     // The service saves when it is destroyed: that must happen while the temporary folders are in use.
     eng::Engine::Reset();
-    plat::Prefs::SetInstance(nullptr);
-    plat::DataFolders::ClearOverrides();
 }
 
 ChannelsManager* ChannelsManagerFixture::StartManager(

@@ -8,6 +8,7 @@
 
 #include "catalogue/ChannelsManager.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 class ChannelsManagerFixture : public ::testing::Test {
@@ -27,5 +28,6 @@ protected:
 
     testing_support::TempDir persistent;
     testing_support::TempDir readOnly;
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
 };

@@ -5,15 +5,14 @@
 #include "platform/device/Device.h"
 #include "platform/device/TrustedClock.h"
 
-ScopedDeviceWorld::ScopedDeviceWorld() {
-    plat::DeviceClock::SetCurrent(clock);
+ScopedDeviceWorld::ScopedDeviceWorld(testing_support::ScopedSingletons& singletons) {
+    singletons.UseMemoryPrefs();
+    singletons.UseClock(clock);
     plat::TrustedClock::Restart();
     plat::Device::ClearQuitRequest();
 }
 
 ScopedDeviceWorld::~ScopedDeviceWorld() {
-    plat::AndroidSystem::SetCurrent(nullptr);
-    plat::DeviceClock::SetCurrent(nullptr);
     plat::TrustedClock::Restart();
     plat::Device::ClearQuitRequest();
 }
@@ -24,7 +23,7 @@ DeviceFixture::DeviceFixture() {
 
 plat::SimulatedAndroidSystem& DeviceFixture::UseAndroid() {
     android = std::make_shared<plat::SimulatedAndroidSystem>();
-    plat::AndroidSystem::SetCurrent(android);
+    singletons.UseAndroid(android);
     return *android;
 }
 

@@ -12,21 +12,13 @@
 #include "platform/android/SimulatedAndroidSystem.h"
 #include "platform/prefs/Prefs.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 
-// Installs in-memory preferences for its lifetime.
-class ScopedMemoryPrefs {
-public:
-    ScopedMemoryPrefs() : _previous(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {}
-    ~ScopedMemoryPrefs() { plat::Prefs::SetInstance(std::move(_previous)); }
-
-private:
-    std::unique_ptr<plat::Prefs> _previous;
-};
-
-// Installs a hand-set date and no Android device; restores the system ones when gone.
+// Installs in-memory preferences, a hand-set date and no Android device through `singletons`, which
+// put the system ones back; clears the quit request before and after.
 class ScopedDeviceWorld {
 public:
-    ScopedDeviceWorld();
+    explicit ScopedDeviceWorld(testing_support::ScopedSingletons& singletons);
     ~ScopedDeviceWorld();
     std::shared_ptr<plat::ManualDeviceClock> clock = std::make_shared<plat::ManualDeviceClock>();
 };
@@ -52,8 +44,8 @@ protected:
     bool QuitRequested() const;
 
     // Declared first so that they outlive the engine's teardown, which still writes preferences.
-    ScopedMemoryPrefs memoryPrefs;
-    ScopedDeviceWorld world;
+    testing_support::ScopedSingletons singletons;
+    ScopedDeviceWorld world{singletons};
     // Quarter-second frames keep the one-second waits exact.
     testing_support::EngineHarness engine{0.25};
     std::shared_ptr<plat::SimulatedAndroidSystem> android;

@@ -9,10 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "platform/files/DataFolders.h"
 #include "platform/image/ImageCodec.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/webview/WebPageFactory.h"
 
 using namespace eng;
 
@@ -50,10 +47,9 @@ SceneObject* MakeCanvas(const char* name) {
 
 EditingFixture::EditingFixture() {
     Log::SetStderrEnabled(false);
-    plat::DataFolders::SetPersistentOverride(persistent.Path());
-    plat::DataFolders::SetReadOnlyOverride(readOnly.Path());
-    plat::Prefs::SetInstance(plat::Prefs::InMemory());
-    plat::WebPageFactory::SetCreator([this] {
+    singletons.UseFolders(persistent.Path(), readOnly.Path());
+    singletons.UseMemoryPrefs();
+    singletons.UsePages([this] {
         return Task<std::shared_ptr<plat::IWebPage>>::FromResult(std::shared_ptr<plat::IWebPage>(page));
     });
     engine.LoadScene("Editing", [](Scene&) {});
@@ -65,9 +61,6 @@ EditingFixture::~EditingFixture() {
     // The catalogue saves when destroyed: that must happen while the temporary folders exist.
     Engine::Reset();
     WebViewScreenshotter::screenCapture = nullptr;
-    plat::WebPageFactory::ResetCreator();
-    plat::Prefs::SetInstance(nullptr);
-    plat::DataFolders::ClearOverrides();
     Log::SetStderrEnabled(true);
 }
 

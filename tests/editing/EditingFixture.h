@@ -18,6 +18,7 @@
 #include "parent/ParentAdminUiOrchestrator.h"
 #include "platform/webview/fake/FakeWebPage.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 #include "webview/ChannelWebViewRouter.h"
 
@@ -51,6 +52,7 @@ protected:
 
     testing_support::TempDir persistent;
     testing_support::TempDir readOnly;
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
     std::shared_ptr<plat::FakeWebPage> page = std::make_shared<plat::FakeWebPage>();
 

@@ -2,18 +2,11 @@
 #include "I18nFixture.h"
 
 #include "engine/core/SceneObject.h"
-#include "platform/files/DataFolders.h"
 
 I18nFixture::I18nFixture() {
-    plat::DataFolders::SetPersistentOverride(persistent.Path());
-    plat::DataFolders::SetReadOnlyOverride(readOnly.Path());
-    _previousPrefs = plat::Prefs::SetInstance(plat::Prefs::InMemory());
+    singletons.UseFolders(persistent.Path(), readOnly.Path());
+    singletons.UseMemoryPrefs();
     engine.LoadScene("Boot", [](eng::Scene&) {});
-}
-
-I18nFixture::~I18nFixture() {
-    plat::Prefs::SetInstance(std::move(_previousPrefs));
-    plat::DataFolders::ClearOverrides();
 }
 
 std::string I18nFixture::TableJson(int version, const std::string& stamp, const std::string& entries,

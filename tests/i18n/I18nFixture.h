@@ -11,6 +11,7 @@
 #include "i18n/TranslationManager.h"
 #include "platform/prefs/Prefs.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 class I18nFixture : public ::testing::Test {
@@ -18,7 +19,6 @@ protected:
     using Manager = Velmora::I18n::TranslationManager;
 
     I18nFixture();
-    ~I18nFixture() override;
 
     // A table's JSON; `entries` is the JSON object of the "entries" field (a table needs one text).
     static std::string TableJson(int version, const std::string& stamp,
@@ -36,8 +36,6 @@ protected:
 
     testing_support::TempDir persistent;
     testing_support::TempDir readOnly;
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
-
-private:
-    std::unique_ptr<plat::Prefs> _previousPrefs;
 };

@@ -142,7 +142,7 @@ TEST_F(TranslationManagerTest, BadCacheFilesGiveNoTable) {
 }
 
 TEST_F(TranslationManagerTest, ShippedFallbackGivesFrenchAndEnglishTexts) {
-    plat::DataFolders::SetReadOnlyOverride(TAVOLIN_SOURCE_DIR "/assets");
+    singletons.UseReadOnlyFolder(TAVOLIN_SOURCE_DIR "/assets");
     auto* manager = StartManager();
     EXPECT_EQ(manager->SupportedLanguages(), (std::vector<std::string>{"fr", "en"}));
     std::string french;

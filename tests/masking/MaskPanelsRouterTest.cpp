@@ -26,8 +26,7 @@ public:
 
 class MaskPanelsOnRouterTest : public RouterFixture {
 protected:
-    MaskPanelsOnRouterTest() : _previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {}
-    ~MaskPanelsOnRouterTest() override { plat::Prefs::SetInstance(std::move(_previousPrefs)); }
+    MaskPanelsOnRouterTest() { singletons.UseMemoryPrefs(); }
 
     void BuildWithMasks() {
         Build([this](ChannelWebViewRouter& routerToConfigure) {
@@ -46,9 +45,6 @@ protected:
     WebViewMaskPanelsController* masks = nullptr;
     Image* top = nullptr;
     Image* left = nullptr;
-
-private:
-    std::unique_ptr<plat::Prefs> _previousPrefs;
 };
 
 TEST_F(MaskPanelsOnRouterTest, OpeningAndPageNavigationApplyTheDomainsSides) {

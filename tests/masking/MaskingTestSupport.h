@@ -4,17 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "engine/core/SceneObject.h"
 #include "masking/GlobalMaskingSettings.h"
 #include "platform/prefs/Prefs.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 
 class MaskingTest : public ::testing::Test {
 protected:
-    MaskingTest() : _previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {}
-    ~MaskingTest() override { plat::Prefs::SetInstance(std::move(_previousPrefs)); }
+    MaskingTest() { singletons.UseMemoryPrefs(); }
 
     static plat::Prefs& prefs() { return plat::Prefs::Instance(); }
 
@@ -29,8 +27,6 @@ protected:
         return settings;
     }
 
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
-
-private:
-    std::unique_ptr<plat::Prefs> _previousPrefs;
 };

@@ -4,27 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "engine/input/Screen.h"
 #include "platform/prefs/Prefs.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 
 class ParentTest : public ::testing::Test {
 protected:
-    explicit ParentTest(double frameSeconds = 1.0 / 60.0)
-        : engine(frameSeconds), _previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {
+    explicit ParentTest(double frameSeconds = 1.0 / 60.0) : engine(frameSeconds) {
+        singletons.UseMemoryPrefs();
         eng::Screen::Reset();
     }
-    ~ParentTest() override {
-        eng::Screen::Reset();
-        plat::Prefs::SetInstance(std::move(_previousPrefs));
-    }
+    ~ParentTest() override { eng::Screen::Reset(); }
 
     static plat::Prefs& prefs() { return plat::Prefs::Instance(); }
 
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
-
-private:
-    std::unique_ptr<plat::Prefs> _previousPrefs;
 };

@@ -152,20 +152,20 @@ TEST_F(PinDoorChangePinUITest, ListenersAreRegisteredOnceAndTheValidateButtonApp
 TEST_F(PinDoorChangePinUITest, ANewPinOpensTheDoorAfterARestartAndIsNotReadableInTheStore) {
     testing_support::TempDir dir;
     const auto file = dir / "prefs.sqlite3";
-    auto memory = plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
+    singletons.UsePrefsFile(file);
     CreatePanel();
     EnterTwice("3141");
 
-    plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));  // the app starts again
+    singletons.UsePrefsFile(file);  // the app starts again
     const std::string stored = prefs().GetString("PinDoor.PIN");
     EXPECT_TRUE(PinHash::IsHashedForm(stored));
     EXPECT_EQ(stored.find("3141"), std::string::npos);
-    plat::Prefs::SetInstance(nullptr);
+    singletons.UsePrefs(nullptr);
     std::ifstream raw(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.find("3141"), std::string::npos);
 
-    plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
+    singletons.UsePrefsFile(file);
     DestroyImmediate(door->GameObject());
     door = nullptr;
     CreateDoor();
@@ -177,22 +177,22 @@ TEST_F(PinDoorChangePinUITest, ANewPinOpensTheDoorAfterARestartAndIsNotReadableI
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(successes.size(), 1u);
     EXPECT_FALSE(engine.log().ContainsSubstring("3141"));
-    plat::Prefs::SetInstance(std::move(memory));
+    singletons.UseMemoryPrefs();  // the file's store closed before its folder goes
 }
 
 TEST_F(PinDoorChangePinUITest, AStoreHoldingAnotherPrefsTableIsSetAsideAndANewPinIsKept) {
     testing_support::TempDir dir;
     const auto file = dir / "prefs.sqlite3";
     ASSERT_TRUE(testing_support::WriteSqliteFile(file, "CREATE TABLE prefs (name TEXT, setting)"));
-    auto memory = plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));
+    singletons.UsePrefsFile(file);
     EXPECT_TRUE(engine.log().ContainsSubstring(
         "Table prefs of another shape (CREATE TABLE prefs (name TEXT, setting)) moved aside"));
     CreatePanel();
     EnterTwice("3141");
 
-    plat::Prefs::SetInstance(plat::Prefs::OpenFile(file));  // the app starts again
+    singletons.UsePrefsFile(file);  // the app starts again
     EXPECT_TRUE(PinHash::Matches(prefs().GetString("PinDoor.PIN"), "3141"));
-    plat::Prefs::SetInstance(std::move(memory));
+    singletons.UseMemoryPrefs();  // the file's store closed before its folder goes
 }
 
 // The new PIN is asked twice: the status line asks again, says "Code enregistré" when both agree, and a

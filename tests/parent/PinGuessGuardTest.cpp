@@ -21,13 +21,10 @@ namespace {
 class PinGuessGuardTest : public PinDoorTest {
 protected:
     PinGuessGuardTest() {
-        plat::DeviceClock::SetCurrent(clock);
+        singletons.UseClock(clock);
         plat::TrustedClock::Restart();
     }
-    ~PinGuessGuardTest() override {
-        plat::DeviceClock::SetCurrent(nullptr);
-        plat::TrustedClock::Restart();
-    }
+    ~PinGuessGuardTest() override { plat::TrustedClock::Restart(); }
 
     PinDoorControllerTMP* CreateDoorWithFeedback() {
         feedback = eng::SceneObject::CreateWith<eng::RectTransform>("Feedback")->AddComponent<eng::Text>();
@@ -113,12 +110,9 @@ TEST_F(PinGuessGuardTest, AWallClockChangeDuringTheRunDoesNotShortenTheLock) {
 class PinGuessGuardRestartTest : public PinGuessGuardTest {
 protected:
     PinGuessGuardRestartTest() { OpenPrefsFile(); }
-    ~PinGuessGuardRestartTest() override { plat::Prefs::SetInstance(std::move(_memoryPrefs)); }
+    ~PinGuessGuardRestartTest() override { singletons.UseMemoryPrefs(); }  // closed before its folder goes
 
-    void OpenPrefsFile() {
-        auto previous = plat::Prefs::SetInstance(plat::Prefs::OpenFile(folder / "prefs.sqlite3"));
-        if (!_memoryPrefs) _memoryPrefs = std::move(previous);
-    }
+    void OpenPrefsFile() { singletons.UsePrefsFile(folder / "prefs.sqlite3"); }
     PinDoorControllerTMP* RestartDoor() {
         eng::DestroyImmediate(door->GameObject());
         OpenPrefsFile();
@@ -127,9 +121,6 @@ protected:
     }
 
     testing_support::TempDir folder;
-
-private:
-    std::unique_ptr<plat::Prefs> _memoryPrefs;
 };
 
 // What the child does to the device between the two runs, and what the door shows after the restart.

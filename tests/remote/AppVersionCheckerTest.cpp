@@ -21,6 +21,7 @@
 #include "platform/android/SimulatedAndroidSystem.h"
 #include "remote/AppVersionChecker.h"
 #include "remote/AppVersionFile.h"
+#include "support/ScopedSingletons.h"
 #include "support/UiInput.h"
 #include "support/servers/NginxServer.h"
 #include "support/servers/ServerProcess.h"
@@ -190,9 +191,12 @@ TEST_F(AppVersionCheckerTest, StoreButtonsFollowThePlatform) {
     EXPECT_EQ(labels(PlatformId::Windows),
               (std::vector<std::string>{"App Store (iOS)", "Google Play (Android)"}));
 
-    plat::AndroidSystem::SetCurrent(std::make_shared<plat::SimulatedAndroidSystem>());
-    auto* c = StartCheck(3, [](AppVersionChecker& checker) { checker.iosButtonTemplate = nullptr; });
-    plat::AndroidSystem::SetCurrent(nullptr);
+    AppVersionChecker* c = nullptr;
+    {
+        testing_support::ScopedSingletons android;
+        android.UseAndroid(std::make_shared<plat::SimulatedAndroidSystem>());
+        c = StartCheck(3, [](AppVersionChecker& checker) { checker.iosButtonTemplate = nullptr; });
+    }
     EXPECT_EQ(ChildNames(c->buttonParent.Get()),
               std::vector<std::string>{"Google Play → https://play.google.com/store/tavolin"});
 }

@@ -3,19 +3,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
-#include "platform/files/DataFolders.h"
 
-RemoteFixture::RemoteFixture() : previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {
-    plat::DataFolders::SetPersistentOverride(persistent.Path());
-    plat::DataFolders::SetReadOnlyOverride(readOnly.Path());
+RemoteFixture::RemoteFixture() {
+    singletons.UseMemoryPrefs();
+    singletons.UseFolders(persistent.Path(), readOnly.Path());
     eng::Log::SetStderrEnabled(false);
 }
 
 RemoteFixture::~RemoteFixture() {
     eng::Engine::Reset();
     eng::Log::SetStderrEnabled(true);
-    plat::Prefs::SetInstance(std::move(previousPrefs));
-    plat::DataFolders::ClearOverrides();
 }
 
 void RemoteFixture::RegisterEmptyScene(const std::string& name) {

@@ -9,6 +9,7 @@
 
 #include "platform/prefs/Prefs.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 class RemoteFixture : public ::testing::Test {
@@ -23,6 +24,6 @@ protected:
 
     testing_support::TempDir persistent;
     testing_support::TempDir readOnly;
-    std::unique_ptr<plat::Prefs> previousPrefs;
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
 };

@@ -4,18 +4,14 @@
 #include "platform/device/TrustedClock.h"
 #include "stats/WatchHistory.h"
 
-ScopedStatsWorld::ScopedStatsWorld(const std::filesystem::path& file)
-    : _previous(plat::Prefs::SetInstance(plat::Prefs::OpenFile(file))) {
+ScopedStatsWorld::ScopedStatsWorld(const std::filesystem::path& file) {
+    _singletons.UsePrefsFile(file);
     clock->SetLocalDateYmd("20260314");
-    plat::DeviceClock::SetCurrent(clock);
+    _singletons.UseClock(clock);
     plat::TrustedClock::Restart();
 }
 
-ScopedStatsWorld::~ScopedStatsWorld() {
-    plat::DeviceClock::SetCurrent(nullptr);
-    plat::TrustedClock::Restart();
-    plat::Prefs::SetInstance(std::move(_previous));
-}
+ScopedStatsWorld::~ScopedStatsWorld() { plat::TrustedClock::Restart(); }
 
 ChannelItem Channel(const std::string& id, const std::string& name) {
     ChannelItem item;

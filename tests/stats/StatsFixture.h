@@ -16,6 +16,7 @@
 #include "platform/prefs/WatchHistoryTable.h"
 #include "stats/WatchTimeTracker.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 // The process-wide preferences in `file` and a hand-set date, for as long as it lives.
@@ -26,7 +27,7 @@ public:
     std::shared_ptr<plat::ManualDeviceClock> clock = std::make_shared<plat::ManualDeviceClock>();
 
 private:
-    std::unique_ptr<plat::Prefs> _previous;
+    testing_support::ScopedSingletons _singletons;
 };
 
 ChannelItem Channel(const std::string& id, const std::string& name);

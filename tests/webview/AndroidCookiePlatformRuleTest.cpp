@@ -7,6 +7,7 @@
 #include "platform/android/SimulatedAndroidSystem.h"
 #include "platform/webview/fake/FakeWebPage.h"
 #include "support/LogCapture.h"
+#include "support/ScopedSingletons.h"
 #include "webview/AndroidCookiePlatformRule.h"
 
 using plat::AndroidCall;
@@ -18,11 +19,10 @@ namespace {
 class AndroidCookieRuleTest : public ::testing::Test {
 protected:
     AndroidCookieRuleTest() {
-        plat::AndroidSystem::SetCurrent(android);
+        _singletons.UseAndroid(android);
         page->SetKind(plat::WebPageKind::Android);
         page->SetNativeHandle(&nativeWebView);
     }
-    ~AndroidCookieRuleTest() override { plat::AndroidSystem::SetCurrent(nullptr); }
 
     std::string HandleText() const {
         for (const AndroidCall& call : android->Calls()) {
@@ -36,6 +36,9 @@ protected:
     int nativeWebView = 0;
     LogCapture log;
     AndroidCookiePlatformRule rule;
+
+private:
+    testing_support::ScopedSingletons _singletons;
 };
 
 }  // namespace

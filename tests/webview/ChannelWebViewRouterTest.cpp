@@ -363,7 +363,7 @@ class RouterTwoViewsTest : public RouterFixture {};
 
 TEST_F(RouterTwoViewsTest, The2DWebViewIsUsedAndThe3DObjectIsStillActivated) {
     std::vector<std::shared_ptr<plat::FakeWebPage>> made;
-    plat::WebPageFactory::SetCreator([&made]() {
+    singletons.UsePages([&made]() {
         made.push_back(std::make_shared<plat::FakeWebPage>());
         return eng::Task<std::shared_ptr<plat::IWebPage>>::FromResult(made.back());
     });

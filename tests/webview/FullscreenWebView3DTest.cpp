@@ -11,6 +11,7 @@
 #include "platform/webview/WebPageFactory.h"
 #include "platform/webview/fake/FakeWebPage.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "webview/FullscreenWebView3D.h"
 
 using namespace eng;
@@ -31,12 +32,11 @@ protected:
     FitFixture() {
         Log::SetStderrEnabled(false);
         Screen::SetSize(1600, 900);
-        plat::WebPageFactory::SetCreator([this]() -> Task<std::shared_ptr<plat::IWebPage>> {
+        singletons.UsePages([this]() -> Task<std::shared_ptr<plat::IWebPage>> {
             return Task<std::shared_ptr<plat::IWebPage>>::FromResult(page);
         });
     }
     ~FitFixture() override {
-        plat::WebPageFactory::ResetCreator();
         Screen::Reset();
         Log::SetStderrEnabled(true);
     }
@@ -81,6 +81,7 @@ protected:
             camera->ViewportToWorldPoint({1, 1, distance}), camera->ViewportToWorldPoint({1, 0, distance})};
     }
 
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
     std::shared_ptr<plat::FakeWebPage> page = std::make_shared<plat::FakeWebPage>();
     Camera* camera = nullptr;

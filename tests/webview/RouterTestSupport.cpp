@@ -36,7 +36,7 @@ void RecordingRule::OnRouterDisabled() { journal->calls.push_back("Disabled " + 
 
 RouterFixture::RouterFixture() {
     eng::Log::SetStderrEnabled(false);
-    plat::WebPageFactory::SetCreator([this]() -> eng::Task<std::shared_ptr<plat::IWebPage>> {
+    singletons.UsePages([this]() -> eng::Task<std::shared_ptr<plat::IWebPage>> {
         ++pagesAsked;
         if (!holdPages) return eng::Task<std::shared_ptr<plat::IWebPage>>::FromResult(page);
         heldPages.emplace_back();
@@ -49,7 +49,6 @@ RouterFixture::RouterFixture() {
 }
 
 RouterFixture::~RouterFixture() {
-    plat::WebPageFactory::ResetCreator();
     ChannelWebViewRouter::externalUrlOpener = nullptr;
     eng::Log::SetStderrEnabled(true);
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Task.h"
 #include "platform/webview/fake/FakeWebPage.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "webview/ChannelWebViewRouter.h"
 #include "webview/PlatformRuleBase.h"
 #include "webview/RouterUrlHandler.h"
@@ -75,6 +76,7 @@ protected:
     void HoldPages() { holdPages = true; }
     void ReleasePage();
 
+    testing_support::ScopedSingletons singletons;
     testing_support::EngineHarness engine;
     std::shared_ptr<plat::FakeWebPage> page = std::make_shared<plat::FakeWebPage>();
     bool holdPages = false;

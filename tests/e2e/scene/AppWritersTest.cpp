@@ -13,6 +13,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "support/KillDuringWrite.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -32,8 +33,9 @@ ChannelsDb LongUserList() {
 
 TEST(AppWritersTest, AKillHalfWayThroughAnyWriterLeavesThePreviousFileWhole) {
     testing_support::TempDir data;
-    plat::DataFolders::SetPersistentOverride(data.Path());
-    plat::Prefs::SetInstance(plat::Prefs::InMemory());
+    testing_support::ScopedSingletons singletons;
+    singletons.UsePersistentFolder(data.Path());
+    singletons.UseMemoryPrefs();
     data.Write(ChannelsManager::DEFAULT_USER_JSON, ChannelsDbFiles::ToJsonText(LongUserList()));  // to export
 
     plat::DisplayOptions options;
@@ -67,9 +69,6 @@ TEST(AppWritersTest, AKillHalfWayThroughAnyWriterLeavesThePreviousFileWhole) {
         EXPECT_EQ(end, testing_support::WriteEnd::Killed) << writer.name;
         EXPECT_TRUE(plat::ReadAllText(writer.target) == previous) << writer.name << " left a damaged file";
     }
-    display.reset();
-    plat::Prefs::SetInstance(nullptr);
-    plat::DataFolders::ClearOverrides();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/webview/WebPageFactory.h"
 #include "platform/webview/fake/FakeWebPage.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 #include "support/UiInput.h"
 
@@ -48,11 +49,9 @@ protected:
         if (!display) GTEST_SKIP() << "no off-screen display: " << error;
         Log::SetStderrEnabled(false);
         // Pages are fakes: opening a channel needs no browser.
-        plat::WebPageFactory::SetCreator(
-            [this] { return Task<std::shared_ptr<plat::IWebPage>>::FromResult(page); });
-        plat::DataFolders::SetPersistentOverride(persistent.Path());
-        plat::DataFolders::SetReadOnlyOverride(std::string(TAVOLIN_SOURCE_DIR) + "/assets");
-        plat::Prefs::SetInstance(plat::Prefs::InMemory());
+        singletons.UsePages([this] { return Task<std::shared_ptr<plat::IWebPage>>::FromResult(page); });
+        singletons.UseFolders(persistent.Path(), std::string(TAVOLIN_SOURCE_DIR) + "/assets");
+        singletons.UseMemoryPrefs();
         PrepareStore();
         engine.LoadScene("MainApp", BuildMainScene);
         ASSERT_TRUE(engine.RunUntilReal([] {
@@ -63,14 +62,13 @@ protected:
     }
     // Preferences a test wants in place before the scene starts.
     virtual void PrepareStore() {}
+    // A thirty-minute allowance running today with `remainingSeconds` left when the app starts, on a
+    // manual date.
+    void StoreRunningAllowance(int remainingSeconds);
 
     void TearDown() override {
         Engine::Reset();
-        plat::DeviceClock::SetCurrent(nullptr);
         plat::TrustedClock::Restart();
-        plat::WebPageFactory::ResetCreator();
-        plat::Prefs::SetInstance(nullptr);
-        plat::DataFolders::ClearOverrides();
         Log::SetStderrEnabled(true);
     }
 
@@ -128,16 +126,15 @@ protected:
 
     std::shared_ptr<plat::FakeWebPage> page = std::make_shared<plat::FakeWebPage>();
     testing_support::TempDir persistent;
+    testing_support::ScopedSingletons singletons;
     std::unique_ptr<plat::SdlDisplay> display;
     testing_support::EngineHarness engine;
     testing_support::UiInput input{engine, WIDTH, HEIGHT};
 };
 
-// A thirty-minute allowance running today with `remainingSeconds` left when the app starts, on a
-// manual date.
-inline void StoreRunningAllowance(int remainingSeconds) {
+inline void MainSceneTest::StoreRunningAllowance(int remainingSeconds) {
     auto today = std::make_shared<plat::ManualDeviceClock>();
-    plat::DeviceClock::SetCurrent(today);
+    singletons.UseClock(today);
     plat::TrustedClock::Restart();
     plat::Prefs& store = plat::Prefs::Instance();
     store.SetInt(DailyScreenTimeLimiter::PP_ENABLED, 1);

@@ -257,7 +257,7 @@ TEST_F(MainSceneLastSecondsTest, TheAllowanceSpentWhileAPagePlaysSilencesAndClos
 class MainSceneBedtimeTest : public MainSceneTest {
 protected:
     void PrepareStore() override {
-        plat::DeviceClock::SetCurrent(clock);
+        singletons.UseClock(clock);
         plat::TrustedClock::Restart();
         clock->SetLocalTime(19, 59, 50);
         BedtimeHours{true, 20 * 60, 7 * 60}.Store();

@@ -15,6 +15,7 @@
 #include "platform/device/Device.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 using plat::Device;
@@ -134,9 +135,11 @@ TEST(Device, PlatformAndVibrationFollowTheCurrentAndroidSystem) {
     Device::Vibrate();
 
     auto android = std::make_shared<plat::SimulatedAndroidSystem>();
-    plat::AndroidSystem::SetCurrent(android);
-    EXPECT_EQ(Device::Platform(), plat::PlatformId::Android);
-    Device::Vibrate();
-    plat::AndroidSystem::SetCurrent(nullptr);
+    {
+        testing_support::ScopedSingletons singletons;
+        singletons.UseAndroid(android);
+        EXPECT_EQ(Device::Platform(), plat::PlatformId::Android);
+        Device::Vibrate();
+    }
     EXPECT_EQ(android->CountCalls("vibrate"), 1u);
 }

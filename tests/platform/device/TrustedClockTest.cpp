@@ -11,6 +11,7 @@
 #include "platform/device/TrustedClock.h"
 #include "platform/prefs/Prefs.h"
 #include "support/LogCapture.h"
+#include "support/ScopedSingletons.h"
 
 namespace {
 
@@ -19,22 +20,19 @@ using plat::TrustedClock;
 
 class TrustedClockTest : public ::testing::Test {
 protected:
-    TrustedClockTest() : _previousPrefs(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {
-        plat::DeviceClock::SetCurrent(clock);
+    TrustedClockTest() {
+        _singletons.UseMemoryPrefs();
+        _singletons.UseClock(clock);
         TrustedClock::Restart();
     }
-    ~TrustedClockTest() override {
-        plat::DeviceClock::SetCurrent(nullptr);
-        TrustedClock::Restart();
-        plat::Prefs::SetInstance(std::move(_previousPrefs));
-    }
+    ~TrustedClockTest() override { TrustedClock::Restart(); }
     static int64_t Trusted() { return TrustedClock::Instance().UtcSeconds(); }
 
     std::shared_ptr<ManualDeviceClock> clock = std::make_shared<ManualDeviceClock>();
     testing_support::LogCapture log;
 
 private:
-    std::unique_ptr<plat::Prefs> _previousPrefs;
+    testing_support::ScopedSingletons _singletons;
 };
 
 // One thing done to the device or the app, and how far the trusted time is then from the real time that

@@ -7,6 +7,7 @@
 #include "platform/files/DataFolders.h"
 #include "platform/files/Files.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -46,13 +47,13 @@ TEST(DataFoldersTest, AnUnwritableDataFolderIsToldWithTheReason) {
     // A folder under a plain file cannot be made, even by root (the tests run as root in CI).
     const auto blocker = work.Write("un-fichier", "pas un dossier");
     std::string error;
-    plat::DataFolders::SetPersistentOverride(work.Path());
+    testing_support::ScopedSingletons singletons;
+    singletons.UsePersistentFolder(work.Path());
     EXPECT_TRUE(plat::DataFolders::IsPersistentWritable(&error)) << error;
     EXPECT_FALSE(std::filesystem::exists(work / ".write-probe"));
-    plat::DataFolders::SetPersistentOverride(blocker / "data");
+    singletons.UsePersistentFolder(blocker / "data");
     EXPECT_FALSE(plat::DataFolders::IsPersistentWritable(&error));
     EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
-    plat::DataFolders::ClearOverrides();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/files/Files.h"
 #include "support/KillDuringWrite.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 using testing_support::TempDir;
@@ -189,7 +190,7 @@ TEST(DataFoldersCache, TheCacheFollowsTheOverrideThenXdgThenHome) {
         EXPECT_EQ(plat::DataFolders::Cache(), folder.Path() / "xdg" / "tavolin");
         EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "xdg" / "tavolin"));
     }
-    plat::DataFolders::SetPersistentOverride(folder.Path() / "own");
+    testing_support::ScopedSingletons singletons;
+    singletons.UsePersistentFolder(folder.Path() / "own");
     EXPECT_EQ(plat::DataFolders::Cache(), folder.Path() / "own" / "cache") << "a run with a folder of its own";
-    plat::DataFolders::ClearOverrides();
 }

@@ -16,6 +16,7 @@
 #include "platform/webview/chromium/ProfileProcesses.h"
 #include "support/BrokenBrowsers.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -43,12 +44,11 @@ int KillRenderers(pid_t browser) {
 
 class ChromiumBackendTest : public testing::Test {
 protected:
-    ChromiumBackendTest() { plat::DataFolders::SetPersistentOverride(_data.Path()); }
+    ChromiumBackendTest() { _singletons.UsePersistentFolder(_data.Path()); }
     ~ChromiumBackendTest() override {
         Backend().Shutdown();
         plat::WebViewSettings::SetAutoplay(false);
         plat::WebViewSettings::SetBrowserExecutable("");
-        plat::DataFolders::ClearOverrides();
     }
 
     static ChromiumBackend& Backend() { return ChromiumBackend::Instance(); }
@@ -66,6 +66,7 @@ protected:
     }
 
     testing_support::TempDir _data;
+    testing_support::ScopedSingletons _singletons;
     testing_support::EngineHarness _engine;
 };
 

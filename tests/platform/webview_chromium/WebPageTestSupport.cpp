@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/files/DataFolders.h"
 #include "platform/webview/WebViewSettings.h"
 #include "platform/webview/chromium/ChromiumBackend.h"
 
@@ -12,7 +11,8 @@ namespace chromium_test {
 void WebPageTest::SetUpTestSuite() {
     _server = std::make_unique<testing_support::NginxServer>();
     _dataFolder = std::make_unique<testing_support::TempDir>();
-    plat::DataFolders::SetPersistentOverride(_dataFolder->Path());
+    _singletons = std::make_unique<testing_support::ScopedSingletons>();
+    _singletons->UsePersistentFolder(_dataFolder->Path());
     plat::WebViewSettings::SetAutoplay(true);
 }
 
@@ -20,7 +20,7 @@ void WebPageTest::TearDownTestSuite() {
     plat::ChromiumBackend::Instance().Shutdown();
     plat::WebViewSettings::SetAutoplay(false);
     plat::WebViewSettings::SetPrivateDisplay(false);
-    plat::DataFolders::ClearOverrides();
+    _singletons.reset();
     _dataFolder.reset();
     _server.reset();
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Task.h"
 #include "platform/webview/chromium/ChromiumWebPage.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
 #include "support/servers/NginxServer.h"
 
@@ -57,6 +58,7 @@ protected:
 private:
     static inline std::unique_ptr<testing_support::NginxServer> _server;
     static inline std::unique_ptr<testing_support::TempDir> _dataFolder;
+    static inline std::unique_ptr<testing_support::ScopedSingletons> _singletons;
     std::unique_ptr<testing_support::EngineHarness> _engine;
     std::shared_ptr<plat::ChromiumWebPage> _page;
 };

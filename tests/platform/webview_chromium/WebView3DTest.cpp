@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "platform/webview/WebPageFactory.h"
 #include "platform/webview/WebView3D.h"
+#include "support/ScopedSingletons.h"
 
 namespace {
 
@@ -37,11 +38,14 @@ TEST_F(WebView3DTest, StartsWhenActiveFollowsItsSizeAndTakesTaps) {
 }
 
 TEST_F(WebView3DTest, ABackendThatCannotMakeAPageFailsTheStartUp) {
-    plat::WebPageFactory::SetCreator(
-        [] { return eng::Task<std::shared_ptr<plat::IWebPage>>::FromError("no browser here"); });
-    auto* view = eng::SceneObject::Create("Plane")->AddComponent<plat::WebView3D>();
-    auto ready = Finish(view->WaitUntilInitialized());
-    plat::WebPageFactory::ResetCreator();
+    plat::WebView3D* view = nullptr;
+    eng::Task<void> ready;
+    {
+        testing_support::ScopedSingletons noBrowser;
+        noBrowser.UsePages([] { return eng::Task<std::shared_ptr<plat::IWebPage>>::FromError("no browser here"); });
+        view = eng::SceneObject::Create("Plane")->AddComponent<plat::WebView3D>();
+        ready = Finish(view->WaitUntilInitialized());
+    }
     ASSERT_TRUE(ready.IsFaulted());
     EXPECT_EQ(ready.ErrorText(), "no browser here");
     EXPECT_EQ(view->Page(), nullptr);
