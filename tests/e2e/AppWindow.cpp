@@ -8,23 +8,14 @@
 #include <iostream>
 
 #include "AppFiles.h"
+#include "ScreenPlaces.h"
 #include "WindowCapture.h"
 
 using namespace std::chrono_literals;
 
 namespace e2e {
-namespace {
 
-// In the 1280x720 window: the quiet parent entry at the top right, the PIN door's title, its keys for
-// the built-in code, the offer to choose one's own code and its "Plus tard", the add tile's caption.
-constexpr Point PARENT_ENTRY{1196, 43};
-constexpr ScreenRect DOOR_TITLE{430, 58, 420, 46};
-constexpr Point BUILT_IN_PIN_KEYS[] = {{640, 347}, {640, 448}, {538, 448}, {640, 550}};
-constexpr ScreenRect OWN_CODE_OFFER{340, 245, 600, 50};
-constexpr Point LATER{766, 436};
-constexpr ScreenRect ADD_TILE_TEXT{290, 140, 300, 48};
-
-}  // namespace
+using namespace places;
 
 bool AppWindow::Start(std::vector<std::string> arguments, std::vector<std::string> environment) {
     std::error_code ignored;  // a test may have put a plain file there: a data folder that cannot be made
@@ -69,7 +60,7 @@ void AppWindow::PointerAt(Point at, const std::vector<std::string>& then) const 
 void AppWindow::Keys(const std::vector<std::string>& keys) const {
     std::vector<std::string> command = {"key", "--delay", "120"};
     command.insert(command.end(), keys.begin(), keys.end());
-    PointerAt({2, 716}, command);
+    PointerAt(WINDOW_BOTTOM_LEFT, command);
 }
 
 void AppWindow::Type(Point at, const std::string& text) const {
@@ -151,7 +142,7 @@ bool AppWindow::PassPinDoor() {
             return ReadLine(DOOR_TITLE).find("parents") != std::string::npos;
         }))
         return false;
-    for (Point key : BUILT_IN_PIN_KEYS) Click(key);
+    for (Point key : PinKeys(BUILT_IN_PIN)) Click(key);
     auto offersOwnCode = [&](const eng::Texture2D&) {
         return ReadLine(OWN_CODE_OFFER).find("Choisis") != std::string::npos;
     };

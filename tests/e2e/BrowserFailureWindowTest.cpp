@@ -19,6 +19,7 @@
 
 #include "AppFiles.h"
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "WindowCapture.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/WatchHistoryTable.h"
@@ -31,19 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr const char* CHANNEL_NAME = "Chaîne de test";
-// In the 1280x720 window: the channel's thumbnail on the list; the toolbar's "✕ Mes chaînes" and ◀;
-// the failure panel's "Réessayer"; where the page shows, under the toolbar.
-constexpr e2e::Point THUMBNAIL{200, 330};
-constexpr e2e::Point CLOSE{136, 40};
-constexpr e2e::Point BACK{315, 40};
-// A point of ◀'s face beside its glyph, whose colour tells greyed from live.
-constexpr e2e::Point BACK_FACE{290, 22};
-constexpr e2e::Point RETRY{640, 440};
-constexpr e2e::ScreenRect PAGE_AREA{0, 100, 1280, 600};
-// The playing video, in the page's bottom right corner.
-constexpr e2e::ScreenRect VIDEO_AREA{1124, 604, 152, 112};
+using namespace e2e::places;
 
+constexpr const char* CHANNEL_NAME = "Chaîne de test";
 struct Colour {
     int r, g, b;
 };
@@ -68,12 +59,12 @@ e2e::ScreenCheck PageIn(Colour colour) {
 
 // The calm failure panel: its big green retry button over the warm background.
 bool PanelShown(const eng::Texture2D& s) {
-    return Near(s.GetPixel(RETRY.x, RETRY.y), RETRY_GREEN, 24) && Near(s.GetPixel(200, 400), WARM_BACKGROUND, 24);
+    return Near(s.GetPixel(RETRY.x, RETRY.y), RETRY_GREEN, 24) && Near(s.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), WARM_BACKGROUND, 24);
 }
 
 // The list of channels: no toolbar (its berry close button) at the top left, the warm background.
 bool ListShown(const eng::Texture2D& s) {
-    return !Near(s.GetPixel(CLOSE.x, CLOSE.y), {224, 90, 120}, 40) && Near(s.GetPixel(640, 690), WARM_BACKGROUND, 24);
+    return !Near(s.GetPixel(CLOSE_PAGE.x, CLOSE_PAGE.y), {224, 90, 120}, 40) && Near(s.GetPixel(640, 690), WARM_BACKGROUND, 24);
 }
 
 std::string PageHtml(Colour colour, const std::string& body) {
@@ -114,7 +105,7 @@ protected:
     // Taps the channel until the router opens it once more (taps before the list is up are lost).
     void OpenTheChannel() {
         const size_t before = Openings();
-        ASSERT_TRUE(app.ClickUntil(THUMBNAIL, [&] { return Openings() > before; }, 40s)) << app.Log();
+        ASSERT_TRUE(app.ClickUntil(FIRST_CHANNEL, [&] { return Openings() > before; }, 40s)) << app.Log();
     }
     size_t Openings() const {
         const std::string log = app.Log();
@@ -155,7 +146,7 @@ protected:
     // "✕ Mes chaînes", and how long until the list is on the screen.
     std::chrono::milliseconds CloseToTheList(const std::string& name) {
         const auto tapped = Clock::now();
-        app.Click(CLOSE);
+        app.Click(CLOSE_PAGE);
         EXPECT_TRUE(Sees(ListShown, name, 10s)) << "no list after ✕";
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tapped);
         std::printf("[ measure ] ✕ -> list: %lld ms\n", static_cast<long long>(took.count()));
@@ -242,7 +233,7 @@ TEST_F(BrowserFailureWindowTest, EachDeathOfTheBrowserShowsTheCalmPanelAndTheCha
         }
         // ◀ on the panel goes nowhere (no blank page of the app's own), and the panel stays while
         // no time counts.
-        app.Click(BACK);
+        app.Click(PAGE_BACK);
         EXPECT_FALSE(app.WaitForScreen([](const eng::Texture2D& s) { return !PanelShown(s); }, 3s))
             << "the panel went; see " << app.Keep(std::string("window_failure_") + fault.name + "_back.png");
         if (std::string(fault.name) == "display") {
@@ -301,8 +292,8 @@ TEST_F(BrowserFailureWindowTest, DialogsNeverBlockAndBackWalksOnlyTheChannelsOwn
                                 VIDEO));
     OpenTheChannel();
     ASSERT_TRUE(Sees(PageIn(RED), "window_dialogs_loaded.png")) << "an alert on load held the page\n" << app.Log();
-    const eng::Rgba8 greyed = app.Screen().GetPixel(BACK_FACE.x, BACK_FACE.y);
-    app.Click(BACK);
+    const eng::Rgba8 greyed = app.Screen().GetPixel(PAGE_BACK_FACE.x, PAGE_BACK_FACE.y);
+    app.Click(PAGE_BACK);
     EXPECT_FALSE(app.WaitForScreen([](const eng::Texture2D& s) { return !PageIn(RED)(s); }, 2s))
         << "◀ on the first page went somewhere; see " << app.Keep("window_history_first_back.png");
 
@@ -314,10 +305,10 @@ TEST_F(BrowserFailureWindowTest, DialogsNeverBlockAndBackWalksOnlyTheChannelsOwn
                                                                  << app.Keep("window_history_second.png");
     app.Keep("window_history_second.png");
     ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& s) {
-        const eng::Rgba8 now = s.GetPixel(BACK_FACE.x, BACK_FACE.y);
+        const eng::Rgba8 now = s.GetPixel(PAGE_BACK_FACE.x, PAGE_BACK_FACE.y);
         return std::abs(now.r - greyed.r) + std::abs(now.g - greyed.g) + std::abs(now.b - greyed.b) > 40;
     }, 10s)) << "◀ stayed greyed after the link; see " << app.Keep("window_history_back_on.png");
-    app.Click(BACK);
+    app.Click(PAGE_BACK);
     EXPECT_TRUE(Sees(PageIn(RED), "window_history_back.png")) << "◀ after the link showed no page\n" << app.Log();
     EXPECT_LT(CloseToTheList("window_dialogs_list.png"), 1000ms);
     EXPECT_TRUE(app.LogHas("[WebPage] Answered the page's alert dialog: Bonjour")) << app.Log();

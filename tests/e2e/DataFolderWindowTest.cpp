@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "platform/files/Files.h"
 
 using namespace std::chrono_literals;
 
 namespace {
+
+using namespace e2e::places;
 
 class DataFolderWindowTest : public e2e::AppWindowTest {};
 
@@ -22,9 +25,8 @@ TEST_F(DataFolderWindowTest, AnUnwritableDataFolderIsToldToTheParent) {
     ASSERT_TRUE(app.EnterParentMode()) << "no parent mode; see " << app.Keep("data-folder-failed.png") << "\n"
                                        << app.Log();
     // The strip along the bottom, one line.
-    const e2e::ScreenRect notice{93, 609, 1094, 87};
     EXPECT_TRUE(app.WaitForScreen(
-        [&](const eng::Texture2D&) { return app.ReadLine(notice).find("lecture seule") != std::string::npos; },
+        [&](const eng::Texture2D&) { return app.ReadLine(NOTICE).find("lecture seule") != std::string::npos; },
         10s))
         << "no warning on screen; see " << app.Keep("data-folder-failed.png") << "\n" << app.Log();
     app.Keep("data-folder-warning.png");

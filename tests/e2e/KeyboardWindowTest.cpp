@@ -11,6 +11,7 @@
 
 #include "AppFiles.h"
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 
 using namespace std::chrono_literals;
 using e2e::Point;
@@ -18,21 +19,7 @@ using e2e::ScreenRect;
 
 namespace {
 
-// In the 1280x720 window: the quiet parent entry, the PIN door's title, the offer to choose one's own
-// code and its "Plus tard", the settings button of parent mode, the add tile.
-constexpr Point PARENT_ENTRY{1196, 43};
-constexpr ScreenRect DOOR_TITLE{430, 58, 420, 46};
-constexpr ScreenRect OWN_CODE_OFFER{340, 245, 600, 50};
-constexpr Point LATER{766, 436};
-constexpr Point SETTINGS{1176, 43};
-constexpr Point ADD_TILE{420, 165};
-constexpr Point NAME_FIELD_CLICK{380, 205};
-// The list below where its category header sticks once scrolled.
-constexpr ScreenRect BELOW_STICKY_HEADER{130, 140, 1020, 575};
-// The child's first two channel rows.
-constexpr Point FIRST_HEADER{640, 223}, FIRST_ROW{640, 300}, SECOND_ROW{640, 400};
-// The opened channel's "✕ Mes chaînes".
-constexpr ScreenRect CLOSE_PAGE{16, 9, 240, 62};
+using namespace e2e::places;
 
 using Screen = eng::Texture2D;
 
@@ -70,7 +57,7 @@ protected:
             PARENT_ENTRY, [&](const Screen&) { return DoorShown(); }, 40s))
             << app.Keep("keyboard_no_door.png") << "\n"
             << app.Log();
-        app.Type({2, 716}, "5870");
+        app.Type(WINDOW_BOTTOM_LEFT, std::string(e2e::BUILT_IN_PIN));
         auto offersOwnCode = [&](const Screen&) {
             return app.ReadLine(OWN_CODE_OFFER).find("Choisis") != std::string::npos;
         };
@@ -80,7 +67,7 @@ protected:
     }
 
     // The form is up when its name field's caption reads.
-    bool FormShown() { return app.ReadLine({160, 160, 300, 26}).find("Nom de la cha") != std::string::npos; }
+    bool FormShown() { return app.ReadLine(FORM_NAME_CAPTION).find("Nom de la cha") != std::string::npos; }
 
     void OpenSettings() {
         app.Click(SETTINGS);
@@ -150,8 +137,8 @@ TEST_F(KeyboardWindowTest, TheDoorOpensByTypedDigitsTabWalksTheSettingsInReading
 
     // Escape from the form's name field, focused by a click, closes the form without saving.
     ASSERT_TRUE(app.ClickUntilShown(ADD_TILE, [&](const Screen&) { return FormShown(); }));
-    app.Click(NAME_FIELD_CLICK);
-    app.Type(NAME_FIELD_CLICK, "Lapins");
+    app.Click(FORM_NAME_FIELD);
+    app.Type(FORM_NAME_FIELD, "Lapins");
     app.Keys({"Escape"});
     ASSERT_TRUE(app.WaitForScreen([&](const Screen&) { return !FormShown(); }, 10s))
         << "Escape did not close the form; see " << app.Keep("keyboard_form_escape.png");
@@ -199,7 +186,7 @@ TEST_F(KeyboardWindowTest, ArrowsAndReturnOpenAChannel) {
     app.Keep("keyboard_child_second_focus.png");
     app.Keys({"Return"});
     ASSERT_TRUE(app.WaitForScreen(
-        [&](const Screen&) { return app.ReadLine(CLOSE_PAGE).find("Mes cha") != std::string::npos; }, 15s))
+        [&](const Screen&) { return app.ReadLine(CLOSE_PAGE_BUTTON).find("Mes cha") != std::string::npos; }, 15s))
         << "no channel opened; see " << app.Keep("keyboard_child_opened.png");
     app.Keep("keyboard_child_opened.png");
 

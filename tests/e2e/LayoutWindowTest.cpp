@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 
 using namespace std::chrono_literals;
 using e2e::Point;
@@ -12,10 +13,11 @@ using e2e::ScreenRect;
 
 namespace {
 
-// A place of the 1280x720 window in a 1024x768 one: the layout keeps its width at 0.8 of the size and
-// gains 192 pixels of height, half of them above what is centred.
-Point Centred(Point at) { return {at.x * 4 / 5, at.y * 4 / 5 + 96}; }
-Point Top(Point at) { return {at.x * 4 / 5, at.y * 4 / 5}; }
+using namespace e2e::places;
+
+// The 1280x720 layout's places in a 1024x768 window; the boxes and points written out here are read in
+// the window of the test's size alone.
+constexpr e2e::WindowLayout AT_1024{1024, 768};
 
 class LayoutWindowTest : public e2e::AppWindowTest {
 protected:
@@ -46,15 +48,15 @@ TEST_F(LayoutWindowTest, AWindowSmallerThanTheMinimumIsMadeTheMinimum) {
 TEST_F(LayoutWindowTest, At1024x768TheSettingsShowWholeWithTheirLongestCaption) {
     ASSERT_TRUE(app.Start({"--scene", "MainApp", "--size", "1024x768"})) << app.Log();
     ASSERT_TRUE(Reads({890, 15, 130, 40}, "Parents")) << Failed("layout-1024.png");
-    ASSERT_TRUE(app.ClickUntilShown(Top({1196, 43}), [&](const eng::Texture2D&) {
-        return app.ReadLine({344, 142, 336, 37}).find("parents") != std::string::npos;
+    ASSERT_TRUE(app.ClickUntilShown(AT_1024.Top(PARENT_ENTRY), [&](const eng::Texture2D&) {
+        return app.ReadLine(AT_1024.Centred(DOOR_TITLE)).find("parents") != std::string::npos;
     })) << Failed("layout-1024-door.png");
-    for (Point key : {Point{640, 347}, Point{640, 448}, Point{538, 448}, Point{640, 550}}) app.Click(Centred(key));
-    if (Reads({272, 292, 480, 40}, "Choisis")) app.Click(Centred({766, 436}));
-    ASSERT_TRUE(Reads(ScreenRect{232, 112, 240, 38}, "Ajouter")) << Failed("layout-1024-parent.png");
+    for (Point key : e2e::PinKeys(e2e::BUILT_IN_PIN)) app.Click(AT_1024.Centred(key));
+    if (Reads(AT_1024.Centred(OWN_CODE_OFFER), "Choisis")) app.Click(AT_1024.Centred(LATER));
+    ASSERT_TRUE(Reads(AT_1024.Top(ADD_TILE_TEXT), "Ajouter")) << Failed("layout-1024-parent.png");
 
-    ASSERT_TRUE(app.ClickUntilShown(Top({1176, 43}), [&](const eng::Texture2D&) {
-        return app.ReadLine({352, 160, 320, 40}).find("Réglages parents") != std::string::npos;
+    ASSERT_TRUE(app.ClickUntilShown(AT_1024.Top(SETTINGS), [&](const eng::Texture2D&) {
+        return app.ReadLine(AT_1024.Centred(SETTINGS_TITLE)).find("Réglages parents") != std::string::npos;
     })) << Failed("layout-1024-settings.png");
     // The close button whole inside the window: its red on both sides of the cross.
     auto isBerry = [](eng::Rgba8 p) { return p.r > 200 && p.g < 140 && p.b < 140; };

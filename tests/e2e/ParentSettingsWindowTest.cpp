@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "platform/prefs/Prefs.h"
 
 using namespace std::chrono_literals;
@@ -15,13 +16,7 @@ using e2e::Point;
 
 namespace {
 
-// In the 1280x720 window: in parent mode the settings button at the top right, the switch's box in
-// the kiosk block.
-constexpr Point SETTINGS{1176, 43};
-constexpr Point STAY_BOX{237, 404};
-// "Heures de coucher…" in the screen-time block; the bedtime card's switch and a point of its track.
-constexpr Point BEDTIME_BUTTON{975, 420};
-constexpr Point BEDTIME_SWITCH{350, 287}, BEDTIME_SWITCH_TRACK{330, 287};
+using namespace e2e::places;
 
 // The check's leaf green, as opposed to the box's pale grey.
 bool IsLeafGreen(eng::Rgba8 pixel) { return pixel.g > pixel.r + 50 && pixel.g > pixel.b + 40; }
@@ -112,8 +107,6 @@ TEST_F(ParentSettingsWindowTest, TheStayInChannelsSwitchIsShownOnAndATapTurnsItO
 // "Jour par jour…" opens the seven days with the same allowance each (1 h 30 by default); turning
 // "Même durée tous les jours" off is drawn and stored.
 TEST_F(ParentSettingsWindowTest, TheAllowanceDayByDayShowsEachDayAndItsSwitch) {
-    constexpr Point WEEKDAYS_BUTTON{985, 368};
-    constexpr Point SAME_SWITCH_TRACK{250, 287}, SAME_SWITCH{270, 287};
     OpenSettings();
     ASSERT_TRUE(app.ClickUntil(
         WEEKDAYS_BUTTON, [&] { return app.ShowsAll({"tous les jours"}, 1s); }, 20s))
@@ -157,9 +150,6 @@ TEST_F(ParentSettingsWindowTest, TheBedtimeCardShowsTheHoursAndItsSwitch) {
 // "-0" is no time and no number: typed in the allowance's hours and in the bedtime's "De", each is refused,
 // the field shows its stored value again and a short hint says why, on screen.
 TEST_F(ParentSettingsWindowTest, WhatIsNoTimeIsRefusedWithAHintOnScreen) {
-    constexpr Point HOURS_FIELD{722, 212}, FROM_FIELD{423, 362};
-    constexpr e2e::ScreenRect HOURS_TEXT{684, 192, 76, 40}, FROM_TEXT{362, 342, 122, 40};
-    constexpr e2e::ScreenRect HOURS_HINT{678, 288, 380, 24}, FROM_HINT{308, 434, 600, 26};
     // A click focuses a field and selects its text, drawn in blue behind it; what is typed then replaces it
     // ("-0" as keys: xdotool would read it as an option of its own).
     const auto focus = [&](Point field, e2e::ScreenRect text) {
@@ -181,15 +171,15 @@ TEST_F(ParentSettingsWindowTest, WhatIsNoTimeIsRefusedWithAHintOnScreen) {
 
     ASSERT_TRUE(OpenBedtimeCard(app))
         << "the bedtime card did not show; see " << app.Keep("parent-settings-bedtime-refused.png");
-    ASSERT_TRUE(focus(FROM_FIELD, FROM_TEXT)) << "the bedtime field did not take the focus";
-    app.PointerAt(FROM_FIELD, {"key", "minus", "0", "Return"});
+    ASSERT_TRUE(focus(BEDTIME_FROM_FIELD, BEDTIME_FROM_TEXT)) << "the bedtime field did not take the focus";
+    app.PointerAt(BEDTIME_FROM_FIELD, {"key", "minus", "0", "Return"});
     EXPECT_TRUE(app.WaitForScreen(
         [&](const eng::Texture2D&) {
-            return app.ReadLine(FROM_HINT).find("non valable") != std::string::npos;
+            return app.ReadLine(BEDTIME_FROM_HINT).find("non valable") != std::string::npos;
         },
         10s))
-        << app.ReadLine(FROM_HINT) << "; see " << app.Keep("parent-settings-bedtime-refused.png");
-    EXPECT_NE(app.ReadLine(FROM_TEXT).find("20:00"), std::string::npos) << app.ReadLine(FROM_TEXT);
+        << app.ReadLine(BEDTIME_FROM_HINT) << "; see " << app.Keep("parent-settings-bedtime-refused.png");
+    EXPECT_NE(app.ReadLine(BEDTIME_FROM_TEXT).find("20:00"), std::string::npos) << app.ReadLine(BEDTIME_FROM_TEXT);
     app.Keep("parent-settings-bedtime-refused.png");
     auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
     ASSERT_TRUE(prefs);
@@ -201,16 +191,14 @@ TEST_F(ParentSettingsWindowTest, WhatIsNoTimeIsRefusedWithAHintOnScreen) {
 // passes the PIN door sees the list with the parent bar (the night screen steps aside), and the night
 // comes back when parent mode ends; turning the hours off in the settings takes it away.
 TEST_F(BedtimeWindowTest, TheNightScreenStepsAsideForAParentWhoTurnsTheHoursOff) {
-    constexpr e2e::ScreenRect PARENT_BAR{830, 18, 430, 52};
-    constexpr Point LEAVE_PARENT_MODE{960, 43};
     ASSERT_TRUE(app.ShowsAll({"heure de dormir"}, 60s))
         << "no night screen; see " << app.Keep("bedtime-night.png") << "\n"
         << app.ReadScreen();
     app.Keep("bedtime-night.png");
     const eng::Texture2D& screen = app.Screen();
-    EXPECT_TRUE(Near(screen.GetPixel(200, 400), 59, 69, 115) && Near(screen.GetPixel(640, 600), 59, 69, 115))
+    EXPECT_TRUE(Near(screen.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), 59, 69, 115) && Near(screen.GetPixel(BACKGROUND_LOW.x, BACKGROUND_LOW.y), 59, 69, 115))
         << "not the night blue";
-    EXPECT_TRUE(Near(screen.GetPixel(626, 200), 255, 222, 115)) << "no moon";
+    EXPECT_TRUE(Near(screen.GetPixel(MOON.x, MOON.y), 255, 222, 115)) << "no moon";
     EXPECT_TRUE(app.WaitForLog("[Bedtime] Écran de nuit affiché.", 10s)) << app.Log();
 
     ASSERT_TRUE(app.PassPinDoor()) << "no PIN door from the night screen; see "

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "platform/prefs/Prefs.h"
 
 using namespace std::chrono_literals;
@@ -17,20 +18,7 @@ using e2e::ScreenRect;
 
 namespace {
 
-// In the 1280x720 window (two thirds of the 1920x1080 layout).
-constexpr Point SETTINGS{1176, 43};
-constexpr Point LEAVE_PARENT_MODE{960, 43};
-constexpr ScreenRect PARENT_BAR{830, 18, 430, 52};
-constexpr Point HISTORY{307, 103};
-constexpr Point NEW_PIN{300, 519};
-constexpr Point VALIDATE_PIN{495, 519};
-constexpr ScreenRect PIN_STATUS{210, 544, 400, 26};
-constexpr Point FIRST_EDIT{920, 316};
-constexpr Point FORM_SAVE{1000, 593};
-constexpr Point FIRST_DELETE{1021, 316};
-constexpr ScreenRect DELETE_QUESTION{300, 286, 680, 36};
-constexpr Point CONFIRM_DELETE{520, 436};
-constexpr Point CANCEL_DELETE{760, 436};
+using namespace e2e::places;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

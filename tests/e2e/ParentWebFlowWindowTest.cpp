@@ -5,6 +5,7 @@
 
 #include "AppFiles.h"
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "support/servers/NginxServer.h"
 
 using namespace std::chrono_literals;
@@ -13,28 +14,7 @@ using e2e::ScreenRect;
 
 namespace {
 
-// Places in the 1280x720 window, from its top-left corner.
-constexpr Point FIRST_EDIT{920, 316};
-constexpr Point ADD_TILE{420, 165};
-constexpr ScreenRect FORM_CAPTION{160, 160, 300, 26};
-constexpr Point SEARCH_THE_WEB{300, 526};
-constexpr Point EDIT_MASKS{993, 526};
-constexpr Point SAVE{1000, 593};
-constexpr ScreenRect PICKER_TAKE_ADDRESS{517, 635, 246, 46};
-constexpr Point PICKER_BACK{363, 658};
-constexpr ScreenRect PICKER_ADDRESS{230, 568, 820, 44};
-constexpr ScreenRect MASKS_DONE_TEXT{900, 375, 160, 50};
-constexpr Point MASKS_DONE{980, 400};
-// The "Haut" switch of the masks editor, and the left end of its track (under the knob while off).
-constexpr Point TOP_SWITCH{224, 400};
-constexpr Point TOP_SWITCH_TRACK_END{193, 400};
-constexpr Point LEAVE_PARENT_MODE{960, 43};
-constexpr Point THUMBNAIL{200, 330};
-constexpr Point CLOSE_PAGE{136, 40};
-constexpr ScreenRect TOP_BAR_TITLE{480, 20, 320, 50};
-constexpr Point FORM_NAME_FIELD{380, 205};
-constexpr ScreenRect FORM_NAME{166, 188, 428, 36};
-constexpr Point FORM_ADDRESS_FIELD{380, 279};
+using namespace e2e::places;
 
 // The channel's page: one flat colour, easy to tell from the app's own.
 constexpr eng::Rgba8 PAGE_GREEN{60, 179, 113, 255};
@@ -47,7 +27,7 @@ bool Near(eng::Rgba8 pixel, eng::Rgba8 colour, int tolerance = 24) {
 bool Ink(eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 110; }
 // The switches' leaf green track, unlike the page's green (bluer) and the knob's white.
 bool SwitchOn(const eng::Texture2D& screen) {
-    return Near(screen.GetPixel(TOP_SWITCH_TRACK_END.x, TOP_SWITCH_TRACK_END.y), {102, 184, 115, 255}, 12);
+    return Near(screen.GetPixel(MASKS_TOP_SWITCH_TRACK_END.x, MASKS_TOP_SWITCH_TRACK_END.y), {102, 184, 115, 255}, 12);
 }
 
 class ParentWebFlowWindowTest : public e2e::AppWindowTest {
@@ -74,7 +54,7 @@ protected:
             at, [&](const eng::Texture2D&) { return app.ReadLine(area).find(text) != std::string::npos; });
     }
     // On the last capture.
-    bool FormShown() const { return app.ReadLine(FORM_CAPTION).find("Nom de la cha") != std::string::npos; }
+    bool FormShown() const { return app.ReadLine(FORM_NAME_CAPTION).find("Nom de la cha") != std::string::npos; }
 
     testing_support::NginxServer site;
 };
@@ -83,21 +63,21 @@ protected:
 // the channel is saved, and the child's page then shows and closes as always (it once stayed frozen on
 // screen, its toolbar dimmed, every tap ignored).
 TEST_F(ParentWebFlowWindowTest, AfterThePickerAndTheMasksTheChildsPageOpensAndCloses) {
-    ASSERT_TRUE(ClickUntilReads(FIRST_EDIT, FORM_CAPTION, "Nom de la cha"));
-    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS, "Prendre cette"));
+    ASSERT_TRUE(ClickUntilReads(FIRST_EDIT, FORM_NAME_CAPTION, "Nom de la cha"));
+    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS_TEXT, "Prendre cette"));
     ASSERT_TRUE(app.ClickUntilShown(PICKER_BACK, [&](const eng::Texture2D&) { return FormShown(); }));
     ASSERT_TRUE(ClickUntilReads(EDIT_MASKS, MASKS_DONE_TEXT, "Termin")) << "no masks editor";
     // Each side has a switch like every other of the app: off, then on once tapped.
     EXPECT_FALSE(SwitchOn(app.Screen()));
-    app.Click(TOP_SWITCH);
+    app.Click(MASKS_TOP_SWITCH);
     EXPECT_TRUE(app.WaitForScreen(SwitchOn, 5s)) << "the top switch is not drawn on";
     app.Keep("window_flow_masks.png");
     ASSERT_TRUE(app.ClickUntilShown(MASKS_DONE, [&](const eng::Texture2D&) { return FormShown(); }));
-    ASSERT_TRUE(app.ClickUntilShown(SAVE, [&](const eng::Texture2D&) { return !FormShown(); }));
+    ASSERT_TRUE(app.ClickUntilShown(FORM_SAVE, [&](const eng::Texture2D&) { return !FormShown(); }));
     ASSERT_TRUE(ClickUntilReads(LEAVE_PARENT_MODE, TOP_BAR_TITLE, "Choisis")) << "still in parent mode";
 
     ASSERT_TRUE(app.ClickUntilShown(
-        THUMBNAIL, [](const eng::Texture2D& screen) { return Near(screen.GetPixel(640, 400), PAGE_GREEN); },
+        FIRST_CHANNEL, [](const eng::Texture2D& screen) { return Near(screen.GetPixel(640, 400), PAGE_GREEN); },
         40s))
         << "the channel's page did not show";
     app.Keep("window_flow_page.png");
@@ -110,14 +90,14 @@ TEST_F(ParentWebFlowWindowTest, AfterThePickerAndTheMasksTheChildsPageOpensAndCl
 // "✕ Mes chaînes" is the web panel's way back wherever it shows: from the web picker and from the masks
 // editor it leads back to the form, with what the parent had typed (it once left an empty screen).
 TEST_F(ParentWebFlowWindowTest, TheWebPanelsCloseButtonLeadsBackToTheFormWithWhatWasTyped) {
-    ASSERT_TRUE(ClickUntilReads(ADD_TILE, FORM_CAPTION, "Nom de la cha"));
+    ASSERT_TRUE(ClickUntilReads(ADD_TILE, FORM_NAME_CAPTION, "Nom de la cha"));
     app.Click(FORM_NAME_FIELD);
     app.Type(FORM_NAME_FIELD, "Ma prairie");
     app.Click(FORM_ADDRESS_FIELD);
     app.Type(FORM_ADDRESS_FIELD, site.Url("prairie.html"));
     ASSERT_TRUE(Reads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
 
-    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS, "Prendre cette"));
+    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS_TEXT, "Prendre cette"));
     app.Keep("window_close_from_picker.png");
     ASSERT_TRUE(app.ClickUntilShown(CLOSE_PAGE, [&](const eng::Texture2D&) { return FormShown(); }))
         << "no form after the picker; see " << app.Keep("window_close_from_picker-after.png");
@@ -132,15 +112,15 @@ TEST_F(ParentWebFlowWindowTest, TheWebPanelsCloseButtonLeadsBackToTheFormWithWha
 
 // What the parent types into the picker's address field is drawn in it, and loads.
 TEST_F(ParentWebFlowWindowTest, AnAddressTypedInThePickerIsDrawnAndLoaded) {
-    ASSERT_TRUE(ClickUntilReads(ADD_TILE, FORM_CAPTION, "Nom de la cha"));
-    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS, "Prendre cette"));
+    ASSERT_TRUE(ClickUntilReads(ADD_TILE, FORM_NAME_CAPTION, "Nom de la cha"));
+    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS_TEXT, "Prendre cette"));
     // Its own start page cannot load offline: once the failure shows, the field is bound to the page
     // (what is typed before that is lost: the field is filled from the page once its view is up).
     ASSERT_TRUE(app.WaitForScreen([](const eng::Texture2D& screen) {
         return Near(screen.GetPixel(640, 440), {102, 184, 115, 255});
     })) << "the picker's page did not settle";
-    const Point field{PICKER_ADDRESS.x + PICKER_ADDRESS.width / 2,
-                      PICKER_ADDRESS.y + PICKER_ADDRESS.height / 2};
+    const Point field{PICKER_ADDRESS_TEXT.x + PICKER_ADDRESS_TEXT.width / 2,
+                      PICKER_ADDRESS_TEXT.y + PICKER_ADDRESS_TEXT.height / 2};
     app.Click(field);
     app.PointerAt(field, {"key", "ctrl+a", "BackSpace"});
     const std::string address = site.Url("prairie.html");
@@ -148,13 +128,13 @@ TEST_F(ParentWebFlowWindowTest, AnAddressTypedInThePickerIsDrawnAndLoaded) {
     ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& screen) {
         // The caret stands right after the last letter, so OCR reads "html|" as "htmi" at times:
         // the address's stem is enough to tell it was drawn.
-        return e2e::CountPixels(screen, PICKER_ADDRESS, Ink) > 300 &&
-               app.ReadLine(PICKER_ADDRESS).find("prairie.htm") != std::string::npos;
-    })) << app.ReadLine(PICKER_ADDRESS);
+        return e2e::CountPixels(screen, PICKER_ADDRESS_TEXT, Ink) > 300 &&
+               app.ReadLine(PICKER_ADDRESS_TEXT).find("prairie.htm") != std::string::npos;
+    })) << app.ReadLine(PICKER_ADDRESS_TEXT);
     app.Keep("window_picker_typed.png");
     app.PointerAt(field, {"key", "Return"});
     EXPECT_TRUE(app.WaitForScreen([](const eng::Texture2D& screen) {
-        return Near(screen.GetPixel(640, 300), PAGE_GREEN);
+        return Near(screen.GetPixel(PAGE_MIDDLE.x, PAGE_MIDDLE.y), PAGE_GREEN);
     })) << "the typed address did not load";
 }
 

@@ -8,16 +8,18 @@
 
 #include "AppFiles.h"
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 
 using namespace std::chrono_literals;
 using e2e::ScreenRect;
 
 namespace {
 
+using namespace e2e::places;
+
 using Screen = eng::Texture2D;
 
-// The first channel's name, right of its thumbnail, in the 1280x720 window.
-constexpr ScreenRect FIRST_NAME{290, 275, 600, 52};
+// The first channel's name, read right of its thumbnail (FIRST_ROW_NAME_LINE).
 constexpr const char* NAME = "Licorne 🦄 ねこ 日本";
 
 // The name's ink (dark text on the white row) cut at empty columns: one bitmap per glyph or part.
@@ -61,10 +63,10 @@ protected:
 TEST_F(ScriptsWindowTest, EmojiAndJapaneseDrawTheirOwnShapesNotBoxes) {
     // "Licorne" makes up to seven runs; the emoji and the four Japanese characters at least one each.
     ASSERT_TRUE(
-        app.WaitForScreen([](const Screen& s) { return InkColumnsRuns(s, FIRST_NAME).size() >= 12; }, 30s))
+        app.WaitForScreen([](const Screen& s) { return InkColumnsRuns(s, FIRST_ROW_NAME_LINE).size() >= 12; }, 30s))
         << "see " << app.Keep("scripts_start.png");
     app.Keep("scripts_name.png");
-    const auto runs = InkColumnsRuns(app.Screen(), FIRST_NAME);
+    const auto runs = InkColumnsRuns(app.Screen(), FIRST_ROW_NAME_LINE);
     // A replacement box is the same bitmap every time; real glyphs differ. The last five runs belong to
     // the characters after "Licorne".
     const std::vector<std::vector<bool>> tail(runs.end() - 5, runs.end());

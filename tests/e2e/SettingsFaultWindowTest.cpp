@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "parent/PinHash.h"
 #include "platform/files/Files.h"
 #include "platform/prefs/Prefs.h"
@@ -22,12 +23,7 @@ using e2e::ScreenRect;
 
 namespace {
 
-// The PIN door's keys for "2468" and the parent entry, in the 1280x720 window.
-constexpr Point PARENT_ENTRY{1196, 43};
-constexpr Point OWN_PIN_KEYS[] = {{644, 250}, {543, 350}, {741, 350}, {640, 448}};
-constexpr ScreenRect DOOR_TITLE{430, 58, 420, 46};
-// The notice strip along the bottom (1640 x 130 canvas units, 36 above the edge): two lines.
-constexpr ScreenRect NOTICE{93, 609, 1094, 87};
+using namespace e2e::places;
 
 enum class Fault { DiskFull, ReadOnly, Locked, DamagedPage };
 
@@ -59,7 +55,7 @@ bool Near(eng::Rgba8 p, int r, int g, int b) {
 
 // The limit screen's night blue over the window.
 bool LimitShown(const eng::Texture2D& image) {
-    return Near(image.GetPixel(200, 400), 59, 69, 115) && Near(image.GetPixel(640, 600), 59, 69, 115);
+    return Near(image.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), 59, 69, 115) && Near(image.GetPixel(BACKGROUND_LOW.x, BACKGROUND_LOW.y), 59, 69, 115);
 }
 
 // The strip's warm yellow under the notice.
@@ -144,7 +140,7 @@ TEST_P(SettingsFaultWindowTest, StoredSettingsStayInForceAndTheParentIsToldCalml
     ASSERT_TRUE(app.ClickUntilShown(PARENT_ENTRY, [&](const eng::Texture2D&) {
         return app.ReadLine(DOOR_TITLE).find("parents") != std::string::npos;
     })) << app.Log();
-    for (Point key : OWN_PIN_KEYS) app.Click(key);
+    for (Point key : e2e::PinKeys("2468")) app.Click(key);
     const bool told = app.WaitForScreen(NoticeShown, 20s);
     app.Keep(std::string("window_settings_fault_notice_") + c.name + ".png");
     ASSERT_TRUE(told) << app.Log();

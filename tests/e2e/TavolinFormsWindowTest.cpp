@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 
 using namespace std::chrono_literals;
 using e2e::Point;
@@ -14,20 +15,7 @@ using e2e::ScreenRect;
 
 namespace {
 
-// Places in the 1280x720 window, from its top-left corner.
-constexpr Point ADD_TILE{420, 165};
-constexpr Point FIRST_EDIT{920, 320};
-constexpr Point SETTINGS{1176, 43};
-constexpr Point FORM_QUIT{260, 593};
-constexpr ScreenRect NAME_FIELD{166, 188, 428, 36};
-constexpr Point NAME_FIELD_CLICK{380, 205};
-constexpr Point HOURS_FIELD{722, 212};
-constexpr Point MINUTES_FIELD{856, 212};
-constexpr Point RESET{916, 270};
-constexpr ScreenRect HOURS_TEXT{684, 192, 76, 40};
-constexpr ScreenRect MINUTES_TEXT{818, 192, 76, 40};
-constexpr ScreenRect REMAINING{690, 335, 220, 70};
-constexpr ScreenRect NEW_PIN_FIELD{218, 498, 196, 42};
+using namespace e2e::places;
 
 // The field's text colour, darker than its hint's and than the field.
 bool TextInk(eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 95; }
@@ -38,43 +26,43 @@ bool Selected(eng::Rgba8 p) { return p.b > p.r + 25; }
 class TavolinFormsWindowTest : public e2e::MainAppWindowTest {
 protected:
     // The form is up when its name field's caption reads.
-    bool FormShown() { return app.ReadLine({160, 160, 300, 26}).find("Nom de la cha") != std::string::npos; }
+    bool FormShown() { return app.ReadLine(FORM_NAME_CAPTION).find("Nom de la cha") != std::string::npos; }
 };
 
 TEST_F(TavolinFormsWindowTest, TextTypedInTheChannelFormShowsAndAnExistingChannelOpensFilledIn) {
     ASSERT_TRUE(app.EnterParentMode()) << app.Log();
     ASSERT_TRUE(app.ClickUntilShown(ADD_TILE, [&](const eng::Texture2D&) { return FormShown(); }))
         << app.Log();
-    EXPECT_EQ(e2e::CountPixels(app.Screen(), NAME_FIELD, TextInk), 0) << "only the hint before typing";
-    EXPECT_NE(app.ReadLine(NAME_FIELD).find("Comptines"), std::string::npos) << app.ReadLine(NAME_FIELD);
+    EXPECT_EQ(e2e::CountPixels(app.Screen(), FORM_NAME, TextInk), 0) << "only the hint before typing";
+    EXPECT_NE(app.ReadLine(FORM_NAME).find("Comptines"), std::string::npos) << app.ReadLine(FORM_NAME);
     app.Keep("window_form_new.png");
 
     // Focused, the empty field draws its caret (it blinks: looked for until it shows).
-    ASSERT_TRUE(app.ClickUntilShown(NAME_FIELD_CLICK, [&](const eng::Texture2D& shot) {
-        return e2e::CountPixels(shot, NAME_FIELD, TextInk) > 40;
+    ASSERT_TRUE(app.ClickUntilShown(FORM_NAME_FIELD, [&](const eng::Texture2D& shot) {
+        return e2e::CountPixels(shot, FORM_NAME, TextInk) > 40;
     })) << "the caret shows";
-    app.Type(NAME_FIELD_CLICK, "Ferme des lapins");
+    app.Type(FORM_NAME_FIELD, "Ferme des lapins");
     ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& shot) {
-        return e2e::CountPixels(shot, NAME_FIELD, TextInk) > 200 &&
-               app.ReadLine(NAME_FIELD).find("Ferme des lapins") != std::string::npos;
-    })) << app.ReadLine(NAME_FIELD);
-    EXPECT_EQ(app.ReadLine(NAME_FIELD).find("Comptines"), std::string::npos) << "the hint is gone";
+        return e2e::CountPixels(shot, FORM_NAME, TextInk) > 200 &&
+               app.ReadLine(FORM_NAME).find("Ferme des lapins") != std::string::npos;
+    })) << app.ReadLine(FORM_NAME);
+    EXPECT_EQ(app.ReadLine(FORM_NAME).find("Comptines"), std::string::npos) << "the hint is gone";
     app.Keep("window_form_typed.png");
 
     // Quit without saving; the first bundled channel's form shows its name.
-    app.Click(FORM_QUIT);
+    app.Click(FORM_CANCEL);
     ASSERT_TRUE(app.ClickUntilShown(FIRST_EDIT, [&](const eng::Texture2D&) { return FormShown(); }));
     ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) {
-        return app.ReadLine(NAME_FIELD).find("Alphablocks") != std::string::npos;
-    })) << app.ReadLine(NAME_FIELD);
-    EXPECT_GT(e2e::CountPixels(app.Screen(), NAME_FIELD, TextInk), 200);
+        return app.ReadLine(FORM_NAME).find("Alphablocks") != std::string::npos;
+    })) << app.ReadLine(FORM_NAME);
+    EXPECT_GT(e2e::CountPixels(app.Screen(), FORM_NAME, TextInk), 200);
     app.Keep("window_form_edit.png");
 }
 
 TEST_F(TavolinFormsWindowTest, TheScreenTimeFieldsAndTheRemainingTimeShowWhatTheParentSet) {
     ASSERT_TRUE(app.EnterParentMode()) << app.Log();
     ASSERT_TRUE(app.ClickUntilShown(SETTINGS, [&](const eng::Texture2D&) {
-        return app.ReadLine({680, 150, 300, 30}).find("Temps") != std::string::npos;
+        return app.ReadLine(SCREEN_TIME_TITLE).find("Temps") != std::string::npos;
     })) << app.Log();
     EXPECT_GT(e2e::CountPixels(app.Screen(), REMAINING, Ink), 100) << "the remaining time shows";
     app.Keep("window_settings.png");
@@ -95,7 +83,7 @@ TEST_F(TavolinFormsWindowTest, TheScreenTimeFieldsAndTheRemainingTimeShowWhatThe
         << " / " << app.ReadLine(MINUTES_TEXT);
     app.Keep("window_settings_typed.png");
     // The new allowance counts from the next refill.
-    app.Click(RESET);
+    app.Click(RESET_TODAY);
     EXPECT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) {
         const std::string remaining = app.ReadLine(REMAINING);
         return remaining.find("02") != std::string::npos && remaining.find(':') != std::string::npos &&

@@ -9,6 +9,7 @@
 
 #include "AppFiles.h"
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "ChildProcess.h"
 #include "engine/render/Texture2D.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
@@ -19,6 +20,8 @@ using namespace std::chrono_literals;
 using e2e::ReadFile;
 
 namespace {
+
+using namespace e2e::places;
 
 // Clearly coloured, unlike the warm background, the white cards and the grey texts.
 bool Colourful(eng::Rgba8 pixel) {
@@ -155,7 +158,7 @@ protected:
 TEST_F(OpenedChannelWindowTest, TheBrowserOfAnOpenedChannelEndsWithTheApp) {
     // The first row's thumbnail, in a 1280x720 window; clicks sent before the list is up are lost.
     const bool started = app.ClickUntil(
-        {200, 330}, [&] { return BrowserRunsFor(app.Data()); }, 40s);
+        FIRST_CHANNEL, [&] { return BrowserRunsFor(app.Data()); }, 40s);
     ASSERT_EQ(app.Stop(), 0) << app.Log();
     ASSERT_TRUE(started) << app.Log();
     EXPECT_TRUE(e2e::WaitUntil([&] { return !BrowserRunsFor(app.Data()); }, 10s))

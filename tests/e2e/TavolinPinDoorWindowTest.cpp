@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 
 using namespace std::chrono_literals;
 using e2e::Point;
@@ -12,22 +13,14 @@ using e2e::ScreenRect;
 
 namespace {
 
-// Where the door's parts lie in the 1280x720 window (the canvas scales 1920x1080 by two thirds).
-constexpr Point PARENT_ENTRY{1196, 43};
-constexpr Point KEYS[10] = {{640, 549}, {543, 250}, {644, 250}, {746, 250}, {543, 350},
-                            {640, 350}, {741, 350}, {538, 448}, {640, 448}, {741, 448}};
-// A corner of key 5's face, away from its digit: the light key colour while usable.
-constexpr Point KEY_FACE{604, 312};
-constexpr ScreenRect FEEDBACK{440, 166, 400, 36};
+using namespace e2e::places;
+
 ScreenRect Dot(int index) { return {531 + 60 * index, 111, 36, 36}; }
 
 constexpr eng::Rgba8 DOT_FACE{237, 232, 222, 255};
 constexpr eng::Rgba8 CARD{253, 245, 230, 255};
 
 using Screen = eng::Texture2D;  // rows from the top
-
-// The door's veil darkens the screen around the keypad's card.
-constexpr Point BESIDE_THE_CARD{60, 400};
 
 bool DoorShown(const Screen& screen) { return screen.GetPixel(BESIDE_THE_CARD.x, BESIDE_THE_CARD.y).r < 150; }
 
@@ -52,7 +45,7 @@ protected:
         if (!shown) app.Keep("window_pin_unexpected.png");
         return shown;
     }
-    void Press(int digit) { app.Click(KEYS[digit]); }
+    void Press(int digit) { app.Click(PIN_KEYS[digit]); }
     static int FilledDots(const Screen& screen) {
         int filled = 0;
         for (int i = 0; i < 4; ++i) filled += InkIn(screen, Dot(i), DOT_FACE) > 20 ? 1 : 0;
@@ -65,7 +58,7 @@ protected:
         return WaitForScreen([](const Screen& s) { return DoorShown(s) && !KeyUsable(s); }, 10s);
     }
     // What the message under the dots reads.
-    std::string Feedback() const { return app.ReadLine(FEEDBACK); }
+    std::string Feedback() const { return app.ReadLine(DOOR_MESSAGE); }
 };
 
 TEST_F(PinDoorWindowTest, DotsFillAWrongPinSaysSoAndFiveLockTheKeys) {
@@ -81,7 +74,7 @@ TEST_F(PinDoorWindowTest, DotsFillAWrongPinSaysSoAndFiveLockTheKeys) {
     Press(3);
     Press(4);
     ASSERT_TRUE(WaitForScreen(
-        [&](const auto& s) { return FilledDots(s) == 0 && InkIn(s, FEEDBACK, CARD) > 50; }, 10s));
+        [&](const auto& s) { return FilledDots(s) == 0 && InkIn(s, DOOR_MESSAGE, CARD) > 50; }, 10s));
     EXPECT_EQ(Feedback(), "Code incorrect");
     app.Keep("window_pin_wrong.png");
 

@@ -6,11 +6,14 @@
 #include <optional>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 
 using e2e::Point;
 using e2e::ScreenRect;
 
 namespace {
+
+using namespace e2e::places;
 
 struct WindowSize {
     const char* argument;
@@ -53,31 +56,21 @@ class ToastPlacementWindowTest : public e2e::AppWindowTest, public testing::With
 protected:
     ToastPlacementWindowTest() : AppWindowTest("1920x1080") {}
 
-    // The 1280x720 layout keeps its proportions in the window: scaled to its width, the extra height
-    // shared above and below what is centred.
-    float Scale() const { return GetParam().width / 1280.0f; }
-    int Extra() const { return static_cast<int>(GetParam().height - 720 * Scale()) / 2; }
-    Point Top(Point at) const { return {Scaled(at.x), Scaled(at.y)}; }
-    Point Centred(Point at) const { return {Scaled(at.x), Scaled(at.y) + Extra()}; }
-    ScreenRect Centred(ScreenRect area) const {
-        Point corner = Centred(Point{area.x, area.y});
-        return {corner.x, corner.y, Scaled(area.width), Scaled(area.height)};
-    }
-    int Scaled(int length) const { return static_cast<int>(length * Scale()); }
+    // The 1280x720 layout in the window of the test's size.
+    const e2e::WindowLayout layout{GetParam().width, GetParam().height};
 
     bool Reads(ScreenRect area, const std::string& word) {
-        return app.ReadLine(Centred(area)).find(word) != std::string::npos;
+        return app.ReadLine(layout.Centred(area)).find(word) != std::string::npos;
     }
     bool EnterParentMode() {
-        if (!app.ClickUntilShown(Top({1196, 43}), [&](const eng::Texture2D&) {
-                return Reads({430, 58, 420, 46}, "parents");
+        if (!app.ClickUntilShown(layout.Top(PARENT_ENTRY), [&](const eng::Texture2D&) {
+                return Reads(DOOR_TITLE, "parents");
             }))
             return false;
-        for (Point key : {Point{640, 347}, Point{640, 448}, Point{538, 448}, Point{640, 550}})
-            app.Click(Centred(key));
-        auto offersOwnCode = [&](const eng::Texture2D&) { return Reads({340, 245, 600, 50}, "Choisis"); };
+        for (Point key : e2e::PinKeys(e2e::BUILT_IN_PIN)) app.Click(layout.Centred(key));
+        auto offersOwnCode = [&](const eng::Texture2D&) { return Reads(OWN_CODE_OFFER, "Choisis"); };
         if (app.WaitForScreen(offersOwnCode))
-            return app.ClickUntilShown(Centred(Point{766, 436}),
+            return app.ClickUntilShown(layout.Centred(LATER),
                                        [&](const eng::Texture2D& s) { return !offersOwnCode(s); });
         return true;
     }
@@ -96,8 +89,8 @@ protected:
     void ExpectBesideTheCard(const std::optional<Band>& band, const std::string& words,
                              const std::string& shot) {
         ASSERT_TRUE(band) << "no toast: see " << app.Keep(shot).string();
-        int cardTop = Centred(Point{0, CARD_TOP}).y;
-        int cardBottom = Centred(Point{0, CARD_BOTTOM}).y;
+        int cardTop = layout.Centred(Point{0, CARD_TOP}).y;
+        int cardBottom = layout.Centred(Point{0, CARD_BOTTOM}).y;
         EXPECT_TRUE(band->bottom < cardTop || band->top > cardBottom)
             << "toast rows " << band->top << ".." << band->bottom << " over the card's " << cardTop << ".."
             << cardBottom << ": see " << app.Keep(shot).string();
@@ -117,23 +110,21 @@ TEST_P(ToastPlacementWindowTest, AToastLiesBesideTheFormAndTheSettingsCardNeverO
     ASSERT_TRUE(EnterParentMode()) << app.Log();
 
     // A new channel saved without a name: the form stays open under its warning.
-    ASSERT_TRUE(app.ClickUntilShown(Top({420, 165}), [&](const eng::Texture2D&) {
-        return Reads({160, 160, 300, 26}, "Nom de la cha");
+    ASSERT_TRUE(app.ClickUntilShown(layout.Top(ADD_TILE), [&](const eng::Texture2D&) {
+        return Reads(FORM_NAME_CAPTION, "Nom de la cha");
     })) << app.Log();
-    ExpectBesideTheCard(ClickUntilToast(Centred(Point{1000, 593}), WARNING_PANEL), "Nom manquant",
+    ExpectBesideTheCard(ClickUntilToast(layout.Centred(FORM_SAVE), WARNING_PANEL), "Nom manquant",
                         "toast-form-" + size + ".png");
 
     // The list exported from the settings: the settings stay open under its success.
-    app.Click(Centred(Point{260, 593}));
-    ASSERT_TRUE(app.ClickUntilShown(Top({1176, 43}), [&](const eng::Texture2D&) {
-        return Reads({440, 80, 400, 50}, "Réglages parents");
+    app.Click(layout.Centred(FORM_CANCEL));
+    ASSERT_TRUE(app.ClickUntilShown(layout.Top(SETTINGS), [&](const eng::Texture2D&) {
+        return Reads(SETTINGS_TITLE, "Réglages parents");
     })) << app.Log();
-    ASSERT_TRUE(app.ClickUntilShown(Centred(Point{799, 603}),
-                                    [&](const eng::Texture2D&) {
-                                        return Reads({300, 245, 680, 50}, "Export");
-                                    }))
+    ASSERT_TRUE(app.ClickUntilShown(layout.Centred(EXPORT_LIST),
+                                    [&](const eng::Texture2D&) { return Reads(EXPORT_CARD_TITLE, "Export"); }))
         << "the export's card: see " << app.Keep("toast-export-card-" + size + ".png").string();
-    ExpectBesideTheCard(ClickUntilToast(Centred(Point{527, 430}), SUCCESS_PANEL), "exportées",
+    ExpectBesideTheCard(ClickUntilToast(layout.Centred(EXPORT_CONFIRM), SUCCESS_PANEL), "exportées",
                         "toast-settings-" + size + ".png");
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "platform/prefs/Prefs.h"
 
 using namespace std::chrono_literals;
@@ -19,10 +20,9 @@ using e2e::ScreenRect;
 
 namespace {
 
+using namespace e2e::places;
+
 const std::filesystem::path FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
-// The PIN door's entry on the night screen, the door's title and the message under its dots.
-constexpr Point PARENT_ENTRY{1196, 43};
-constexpr ScreenRect DOOR_TITLE{430, 58, 420, 46}, DOOR_MESSAGE{440, 166, 400, 36};
 constexpr int ALLOWANCE_LEFT = 300;
 
 std::string LocalDateYmd(std::time_t at) {

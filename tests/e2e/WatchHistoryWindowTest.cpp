@@ -10,6 +10,7 @@
 
 #include "AppFiles.h"
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/WatchHistoryTable.h"
 #include "support/servers/NginxServer.h"
@@ -18,21 +19,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using namespace e2e::places;
+
 constexpr const char* CHANNEL_NAME = "Chaîne de test";
-// In the 1280x720 window (two thirds of the 1920x1080 layout): the channel's thumbnail, the page's
-// "✕ Mes chaînes", the settings button of parent mode, the settings' history button, and the foot of
-// today's bar on the history page.
-constexpr e2e::Point THUMBNAIL{200, 330};
-constexpr e2e::Point CLOSE_PAGE{136, 40};
-constexpr e2e::Point SETTINGS{1176, 43};
-constexpr e2e::Point HISTORY{307, 103};
-constexpr e2e::ScreenRect HISTORY_BUTTON{180, 82, 253, 42};
-constexpr e2e::Point TODAY_BAR{688, 494};
-// The first channel line ("name — time") and the clear button on the history page.
-constexpr e2e::ScreenRect FIRST_LINE{790, 192, 330, 46};
-constexpr e2e::ScreenRect CLEAR_BUTTON{833, 580, 267, 56};
-// "Effacer" on the confirmation.
-constexpr e2e::Point CONFIRM_CLEAR{520, 423};
 // The page's own colour, far from anything the app draws.
 constexpr const char* PAGE_HTML =
     "<!doctype html><html><head><title>Test</title></head>"
@@ -73,7 +62,7 @@ TEST_F(WatchHistoryWindowTest, AWatchedChannelShowsWithItsTimeOnTheHistoryPage) 
     StartWithTheChannel();
     const auto tapped = std::chrono::steady_clock::now();
     ASSERT_TRUE(app.ClickUntil(
-        THUMBNAIL, [&] { return app.LogHas("[Router] OpenUrlAsync requested"); }, 40s))
+        FIRST_CHANNEL, [&] { return app.LogHas("[Router] OpenUrlAsync requested"); }, 40s))
         << app.Log();
     ASSERT_TRUE(app.WaitForScreen([](const eng::Texture2D& image) {
         return Near(image.GetPixel(640, 420), 208, 32, 144);
@@ -99,14 +88,14 @@ TEST_F(WatchHistoryWindowTest, AWatchedChannelShowsWithItsTimeOnTheHistoryPage) 
         << "no history page; see " << app.Keep("window_history.png") << "\n"
         << app.ReadScreen();
     app.Keep("window_history.png");
-    EXPECT_NE(app.ReadLine(CLEAR_BUTTON).find("Effacer"), std::string::npos) << app.ReadLine(CLEAR_BUTTON);
+    EXPECT_NE(app.ReadLine(HISTORY_CLEAR).find("Effacer"), std::string::npos) << app.ReadLine(HISTORY_CLEAR);
     // The page wrote what was still counted when it opened: the file now holds the time it shows, at
     // least the ten seconds written while the page played and at most the time the page was up.
     const std::int64_t stored = StoredSeconds();
     EXPECT_GE(stored, 10);
     EXPECT_LE(stored, open.count() + 1);
     // "Chaîne de test — 18 s" (tesseract may take the "s" for one more digit).
-    const std::string line = app.ReadLine(FIRST_LINE);
+    const std::string line = app.ReadLine(HISTORY_FIRST_LINE);
     EXPECT_NE(line.find(CHANNEL_NAME), std::string::npos) << line;
     const size_t digits = line.find_first_of("0123456789");
     ASSERT_NE(digits, std::string::npos) << line;
@@ -115,7 +104,7 @@ TEST_F(WatchHistoryWindowTest, AWatchedChannelShowsWithItsTimeOnTheHistoryPage) 
         << "today's bar is not in the channel's colour";
 
     // Clearing asks first, then empties the page and the file.
-    app.Click({CLEAR_BUTTON.x + CLEAR_BUTTON.width / 2, CLEAR_BUTTON.y + CLEAR_BUTTON.height / 2});
+    app.Click({HISTORY_CLEAR.x + HISTORY_CLEAR.width / 2, HISTORY_CLEAR.y + HISTORY_CLEAR.height / 2});
     ASSERT_TRUE(app.ShowsAll({"Effacer tout"}))
         << "no confirmation; see " << app.Keep("window_history_confirm.png");
     app.Keep("window_history_confirm.png");

@@ -10,6 +10,7 @@
 
 #include "AppFiles.h"
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "WindowCapture.h"
 #include "platform/prefs/Prefs.h"
 #include "support/servers/LoopbackPort.h"
@@ -20,13 +21,9 @@ using testing_support::LoopbackPort;
 
 namespace {
 
-constexpr const char* CHANNEL_NAME = "Chaîne de test";
-// Where the one channel's thumbnail is in a 1280x720 window, and the page toolbar's close button.
-constexpr e2e::Point THUMBNAIL{200, 330};
-constexpr e2e::Point CLOSE{136, 40};
-// Where the page shows, under the toolbar.
-constexpr e2e::ScreenRect PAGE_AREA{0, 100, 1280, 600};
+using namespace e2e::places;
 
+constexpr const char* CHANNEL_NAME = "Chaîne de test";
 bool Near(eng::Rgba8 pixel, int r, int g, int b, int tolerance = 24) {
     return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
            std::abs(pixel.b - b) <= tolerance;
@@ -56,7 +53,7 @@ protected:
     // Taps the channel until the router opens it (taps before the list is up are lost).
     void OpenTheChannel() {
         ASSERT_TRUE(app.ClickUntil(
-            THUMBNAIL, [&] { return app.LogHas("[Router] OpenUrlAsync requested"); }, 40s))
+            FIRST_CHANNEL, [&] { return app.LogHas("[Router] OpenUrlAsync requested"); }, 40s))
             << app.Log();
     }
 
@@ -81,11 +78,11 @@ TEST_F(WebViewWindowTest, APageThatDoesNotAnswerShowsTheChannelWhileItLoads) {
     OpenTheChannel();
     // The cover: the warm background where the page goes, the channel's picture and the spinner's dots.
     auto cover = [](const eng::Texture2D& image) {
-        return Near(image.GetPixel(200, 400), 252, 245, 230) && Colourful(image.GetPixel(500, 300)) &&
+        return Near(image.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), 252, 245, 230) && Colourful(image.GetPixel(LOADING_PICTURE.x, LOADING_PICTURE.y)) &&
                Near(image.GetPixel(640, 160), 252, 245, 230);
     };
     ASSERT_TRUE(WaitForScreen(cover, "window_web_loading.png"))
-        << Describe(Shot().GetPixel(200, 400)) << " " << Describe(Shot().GetPixel(500, 300)) << "\n"
+        << Describe(Shot().GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y)) << " " << Describe(Shot().GetPixel(LOADING_PICTURE.x, LOADING_PICTURE.y)) << "\n"
         << app.Log();
     EXPECT_GT(e2e::CountPixels(Shot(), {600, 560, 80, 80}, Colourful), 100) << "no spinner under the name";
     if (e2e::OcrInstalled()) {
@@ -101,9 +98,9 @@ TEST_F(WebViewWindowTest, AnAddressThatRefusesShowsTheCalmPanelAndNoReloads) {
     OpenTheChannel();
     // The big green retry button, over the warm background.
     auto panel = [](const eng::Texture2D& image) {
-        return Near(image.GetPixel(640, 440), 102, 184, 115) && Near(image.GetPixel(200, 400), 252, 245, 230);
+        return Near(image.GetPixel(RETRY.x, RETRY.y), 102, 184, 115) && Near(image.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), 252, 245, 230);
     };
-    ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png")) << Describe(Shot().GetPixel(640, 440)) << "\n"
+    ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png")) << Describe(Shot().GetPixel(RETRY.x, RETRY.y)) << "\n"
                                                                << app.Log();
     // The browser's error page underneath reloads itself now and then; the panel stays over it.
     EXPECT_FALSE(app.WaitForScreen([&](const eng::Texture2D& image) { return !panel(image); }, 3s))
@@ -143,12 +140,12 @@ TEST_F(WebViewWindowTest, TheSpentAllowanceClosesTheOpenPageUnderTheLimitScreen)
     ASSERT_FALSE(app.LogHas("Panel hidden")) << "the allowance ran out before the channel opened";
     // The limit screen's night blue over the whole window, once the page has been closed behind it.
     auto limit = [](const eng::Texture2D& image) {
-        return Near(image.GetPixel(200, 400), 59, 69, 115) && Near(image.GetPixel(640, 600), 59, 69, 115);
+        return Near(image.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), 59, 69, 115) && Near(image.GetPixel(BACKGROUND_LOW.x, BACKGROUND_LOW.y), 59, 69, 115);
     };
-    ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s)) << Describe(Shot().GetPixel(200, 400));
+    ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s)) << Describe(Shot().GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y));
     // The sleeping moon above the message: its yellow face, a closed eye's dark line across it, and the
     // night around it where the square picture it replaces had its corner.
-    EXPECT_TRUE(Near(Shot().GetPixel(626, 200), 255, 222, 115)) << Describe(Shot().GetPixel(626, 200));
+    EXPECT_TRUE(Near(Shot().GetPixel(MOON.x, MOON.y), 255, 222, 115)) << Describe(Shot().GetPixel(MOON.x, MOON.y));
     EXPECT_GT(
         e2e::CountPixels(Shot(), {592, 232, 6, 18}, [](eng::Rgba8 p) { return Near(p, 92, 69, 77, 30); }), 0)
         << "no closed eye drawn";
@@ -180,12 +177,12 @@ TEST_F(WebViewWindowTest, AChannelOpenedAgainNeverShowsThePageItShowedBefore) {
         << app.Log();
 
     ASSERT_TRUE(app.ClickUntil(
-        CLOSE, [&] { return app.LogHas("Panel hidden"); }, 30s))
+        CLOSE_PAGE, [&] { return app.LogHas("Panel hidden"); }, 30s))
         << app.Log();
     page("rgb(20,20,230)");
     const size_t opened = app.Log().size();
     ASSERT_TRUE(app.ClickUntil(
-        THUMBNAIL, [&] { return app.Log().find("OpenUrlAsync requested", opened) != std::string::npos; },
+        FIRST_CHANNEL, [&] { return app.Log().find("OpenUrlAsync requested", opened) != std::string::npos; },
         30s))
         << app.Log();
     int redSeen = 0;
