@@ -1,22 +1,85 @@
 """The built tavolin binary in a window of its own X server, for the tools that drive it like a person.
 
-Xvfb picks its display itself (-displayfd); xdotool clicks and types; xwd captures the window, read
-into a Picture (rows from the top, RGB); tesseract reads French text in it. Needs Xvfb, xdotool, xwd
-and tesseract with its French data (scripts/install-deps.sh installs them).
+The one window driver of the tools (the C++ window tests have theirs, tests/e2e/AppWindow.h); both go by
+the same table of places, tests/e2e/ScreenPlaces.h, read here into PLACES. Xvfb picks its display itself
+(-displayfd); xdotool clicks and types; xwd captures the window, read into a Picture (rows from the top,
+RGB); tesseract reads French text in it. Needs Xvfb, xdotool, xwd and tesseract with its French data
+(scripts/install-deps.sh installs them).
 """
 import os
+import re
 import struct
 import subprocess
 import time
+import types
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_BINARY = os.path.join(ROOT, "build", "src", "app", "tavolin")
+PLACES_FILE = os.path.join(ROOT, "tests", "e2e", "ScreenPlaces.h")
 POLL_SECONDS = 0.1  # how often a condition is looked at again, not a synchronisation
 
 
 class NotReached(Exception):
     """A screen or a state that did not show before its deadline."""
+
+
+def read_places(path=PLACES_FILE):
+    """The table of places: Point NAME{x, y} as (x, y), ScreenRect NAME{x, y, w, h} as (x, y, w, h), an
+    array of points as a tuple of them. A definition the table holds but this cannot read is an error."""
+    with open(path, encoding="utf-8") as table:
+        text = table.read()
+    definition = re.compile(r"inline constexpr (Point|ScreenRect) (\w+)(\[\d*\])?\s*=?\s*\{([-\d,\s{}]*)\};")
+    places = {}
+    for kind, name, array, body in definition.findall(text):
+        numbers = [int(n) for n in re.findall(r"-?\d+", body)]
+        size = 2 if kind == "Point" else 4
+        items = [tuple(numbers[i:i + size]) for i in range(0, len(numbers), size)]
+        if not items or len(numbers) % size or (not array and len(items) != 1):
+            raise ValueError(f"{path}: the place {name} does not read as {kind}")
+        places[name] = tuple(items) if array else items[0]
+    if len(places) != len(re.findall(r"inline constexpr (?:Point|ScreenRect) ", text)):
+        raise ValueError(f"{path}: a place is written in a form this reader does not know")
+    return types.SimpleNamespace(**places)
+
+
+def read_built_in_pin(path=PLACES_FILE):
+    """The code the app opens its PIN door with until a parent chooses one, as the table writes it."""
+    with open(path, encoding="utf-8") as table:
+        found = re.search(r'BUILT_IN_PIN = "(\d+)";', table.read())
+    if not found:
+        raise ValueError(f"{path}: no BUILT_IN_PIN")
+    return found.group(1)
+
+
+PLACES = read_places()
+BUILT_IN_PIN = read_built_in_pin()
+
+
+def pin_keys(code):
+    """The PIN door's keys for `code`, one digit after the other."""
+    return [PLACES.PIN_KEYS[int(digit)] for digit in code]
+
+
+class Layout:
+    """A place of the 1280x720 layout in a window `width` x `height`: the layout keeps all of its 16:9
+    design scaled to the window's width (to the nearest pixel, halves up), and a squarer window gains
+    height, half of it above what is centred and all of it above what is anchored to the bottom. The C++
+    window tests move places the same way (WindowLayout in tests/e2e/ScreenPlaces.h)."""
+
+    def __init__(self, width=1280, height=720):
+        self.width = width
+        self.gained = height - self.scaled(720)
+
+    def scaled(self, length):
+        return (length * self.width + 640) // 1280
+
+    def at(self, point, anchor="top"):
+        gained = {"top": 0, "middle": self.gained // 2, "bottom": self.gained}[anchor]
+        return (self.scaled(point[0]), self.scaled(point[1]) + gained)
+
+    def box(self, area, anchor="top"):
+        return (*self.at(area[:2], anchor), self.scaled(area[2]), self.scaled(area[3]))
 
 
 def wait_until(condition, seconds):
@@ -61,6 +124,8 @@ class Picture:
         stride = 3 * self.width
         raw = b"".join(b"\0" + self.rgb[row * stride:(row + 1) * stride] for row in range(self.height))
         header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        folder = os.path.dirname(os.path.abspath(path))
+        os.makedirs(folder, exist_ok=True)
         with open(path, "wb") as out:
             out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 6)) +
                       chunk(b"IEND", b""))
@@ -165,9 +230,40 @@ class AppWindow:
         ready for them are lost."""
         return bool(wait_until(lambda: self.click(point) or self.wait_for(shown, 1), seconds))
 
+    def wait_until_still(self, seconds=10):
+        """Captures until two captures in a row are the same: what moves (a fade, a caret's first
+        blink, a late picture) has come to rest. Whether it did; the still picture in `picture`."""
+        previous = [None]
+
+        def still():
+            before, picture = previous[0], self.capture()
+            previous[0] = picture
+            return picture is not None and before is not None and picture.rgb == before.rgb
+
+        return bool(wait_until(still, seconds))
+
     def shows(self, box, word):
         """A test of a capture: tesseract reads `word` in box (or anywhere when box is None)."""
         return lambda picture: word in self.read(box)
+
+    def enter_parent_mode(self, layout=Layout()):
+        """Through the PIN door with the built-in code and past the offer to choose one's own, until the
+        add tile reads; whether it did."""
+        if not self.click_until(layout.at(PLACES.PARENT_ENTRY),
+                                self.shows(layout.box(PLACES.DOOR_TITLE, "middle"), "parents")):
+            return False
+        for key in pin_keys(BUILT_IN_PIN):
+            self.click(layout.at(key, "middle"))
+        if self.wait_for(self.shows(layout.box(PLACES.OWN_CODE_OFFER, "middle"), "Choisis")):
+            self.click(layout.at(PLACES.LATER, "middle"))
+        return self.wait_for(self.shows(layout.box(PLACES.ADD_TILE_TEXT), "Ajouter"))
+
+    def save(self, path):
+        """The window as PNG at `path` once it is still; its path."""
+        if not self.wait_until_still():
+            raise NotReached("the window did not come to rest")
+        self.picture.write_png(path)
+        return path
 
     def stop(self):
         self.process.terminate()
@@ -176,3 +272,26 @@ class AppWindow:
         except subprocess.TimeoutExpired:
             self.process.kill()
             return self.process.wait()
+
+
+class Session:
+    """An X server of its own and the app on it, in a `with` block: both end with the block."""
+
+    def __init__(self, work, binary, arguments, size="1280x720", environment=None):
+        self.work, self.binary, self.arguments = work, binary, arguments
+        self.size, self.environment = size, environment
+        self.server = None
+        self.app = None
+
+    def __enter__(self):
+        self.server, display = start_xvfb(os.path.join(self.work, "xvfb.txt"), self.size)
+        try:
+            self.app = AppWindow(display, self.work, self.binary, self.arguments, self.environment)
+        except NotReached:
+            self.server.kill()
+            raise
+        return self.app
+
+    def __exit__(self, *error):
+        self.app.stop()
+        self.server.kill()
