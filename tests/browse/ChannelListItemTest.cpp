@@ -26,6 +26,13 @@ protected:
         return row;
     }
     float RootAlpha(const ChannelListItem& row) const { return row.GetComponent<CanvasGroup>()->alpha; }
+    // Loads channel `id`'s picture on a row of its own until it shows: a load of it started earlier has
+    // then had the time to end too.
+    bool LoadOnAnotherRow(const std::string& id) {
+        ChannelListItem* witness = MakeRow();
+        witness->Bind(CatalogueChannel(id), {});
+        return engine.RunUntilReal([&] { return !witness->loadingIndicator->ActiveSelf(); });
+    }
 };
 
 TEST(ChannelListItemAspect, ParsesRatiosAndNumbers) {
@@ -113,10 +120,12 @@ TEST_F(ChannelListItemTest, ThumbnailLoadsThroughTheCatalogueAndALatePictureIsDr
     ASSERT_TRUE(row->thumbnail->GetTexture());
     EXPECT_EQ(row->thumbnail->GetTexture()->GetPixel(0, 0).r, 229);
 
-    // Rebound at once to a channel without a picture: the first load's picture must not come back.
+    // Rebound at once to a channel without a picture: the first load's picture must not come back, even
+    // once a load of the same picture started after it, on another row, has ended.
     row->Bind(CatalogueChannel("p"), {});
     row->Bind(CatalogueChannel("none"), {});
-    engine.RunFrames(30);
+    ASSERT_TRUE(LoadOnAnotherRow("p"));
+    engine.RunFrames(2);
     EXPECT_EQ(row->thumbnail->GetTexture(), row->errorTexture);
 }
 
@@ -132,7 +141,7 @@ TEST_F(ChannelListItemTest, ARowBoundWhileHiddenLoadsItsPictureWhenShown) {
     // Bound behind another screen (the list rebuilt while the form shows), and hidden again mid-load.
     screen->SetActive(false);
     row->Bind(CatalogueChannel("p"), {});
-    engine.RunFrames(30);
+    ASSERT_TRUE(LoadOnAnotherRow("p"));
     EXPECT_TRUE(row->loadingIndicator->ActiveSelf());
     screen->SetActive(true);
     engine.RunFrames(1);

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "browse/ChannelOpenHelper.h"
 #include "engine/core/Log.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ protected:
     }
     // What the stand-in browser was given, once it has run.
     std::string Opened() {
-        for (int i = 0; i < 5000 && !std::filesystem::exists(opened); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        testing_support::WaitUntil([&] { return std::filesystem::exists(opened); }, std::chrono::seconds(10));
         std::ifstream file(opened);
         std::stringstream text;
         text << file.rdbuf();

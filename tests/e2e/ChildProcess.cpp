@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <thread>
 
 extern char** environ;
 
@@ -91,16 +90,6 @@ std::string OutputOf(std::vector<std::string> arguments, std::vector<std::string
     int status = 0;
     if (pid > 0) waitpid(pid, &status, 0);
     return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? output : std::string();
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(20));  // polling interval, not a synchronisation
-    }
-    return true;
 }
 
 }  // namespace e2e

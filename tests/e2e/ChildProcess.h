@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/WaitUntil.h"
+
 namespace e2e {
 
 class ChildProcess {
@@ -32,7 +34,6 @@ private:
 
 // What a program printed on stdout (empty when it failed).
 std::string OutputOf(std::vector<std::string> arguments, std::vector<std::string> extraEnvironment = {});
-// Polls `condition` until it holds or `timeout` passes.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+using testing_support::WaitUntil;
 
 }  // namespace e2e

@@ -220,12 +220,15 @@ protected:
     }
 
     // After the panel has closed, no page of any kind may still be alive: each would report itself.
+    // Beacons already on their way when the page went are let through until none has come for a moment;
+    // a live page, which beacons more often than that, never lets them rest.
     void ExpectNoPageAliveAfterClosing() {
-        // Beacons already on their way when the page went are let through for a moment.
-        std::this_thread::sleep_for(600ms);
+        const auto beacons = [&] { return static_cast<long>(CountRequests(IsBeacon)); };
+        EXPECT_TRUE(testing_support::WaitUntilQuiet(beacons, 600ms, 10s))
+            << "a page still runs after \"✕ Mes chaînes\"";
         const size_t after = CountRequests(IsBeacon);
-        std::this_thread::sleep_for(1500ms);
-        EXPECT_EQ(CountRequests(IsBeacon), after) << "a page still runs after \"✕ Mes chaînes\"";
+        EXPECT_TRUE(testing_support::HoldsFor([&] { return CountRequests(IsBeacon) == after; }, 1500ms))
+            << "a page still runs after \"✕ Mes chaînes\"";
     }
 
     void ExpectContained() {

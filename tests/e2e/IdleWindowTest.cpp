@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 #include "AppWindow.h"
 #include "platform/webview/chromium/WindowCapture.h"
+#include "support/WaitUntil.h"
 
 using namespace std::chrono_literals;
 
@@ -19,7 +19,7 @@ TEST_F(IdleWindowTest, TheSettledMainScreenDrawsNothing) {
     // The test's display takes any local client: no cookie.
     auto capture = plat::cdp::WindowCapture::Connect(app.DisplayName(), {}, error);
     ASSERT_TRUE(capture) << error;
-    std::atomic<int> changes = 0;
+    std::atomic<long> changes = 0;
     std::atomic<bool> found = false;
     std::atomic<bool> searched = false;
     auto watch = capture->Watch(
@@ -29,13 +29,14 @@ TEST_F(IdleWindowTest, TheSettledMainScreenDrawsNothing) {
             searched = true;
         },
         [&](plat::cdp::CapturedFrame&) { ++changes; });
-    for (int i = 0; i < 200 && !searched; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return searched.load(); }, 15s)) << "the window search did not end";
     ASSERT_TRUE(found) << "the app's window was not found";
-    // The window is up; the list, its pictures and the start-up animations end well within this.
-    std::this_thread::sleep_for(4s);
-    const int settled = changes;
-    std::this_thread::sleep_for(3s);
-    EXPECT_EQ(changes - settled, 0) << "the window changed while nothing on the screen moved";
+    // The list, its pictures and the start-up animations come to an end: two seconds without a change.
+    const auto changesSoFar = [&] { return changes.load(); };
+    ASSERT_TRUE(testing_support::WaitUntilQuiet(changesSoFar, 2s, 30s)) << "the window never stopped changing";
+    const long settled = changes;
+    EXPECT_TRUE(testing_support::HoldsFor([&] { return changes == settled; }, 3s))
+        << "the window changed while nothing on the screen moved";
     capture->Unwatch(watch);
 }
 

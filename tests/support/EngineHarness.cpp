@@ -60,4 +60,21 @@ bool EngineHarness::RunUntilReal(const std::function<bool()>& condition, double 
     return true;
 }
 
+bool EngineHarness::RunUntilQuiet(const std::function<long()>& changes, double quietSeconds,
+                                  double realSeconds) {
+    const std::chrono::duration<double> quiet(quietSeconds);
+    long seen = changes();
+    auto since = std::chrono::steady_clock::now();
+    return RunUntilReal(
+        [&] {
+            const long now = changes();
+            if (now != seen) {
+                seen = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - since >= quiet;
+        },
+        realSeconds);
+}
+
 }  // namespace testing_support

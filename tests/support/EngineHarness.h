@@ -31,6 +31,9 @@ public:
     // Runs frames until `condition` holds or `realSeconds` of wall time pass (for real servers or
     // the browser, whose answers arrive on their own schedule); the manual clock moves meanwhile.
     bool RunUntilReal(const std::function<bool()>& condition, double realSeconds = 10);
+    // Runs frames until `changes` (a count that grows with each change) has not moved for `quietSeconds`
+    // of wall time; false when it still moves after `realSeconds`.
+    bool RunUntilQuiet(const std::function<long()>& changes, double quietSeconds, double realSeconds = 10);
 
     eng::ManualClock& clock() { return *_clock; }
     double frameSeconds() const { return _frameSeconds; }

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "platform/android/AndroidSystem.h"
 #include "platform/android/SimulatedAndroidSystem.h"
@@ -17,6 +16,7 @@
 #include "support/ScopedEnv.h"
 #include "support/ScopedSingletons.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 using plat::Device;
 using plat::SystemLanguage;
@@ -32,14 +32,9 @@ std::string ReadFile(const std::filesystem::path& path) {
     return content.str();
 }
 
-// Waits, polling, until another process has created the file, or the deadline has passed.
+// Waits until another process has created the file, or the deadline has passed.
 bool WaitForFile(const std::filesystem::path& path, std::chrono::seconds deadline) {
-    auto until = std::chrono::steady_clock::now() + deadline;
-    while (!std::filesystem::exists(path)) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testing_support::WaitUntil([&] { return std::filesystem::exists(path); }, deadline);
 }
 
 }  // namespace

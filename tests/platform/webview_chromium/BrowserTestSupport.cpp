@@ -55,15 +55,6 @@ plat::cdp::PageSession OpenPage(plat::cdp::Browser& browser) {
     return *page;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);  // re-check interval of an outside state, not a synchronisation
-    }
-    return true;
-}
-
 bool NoProcessOfProfile(const std::filesystem::path& profile) {
     return plat::cdp::ProfileProcesses::Find(profile).empty();
 }

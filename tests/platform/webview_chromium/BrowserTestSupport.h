@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/webview/chromium/Browser.h"
+#include "support/WaitUntil.h"
 
 namespace chromium_test {
 
@@ -28,7 +29,9 @@ plat::cdp::CommandResult Await(plat::cdp::Browser& browser,
 plat::cdp::PageSession OpenPage(plat::cdp::Browser& browser);
 
 // For state outside the browser (processes): checks done() until it holds or the deadline passes.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = DEADLINE);
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = DEADLINE) {
+    return testing_support::WaitUntil(done, timeout);
+}
 
 bool NoProcessOfProfile(const std::filesystem::path& profile);
 // The program a process runs (its first command-line word); empty once it has gone.

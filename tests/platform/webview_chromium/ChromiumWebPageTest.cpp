@@ -228,11 +228,13 @@ TEST_P(ChromiumPageFramesTest, FramesFollowTheViewSizeAndStopWhileThePageIsStill
     EXPECT_TRUE(RunUntil([&] { return halvesAt(500, 200); }))
         << frame->Width() << "x" << frame->Height() << " " << Describe(frame->GetPixel(246, 100));
 
-    // Nothing moves on the page: once the last paint has come, no frame follows.
-    Engine().RunUntilReal([] { return false; }, 0.5);
+    // Nothing moves on the page: once the last paint has come (no frame for half a second), no frame
+    // follows.
+    ASSERT_TRUE(Engine().RunUntilQuiet([&] { return long{Page().FrameCount()}; }, 0.5))
+        << "frames kept coming from a still page";
     const int still = Page().FrameCount();
-    Engine().RunUntilReal([] { return false; }, 1.0);
-    EXPECT_EQ(Page().FrameCount(), still) << "frames came while the page was still";
+    EXPECT_FALSE(Engine().RunUntilReal([&] { return Page().FrameCount() != still; }, 1.0))
+        << "frames came while the page was still";
     Run("document.body.style.background = 'rgb(200,40,40)'");
     EXPECT_TRUE(RunUntil([&] { return NearColor(frame->GetPixel(400, 100), {200, 40, 40, 255}, 6); }))
         << "a change after the stillness was not shown: " << Describe(frame->GetPixel(400, 100)) << " after "
@@ -286,10 +288,17 @@ TEST_F(ChromiumWebPageTest, ThePauseScriptStopsPlayingAudio) {
                           PageWithTitle("Audio", "<audio id='a' src='tone.wav' autoplay loop></audio>")));
     ASSERT_TRUE(RunUntil([&] { return Run("String(!document.getElementById('a').paused)") == "true"; }))
         << "autoplay is on, so the audio starts without a gesture";
+    // A second tone outside the document, which the script does not reach, keeps playing: once it has
+    // moved on, a paused element had the time to move on too.
+    Run("window.control = new Audio('tone.wav'); control.loop = true; control.play(); 'started'");
+    ASSERT_TRUE(RunUntil([&] { return Run("String(control.currentTime > 0)") == "true"; }))
+        << "the control tone does not play";
     Run("document.querySelectorAll('audio,video').forEach(m => m.pause())");
     EXPECT_EQ(Run("String(document.getElementById('a').paused)"), "true");
     const std::string position = Run("document.getElementById('a').currentTime");
-    Engine().RunUntilReal([] { return false; }, 0.3);  // time for a still-playing element to move on
+    Run("window.controlFrom = control.currentTime; 'noted'");
+    EXPECT_TRUE(RunUntil([&] { return Run("String(control.currentTime - controlFrom > 0.3)") == "true"; }))
+        << "the control tone stopped: the pause is not tested";
     EXPECT_EQ(Run("document.getElementById('a').currentTime"), position);
 }
 
