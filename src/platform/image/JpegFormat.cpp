@@ -52,6 +52,21 @@ jpeg_error_mgr* InstallTrap(ErrorTrap& trap) {
     return reinterpret_cast<JSAMPLE*>(pixels.data());
 }
 
+// The decompressor over `bytes`, its header read. Called after the caller's setjmp: a fault jumps back
+// there.
+void StartReading(jpeg_decompress_struct& info, std::span<const uint8_t> bytes) {
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+}
+
+// Ends a read that failed: the reason in `error`, the decompressor freed; false.
+[[gnu::noinline]] bool FailReading(jpeg_decompress_struct& info, std::string& error, const char* message) {
+    SetError(error, message);
+    jpeg_destroy_decompress(&info);
+    return false;
+}
+
 [[gnu::noinline]] void CopyEncoded(std::vector<uint8_t>& bytes, const unsigned char* buffer,
                                    unsigned long size) {
     bytes.assign(buffer, buffer + size);
@@ -67,14 +82,8 @@ bool ReadSize(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& height,
     jpeg_decompress_struct info{};
     ErrorTrap trap{};
     info.err = InstallTrap(trap);
-    if (setjmp(trap.jump)) {
-        SetError(error, trap.message);
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
+    if (setjmp(trap.jump)) return FailReading(info, error, trap.message);
+    StartReading(info, bytes);
     width = info.image_width;
     height = info.image_height;
     jpeg_destroy_decompress(&info);
@@ -86,21 +95,12 @@ bool Decode(std::span<const uint8_t> bytes, int& width, int& height, std::vector
     jpeg_decompress_struct info{};
     ErrorTrap trap{};
     info.err = InstallTrap(trap);
-    if (setjmp(trap.jump)) {
-        SetError(error, trap.message);
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
+    if (setjmp(trap.jump)) return FailReading(info, error, trap.message);
+    StartReading(info, bytes);
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    if (!IsAcceptableImageSize(info.output_width, info.output_height)) {
-        SetError(error, "image too large");
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
+    if (!IsAcceptableImageSize(info.output_width, info.output_height))
+        return FailReading(info, error, "image too large");
     JSAMPLE* rows = AllocatePixels(pixels, static_cast<size_t>(info.output_width) * info.output_height);
     const size_t rowBytes = static_cast<size_t>(info.output_width) * sizeof(eng::Rgba8);
     while (info.output_scanline < info.output_height) {

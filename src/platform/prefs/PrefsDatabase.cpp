@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <system_error>
 
 #include <sqlite3.h>
@@ -57,15 +56,6 @@ const char* FaultText(PrefsWriteFault fault) {
     return "";
 }
 
-std::string UtcStamp() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix) {
     auto result = path;
     result += suffix;
@@ -74,7 +64,7 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::s
 
 // Renames the file (and its write-ahead log) to a free "<file>.damaged-<UTC time>[-n]" name.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string& error) {
-    const std::string base = ".damaged-" + UtcStamp();
+    const std::string base = ".damaged-" + prefsfile::UtcStamp();
     std::error_code code;
     auto aside = WithSuffix(file, base);
     for (int n = 2; std::filesystem::exists(aside, code); ++n) aside = WithSuffix(file, base + "-" + std::to_string(n));

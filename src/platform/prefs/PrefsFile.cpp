@@ -57,15 +57,6 @@ struct Table {
 };
 constexpr Table TABLES[] = {{PREFS_TABLE, CREATE_PREFS, COPY_PREFS}, {WATCH_TABLE, CREATE_WATCH, COPY_WATCH}};
 
-std::string UtcStamp() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 // SQLite's own formatting, for identifiers (%w inside double quotes) in the statements of the schema.
 std::string Sql(const char* format, const std::string& first, const std::string& second = {}) {
     char* text = sqlite3_mprintf(format, first.c_str(), second.c_str());
@@ -390,6 +381,15 @@ int Apply(sqlite3* connection, const Batch& batch, int& systemError) {
 }
 
 int SystemError(sqlite3* connection) { return sqlite3_system_errno(connection); }
+
+std::string UtcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
 
 std::string ErrorText(sqlite3* connection) { return connection ? sqlite3_errmsg(connection) : "no connection"; }
 

@@ -83,6 +83,8 @@ int Apply(sqlite3* connection, const Batch& batch, int& systemError);
 // The errno behind the connection's last failure.
 int SystemError(sqlite3* connection);
 std::string ErrorText(sqlite3* connection);
+// Now in UTC as "yyyyMMddTHHmmssZ", for the names of what is set aside.
+std::string UtcStamp();
 
 // Copies the file (through a connection of its own) into `backup` with SQLite's online backup,
 // checks the copy and only then puts it in place. True when the new copy is in place.
