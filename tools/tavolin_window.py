@@ -6,8 +6,10 @@ the same table of places, tests/e2e/ScreenPlaces.h, read here into PLACES. Xvfb 
 RGB); tesseract reads French text in it. Needs Xvfb, xdotool, xwd and tesseract with its French data
 (scripts/install-deps.sh installs them).
 """
+import datetime
 import os
 import re
+import sqlite3
 import struct
 import subprocess
 import time
@@ -80,6 +82,30 @@ class Layout:
 
     def box(self, area, anchor="top"):
         return (*self.at(area[:2], anchor), self.scaled(area[2]), self.scaled(area[3]))
+
+
+def store_prefs(data, values):
+    """Stores `values` ({key: value}) in the preferences file of the data folder `data`, as the app keeps
+    them (the folder and the table made when missing)."""
+    os.makedirs(data, exist_ok=True)
+    with sqlite3.connect(os.path.join(data, "prefs.sqlite3")) as prefs:
+        prefs.execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)")
+        for key, value in values.items():
+            prefs.execute("INSERT OR REPLACE INTO prefs (key, value) VALUES (?, ?)", (key, value))
+
+
+def bedtime_around_now():
+    """The preferences of a bedtime from an hour ago to an hour from now, on the machine's clock."""
+    now = datetime.datetime.now()
+    minute = now.hour * 60 + now.minute
+    return {"Bedtime.Enabled": 1, "Bedtime.From": (minute - 60) % 1440, "Bedtime.To": (minute + 60) % 1440}
+
+
+def spent_allowance_today(minutes=30):
+    """The preferences of an allowance of `minutes` a day, spent today."""
+    today = datetime.date.today().strftime("%Y%m%d")
+    return {"ScreenTime.Enabled": 1, "ScreenTime.Hours": minutes // 60, "ScreenTime.Minutes": minutes % 60,
+            "ScreenTime.RemainingSeconds": 0, "ScreenTime.LastResetDate": today, "ScreenTime.AllowanceDate": today}
 
 
 def wait_until(condition, seconds):

@@ -1,4 +1,5 @@
-// AppFiles: binary location, whole-file reads and PNG decoding for the end-to-end tests.
+// AppFiles: binary location, whole-file reads, PNG decoding, content and stored preferences for the
+// end-to-end tests.
 #include "AppFiles.h"
 
 #include <fstream>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "platform/image/ImageCodec.h"
+#include "platform/prefs/WatchHistoryTable.h"
 
 namespace e2e {
 
@@ -40,6 +42,47 @@ void WriteChannelAssets(const std::filesystem::path& folder,
            "local://Channels/Images/pbs_kids.png", "aspect": "16:9"}, "category": "Dessins animés",
            "enabled": true, "userPref": 1})";
     list << "]}";
+}
+
+std::unique_ptr<plat::Prefs> OpenAppPrefs(const std::filesystem::path& data) {
+    std::filesystem::create_directories(data);
+    return plat::Prefs::OpenFile(data / plat::Prefs::FILE_NAME);
+}
+
+std::string LocalDateYmd(std::time_t at) {
+    std::tm local{};
+    localtime_r(&at, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+void StoreAllowanceToday(plat::Prefs& prefs, int minutes, int secondsLeft) {
+    prefs.SetInt("ScreenTime.Enabled", 1);
+    prefs.SetInt("ScreenTime.Hours", minutes / 60);
+    prefs.SetInt("ScreenTime.Minutes", minutes % 60);
+    prefs.SetInt("ScreenTime.RemainingSeconds", secondsLeft);
+    prefs.SetString("ScreenTime.LastResetDate", LocalDateYmd());
+    prefs.SetString("ScreenTime.AllowanceDate", LocalDateYmd());
+}
+
+void StoreBedtimeAroundNow(plat::Prefs& prefs) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int minute = local.tm_hour * 60 + local.tm_min;
+    constexpr int DAY = 24 * 60;
+    prefs.SetInt("Bedtime.Enabled", 1);
+    prefs.SetInt("Bedtime.From", (minute + DAY - 60) % DAY);
+    prefs.SetInt("Bedtime.To", (minute + 60) % DAY);
+}
+
+std::int64_t StoredWatchSeconds(const std::filesystem::path& data, const std::string& channelId) {
+    auto prefs = plat::Prefs::OpenFile(data / plat::Prefs::FILE_NAME);
+    std::int64_t seconds = 0;
+    for (const auto& row : prefs->WatchHistory().RowsFrom(""))
+        if (row.channelId == channelId) seconds += row.seconds;
+    return seconds;
 }
 
 }  // namespace e2e

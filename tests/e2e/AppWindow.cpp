@@ -189,4 +189,15 @@ void MainAppWindowTest::SetUp() {
     ASSERT_TRUE(app.Start(MAIN_APP)) << app.Log();
 }
 
+void StoredPrefsWindowTest::SetUp() {
+    AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    {
+        auto prefs = OpenAppPrefs(app.Data());
+        ASSERT_TRUE(prefs) << "the preferences file could not be made";
+        StorePrefs(*prefs);
+    }
+    ASSERT_TRUE(app.Start(MAIN_APP)) << app.Log();
+}
+
 }  // namespace e2e

@@ -16,6 +16,7 @@
 #include "ScreenReading.h"
 #include "XvfbDisplay.h"
 #include "engine/render/Texture2D.h"
+#include "platform/prefs/Prefs.h"
 #include "support/TempDir.h"
 
 namespace e2e {
@@ -127,6 +128,14 @@ protected:
 class MainAppWindowTest : public AppWindowTest {
 protected:
     void SetUp() override;
+};
+
+// A window test that stores preferences in the app's data folder (StorePrefs), then starts the app on
+// its main screen over them.
+class StoredPrefsWindowTest : public AppWindowTest {
+protected:
+    void SetUp() override;
+    virtual void StorePrefs(plat::Prefs& prefs) = 0;
 };
 
 }  // namespace e2e

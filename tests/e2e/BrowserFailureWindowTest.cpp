@@ -153,13 +153,7 @@ protected:
         return took;
     }
 
-    std::int64_t StoredSeconds() const {
-        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
-        std::int64_t seconds = 0;
-        for (const auto& row : prefs->WatchHistory().RowsFrom(""))
-            if (row.channelId == "test") seconds += row.seconds;
-        return seconds;
-    }
+    std::int64_t StoredSeconds() const { return e2e::StoredWatchSeconds(app.Data(), "test"); }
 
     // The browser's processes: its own, its renderers (in its process group), its private display.
     std::vector<pid_t> BrowserProcesses(const std::function<bool(const std::string& commandLine)>& which) const {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "AppFiles.h"
 #include "AppWindow.h"
 #include "ScreenPlaces.h"
 #include "platform/prefs/Prefs.h"
@@ -57,27 +58,9 @@ bool BedtimeSwitchDrawnOn(const eng::Texture2D& screen) {
 }
 
 // The app starts within the bedtime hours: from an hour ago to an hour from now on the machine's clock.
-class BedtimeWindowTest : public e2e::AppWindowTest {
+class BedtimeWindowTest : public e2e::StoredPrefsWindowTest {
 protected:
-    void SetUp() override {
-        AppWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        StoreBedtimeAroundNow();
-        ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
-    }
-    void StoreBedtimeAroundNow() {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        const int minute = local.tm_hour * 60 + local.tm_min;
-        constexpr int DAY = 24 * 60;
-        std::filesystem::create_directories(app.Data());
-        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
-        ASSERT_TRUE(prefs);
-        prefs->SetInt("Bedtime.Enabled", 1);
-        prefs->SetInt("Bedtime.From", (minute + DAY - 60) % DAY);
-        prefs->SetInt("Bedtime.To", (minute + 60) % DAY);
-    }
+    void StorePrefs(plat::Prefs& prefs) override { e2e::StoreBedtimeAroundNow(prefs); }
 };
 
 bool Near(eng::Rgba8 pixel, int r, int g, int b) {

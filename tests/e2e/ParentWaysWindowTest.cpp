@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "AppFiles.h"
 #include "AppWindow.h"
 #include "ScreenPlaces.h"
 #include "platform/prefs/Prefs.h"
@@ -40,22 +41,6 @@ bool ShowsARawKey(const std::string& text) {
     return false;
 }
 
-void StorePrefs(const std::filesystem::path& data, const std::vector<std::pair<std::string, int>>& values) {
-    std::filesystem::create_directories(data);
-    auto prefs = plat::Prefs::OpenFile(data / plat::Prefs::FILE_NAME);
-    ASSERT_TRUE(prefs);
-    for (const auto& [key, value] : values) prefs->SetInt(key, value);
-}
-
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char day[9];
-    std::strftime(day, sizeof day, "%Y%m%d", &local);
-    return day;
-}
-
 // A cached server table, newer than the built-in one, with one text of its own and none of the keys
 // the settings and the history page use: those keep their built-in texts.
 class PartialTableWindowTest : public e2e::AppWindowTest {
@@ -72,22 +57,9 @@ protected:
 };
 
 // The day's time is spent: the app starts on the limit screen.
-class SpentDayWindowTest : public e2e::AppWindowTest {
+class SpentDayWindowTest : public e2e::StoredPrefsWindowTest {
 protected:
-    void SetUp() override {
-        AppWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        StorePrefs(app.Data(), {{"ScreenTime.Enabled", 1},
-                                {"ScreenTime.Hours", 0},
-                                {"ScreenTime.Minutes", 30},
-                                {"ScreenTime.RemainingSeconds", 0}});
-        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
-        ASSERT_TRUE(prefs);
-        prefs->SetString("ScreenTime.LastResetDate", Today());
-        prefs->SetString("ScreenTime.AllowanceDate", Today());
-        prefs.reset();
-        ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
-    }
+    void StorePrefs(plat::Prefs& prefs) override { e2e::StoreAllowanceToday(prefs, 30, 0); }
 };
 
 class ParentWaysWindowTest : public e2e::MainAppWindowTest {

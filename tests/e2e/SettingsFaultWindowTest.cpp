@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "AppFiles.h"
 #include "AppWindow.h"
 #include "ScreenPlaces.h"
 #include "parent/PinHash.h"
@@ -42,13 +43,6 @@ const FaultCase CASES[] = {
     {Fault::DamagedPage, "DamagedPage", {"abîmé", "réparé", "copie"}},
 };
 
-std::string Today() {
-    char today[16];
-    std::time_t now = std::time(nullptr);
-    std::strftime(today, sizeof today, "%Y%m%d", std::localtime(&now));
-    return today;
-}
-
 bool Near(eng::Rgba8 p, int r, int g, int b) {
     return std::abs(p.r - r) < 30 && std::abs(p.g - g) < 30 && std::abs(p.b - b) < 30;
 }
@@ -70,18 +64,12 @@ protected:
     // The parent's own PIN, a spent allowance and a day of history, stored and closed (which makes
     // the backup copy).
     void StoreParentSettings() {
-        std::filesystem::create_directories(app.Data());
-        auto prefs = plat::Prefs::OpenFile(PrefsFile());
+        auto prefs = e2e::OpenAppPrefs(app.Data());
         _pinHash = PinHash::Create("2468");
         prefs->SetString("PinDoor.PIN", _pinHash);
-        prefs->SetInt("ScreenTime.Enabled", 1);
-        prefs->SetInt("ScreenTime.Hours", 0);
-        prefs->SetInt("ScreenTime.Minutes", 30);
-        prefs->SetInt("ScreenTime.RemainingSeconds", 0);
-        prefs->SetString("ScreenTime.LastResetDate", Today());
-        prefs->SetString("ScreenTime.AllowanceDate", Today());
+        e2e::StoreAllowanceToday(*prefs, 30, 0);
         for (int i = 0; i < 120; ++i) prefs->SetString("Filler." + std::to_string(i), std::string(100, 'f'));
-        prefs->WatchHistory().Add({{Today(), "numberblocks", "Numberblocks", 1500}}, "20000101");
+        prefs->WatchHistory().Add({{e2e::LocalDateYmd(), "numberblocks", "Numberblocks", 1500}}, "20000101");
     }
 
     // Garbles the page of the file that holds the PIN's hash (past its page header).
@@ -160,7 +148,7 @@ TEST_P(SettingsFaultWindowTest, StoredSettingsStayInForceAndTheParentIsToldCalml
     EXPECT_EQ(setAside, c.fault == Fault::DamagedPage);
     auto prefs = plat::Prefs::OpenFile(PrefsFile());
     EXPECT_EQ(prefs->GetString("PinDoor.PIN"), _pinHash);
-    EXPECT_EQ(prefs->WatchHistory().RowsFrom(Today()).size(), 1u) << "the history is kept";
+    EXPECT_EQ(prefs->WatchHistory().RowsFrom(e2e::LocalDateYmd()).size(), 1u) << "the history is kept";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "AppFiles.h"
 #include "AppWindow.h"
 #include "ScreenPlaces.h"
 #include "platform/prefs/Prefs.h"
@@ -25,14 +26,6 @@ using namespace e2e::places;
 const std::filesystem::path FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
 constexpr int ALLOWANCE_LEFT = 300;
 
-std::string LocalDateYmd(std::time_t at) {
-    std::tm local{};
-    localtime_r(&at, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &local);
-    return text;
-}
-
 class TrustedClockWindowTest : public e2e::AppWindowTest {
 protected:
     void SetUp() override {
@@ -47,22 +40,10 @@ protected:
     // PIN door locked for 15 minutes, all on the real clock.
     void StoreRulesAtWork() {
         const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        const int minute = local.tm_hour * 60 + local.tm_min;
-        constexpr int DAY = 24 * 60;
-        std::filesystem::create_directories(app.Data());
-        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
+        auto prefs = e2e::OpenAppPrefs(app.Data());
         ASSERT_TRUE(prefs);
-        prefs->SetInt("ScreenTime.Enabled", 1);
-        prefs->SetInt("ScreenTime.Hours", 0);
-        prefs->SetInt("ScreenTime.Minutes", 10);
-        prefs->SetInt("ScreenTime.RemainingSeconds", ALLOWANCE_LEFT);
-        prefs->SetString("ScreenTime.LastResetDate", today);
-        prefs->SetString("ScreenTime.AllowanceDate", today);
-        prefs->SetInt("Bedtime.Enabled", 1);
-        prefs->SetInt("Bedtime.From", (minute + DAY - 60) % DAY);
-        prefs->SetInt("Bedtime.To", (minute + 60) % DAY);
+        e2e::StoreAllowanceToday(*prefs, 10, ALLOWANCE_LEFT);
+        e2e::StoreBedtimeAroundNow(*prefs);
         prefs->SetInt("PinDoor.FailedTries", 5);
         prefs->SetInt("PinDoor.LockSeconds", 900);
         prefs->SetString("PinDoor.LockEndUtc", std::to_string(now + 900));
@@ -96,7 +77,7 @@ protected:
     // The allowance's seconds left as the app stores them (it shares the file while it runs).
     int StoredLeft() const { return StoredPrefs()->GetInt("ScreenTime.RemainingSeconds", -1); }
 
-    const std::string today = LocalDateYmd(std::time(nullptr));
+    const std::string today = e2e::LocalDateYmd();
     const std::filesystem::path offsetFile = app.Folder() / "faketime.rc";
 };
 

@@ -45,13 +45,7 @@ protected:
     }
 
     // The channel's seconds in the preferences file, read while the app runs.
-    std::int64_t StoredSeconds() const {
-        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
-        std::int64_t seconds = 0;
-        for (const auto& row : prefs->WatchHistory().RowsFrom(""))
-            if (row.channelId == "test") seconds += row.seconds;
-        return seconds;
-    }
+    std::int64_t StoredSeconds() const { return e2e::StoredWatchSeconds(app.Data(), "test"); }
 
     testing_support::NginxServer server;
 };

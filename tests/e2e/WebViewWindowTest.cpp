@@ -122,17 +122,13 @@ TEST_F(WebViewWindowTest, TheSpentAllowanceClosesTheOpenPageUnderTheLimitScreen)
     LoopbackPort silent(LoopbackPort::Kind::Silent);
     PrepareAssets(silent.Url("/video"));
     {
-        std::filesystem::create_directories(app.Data());
-        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
-        char today[16];
-        std::time_t now = std::time(nullptr);
-        std::strftime(today, sizeof today, "%Y%m%d", std::localtime(&now));
+        auto prefs = e2e::OpenAppPrefs(app.Data());
         prefs->SetInt("ScreenTime.Enabled", 1);
         prefs->SetInt("ScreenTime.Hours", 0);
         prefs->SetInt("ScreenTime.Minutes", 30);
         // Time enough to start and open the channel; the count runs while the page shows.
         prefs->SetInt("ScreenTime.RemainingSeconds", 20);
-        prefs->SetString("ScreenTime.LastResetDate", today);
+        prefs->SetString("ScreenTime.LastResetDate", e2e::LocalDateYmd());
         prefs->Save();
     }
     StartApp();
