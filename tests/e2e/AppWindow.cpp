@@ -104,6 +104,22 @@ bool AppWindow::ClickUntilShown(Point at, const ScreenCheck& shown, std::chrono:
 
 std::string AppWindow::ReadLine(ScreenRect area) const { return e2e::ReadLine(_screen, area, Folder()); }
 
+bool AppWindow::Reads(ScreenRect area, const std::string& text) const {
+    return ReadLine(area).find(text) != std::string::npos;
+}
+
+bool AppWindow::WaitUntilReads(ScreenRect area, const std::string& text, std::chrono::milliseconds timeout) {
+    return WaitForScreen([&](const eng::Texture2D&) { return Reads(area, text); }, timeout);
+}
+
+bool AppWindow::ClickUntilReads(Point at, ScreenRect area, const std::string& text,
+                                std::chrono::milliseconds timeout) {
+    return ClickUntilShown(
+        at, [&](const eng::Texture2D&) { return Reads(area, text); }, timeout);
+}
+
+bool AppWindow::FormShown() const { return Reads(FORM_NAME_CAPTION, "Nom de la cha"); }
+
 std::string AppWindow::ReadScreen() const {
     const std::filesystem::path png = Folder() / "ocr-screen.png";
     return SavePng(_screen, png) ? ReadText(png) : std::string();
@@ -129,23 +145,18 @@ std::filesystem::path AppWindow::Keep(const std::string& name) const {
 // reads and no offer covers it (a loaded machine can show the offer after PassPinDoor stopped waiting).
 bool AppWindow::EnterParentMode() {
     return PassPinDoor() && WaitForScreen([&](const eng::Texture2D&) {
-               if (ReadLine(OWN_CODE_OFFER).find("Choisis") != std::string::npos) {
+               if (Reads(OWN_CODE_OFFER, "Choisis")) {
                    Click(LATER);
                    return false;
                }
-               return ReadLine(ADD_TILE_TEXT).find("Ajouter") != std::string::npos;
+               return Reads(ADD_TILE_TEXT, "Ajouter");
            });
 }
 
 bool AppWindow::PassPinDoor() {
-    if (!ClickUntilShown(PARENT_ENTRY, [&](const eng::Texture2D&) {
-            return ReadLine(DOOR_TITLE).find("parents") != std::string::npos;
-        }))
-        return false;
+    if (!ClickUntilReads(PARENT_ENTRY, DOOR_TITLE, "parents")) return false;
     for (Point key : PinKeys(BUILT_IN_PIN)) Click(key);
-    auto offersOwnCode = [&](const eng::Texture2D&) {
-        return ReadLine(OWN_CODE_OFFER).find("Choisis") != std::string::npos;
-    };
+    auto offersOwnCode = [&](const eng::Texture2D&) { return Reads(OWN_CODE_OFFER, "Choisis"); };
     return !WaitForScreen(offersOwnCode) ||
            ClickUntilShown(LATER, [&](const eng::Texture2D& shot) { return !offersOwnCode(shot); });
 }

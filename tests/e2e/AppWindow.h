@@ -80,6 +80,16 @@ public:
     // French text tesseract reads on the last capture: one line inside `area`, or the whole window.
     std::string ReadLine(ScreenRect area) const;
     std::string ReadScreen() const;
+    // Whether the line inside `area` of the last capture reads `text`.
+    bool Reads(ScreenRect area, const std::string& text) const;
+    // Captures until the line inside `area` reads `text`, or the deadline passes.
+    bool WaitUntilReads(ScreenRect area, const std::string& text,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Clicks `at` until the line inside `area` reads `text` (as ClickUntilShown).
+    bool ClickUntilReads(Point at, ScreenRect area, const std::string& text,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Whether the channel form is up on the last capture: its name's caption reads.
+    bool FormShown() const;
     // Captures until every one of `words` is read in the same capture.
     bool ShowsAll(const std::vector<std::string>& words,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));

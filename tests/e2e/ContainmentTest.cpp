@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
-#include <thread>
 
 #include "AppFiles.h"
 #include "AppWindow.h"

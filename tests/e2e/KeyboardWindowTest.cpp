@@ -66,8 +66,6 @@ protected:
         ASSERT_TRUE(app.ClickUntilShown(LATER, [&](const Screen& s) { return !offersOwnCode(s); }));
     }
 
-    // The form is up when its name field's caption reads.
-    bool FormShown() { return app.ReadLine(FORM_NAME_CAPTION).find("Nom de la cha") != std::string::npos; }
 
     void OpenSettings() {
         app.Click(SETTINGS);
@@ -136,11 +134,11 @@ TEST_F(KeyboardWindowTest, TheDoorOpensByTypedDigitsTabWalksTheSettingsInReading
         << "Escape did not close the settings; see " << app.Keep("keyboard_escape.png");
 
     // Escape from the form's name field, focused by a click, closes the form without saving.
-    ASSERT_TRUE(app.ClickUntilShown(ADD_TILE, [&](const Screen&) { return FormShown(); }));
+    ASSERT_TRUE(app.ClickUntilShown(ADD_TILE, [&](const Screen&) { return app.FormShown(); }));
     app.Click(FORM_NAME_FIELD);
     app.Type(FORM_NAME_FIELD, "Lapins");
     app.Keys({"Escape"});
-    ASSERT_TRUE(app.WaitForScreen([&](const Screen&) { return !FormShown(); }, 10s))
+    ASSERT_TRUE(app.WaitForScreen([&](const Screen&) { return !app.FormShown(); }, 10s))
         << "Escape did not close the form; see " << app.Keep("keyboard_form_escape.png");
     app.Keep("keyboard_form_closed.png");
 }

@@ -23,15 +23,12 @@ class LayoutWindowTest : public e2e::AppWindowTest {
 protected:
     LayoutWindowTest() : AppWindowTest("1920x1080") {}
 
-    bool Reads(ScreenRect area, const std::string& word) {
-        return app.WaitForScreen([&](const eng::Texture2D&) { return app.ReadLine(area).find(word) != std::string::npos; });
-    }
     std::string Failed(const std::string& shot) { return "see " + app.Keep(shot).string() + "\n" + app.Log(); }
 };
 
 TEST_F(LayoutWindowTest, FullScreenWithoutAWindowManagerFillsTheDisplayWithALayoutOfItsSize) {
     ASSERT_TRUE(app.Start({"--scene", "MainApp", "--fullscreen"})) << app.Log();
-    ASSERT_TRUE(Reads({1660, 35, 250, 60}, "Parents")) << Failed("layout-fullscreen.png");
+    ASSERT_TRUE(app.WaitUntilReads({1660, 35, 250, 60}, "Parents")) << Failed("layout-fullscreen.png");
     EXPECT_EQ(app.Screen().Width(), 1920);
     EXPECT_EQ(app.Screen().Height(), 1080);
     EXPECT_NE(app.ReadLine({600, 20, 720, 60}).find("Choisis une cha"), std::string::npos) << Failed("layout-fullscreen.png");
@@ -47,13 +44,13 @@ TEST_F(LayoutWindowTest, AWindowSmallerThanTheMinimumIsMadeTheMinimum) {
 
 TEST_F(LayoutWindowTest, At1024x768TheSettingsShowWholeWithTheirLongestCaption) {
     ASSERT_TRUE(app.Start({"--scene", "MainApp", "--size", "1024x768"})) << app.Log();
-    ASSERT_TRUE(Reads({890, 15, 130, 40}, "Parents")) << Failed("layout-1024.png");
+    ASSERT_TRUE(app.WaitUntilReads({890, 15, 130, 40}, "Parents")) << Failed("layout-1024.png");
     ASSERT_TRUE(app.ClickUntilShown(AT_1024.Top(PARENT_ENTRY), [&](const eng::Texture2D&) {
         return app.ReadLine(AT_1024.Centred(DOOR_TITLE)).find("parents") != std::string::npos;
     })) << Failed("layout-1024-door.png");
     for (Point key : e2e::PinKeys(e2e::BUILT_IN_PIN)) app.Click(AT_1024.Centred(key));
-    if (Reads(AT_1024.Centred(OWN_CODE_OFFER), "Choisis")) app.Click(AT_1024.Centred(LATER));
-    ASSERT_TRUE(Reads(AT_1024.Top(ADD_TILE_TEXT), "Ajouter")) << Failed("layout-1024-parent.png");
+    if (app.WaitUntilReads(AT_1024.Centred(OWN_CODE_OFFER), "Choisis")) app.Click(AT_1024.Centred(LATER));
+    ASSERT_TRUE(app.WaitUntilReads(AT_1024.Top(ADD_TILE_TEXT), "Ajouter")) << Failed("layout-1024-parent.png");
 
     ASSERT_TRUE(app.ClickUntilShown(AT_1024.Top(SETTINGS), [&](const eng::Texture2D&) {
         return app.ReadLine(AT_1024.Centred(SETTINGS_TITLE)).find("Réglages parents") != std::string::npos;

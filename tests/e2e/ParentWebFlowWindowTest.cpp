@@ -45,17 +45,6 @@ protected:
         ASSERT_TRUE(app.EnterParentMode()) << app.Log();
     }
 
-    bool Reads(ScreenRect area, const std::string& text) {
-        return app.WaitForScreen(
-            [&](const eng::Texture2D&) { return app.ReadLine(area).find(text) != std::string::npos; });
-    }
-    bool ClickUntilReads(Point at, ScreenRect area, const std::string& text) {
-        return app.ClickUntilShown(
-            at, [&](const eng::Texture2D&) { return app.ReadLine(area).find(text) != std::string::npos; });
-    }
-    // On the last capture.
-    bool FormShown() const { return app.ReadLine(FORM_NAME_CAPTION).find("Nom de la cha") != std::string::npos; }
-
     testing_support::NginxServer site;
 };
 
@@ -63,18 +52,18 @@ protected:
 // the channel is saved, and the child's page then shows and closes as always (it once stayed frozen on
 // screen, its toolbar dimmed, every tap ignored).
 TEST_F(ParentWebFlowWindowTest, AfterThePickerAndTheMasksTheChildsPageOpensAndCloses) {
-    ASSERT_TRUE(ClickUntilReads(FIRST_EDIT, FORM_NAME_CAPTION, "Nom de la cha"));
-    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS_TEXT, "Prendre cette"));
-    ASSERT_TRUE(app.ClickUntilShown(PICKER_BACK, [&](const eng::Texture2D&) { return FormShown(); }));
-    ASSERT_TRUE(ClickUntilReads(EDIT_MASKS, MASKS_DONE_TEXT, "Termin")) << "no masks editor";
+    ASSERT_TRUE(app.ClickUntilReads(FIRST_EDIT, FORM_NAME_CAPTION, "Nom de la cha"));
+    ASSERT_TRUE(app.ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS_TEXT, "Prendre cette"));
+    ASSERT_TRUE(app.ClickUntilShown(PICKER_BACK, [&](const eng::Texture2D&) { return app.FormShown(); }));
+    ASSERT_TRUE(app.ClickUntilReads(EDIT_MASKS, MASKS_DONE_TEXT, "Termin")) << "no masks editor";
     // Each side has a switch like every other of the app: off, then on once tapped.
     EXPECT_FALSE(SwitchOn(app.Screen()));
     app.Click(MASKS_TOP_SWITCH);
     EXPECT_TRUE(app.WaitForScreen(SwitchOn, 5s)) << "the top switch is not drawn on";
     app.Keep("window_flow_masks.png");
-    ASSERT_TRUE(app.ClickUntilShown(MASKS_DONE, [&](const eng::Texture2D&) { return FormShown(); }));
-    ASSERT_TRUE(app.ClickUntilShown(FORM_SAVE, [&](const eng::Texture2D&) { return !FormShown(); }));
-    ASSERT_TRUE(ClickUntilReads(LEAVE_PARENT_MODE, TOP_BAR_TITLE, "Choisis")) << "still in parent mode";
+    ASSERT_TRUE(app.ClickUntilShown(MASKS_DONE, [&](const eng::Texture2D&) { return app.FormShown(); }));
+    ASSERT_TRUE(app.ClickUntilShown(FORM_SAVE, [&](const eng::Texture2D&) { return !app.FormShown(); }));
+    ASSERT_TRUE(app.ClickUntilReads(LEAVE_PARENT_MODE, TOP_BAR_TITLE, "Choisis")) << "still in parent mode";
 
     ASSERT_TRUE(app.ClickUntilShown(
         FIRST_CHANNEL, [](const eng::Texture2D& screen) { return Near(screen.GetPixel(640, 400), PAGE_GREEN); },
@@ -82,7 +71,7 @@ TEST_F(ParentWebFlowWindowTest, AfterThePickerAndTheMasksTheChildsPageOpensAndCl
         << "the channel's page did not show";
     app.Keep("window_flow_page.png");
     app.Click(CLOSE_PAGE);
-    EXPECT_TRUE(Reads(TOP_BAR_TITLE, "Choisis")) << "the page stayed on screen";
+    EXPECT_TRUE(app.WaitUntilReads(TOP_BAR_TITLE, "Choisis")) << "the page stayed on screen";
     EXPECT_TRUE(app.WaitForLog("Panel hidden", 10s)) << app.Log();
     app.Keep("window_flow_closed.png");
 }
@@ -90,30 +79,30 @@ TEST_F(ParentWebFlowWindowTest, AfterThePickerAndTheMasksTheChildsPageOpensAndCl
 // "✕ Mes chaînes" is the web panel's way back wherever it shows: from the web picker and from the masks
 // editor it leads back to the form, with what the parent had typed (it once left an empty screen).
 TEST_F(ParentWebFlowWindowTest, TheWebPanelsCloseButtonLeadsBackToTheFormWithWhatWasTyped) {
-    ASSERT_TRUE(ClickUntilReads(ADD_TILE, FORM_NAME_CAPTION, "Nom de la cha"));
+    ASSERT_TRUE(app.ClickUntilReads(ADD_TILE, FORM_NAME_CAPTION, "Nom de la cha"));
     app.Click(FORM_NAME_FIELD);
     app.Type(FORM_NAME_FIELD, "Ma prairie");
     app.Click(FORM_ADDRESS_FIELD);
     app.Type(FORM_ADDRESS_FIELD, site.Url("prairie.html"));
-    ASSERT_TRUE(Reads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
+    ASSERT_TRUE(app.WaitUntilReads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
 
-    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS_TEXT, "Prendre cette"));
+    ASSERT_TRUE(app.ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS_TEXT, "Prendre cette"));
     app.Keep("window_close_from_picker.png");
-    ASSERT_TRUE(app.ClickUntilShown(CLOSE_PAGE, [&](const eng::Texture2D&) { return FormShown(); }))
+    ASSERT_TRUE(app.ClickUntilShown(CLOSE_PAGE, [&](const eng::Texture2D&) { return app.FormShown(); }))
         << "no form after the picker; see " << app.Keep("window_close_from_picker-after.png");
-    EXPECT_TRUE(Reads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
+    EXPECT_TRUE(app.WaitUntilReads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
 
-    ASSERT_TRUE(ClickUntilReads(EDIT_MASKS, MASKS_DONE_TEXT, "Termin")) << "no masks editor";
-    ASSERT_TRUE(app.ClickUntilShown(CLOSE_PAGE, [&](const eng::Texture2D&) { return FormShown(); }))
+    ASSERT_TRUE(app.ClickUntilReads(EDIT_MASKS, MASKS_DONE_TEXT, "Termin")) << "no masks editor";
+    ASSERT_TRUE(app.ClickUntilShown(CLOSE_PAGE, [&](const eng::Texture2D&) { return app.FormShown(); }))
         << "no form after the masks editor; see " << app.Keep("window_close_from_masks-after.png");
-    EXPECT_TRUE(Reads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
+    EXPECT_TRUE(app.WaitUntilReads(FORM_NAME, "Ma prairie")) << app.ReadLine(FORM_NAME);
     app.Keep("window_close_back_on_form.png");
 }
 
 // What the parent types into the picker's address field is drawn in it, and loads.
 TEST_F(ParentWebFlowWindowTest, AnAddressTypedInThePickerIsDrawnAndLoaded) {
-    ASSERT_TRUE(ClickUntilReads(ADD_TILE, FORM_NAME_CAPTION, "Nom de la cha"));
-    ASSERT_TRUE(ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS_TEXT, "Prendre cette"));
+    ASSERT_TRUE(app.ClickUntilReads(ADD_TILE, FORM_NAME_CAPTION, "Nom de la cha"));
+    ASSERT_TRUE(app.ClickUntilReads(SEARCH_THE_WEB, PICKER_TAKE_ADDRESS_TEXT, "Prendre cette"));
     // Its own start page cannot load offline: once the failure shows, the field is bound to the page
     // (what is typed before that is lost: the field is filled from the page once its view is up).
     ASSERT_TRUE(app.WaitForScreen([](const eng::Texture2D& screen) {

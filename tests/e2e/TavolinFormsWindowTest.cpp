@@ -23,15 +23,11 @@ bool Ink(eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 190; }
 // The selection's blue over a field.
 bool Selected(eng::Rgba8 p) { return p.b > p.r + 25; }
 
-class TavolinFormsWindowTest : public e2e::MainAppWindowTest {
-protected:
-    // The form is up when its name field's caption reads.
-    bool FormShown() { return app.ReadLine(FORM_NAME_CAPTION).find("Nom de la cha") != std::string::npos; }
-};
+using TavolinFormsWindowTest = e2e::MainAppWindowTest;
 
 TEST_F(TavolinFormsWindowTest, TextTypedInTheChannelFormShowsAndAnExistingChannelOpensFilledIn) {
     ASSERT_TRUE(app.EnterParentMode()) << app.Log();
-    ASSERT_TRUE(app.ClickUntilShown(ADD_TILE, [&](const eng::Texture2D&) { return FormShown(); }))
+    ASSERT_TRUE(app.ClickUntilShown(ADD_TILE, [&](const eng::Texture2D&) { return app.FormShown(); }))
         << app.Log();
     EXPECT_EQ(e2e::CountPixels(app.Screen(), FORM_NAME, TextInk), 0) << "only the hint before typing";
     EXPECT_NE(app.ReadLine(FORM_NAME).find("Comptines"), std::string::npos) << app.ReadLine(FORM_NAME);
@@ -51,7 +47,7 @@ TEST_F(TavolinFormsWindowTest, TextTypedInTheChannelFormShowsAndAnExistingChanne
 
     // Quit without saving; the first bundled channel's form shows its name.
     app.Click(FORM_CANCEL);
-    ASSERT_TRUE(app.ClickUntilShown(FIRST_EDIT, [&](const eng::Texture2D&) { return FormShown(); }));
+    ASSERT_TRUE(app.ClickUntilShown(FIRST_EDIT, [&](const eng::Texture2D&) { return app.FormShown(); }));
     ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) {
         return app.ReadLine(FORM_NAME).find("Alphablocks") != std::string::npos;
     })) << app.ReadLine(FORM_NAME);
