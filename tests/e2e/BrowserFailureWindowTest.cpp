@@ -59,12 +59,12 @@ e2e::ScreenCheck PageIn(Colour colour) {
 
 // The calm failure panel: its big green retry button over the warm background.
 bool PanelShown(const eng::Texture2D& s) {
-    return Near(s.GetPixel(RETRY.x, RETRY.y), RETRY_GREEN, 24) && Near(s.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), WARM_BACKGROUND, 24);
+    return Near(e2e::PixelAt(s, RETRY), RETRY_GREEN, 24) && Near(e2e::PixelAt(s, BACKGROUND_LEFT), WARM_BACKGROUND, 24);
 }
 
 // The list of channels: no toolbar (its berry close button) at the top left, the warm background.
 bool ListShown(const eng::Texture2D& s) {
-    return !Near(s.GetPixel(CLOSE_PAGE.x, CLOSE_PAGE.y), {224, 90, 120}, 40) && Near(s.GetPixel(640, 690), WARM_BACKGROUND, 24);
+    return !Near(e2e::PixelAt(s, CLOSE_PAGE), {224, 90, 120}, 40) && Near(s.GetPixel(640, 690), WARM_BACKGROUND, 24);
 }
 
 std::string PageHtml(Colour colour, const std::string& body) {
@@ -286,7 +286,7 @@ TEST_F(BrowserFailureWindowTest, DialogsNeverBlockAndBackWalksOnlyTheChannelsOwn
                                 VIDEO));
     OpenTheChannel();
     ASSERT_TRUE(Sees(PageIn(RED), "window_dialogs_loaded.png")) << "an alert on load held the page\n" << app.Log();
-    const eng::Rgba8 greyed = app.Screen().GetPixel(PAGE_BACK_FACE.x, PAGE_BACK_FACE.y);
+    const eng::Rgba8 greyed = e2e::PixelAt(app.Screen(), PAGE_BACK_FACE);
     app.Click(PAGE_BACK);
     EXPECT_FALSE(app.WaitForScreen([](const eng::Texture2D& s) { return !PageIn(RED)(s); }, 2s))
         << "◀ on the first page went somewhere; see " << app.Keep("window_history_first_back.png");
@@ -299,7 +299,7 @@ TEST_F(BrowserFailureWindowTest, DialogsNeverBlockAndBackWalksOnlyTheChannelsOwn
                                                                  << app.Keep("window_history_second.png");
     app.Keep("window_history_second.png");
     ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& s) {
-        const eng::Rgba8 now = s.GetPixel(PAGE_BACK_FACE.x, PAGE_BACK_FACE.y);
+        const eng::Rgba8 now = e2e::PixelAt(s, PAGE_BACK_FACE);
         return std::abs(now.r - greyed.r) + std::abs(now.g - greyed.g) + std::abs(now.b - greyed.b) > 40;
     }, 10s)) << "◀ stayed greyed after the link; see " << app.Keep("window_history_back_on.png");
     app.Click(PAGE_BACK);

@@ -217,7 +217,7 @@ TEST_F(WheelWindowTest, AWheelNotchScrollsTheListByAThirdOfItsView) {
     // The list's view runs from under the title bar to the window's foot: 720 - 93 pixels.
     constexpr int VIEW_HEIGHT = 627;
     for (int notches = 1; notches <= 2; ++notches) {
-        app.PointerAt({640, 400}, {"click", "5"});
+        app.PointerAt(SECOND_ROW, {"click", "5"});
         int shift = -1;
         ASSERT_TRUE(app.WaitForScreen(
             [&](const Screen& s) { return (shift = UpwardShift(before, s, BELOW_STICKY_HEADER, 300)) > 0; },

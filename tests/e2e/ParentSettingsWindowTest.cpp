@@ -54,7 +54,7 @@ bool OpenBedtimeCard(e2e::AppWindow& app) {
 }
 
 bool BedtimeSwitchDrawnOn(const eng::Texture2D& screen) {
-    return IsLeafGreen(screen.GetPixel(BEDTIME_SWITCH_TRACK.x, BEDTIME_SWITCH_TRACK.y));
+    return IsLeafGreen(e2e::PixelAt(screen, BEDTIME_SWITCH_TRACK));
 }
 
 // The app starts within the bedtime hours: from an hour ago to an hour from now on the machine's clock.
@@ -75,12 +75,12 @@ TEST_F(ParentSettingsWindowTest, TheStayInChannelsSwitchIsShownOnAndATapTurnsItO
     OpenSettings();
     EXPECT_TRUE(app.ShowsAll({"Rester dans les", "choisies"})) << app.ReadScreen();
     app.Keep(shot);
-    EXPECT_TRUE(IsLeafGreen(app.Screen().GetPixel(STAY_BOX.x, STAY_BOX.y))) << "the switch is not drawn on";
+    EXPECT_TRUE(IsLeafGreen(e2e::PixelAt(app.Screen(), STAY_BOX))) << "the switch is not drawn on";
 
     app.Click(STAY_BOX);
     ASSERT_TRUE(app.WaitForLog("chaînes choisies = 0", 10s)) << app.Log();
     EXPECT_TRUE(app.WaitForScreen(
-        [&](const eng::Texture2D& screen) { return !IsLeafGreen(screen.GetPixel(STAY_BOX.x, STAY_BOX.y)); },
+        [&](const eng::Texture2D& screen) { return !IsLeafGreen(e2e::PixelAt(screen, STAY_BOX)); },
         5s))
         << "the switch is still drawn on";
     app.Keep("parent-settings-stay-off.png");
@@ -96,13 +96,13 @@ TEST_F(ParentSettingsWindowTest, TheAllowanceDayByDayShowsEachDayAndItsSwitch) {
         << "the days did not show; see " << app.Keep("parent-settings-weekdays.png");
     EXPECT_TRUE(app.ShowsAll({"Lun", "Mer", "Sam", "Dim", "minutes", "90"})) << app.ReadScreen();
     app.Keep("parent-settings-weekdays.png");
-    EXPECT_TRUE(IsLeafGreen(app.Screen().GetPixel(SAME_SWITCH_TRACK.x, SAME_SWITCH_TRACK.y)))
+    EXPECT_TRUE(IsLeafGreen(e2e::PixelAt(app.Screen(), SAME_SWITCH_TRACK)))
         << "the switch is not drawn on";
 
     app.Click(SAME_SWITCH);
     EXPECT_TRUE(app.WaitForScreen(
         [&](const eng::Texture2D& screen) {
-            return !IsLeafGreen(screen.GetPixel(SAME_SWITCH_TRACK.x, SAME_SWITCH_TRACK.y));
+            return !IsLeafGreen(e2e::PixelAt(screen, SAME_SWITCH_TRACK));
         },
         5s))
         << "the switch is still drawn on";
@@ -179,9 +179,9 @@ TEST_F(BedtimeWindowTest, TheNightScreenStepsAsideForAParentWhoTurnsTheHoursOff)
         << app.ReadScreen();
     app.Keep("bedtime-night.png");
     const eng::Texture2D& screen = app.Screen();
-    EXPECT_TRUE(Near(screen.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), 59, 69, 115) && Near(screen.GetPixel(BACKGROUND_LOW.x, BACKGROUND_LOW.y), 59, 69, 115))
+    EXPECT_TRUE(Near(e2e::PixelAt(screen, BACKGROUND_LEFT), 59, 69, 115) && Near(e2e::PixelAt(screen, BACKGROUND_LOW), 59, 69, 115))
         << "not the night blue";
-    EXPECT_TRUE(Near(screen.GetPixel(MOON.x, MOON.y), 255, 222, 115)) << "no moon";
+    EXPECT_TRUE(Near(e2e::PixelAt(screen, MOON), 255, 222, 115)) << "no moon";
     EXPECT_TRUE(app.WaitForLog("[Bedtime] Écran de nuit affiché.", 10s)) << app.Log();
 
     ASSERT_TRUE(app.PassPinDoor()) << "no PIN door from the night screen; see "

@@ -27,7 +27,7 @@ bool Near(eng::Rgba8 pixel, eng::Rgba8 colour, int tolerance = 24) {
 bool Ink(eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 110; }
 // The switches' leaf green track, unlike the page's green (bluer) and the knob's white.
 bool SwitchOn(const eng::Texture2D& screen) {
-    return Near(screen.GetPixel(MASKS_TOP_SWITCH_TRACK_END.x, MASKS_TOP_SWITCH_TRACK_END.y), {102, 184, 115, 255}, 12);
+    return Near(e2e::PixelAt(screen, MASKS_TOP_SWITCH_TRACK_END), {102, 184, 115, 255}, 12);
 }
 
 class ParentWebFlowWindowTest : public e2e::AppWindowTest {
@@ -106,7 +106,7 @@ TEST_F(ParentWebFlowWindowTest, AnAddressTypedInThePickerIsDrawnAndLoaded) {
     // Its own start page cannot load offline: once the failure shows, the field is bound to the page
     // (what is typed before that is lost: the field is filled from the page once its view is up).
     ASSERT_TRUE(app.WaitForScreen([](const eng::Texture2D& screen) {
-        return Near(screen.GetPixel(640, 440), {102, 184, 115, 255});
+        return Near(e2e::PixelAt(screen, RETRY), {102, 184, 115, 255});
     })) << "the picker's page did not settle";
     const Point field{PICKER_ADDRESS_TEXT.x + PICKER_ADDRESS_TEXT.width / 2,
                       PICKER_ADDRESS_TEXT.y + PICKER_ADDRESS_TEXT.height / 2};
@@ -123,7 +123,7 @@ TEST_F(ParentWebFlowWindowTest, AnAddressTypedInThePickerIsDrawnAndLoaded) {
     app.Keep("window_picker_typed.png");
     app.PointerAt(field, {"key", "Return"});
     EXPECT_TRUE(app.WaitForScreen([](const eng::Texture2D& screen) {
-        return Near(screen.GetPixel(PAGE_MIDDLE.x, PAGE_MIDDLE.y), PAGE_GREEN);
+        return Near(e2e::PixelAt(screen, PAGE_MIDDLE), PAGE_GREEN);
     })) << "the typed address did not load";
 }
 

@@ -22,6 +22,7 @@ struct ScreenRect {
     int height = 0;
 };
 
+inline eng::Rgba8 PixelAt(const eng::Texture2D& image, Point at) { return image.GetPixel(at.x, at.y); }
 int CountPixels(const eng::Texture2D& image, ScreenRect area, const std::function<bool(eng::Rgba8)>& counted);
 // The line of text tesseract reads inside `area` (French), trailing white space dropped; the crop it
 // reads is written into `workFolder`.

@@ -22,10 +22,10 @@ constexpr eng::Rgba8 CARD{253, 245, 230, 255};
 
 using Screen = eng::Texture2D;  // rows from the top
 
-bool DoorShown(const Screen& screen) { return screen.GetPixel(BESIDE_THE_CARD.x, BESIDE_THE_CARD.y).r < 150; }
+bool DoorShown(const Screen& screen) { return e2e::PixelAt(screen, BESIDE_THE_CARD).r < 150; }
 
 bool KeyUsable(const Screen& screen) {
-    eng::Rgba8 p = screen.GetPixel(KEY_FACE.x, KEY_FACE.y);
+    eng::Rgba8 p = e2e::PixelAt(screen, KEY_FACE);
     return DoorShown(screen) && p.r > 225 && p.g > 230 && p.b > 245;
 }
 

@@ -94,7 +94,7 @@ TEST_F(WatchHistoryWindowTest, AWatchedChannelShowsWithItsTimeOnTheHistoryPage) 
     const size_t digits = line.find_first_of("0123456789");
     ASSERT_NE(digits, std::string::npos) << line;
     EXPECT_EQ(line.substr(digits, std::to_string(stored).size()), std::to_string(stored)) << line;
-    EXPECT_TRUE(Near(app.Screen().GetPixel(TODAY_BAR.x, TODAY_BAR.y), 92, 158, 235))
+    EXPECT_TRUE(Near(e2e::PixelAt(app.Screen(), TODAY_BAR), 92, 158, 235))
         << "today's bar is not in the channel's colour";
 
     // Clearing asks first, then empties the page and the file.

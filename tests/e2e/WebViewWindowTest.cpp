@@ -78,11 +78,11 @@ TEST_F(WebViewWindowTest, APageThatDoesNotAnswerShowsTheChannelWhileItLoads) {
     OpenTheChannel();
     // The cover: the warm background where the page goes, the channel's picture and the spinner's dots.
     auto cover = [](const eng::Texture2D& image) {
-        return Near(image.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), 252, 245, 230) && Colourful(image.GetPixel(LOADING_PICTURE.x, LOADING_PICTURE.y)) &&
+        return Near(e2e::PixelAt(image, BACKGROUND_LEFT), 252, 245, 230) && Colourful(e2e::PixelAt(image, LOADING_PICTURE)) &&
                Near(image.GetPixel(640, 160), 252, 245, 230);
     };
     ASSERT_TRUE(WaitForScreen(cover, "window_web_loading.png"))
-        << Describe(Shot().GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y)) << " " << Describe(Shot().GetPixel(LOADING_PICTURE.x, LOADING_PICTURE.y)) << "\n"
+        << Describe(e2e::PixelAt(Shot(), BACKGROUND_LEFT)) << " " << Describe(e2e::PixelAt(Shot(), LOADING_PICTURE)) << "\n"
         << app.Log();
     EXPECT_GT(e2e::CountPixels(Shot(), {600, 560, 80, 80}, Colourful), 100) << "no spinner under the name";
     if (e2e::OcrInstalled()) {
@@ -98,9 +98,9 @@ TEST_F(WebViewWindowTest, AnAddressThatRefusesShowsTheCalmPanelAndNoReloads) {
     OpenTheChannel();
     // The big green retry button, over the warm background.
     auto panel = [](const eng::Texture2D& image) {
-        return Near(image.GetPixel(RETRY.x, RETRY.y), 102, 184, 115) && Near(image.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), 252, 245, 230);
+        return Near(e2e::PixelAt(image, RETRY), 102, 184, 115) && Near(e2e::PixelAt(image, BACKGROUND_LEFT), 252, 245, 230);
     };
-    ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png")) << Describe(Shot().GetPixel(RETRY.x, RETRY.y)) << "\n"
+    ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png")) << Describe(e2e::PixelAt(Shot(), RETRY)) << "\n"
                                                                << app.Log();
     // The browser's error page underneath reloads itself now and then; the panel stays over it.
     EXPECT_FALSE(app.WaitForScreen([&](const eng::Texture2D& image) { return !panel(image); }, 3s))
@@ -136,12 +136,12 @@ TEST_F(WebViewWindowTest, TheSpentAllowanceClosesTheOpenPageUnderTheLimitScreen)
     ASSERT_FALSE(app.LogHas("Panel hidden")) << "the allowance ran out before the channel opened";
     // The limit screen's night blue over the whole window, once the page has been closed behind it.
     auto limit = [](const eng::Texture2D& image) {
-        return Near(image.GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y), 59, 69, 115) && Near(image.GetPixel(BACKGROUND_LOW.x, BACKGROUND_LOW.y), 59, 69, 115);
+        return Near(e2e::PixelAt(image, BACKGROUND_LEFT), 59, 69, 115) && Near(e2e::PixelAt(image, BACKGROUND_LOW), 59, 69, 115);
     };
-    ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s)) << Describe(Shot().GetPixel(BACKGROUND_LEFT.x, BACKGROUND_LEFT.y));
+    ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s)) << Describe(e2e::PixelAt(Shot(), BACKGROUND_LEFT));
     // The sleeping moon above the message: its yellow face, a closed eye's dark line across it, and the
     // night around it where the square picture it replaces had its corner.
-    EXPECT_TRUE(Near(Shot().GetPixel(MOON.x, MOON.y), 255, 222, 115)) << Describe(Shot().GetPixel(MOON.x, MOON.y));
+    EXPECT_TRUE(Near(e2e::PixelAt(Shot(), MOON), 255, 222, 115)) << Describe(e2e::PixelAt(Shot(), MOON));
     EXPECT_GT(
         e2e::CountPixels(Shot(), {592, 232, 6, 18}, [](eng::Rgba8 p) { return Near(p, 92, 69, 77, 30); }), 0)
         << "no closed eye drawn";
