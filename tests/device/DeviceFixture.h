@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/device/DeviceClock.h"
 #include "engine/core/SceneObject.h"
 #include "platform/android/SimulatedAndroidSystem.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/prefs/Prefs.h"
 #include "support/EngineHarness.h"
 #include "support/ScopedSingletons.h"

@@ -59,12 +59,14 @@ e2e::ScreenCheck PageIn(Colour colour) {
 
 // The calm failure panel: its big green retry button over the warm background.
 bool PanelShown(const eng::Texture2D& s) {
-    return Near(e2e::PixelAt(s, RETRY), RETRY_GREEN, 24) && Near(e2e::PixelAt(s, BACKGROUND_LEFT), WARM_BACKGROUND, 24);
+    return Near(e2e::PixelAt(s, RETRY), RETRY_GREEN, 24) &&
+           Near(e2e::PixelAt(s, BACKGROUND_LEFT), WARM_BACKGROUND, 24);
 }
 
 // The list of channels: no toolbar (its berry close button) at the top left, the warm background.
 bool ListShown(const eng::Texture2D& s) {
-    return !Near(e2e::PixelAt(s, CLOSE_PAGE), {224, 90, 120}, 40) && Near(s.GetPixel(640, 690), WARM_BACKGROUND, 24);
+    return !Near(e2e::PixelAt(s, CLOSE_PAGE), {224, 90, 120}, 40) &&
+           Near(s.GetPixel(640, 690), WARM_BACKGROUND, 24);
 }
 
 std::string PageHtml(Colour colour, const std::string& body) {
@@ -105,7 +107,9 @@ protected:
     // Taps the channel until the router opens it once more (taps before the list is up are lost).
     void OpenTheChannel() {
         const size_t before = Openings();
-        ASSERT_TRUE(app.ClickUntil(FIRST_CHANNEL, [&] { return Openings() > before; }, 40s)) << app.Log();
+        ASSERT_TRUE(app.ClickUntil(
+            FIRST_CHANNEL, [&] { return Openings() > before; }, 40s))
+            << app.Log();
     }
     size_t Openings() const {
         const std::string log = app.Log();
@@ -298,10 +302,13 @@ TEST_F(BrowserFailureWindowTest, DialogsNeverBlockAndBackWalksOnlyTheChannelsOwn
     ASSERT_TRUE(app.ClickUntilShown({960, 400}, PageIn(YELLOW))) << "the link was not followed; see "
                                                                  << app.Keep("window_history_second.png");
     app.Keep("window_history_second.png");
-    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& s) {
-        const eng::Rgba8 now = e2e::PixelAt(s, PAGE_BACK_FACE);
-        return std::abs(now.r - greyed.r) + std::abs(now.g - greyed.g) + std::abs(now.b - greyed.b) > 40;
-    }, 10s)) << "◀ stayed greyed after the link; see " << app.Keep("window_history_back_on.png");
+    ASSERT_TRUE(app.WaitForScreen(
+        [&](const eng::Texture2D& s) {
+            const eng::Rgba8 now = e2e::PixelAt(s, PAGE_BACK_FACE);
+            return std::abs(now.r - greyed.r) + std::abs(now.g - greyed.g) + std::abs(now.b - greyed.b) > 40;
+        },
+        10s))
+        << "◀ stayed greyed after the link; see " << app.Keep("window_history_back_on.png");
     app.Click(PAGE_BACK);
     EXPECT_TRUE(Sees(PageIn(RED), "window_history_back.png")) << "◀ after the link showed no page\n" << app.Log();
     EXPECT_LT(CloseToTheList("window_dialogs_list.png"), 1000ms);

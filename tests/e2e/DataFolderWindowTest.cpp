@@ -25,10 +25,9 @@ TEST_F(DataFolderWindowTest, AnUnwritableDataFolderIsToldToTheParent) {
     ASSERT_TRUE(app.EnterParentMode()) << "no parent mode; see " << app.Keep("data-folder-failed.png") << "\n"
                                        << app.Log();
     // The strip along the bottom, one line.
-    EXPECT_TRUE(app.WaitForScreen(
-        [&](const eng::Texture2D&) { return app.ReadLine(NOTICE).find("lecture seule") != std::string::npos; },
-        10s))
-        << "no warning on screen; see " << app.Keep("data-folder-failed.png") << "\n" << app.Log();
+    EXPECT_TRUE(app.WaitUntilReads(NOTICE, "lecture seule", 10s))
+        << "no warning on screen; see " << app.Keep("data-folder-failed.png") << "\n"
+        << app.Log();
     app.Keep("data-folder-warning.png");
 }
 

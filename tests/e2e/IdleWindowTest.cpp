@@ -33,7 +33,8 @@ TEST_F(IdleWindowTest, TheSettledMainScreenDrawsNothing) {
     ASSERT_TRUE(found) << "the app's window was not found";
     // The list, its pictures and the start-up animations come to an end: two seconds without a change.
     const auto changesSoFar = [&] { return changes.load(); };
-    ASSERT_TRUE(testing_support::WaitUntilQuiet(changesSoFar, 2s, 30s)) << "the window never stopped changing";
+    ASSERT_TRUE(testing_support::WaitUntilQuiet(changesSoFar, 2s, 30s))
+        << "the window never stopped changing";
     const long settled = changes;
     EXPECT_TRUE(testing_support::HoldsFor([&] { return changes == settled; }, 3s))
         << "the window changed while nothing on the screen moved";

@@ -66,7 +66,6 @@ protected:
         ASSERT_TRUE(app.ClickUntilShown(LATER, [&](const Screen& s) { return !offersOwnCode(s); }));
     }
 
-
     void OpenSettings() {
         app.Click(SETTINGS);
         ASSERT_TRUE(app.ShowsAll({"Réglages parents"})) << app.Keep("keyboard_no_settings.png");
@@ -184,7 +183,8 @@ TEST_F(KeyboardWindowTest, ArrowsAndReturnOpenAChannel) {
     app.Keep("keyboard_child_second_focus.png");
     app.Keys({"Return"});
     ASSERT_TRUE(app.WaitForScreen(
-        [&](const Screen&) { return app.ReadLine(CLOSE_PAGE_BUTTON).find("Mes cha") != std::string::npos; }, 15s))
+        [&](const Screen&) { return app.ReadLine(CLOSE_PAGE_BUTTON).find("Mes cha") != std::string::npos; },
+        15s))
         << "no channel opened; see " << app.Keep("keyboard_child_opened.png");
     app.Keep("keyboard_child_opened.png");
 

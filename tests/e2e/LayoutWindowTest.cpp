@@ -50,7 +50,8 @@ TEST_F(LayoutWindowTest, At1024x768TheSettingsShowWholeWithTheirLongestCaption) 
     })) << Failed("layout-1024-door.png");
     for (Point key : e2e::PinKeys(e2e::BUILT_IN_PIN)) app.Click(AT_1024.Centred(key));
     if (app.WaitUntilReads(AT_1024.Centred(OWN_CODE_OFFER), "Choisis")) app.Click(AT_1024.Centred(LATER));
-    ASSERT_TRUE(app.WaitUntilReads(AT_1024.Top(ADD_TILE_TEXT), "Ajouter")) << Failed("layout-1024-parent.png");
+    ASSERT_TRUE(app.WaitUntilReads(AT_1024.Top(ADD_TILE_TEXT), "Ajouter"))
+        << Failed("layout-1024-parent.png");
 
     ASSERT_TRUE(app.ClickUntilShown(AT_1024.Top(SETTINGS), [&](const eng::Texture2D&) {
         return app.ReadLine(AT_1024.Centred(SETTINGS_TITLE)).find("Réglages parents") != std::string::npos;

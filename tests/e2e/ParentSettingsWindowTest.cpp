@@ -80,8 +80,7 @@ TEST_F(ParentSettingsWindowTest, TheStayInChannelsSwitchIsShownOnAndATapTurnsItO
     app.Click(STAY_BOX);
     ASSERT_TRUE(app.WaitForLog("chaînes choisies = 0", 10s)) << app.Log();
     EXPECT_TRUE(app.WaitForScreen(
-        [&](const eng::Texture2D& screen) { return !IsLeafGreen(e2e::PixelAt(screen, STAY_BOX)); },
-        5s))
+        [&](const eng::Texture2D& screen) { return !IsLeafGreen(e2e::PixelAt(screen, STAY_BOX)); }, 5s))
         << "the switch is still drawn on";
     app.Keep("parent-settings-stay-off.png");
     EXPECT_EQ(StoredStay(app.Data()), 0);
@@ -96,14 +95,11 @@ TEST_F(ParentSettingsWindowTest, TheAllowanceDayByDayShowsEachDayAndItsSwitch) {
         << "the days did not show; see " << app.Keep("parent-settings-weekdays.png");
     EXPECT_TRUE(app.ShowsAll({"Lun", "Mer", "Sam", "Dim", "minutes", "90"})) << app.ReadScreen();
     app.Keep("parent-settings-weekdays.png");
-    EXPECT_TRUE(IsLeafGreen(e2e::PixelAt(app.Screen(), SAME_SWITCH_TRACK)))
-        << "the switch is not drawn on";
+    EXPECT_TRUE(IsLeafGreen(e2e::PixelAt(app.Screen(), SAME_SWITCH_TRACK))) << "the switch is not drawn on";
 
     app.Click(SAME_SWITCH);
     EXPECT_TRUE(app.WaitForScreen(
-        [&](const eng::Texture2D& screen) {
-            return !IsLeafGreen(e2e::PixelAt(screen, SAME_SWITCH_TRACK));
-        },
+        [&](const eng::Texture2D& screen) { return !IsLeafGreen(e2e::PixelAt(screen, SAME_SWITCH_TRACK)); },
         5s))
         << "the switch is still drawn on";
     app.Keep("parent-settings-weekdays-off.png");
@@ -162,7 +158,8 @@ TEST_F(ParentSettingsWindowTest, WhatIsNoTimeIsRefusedWithAHintOnScreen) {
         },
         10s))
         << app.ReadLine(BEDTIME_FROM_HINT) << "; see " << app.Keep("parent-settings-bedtime-refused.png");
-    EXPECT_NE(app.ReadLine(BEDTIME_FROM_TEXT).find("20:00"), std::string::npos) << app.ReadLine(BEDTIME_FROM_TEXT);
+    EXPECT_NE(app.ReadLine(BEDTIME_FROM_TEXT).find("20:00"), std::string::npos)
+        << app.ReadLine(BEDTIME_FROM_TEXT);
     app.Keep("parent-settings-bedtime-refused.png");
     auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
     ASSERT_TRUE(prefs);
@@ -179,7 +176,8 @@ TEST_F(BedtimeWindowTest, TheNightScreenStepsAsideForAParentWhoTurnsTheHoursOff)
         << app.ReadScreen();
     app.Keep("bedtime-night.png");
     const eng::Texture2D& screen = app.Screen();
-    EXPECT_TRUE(Near(e2e::PixelAt(screen, BACKGROUND_LEFT), 59, 69, 115) && Near(e2e::PixelAt(screen, BACKGROUND_LOW), 59, 69, 115))
+    EXPECT_TRUE(Near(e2e::PixelAt(screen, BACKGROUND_LEFT), 59, 69, 115) &&
+                Near(e2e::PixelAt(screen, BACKGROUND_LOW), 59, 69, 115))
         << "not the night blue";
     EXPECT_TRUE(Near(e2e::PixelAt(screen, MOON), 255, 222, 115)) << "no moon";
     EXPECT_TRUE(app.WaitForLog("[Bedtime] Écran de nuit affiché.", 10s)) << app.Log();

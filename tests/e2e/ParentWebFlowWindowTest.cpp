@@ -66,8 +66,8 @@ TEST_F(ParentWebFlowWindowTest, AfterThePickerAndTheMasksTheChildsPageOpensAndCl
     ASSERT_TRUE(app.ClickUntilReads(LEAVE_PARENT_MODE, TOP_BAR_TITLE, "Choisis")) << "still in parent mode";
 
     ASSERT_TRUE(app.ClickUntilShown(
-        FIRST_CHANNEL, [](const eng::Texture2D& screen) { return Near(screen.GetPixel(640, 400), PAGE_GREEN); },
-        40s))
+        FIRST_CHANNEL,
+        [](const eng::Texture2D& screen) { return Near(screen.GetPixel(640, 400), PAGE_GREEN); }, 40s))
         << "the channel's page did not show";
     app.Keep("window_flow_page.png");
     app.Click(CLOSE_PAGE);

@@ -62,8 +62,8 @@ protected:
 
 TEST_F(ScriptsWindowTest, EmojiAndJapaneseDrawTheirOwnShapesNotBoxes) {
     // "Licorne" makes up to seven runs; the emoji and the four Japanese characters at least one each.
-    ASSERT_TRUE(
-        app.WaitForScreen([](const Screen& s) { return InkColumnsRuns(s, FIRST_ROW_NAME_LINE).size() >= 12; }, 30s))
+    ASSERT_TRUE(app.WaitForScreen(
+        [](const Screen& s) { return InkColumnsRuns(s, FIRST_ROW_NAME_LINE).size() >= 12; }, 30s))
         << "see " << app.Keep("scripts_start.png");
     app.Keep("scripts_name.png");
     const auto runs = InkColumnsRuns(app.Screen(), FIRST_ROW_NAME_LINE);

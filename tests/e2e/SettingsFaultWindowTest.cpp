@@ -49,7 +49,8 @@ bool Near(eng::Rgba8 p, int r, int g, int b) {
 
 // The limit screen's night blue over the window.
 bool LimitShown(const eng::Texture2D& image) {
-    return Near(e2e::PixelAt(image, BACKGROUND_LEFT), 59, 69, 115) && Near(e2e::PixelAt(image, BACKGROUND_LOW), 59, 69, 115);
+    return Near(e2e::PixelAt(image, BACKGROUND_LEFT), 59, 69, 115) &&
+           Near(e2e::PixelAt(image, BACKGROUND_LOW), 59, 69, 115);
 }
 
 // The strip's warm yellow under the notice.

@@ -9,8 +9,8 @@
 
 #include "AppFiles.h"
 #include "AppWindow.h"
-#include "ScreenPlaces.h"
 #include "ChildProcess.h"
+#include "ScreenPlaces.h"
 #include "engine/render/Texture2D.h"
 #include "platform/webview/chromium/ProfileProcesses.h"
 #include "support/TempDir.h"

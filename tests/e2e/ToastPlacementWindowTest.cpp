@@ -63,9 +63,8 @@ protected:
         return app.ReadLine(layout.Centred(area)).find(word) != std::string::npos;
     }
     bool EnterParentMode() {
-        if (!app.ClickUntilShown(layout.Top(PARENT_ENTRY), [&](const eng::Texture2D&) {
-                return Reads(DOOR_TITLE, "parents");
-            }))
+        if (!app.ClickUntilShown(layout.Top(PARENT_ENTRY),
+                                 [&](const eng::Texture2D&) { return Reads(DOOR_TITLE, "parents"); }))
             return false;
         for (Point key : e2e::PinKeys(e2e::BUILT_IN_PIN)) app.Click(layout.Centred(key));
         auto offersOwnCode = [&](const eng::Texture2D&) { return Reads(OWN_CODE_OFFER, "Choisis"); };
@@ -121,8 +120,9 @@ TEST_P(ToastPlacementWindowTest, AToastLiesBesideTheFormAndTheSettingsCardNeverO
     ASSERT_TRUE(app.ClickUntilShown(layout.Top(SETTINGS), [&](const eng::Texture2D&) {
         return Reads(SETTINGS_TITLE, "Réglages parents");
     })) << app.Log();
-    ASSERT_TRUE(app.ClickUntilShown(layout.Centred(EXPORT_LIST),
-                                    [&](const eng::Texture2D&) { return Reads(EXPORT_CARD_TITLE, "Export"); }))
+    ASSERT_TRUE(
+        app.ClickUntilShown(layout.Centred(EXPORT_LIST),
+                            [&](const eng::Texture2D&) { return Reads(EXPORT_CARD_TITLE, "Export"); }))
         << "the export's card: see " << app.Keep("toast-export-card-" + size + ".png").string();
     ExpectBesideTheCard(ClickUntilToast(layout.Centred(EXPORT_CONFIRM), SUCCESS_PANEL), "exportées",
                         "toast-settings-" + size + ".png");

@@ -78,11 +78,13 @@ TEST_F(WebViewWindowTest, APageThatDoesNotAnswerShowsTheChannelWhileItLoads) {
     OpenTheChannel();
     // The cover: the warm background where the page goes, the channel's picture and the spinner's dots.
     auto cover = [](const eng::Texture2D& image) {
-        return Near(e2e::PixelAt(image, BACKGROUND_LEFT), 252, 245, 230) && Colourful(e2e::PixelAt(image, LOADING_PICTURE)) &&
+        return Near(e2e::PixelAt(image, BACKGROUND_LEFT), 252, 245, 230) &&
+               Colourful(e2e::PixelAt(image, LOADING_PICTURE)) &&
                Near(image.GetPixel(640, 160), 252, 245, 230);
     };
     ASSERT_TRUE(WaitForScreen(cover, "window_web_loading.png"))
-        << Describe(e2e::PixelAt(Shot(), BACKGROUND_LEFT)) << " " << Describe(e2e::PixelAt(Shot(), LOADING_PICTURE)) << "\n"
+        << Describe(e2e::PixelAt(Shot(), BACKGROUND_LEFT)) << " "
+        << Describe(e2e::PixelAt(Shot(), LOADING_PICTURE)) << "\n"
         << app.Log();
     EXPECT_GT(e2e::CountPixels(Shot(), {600, 560, 80, 80}, Colourful), 100) << "no spinner under the name";
     if (e2e::OcrInstalled()) {
@@ -98,10 +100,12 @@ TEST_F(WebViewWindowTest, AnAddressThatRefusesShowsTheCalmPanelAndNoReloads) {
     OpenTheChannel();
     // The big green retry button, over the warm background.
     auto panel = [](const eng::Texture2D& image) {
-        return Near(e2e::PixelAt(image, RETRY), 102, 184, 115) && Near(e2e::PixelAt(image, BACKGROUND_LEFT), 252, 245, 230);
+        return Near(e2e::PixelAt(image, RETRY), 102, 184, 115) &&
+               Near(e2e::PixelAt(image, BACKGROUND_LEFT), 252, 245, 230);
     };
-    ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png")) << Describe(e2e::PixelAt(Shot(), RETRY)) << "\n"
-                                                               << app.Log();
+    ASSERT_TRUE(WaitForScreen(panel, "window_web_failed.png"))
+        << Describe(e2e::PixelAt(Shot(), RETRY)) << "\n"
+        << app.Log();
     // The browser's error page underneath reloads itself now and then; the panel stays over it.
     EXPECT_FALSE(app.WaitForScreen([&](const eng::Texture2D& image) { return !panel(image); }, 3s))
         << "the panel went away; see " << app.Keep("window_web_failed_later.png");
@@ -136,9 +140,11 @@ TEST_F(WebViewWindowTest, TheSpentAllowanceClosesTheOpenPageUnderTheLimitScreen)
     ASSERT_FALSE(app.LogHas("Panel hidden")) << "the allowance ran out before the channel opened";
     // The limit screen's night blue over the whole window, once the page has been closed behind it.
     auto limit = [](const eng::Texture2D& image) {
-        return Near(e2e::PixelAt(image, BACKGROUND_LEFT), 59, 69, 115) && Near(e2e::PixelAt(image, BACKGROUND_LOW), 59, 69, 115);
+        return Near(e2e::PixelAt(image, BACKGROUND_LEFT), 59, 69, 115) &&
+               Near(e2e::PixelAt(image, BACKGROUND_LOW), 59, 69, 115);
     };
-    ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s)) << Describe(e2e::PixelAt(Shot(), BACKGROUND_LEFT));
+    ASSERT_TRUE(WaitForScreen(limit, "window_limit_reached.png", 60s))
+        << Describe(e2e::PixelAt(Shot(), BACKGROUND_LEFT));
     // The sleeping moon above the message: its yellow face, a closed eye's dark line across it, and the
     // night around it where the square picture it replaces had its corner.
     EXPECT_TRUE(Near(e2e::PixelAt(Shot(), MOON), 255, 222, 115)) << Describe(e2e::PixelAt(Shot(), MOON));

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "catalogue/ChannelsDb.h"
-#include "platform/device/DeviceClock.h"
 #include "engine/core/SceneObject.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/WatchHistoryTable.h"
 #include "stats/WatchTimeTracker.h"

@@ -32,7 +32,8 @@ public:
     // this object installed before is closed at once, as when the app quits; the store found at the
     // first call comes back at the end.
     void UsePrefs(std::unique_ptr<plat::Prefs> prefs) {
-        auto previous = std::make_shared<std::unique_ptr<plat::Prefs>>(plat::Prefs::SetInstance(std::move(prefs)));
+        auto previous =
+            std::make_shared<std::unique_ptr<plat::Prefs>>(plat::Prefs::SetInstance(std::move(prefs)));
         Once(_prefsSwapped, [previous] { plat::Prefs::SetInstance(std::move(*previous)); });
     }
     void UseMemoryPrefs() { UsePrefs(plat::Prefs::InMemory()); }

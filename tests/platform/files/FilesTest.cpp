@@ -192,5 +192,6 @@ TEST(DataFoldersCache, TheCacheFollowsTheOverrideThenXdgThenHome) {
     }
     testing_support::ScopedSingletons singletons;
     singletons.UsePersistentFolder(folder.Path() / "own");
-    EXPECT_EQ(plat::DataFolders::Cache(), folder.Path() / "own" / "cache") << "a run with a folder of its own";
+    EXPECT_EQ(plat::DataFolders::Cache(), folder.Path() / "own" / "cache")
+        << "a run with a folder of its own";
 }

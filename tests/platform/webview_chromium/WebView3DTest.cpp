@@ -42,7 +42,8 @@ TEST_F(WebView3DTest, ABackendThatCannotMakeAPageFailsTheStartUp) {
     eng::Task<void> ready;
     {
         testing_support::ScopedSingletons noBrowser;
-        noBrowser.UsePages([] { return eng::Task<std::shared_ptr<plat::IWebPage>>::FromError("no browser here"); });
+        noBrowser.UsePages(
+            [] { return eng::Task<std::shared_ptr<plat::IWebPage>>::FromError("no browser here"); });
         view = eng::SceneObject::Create("Plane")->AddComponent<plat::WebView3D>();
         ready = Finish(view->WaitUntilInitialized());
     }
