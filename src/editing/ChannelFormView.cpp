@@ -416,7 +416,6 @@ void ChannelFormView::OnEditMaskedZonesClicked_SimpleReuse() {
 
 Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<std::string> openPage,
                                                 bool startMasks) {
-    co_await OwnTask();
     try {
         Task<void> entering = EnterWebPickerAsync(showOverlay);
         co_await entering;
@@ -431,7 +430,6 @@ Task<void> ChannelFormView::RunPickerEntryAsync(bool showOverlay, std::optional<
 }
 
 Task<void> ChannelFormView::EnterWebPickerAsync(bool showOverlay) {
-    co_await OwnTask();
     ShowForm(false);
     if (ParentAdminUiOrchestrator* orchestrator = ParentAdminUiOrchestrator::I())
         orchestrator->ShowWebPicker();

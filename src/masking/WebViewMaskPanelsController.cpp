@@ -60,6 +60,8 @@ Toggle* Controller::ToggleOf(MaskSide side) const {
 
 void Controller::Awake() {
     FindCollaborators();
+    Listen(globalMasking, &GlobalMaskingSettings::OnGlobalChanged, &Controller::OnGlobalChanged);
+    Listen(router, &ChannelWebViewRouter::OnUrlChanged, &Controller::HandleUrlChanged);
     WireEditor();
     RememberPanelPlacements();
     KeepPanelsActive(true);
@@ -98,41 +100,9 @@ void Controller::RememberPanelPlacements() {
 }
 
 void Controller::OnEnable() {
-    Subscribe();
     KeepPanelsActive(true);
     RefreshEditorVisibility();
     if (!_run.lastKnownUrl.empty()) ApplyDomainState(_run.lastKnownUrl);
-}
-
-// Sources the scene sets after the controller woke are picked up here.
-void Controller::Start() { Subscribe(); }
-
-void Controller::OnDisable() { Unsubscribe(); }
-
-// Brings each subscription up to date with its source: one listener per event, moved when the
-// source changed (a router or masking switch set or replaced since).
-void Controller::Subscribe() {
-    if (_run.subscribedGlobal != globalMasking) {
-        if (_run.subscribedGlobal)
-            _run.subscribedGlobal->OnGlobalChanged.RemoveListener(this, &Controller::OnGlobalChanged);
-        if (globalMasking) globalMasking->OnGlobalChanged.AddListener(this, &Controller::OnGlobalChanged);
-        _run.subscribedGlobal = globalMasking;
-    }
-    if (_run.subscribedRouter != router) {
-        if (_run.subscribedRouter)
-            _run.subscribedRouter->OnUrlChanged.RemoveListener(this, &Controller::HandleUrlChanged);
-        if (router) router->OnUrlChanged.AddListener(this, &Controller::HandleUrlChanged);
-        _run.subscribedRouter = router;
-    }
-}
-
-void Controller::Unsubscribe() {
-    if (_run.subscribedGlobal)
-        _run.subscribedGlobal->OnGlobalChanged.RemoveListener(this, &Controller::OnGlobalChanged);
-    if (_run.subscribedRouter)
-        _run.subscribedRouter->OnUrlChanged.RemoveListener(this, &Controller::HandleUrlChanged);
-    _run.subscribedGlobal = nullptr;
-    _run.subscribedRouter = nullptr;
 }
 
 void Controller::OnGlobalChanged(bool) { ReapplyLastKnown(); }
@@ -340,7 +310,6 @@ void Controller::RunWatchdog() {
     _run.watchdogTimer += Time::unscaledDeltaTime;
     if (_run.watchdogTimer < std::max(watchdogPeriod, MIN_WATCHDOG_PERIOD)) return;
     _run.watchdogTimer = 0;
-    Subscribe();
     KeepPanelsActive(false);
     RestorePanelPlacements();
     RefreshEditorVisibility();

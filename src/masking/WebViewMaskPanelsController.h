@@ -31,9 +31,10 @@ public:
     static constexpr const char* PREF_PREFIX = MaskSidePrefs::PREF_PREFIX;
 
     // --- Settings (set by the scene) ----------------------------------------------------------
-    // Looked up in the loaded scenes at creation when empty.
+    // Looked up in the loaded scenes at creation when empty; listened to while enabled (one set
+    // after creation is followed from Start on).
     eng::Ref<GlobalMaskingSettings> globalMasking;
-    // Looked up among the parents at creation when empty.
+    // Looked up among the parents at creation when empty; listened to as globalMasking is.
     eng::Ref<ChannelWebViewRouter> router;
     eng::Ref<eng::SceneObject> topMask;
     eng::Ref<eng::SceneObject> bottomMask;
@@ -79,9 +80,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void Start() override;
     void Update() override;
-    void OnDisable() override;
 
 private:
     // What the controller learns while it runs; a copy of the component starts without any of it.
@@ -95,9 +94,6 @@ private:
         bool isApplyingState = false;
         // Where the scene put each panel, by side.
         std::array<std::optional<MaskPanelPlacement>, 4> placements;
-        // The sources listened to, so that each is subscribed once and unsubscribed from the same one.
-        eng::Ref<GlobalMaskingSettings> subscribedGlobal;
-        eng::Ref<ChannelWebViewRouter> subscribedRouter;
         // The sides stored for the domain shown (read from the store once per domain and change).
         mutable MaskSidePrefs::DomainCache storedSides;
     };
@@ -113,8 +109,6 @@ private:
     void RememberPanelPlacements();
 
     // Listening.
-    void Subscribe();
-    void Unsubscribe();
     void OnGlobalChanged(bool enabled);
     void OnToggleChanged(MaskSide side, bool covered);
 

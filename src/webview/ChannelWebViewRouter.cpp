@@ -164,7 +164,6 @@ bool ChannelWebViewRouter::ActivateWebViewObject(const Component* view, const ch
 }
 
 Task<void> ChannelWebViewRouter::EnsurePanelAndInitAsync() {
-    co_await OwnTask();
     EnsureEventSystem();
     AutoWire();
     if (SceneObject* panel = panelToActivate.Get()) {
@@ -217,7 +216,6 @@ bool ChannelWebViewRouter::RenewPageIfNeeded() {
 }
 
 Task<void> ChannelWebViewRouter::InitAsyncWithTimeout() {
-    co_await OwnTask();
     const double started = Time::RealtimeSinceStartup();
     Task<void> init = InitAsync();
     co_await init;
@@ -230,7 +228,6 @@ Task<void> ChannelWebViewRouter::InitAsyncWithTimeout() {
 }
 
 Task<void> ChannelWebViewRouter::InitAsync() {
-    co_await OwnTask();
     if (canvasWebView || webView3D) {
         Task<std::shared_ptr<plat::IWebPage>> waiting;
         if (canvasWebView) {
@@ -340,7 +337,6 @@ void ChannelWebViewRouter::SetNavState(bool canBack, bool canFwd) {
 }
 
 Task<void> ChannelWebViewRouter::UpdateNavButtonsAsync() {
-    co_await OwnTask();
     std::shared_ptr<plat::IWebPage> page = _run.webView;
     if (!page) {
         SetNavState(false, false);
@@ -391,7 +387,6 @@ bool ChannelWebViewRouter::ShouldPoll(std::uint64_t generation) const {
 }
 
 Task<void> ChannelWebViewRouter::PollLoopAsync(std::uint64_t generation) {
-    co_await OwnTask();
     while (ShouldPoll(generation)) {
         UpdateTitleAndUrlUI();
         Task<void> nav = UpdateNavButtonsAsync();

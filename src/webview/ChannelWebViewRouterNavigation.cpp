@@ -67,7 +67,6 @@ Task<void> ChannelWebViewRouter::OpenUrlAsync(std::string url) { return OpenAsyn
 Task<void> ChannelWebViewRouter::RetryAsync(std::string url) { return OpenAsync(std::move(url), true); }
 
 Task<void> ChannelWebViewRouter::OpenAsync(std::string url, bool keepChannel) {
-    co_await OwnTask();
     // A reset still going on behind a hidden panel ends here: its home page must not follow this load.
     ++_run.openings;
     _run.isResetting = false;
@@ -152,7 +151,6 @@ Task<void> ChannelWebViewRouter::GoForwardAsync() { return StepHistoryAsync(Hist
 // One step through the page's history; going back with nowhere to go opens the home page instead.
 Task<void> ChannelWebViewRouter::StepHistoryAsync(HistoryStep step) {
     const bool back = step == HistoryStep::Back;
-    co_await OwnTask();
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
     if (!_run.webView) co_return;
@@ -179,7 +177,6 @@ Task<void> ChannelWebViewRouter::StepHistoryAsync(HistoryStep step) {
 void ChannelWebViewRouter::Reload() { StartTask(ReloadAsync()); }
 
 Task<void> ChannelWebViewRouter::ReloadAsync() {
-    co_await OwnTask();
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
     if (_run.webView) RunLoggingFailure("[Router] Reload error", [&] { _run.webView->Reload(); });
@@ -203,7 +200,6 @@ void ChannelWebViewRouter::HidePanel() { StartTask(ResetToHomeAndHideAsync(HIDE_
 // The child is back on the list at once: the page is silenced and blanked behind the hidden panel,
 // each step bounded (the page's commands have time limits, the loads are waited for within theirs).
 Task<void> ChannelWebViewRouter::ResetToHomeAndHideAsync(int settleMs) {
-    co_await OwnTask();
     CloseOpenedChannel();
     const std::uint64_t opening = ++_run.openings;
     const auto page = _run.webView;
@@ -221,7 +217,6 @@ Task<void> ChannelWebViewRouter::ResetToHomeAndHideAsync(int settleMs) {
 
 Task<void> ChannelWebViewRouter::ResetPageAsync(std::shared_ptr<plat::IWebPage> page, int settleMs,
                                                 std::uint64_t opening) {
-    co_await OwnTask();
     _run.isResetting = true;
     Task<void> clear = PageResetter{hardResetOnHide, blankHtml}.ClearAsync(page);
     co_await clear;
@@ -254,7 +249,6 @@ Task<bool> ChannelWebViewRouter::WaitForLoadCompleteAsync(int timeoutMs) {
 // --- Media and the current URL -----------------------------------------------------------------
 
 Task<void> ChannelWebViewRouter::SoftPauseMediaAsync(bool mute, bool pauseVideos) {
-    co_await OwnTask();
     Task<void> ensure = EnsurePanelAndInitAsync();
     co_await ensure;
     if (!_run.webView) co_return;
@@ -275,7 +269,6 @@ std::string ChannelWebViewRouter::SafeCurrentUrl() const {
 void ChannelWebViewRouter::ForceNotifyUrlChanged() { BroadcastUrl(SafeCurrentUrl()); }
 
 Task<std::string> ChannelWebViewRouter::GetOrFetchCurrentUrlAsync() {
-    co_await OwnTask();
     if (std::string known = SafeCurrentUrl(); !known.empty()) co_return known;
     const auto page = _run.webView;
     if (!page) co_return "";

@@ -61,14 +61,12 @@ void FullscreenWebView3D::LateUpdate() {
 }
 
 Task<void> FullscreenWebView3D::RefitNow() {
-    co_await OwnTask();
     Task<void> initializing = EnsureInitializedAsync();
     co_await initializing;
     Fit();
 }
 
 Task<void> FullscreenWebView3D::InitializeThenFitOnStartAsync() {
-    co_await OwnTask();
     Task<void> initializing = EnsureInitializedAsync();
     co_await initializing;
     if (forceRefitOnStart) Fit();
@@ -80,7 +78,6 @@ Task<void> FullscreenWebView3D::EnsureInitializedAsync() {
 }
 
 Task<void> FullscreenWebView3D::InitializeAsync() {
-    co_await OwnTask();
     if (!_webView) {
         Log::Error("[FullscreenWebView3D] WebView3D manquant sur cet objet.");
         co_return;

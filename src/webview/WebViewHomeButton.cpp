@@ -86,7 +86,6 @@ void WebViewHomeButton::NavigateHome() {
 }
 
 Task<void> WebViewHomeButton::GoBackSmartAsync() {
-    co_await OwnTask();
     std::shared_ptr<plat::IWebPage> page = _run.webView;
     if (!page) co_return;
     Task<bool> asking = page->CanGoBack();
@@ -100,7 +99,6 @@ Task<void> WebViewHomeButton::GoBackSmartAsync() {
 }
 
 Task<void> WebViewHomeButton::GoForwardIfPossibleAsync() {
-    co_await OwnTask();
     std::shared_ptr<plat::IWebPage> page = _run.webView;
     if (!page) co_return;
     Task<bool> asking = page->CanGoForward();
@@ -111,7 +109,6 @@ Task<void> WebViewHomeButton::GoForwardIfPossibleAsync() {
 }
 
 Task<void> WebViewHomeButton::RefreshButtonsAsync() {
-    co_await OwnTask();
     std::shared_ptr<plat::IWebPage> page = _run.webView;
     if (!page) co_return;
     Task<bool> askingBack = page->CanGoBack();

@@ -1,5 +1,6 @@
-// Ownership: listeners end with their target object, a behaviour's tasks end with the behaviour,
-// and a waiting frame whose continuation is dropped is freed.
+// Ownership: listeners end with their target object, a behaviour listens while it is enabled, a
+// behaviour's tasks (its member coroutines from their start) end with the behaviour, and a waiting
+// frame whose continuation is dropped is freed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -56,9 +57,8 @@ public:
         int value = co_await inner;
         journal->push_back("outer got " + std::to_string(value));
     }
-    // This worker's own task, whoever starts or awaits it.
+    // This worker's own task, whoever starts or awaits it: a member coroutine is its behaviour's.
     Task<void> OwnedWaitThenRecord(Task<void> gate) {
-        co_await OwnTask();
         FrameProbe probe(framesAlive);
         co_await gate;
         journal->push_back("owned after gate");
@@ -80,6 +80,34 @@ public:
     Task<void> gate;
     Task<void>* started = nullptr;
     void OnDestroy() override { *started = OwnedTask(WaitThenRecord(gate)); }
+};
+
+// A task holder that is no behaviour (as the platform's web page is).
+class Holder : public TaskHolder {
+public:
+    explicit Holder(int* framesAlive) : _framesAlive(framesAlive) {}
+    Task<void> Wait(Task<void> gate, bool* ranOn) {
+        FrameProbe probe(_framesAlive);
+        co_await gate;
+        *ranOn = true;
+    }
+
+private:
+    int* _framesAlive;
+};
+
+class Announcer : public Behaviour {
+public:
+    Event<int> announced;
+};
+
+// Listens to its source's announcements while enabled.
+class Follower : public Behaviour {
+public:
+    Ref<Announcer> source;
+    std::vector<int> heard;
+    void Awake() override { Listen(source, &Announcer::announced, &Follower::Hear); }
+    void Hear(int value) { heard.push_back(value); }
 };
 
 class OwnershipTest : public ::testing::Test {
@@ -179,7 +207,103 @@ TEST_F(OwnershipTest, AnyThrownValueIsLoggedAndTheOtherListenersStillRun) {
     EXPECT_EQ(engine.log().Count(LogLevel::Error), 2u);
 }
 
+// --- Listening while enabled ------------------------------------------------------------------
+
+TEST_F(OwnershipTest, AListenerHearsWhileItsBehaviourIsEnabledAndLeavesTheSourceAsItGoes) {
+    Announcer* announcer = Make<Announcer>("Announcer");
+    Follower* follower = SceneObject::Create("Follower")->AddComponent<Follower>();
+    follower->source = announcer;
+    engine.RunFrames(1);  // Start follows the source set after creation
+    announcer->announced.Invoke(1);
+    follower->SetEnabled(false);
+    announcer->announced.Invoke(2);
+    EXPECT_EQ(announcer->announced.ListenerCount(), 0u) << "a disabled behaviour is not listening";
+    follower->SetEnabled(true);
+    announcer->announced.Invoke(3);
+    follower->GameObject()->SetActive(false);
+    announcer->announced.Invoke(4);
+    follower->GameObject()->SetActive(true);
+    announcer->announced.Invoke(5);
+    EXPECT_EQ(follower->heard, (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(announcer->announced.ListenerCount(), 1u) << "enabled again, it listens once";
+
+    DestroyImmediate(follower->GameObject());
+    EXPECT_EQ(announcer->announced.ListenerCount(), 0u);
+    announcer->announced.Invoke(6);
+}
+
+TEST_F(OwnershipTest, AReplacedSourceIsFollowedAtTheNextEnableAndTheOldOneIsLeft) {
+    Announcer* first = Make<Announcer>("First");
+    Announcer* second = Make<Announcer>("Second");
+    Follower* follower = SceneObject::Create("Follower")->AddComponent<Follower>();
+    follower->source = first;
+    engine.RunFrames(1);
+    follower->source = second;
+    follower->SetEnabled(false);
+    follower->SetEnabled(true);
+    first->announced.Invoke(1);
+    second->announced.Invoke(2);
+    EXPECT_EQ(follower->heard, std::vector<int>{2});
+    EXPECT_EQ(first->announced.ListenerCount(), 0u);
+
+    DestroyImmediate(second->GameObject());
+    follower->SetEnabled(false);
+    follower->SetEnabled(true);
+    EXPECT_EQ(follower->heard, std::vector<int>{2}) << "a destroyed source is simply gone";
+}
+
+TEST_F(OwnershipTest, ACopyListensToItsOwnSourceOnly) {
+    Announcer* announcer = Make<Announcer>("Announcer");
+    Follower* original = SceneObject::Create("Original")->AddComponent<Follower>();
+    original->source = announcer;
+    engine.RunFrames(1);
+    Follower* copy = Instantiate(*original);
+    engine.RunFrames(1);
+    announcer->announced.Invoke(1);
+    EXPECT_EQ(original->heard, std::vector<int>{1});
+    EXPECT_EQ(copy->heard, std::vector<int>{1}) << "the copy listens with its own subscription";
+    DestroyImmediate(original->GameObject());
+    announcer->announced.Invoke(2);
+    EXPECT_EQ(copy->heard, (std::vector<int>{1, 2}));
+}
+
 // --- Tasks -------------------------------------------------------------------------------------
+
+TEST_F(OwnershipTest, AMemberCoroutineIsItsBehavioursOwnFromItsStart) {
+    Worker* worker = MakeWorker();
+    TaskSource<void> gate;
+    Task<void> task = worker->WaitThenRecord(gate.GetTask());
+    EXPECT_EQ(worker->RunningTaskCount(), 1u) << "nobody had to adopt it";
+    DestroyImmediate(worker->GameObject());
+    EXPECT_EQ(framesAlive, 0);
+    EXPECT_THROW(task.Result(), TaskCanceled);
+    gate.TrySetResult();
+    engine.RunFrames(1);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(OwnershipTest, AHolderThatIsNoBehaviourEndsItsTasksAsItGoesAndStartsNoneAfterwards) {
+    TaskSource<void> gate;
+    bool ranOn = false;
+    Task<void> waiting;
+    {
+        Holder holder(&framesAlive);
+        waiting = holder.Wait(gate.GetTask(), &ranOn);
+        EXPECT_EQ(holder.Tasks().RunningCount(), 1u);
+    }
+    EXPECT_EQ(framesAlive, 0);
+    EXPECT_THROW(waiting.Result(), TaskCanceled);
+
+    Holder ended(&framesAlive);
+    ended.Tasks().CancelAll(true);
+    Task<void> late = ended.Wait(gate.GetTask(), &ranOn);
+    EXPECT_EQ(framesAlive, 0) << "the body of a task started after its holder ended never ran";
+    EXPECT_THROW(late.Result(), TaskCanceled);
+    gate.TrySetResult();
+    engine.RunFrames(1);
+    EXPECT_FALSE(ranOn);
+    EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u);
+}
 
 TEST_F(OwnershipTest, DestroyedBehaviourNeverRunsTheRestOfItsTaskAndItsFrameIsFreed) {
     Worker* worker = MakeWorker();

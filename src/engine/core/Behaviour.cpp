@@ -1,4 +1,4 @@
-// Behaviour: lifecycle transitions, guarded callbacks, routine and task ownership.
+// Behaviour: lifecycle transitions, guarded callbacks, routine and task ownership, listening while enabled.
 #include "engine/core/Behaviour.h"
 
 #include "engine/core/Errors.h"
@@ -18,9 +18,9 @@ void InvokeGuarded(const char* what, Object* target, const std::function<void()>
     }
 }
 
-Behaviour::Behaviour(const Behaviour& other) : Component(other), _enabled(other._enabled) {}
+Behaviour::Behaviour(const Behaviour& other) : Component(other), TaskHolder(), _enabled(other._enabled) {}
 
-Behaviour::~Behaviour() { _tasks->CancelAll(true); }
+Behaviour::~Behaviour() { Tasks().CancelAll(true); }
 
 bool Behaviour::IsActiveAndEnabled() const {
     return _enabled && !IsDestroyed() && GameObject() && GameObject()->ActiveInHierarchy();
@@ -48,6 +48,7 @@ void Behaviour::RunEnable() {
     if (_enabledState || _destroyed || !_enabled) return;
     _enabledState = true;
     World::Get().OnBehaviourEnabled(this);
+    ConnectListenings();
     InvokeGuarded("OnEnable", this, [this] { OnEnable(); });
 }
 
@@ -55,13 +56,23 @@ void Behaviour::RunDisable() {
     if (!_enabledState) return;
     _enabledState = false;
     World::Get().OnBehaviourDisabled(this);
+    DisconnectListenings();
     InvokeGuarded("OnDisable", this, [this] { OnDisable(); });
 }
 
 void Behaviour::RunStartIfNeeded() {
     if (_started || _destroyed) return;
     _started = true;
+    if (_enabledState) ConnectListenings();
     InvokeGuarded("Start", this, [this] { Start(); });
+}
+
+void Behaviour::ConnectListenings() {
+    for (auto& listening : _listenings) listening->Connect();
+}
+
+void Behaviour::DisconnectListenings() {
+    for (auto& listening : _listenings) listening->Disconnect();
 }
 
 void Behaviour::HandleDestroy() {
@@ -70,7 +81,7 @@ void Behaviour::HandleDestroy() {
     _destroyed = true;
     StopAllRoutines();
     if (_awake) InvokeGuarded("OnDestroy", this, [this] { OnDestroy(); });
-    _tasks->CancelAll(true);
+    Tasks().CancelAll(true);
     Component::HandleDestroy();
 }
 

@@ -64,6 +64,7 @@ void TaskFrame::Cancel() {
 }
 
 void TaskFrame::Await(const std::shared_ptr<TaskFrame>& callee) {
+    _running = false;
     _awaiting = callee;
     if (!callee) return;
     if (_canceled)

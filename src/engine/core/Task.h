@@ -16,6 +16,7 @@
 // and pass a running routine by its handle (co_await handle) rather than through a lambda.
 #pragma once
 
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -25,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -65,10 +67,29 @@ private:
     bool _closed = false;
 };
 
+// An object whose member coroutines are its own tasks. A Task coroutine whose first parameter is a
+// TaskHolder (a member coroutine's first is its object) is adopted by that holder as it starts, so it
+// never runs on after the holder has ended its tasks; one started after that never runs at all and
+// completes as canceled. Main thread only.
+class TaskHolder {
+public:
+    TaskHolder() = default;
+    // A copy owns none of the original's tasks.
+    TaskHolder(const TaskHolder&) : TaskHolder() {}
+    TaskHolder& operator=(const TaskHolder&) { return *this; }
+    ~TaskHolder() { _tasks->CancelAll(true); }
+
+    TaskOwner& Tasks() const { return *_tasks; }
+
+private:
+    std::shared_ptr<TaskOwner> _tasks = std::make_shared<TaskOwner>();
+};
+
 namespace detail {
 
 // One Task coroutine frame: resumed by its continuation, destroyed when that continuation is
 // dropped unrun or when its owner cancels it (at once, or as soon as it suspends if it is running).
+// It is running from its creation (the body runs inline in its caller) until its first wait.
 class TaskFrame : public std::enable_shared_from_this<TaskFrame> {
 public:
     TaskFrame(std::coroutine_handle<> handle, std::function<void()> completeAsCanceled)
@@ -80,7 +101,8 @@ public:
     // The coroutine ended (its promise is being destroyed).
     void Ended() { _handle = {}; }
     bool IsAlive() const { return static_cast<bool>(_handle); }
-    // This frame now waits for `callee` (null when the awaited task is no coroutine).
+    bool IsCanceled() const { return _canceled; }
+    // This frame now waits for `callee` (null when the awaited task is no coroutine): it suspends.
     void Await(const std::shared_ptr<TaskFrame>& callee);
     std::shared_ptr<TaskFrame> Awaiting() const { return _awaiting.lock(); }
     bool IsOwned() const { return !_owner.expired(); }
@@ -93,7 +115,7 @@ private:
     std::function<void()> _completeAsCanceled;
     std::weak_ptr<TaskFrame> _awaiting;
     std::weak_ptr<TaskOwner> _owner;
-    bool _running = false;
+    bool _running = true;
     bool _canceled = false;
 };
 
@@ -209,11 +231,37 @@ struct TaskFrameHolder {
     }
 };
 
+// A TaskHolder, told by its Tasks() rather than by its bases: a lambda coroutine's first parameter
+// is its closure, whose type is still incomplete inside its body (and g++ deduces a member
+// coroutine's object as a reference, hence remove_cvref where this is used).
+template <class Holder>
+concept HoldsTasks = requires(Holder& holder) {
+    { holder.Tasks() } -> std::same_as<TaskOwner&>;
+};
+
+// The body of a frame canceled before it started (its owner had already ended) never runs.
+struct StartUnlessCanceled {
+    const TaskFrame* frame;
+    bool await_ready() const noexcept { return !frame->IsCanceled(); }
+    // Ending the frame here is its end: the caller gets the canceled task back.
+    void await_suspend(std::coroutine_handle<> handle) const noexcept { handle.destroy(); }
+    void await_resume() const noexcept {}
+};
+
 template <class T>
 struct TaskPromiseBase : TaskFrameHolder {
     std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+    // The holder the coroutine is a member of, adopting the frame as it is made.
+    TaskOwner* startOwner = nullptr;
+
+    TaskPromiseBase() = default;
+    // The coroutine's first parameter (a member coroutine's object) owns it when it is a TaskHolder.
+    template <class Holder, class... Args>
+        requires HoldsTasks<std::remove_cvref_t<Holder>>
+    explicit TaskPromiseBase(Holder& holder, Args&... /*rest*/) : startOwner(&holder.Tasks()) {}
+
     Task<T> get_return_object();
-    std::suspend_never initial_suspend() noexcept { return {}; }
+    StartUnlessCanceled initial_suspend() noexcept { return {frame.get()}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     // A task whose awaited task was canceled is canceled too: the cancellation goes up unreported.
     void unhandled_exception() {
@@ -229,6 +277,7 @@ struct TaskPromiseBase : TaskFrameHolder {
 
 template <class T>
 struct TaskPromise : TaskPromiseBase<T> {
+    using TaskPromiseBase<T>::TaskPromiseBase;
     template <class U>
     void return_value(U&& value) {
         this->state->TrySetValue(std::forward<U>(value));
@@ -237,21 +286,8 @@ struct TaskPromise : TaskPromiseBase<T> {
 
 template <>
 struct TaskPromise<void> : TaskPromiseBase<void> {
+    using TaskPromiseBase<void>::TaskPromiseBase;
     void return_void() { state->TrySetValue(std::monostate{}); }
-};
-
-// Makes the awaiting Task frame `owner`'s and goes on at once (Behaviour::OwnTask). It owns nothing,
-// so awaiting it straight from the call is safe under the g++ 12 rule.
-struct AdoptAwaitingFrame {
-    TaskOwner* owner;
-    bool await_ready() const noexcept { return false; }
-    template <class Promise>
-    bool await_suspend(std::coroutine_handle<Promise> handle) const {
-        static_assert(std::is_base_of_v<TaskFrameHolder, Promise>, "only a Task frame has an owner");
-        owner->Adopt(handle.promise().frame);
-        return false;
-    }
-    void await_resume() const noexcept {}
 };
 
 }  // namespace detail
@@ -323,6 +359,7 @@ Task<T> detail::TaskPromiseBase<T>::get_return_object() {
         if (auto alive = weak.lock()) alive->TrySetCanceled();
     });
     state->SetFrame(frame);
+    if (auto* owner = std::exchange(startOwner, nullptr)) owner->Adopt(frame);
     return Task<T>(state);
 }
 

@@ -133,6 +133,7 @@ ChromiumWebPage::ChromiumWebPage(std::shared_ptr<cdp::Browser> browser, cdp::Pag
     : _browser(std::move(browser)), _session(std::move(session)) {}
 
 ChromiumWebPage::~ChromiumWebPage() {
+    Tasks().CancelAll(true);
     StopWatchingWindow();
     cdp::Connection& connection = _browser->GetConnection();
     for (auto id : _subscriptions) connection.Unsubscribe(id);
@@ -166,25 +167,22 @@ eng::Task<void> ChromiumWebPage::Initialize() {
         {"Runtime.addBinding", {{"name", DIALOG_BINDING}}},
         {"Page.addScriptToEvaluateOnNewDocument", {{"source", DIALOG_SCRIPT}}}};
     for (auto& command : NavigationCommands()) commands.push_back(std::move(command));
-    if (InWindow()) return StartInWindow(weak_from_this(), std::move(commands));
+    if (InWindow()) return StartInWindow(std::move(commands));
     commands.emplace_back("Page.startScreencast", ScreencastParameters());
-    return SendInOrder(weak_from_this(), std::move(commands));
+    return SendInOrder(std::move(commands));
 }
 
-eng::Task<void> ChromiumWebPage::StartInWindow(Self self,
-                                               std::vector<std::pair<std::string, nlohmann::json>> commands) {
-    eng::Task<void> sending = SendInOrder(self, std::move(commands));
+eng::Task<void> ChromiumWebPage::StartInWindow(std::vector<std::pair<std::string, nlohmann::json>> commands) {
+    eng::Task<void> sending = SendInOrder(std::move(commands));
     co_await sending;
-    eng::Task<void> opening = OpenWindow(self);
+    eng::Task<void> opening = OpenWindow();
     co_await opening;
 }
 
-eng::Task<void> ChromiumWebPage::SendInOrder(Self self,
-                                             std::vector<std::pair<std::string, nlohmann::json>> commands) {
+eng::Task<void> ChromiumWebPage::SendInOrder(std::vector<std::pair<std::string, nlohmann::json>> commands) {
     for (auto& [method, params] : commands) {
-        auto page = self.lock();
-        if (!page) throw std::runtime_error("Web page: closed while starting");
-        co_await page->SendForResult(method, std::move(params));
+        eng::Task<nlohmann::json> sending = SendForResult(method, std::move(params));
+        co_await sending;
     }
 }
 

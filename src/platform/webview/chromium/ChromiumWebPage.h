@@ -23,9 +23,11 @@ namespace plat {
 
 // Main-thread object, made by ChromiumBackend. It keeps its browser object alive, so after the
 // browser has gone every task fails with the connection's reason ("browser has gone (...)") and
-// every fire-and-forget call logs that reason as a warning.
+// every fire-and-forget call logs that reason as a warning. Its member coroutines are its own
+// (TaskHolder): when the page goes they end where they wait, as canceled.
 class ChromiumWebPage : public IWebPage,
                         public IWebPageInput,
+                        public eng::TaskHolder,
                         public std::enable_shared_from_this<ChromiumWebPage> {
 public:
     ChromiumWebPage(std::shared_ptr<cdp::Browser> browser, cdp::PageSession session);
@@ -80,8 +82,7 @@ private:
     using Self = std::weak_ptr<ChromiumWebPage>;
 
     void SubscribeToEvents();
-    static eng::Task<void> SendInOrder(Self self,
-                                       std::vector<std::pair<std::string, nlohmann::json>> commands);
+    eng::Task<void> SendInOrder(std::vector<std::pair<std::string, nlohmann::json>> commands);
     void Subscribe(const std::string& method, void (ChromiumWebPage::*handler)(const nlohmann::json&));
     // A command whose failure is only logged.
     void SendLogged(const std::string& method, nlohmann::json params);
@@ -154,15 +155,17 @@ private:
     // A command on one session ("" for the browser itself, as the window commands are); its result.
     eng::Task<nlohmann::json> SendOn(const std::string& sessionId, const std::string& method,
                                      nlohmann::json params);
-    static eng::Task<void> RunInFrames(Self self, std::string script);
+    eng::Task<void> RunInFrames(std::string script);
+    // The ids of the frames in the page's process; none when the tree cannot be read.
+    eng::Task<std::vector<std::string>> ReadFrameIds();
 
     // --- A page in a window of the browser's private display (ChromiumWebPageWindow.cpp) ---
     bool InWindow() const { return _browser->Capture() != nullptr; }
     // Finds the page's window by a title of its own, then shows it fullscreen (no browser bars)
     // and takes the view's part of its pixels as they change.
-    static eng::Task<void> StartInWindow(Self self, std::vector<std::pair<std::string, nlohmann::json>> commands);
-    static eng::Task<void> OpenWindow(Self self);
-    static eng::Task<void> EnterFullscreen(Self self);
+    eng::Task<void> StartInWindow(std::vector<std::pair<std::string, nlohmann::json>> commands);
+    eng::Task<void> OpenWindow();
+    eng::Task<void> EnterFullscreen();
     void CropToView();
     // Frames count again from the window's next change on (or a read a moment later).
     void RefreshWindowFrames();

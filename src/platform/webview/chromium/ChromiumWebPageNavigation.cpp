@@ -477,58 +477,49 @@ eng::Task<nlohmann::json> ChromiumWebPage::SendOn(const std::string& sessionId, 
     return source.GetTask();
 }
 
-eng::Task<void> ChromiumWebPage::RunScriptInEveryFrame(const std::string& script) {
-    return RunInFrames(weak_from_this(), script);
+eng::Task<void> ChromiumWebPage::RunScriptInEveryFrame(const std::string& script) { return RunInFrames(script); }
+
+eng::Task<std::vector<std::string>> ChromiumWebPage::ReadFrameIds() {
+    const std::string treeMethod = "Page.getFrameTree", treeKey = "frameTree";
+    std::vector<std::string> frameIds;
+    try {
+        eng::Task<nlohmann::json> reading = SendOn(_session.SessionId(), treeMethod, nlohmann::json::object());
+        const nlohmann::json tree = co_await reading;
+        CollectFrameIds(tree.at(treeKey), frameIds);
+    } catch (const std::exception& e) {
+        eng::Log::Info(std::string("[WebPage] The page's frames could not be read: ") + e.what());
+    }
+    co_return frameIds;
 }
 
 // Frames of this process get the script in an isolated world (the page's own scripts cannot stop
-// it; the document is shared); frames of other sites in their own sessions.
-eng::Task<void> ChromiumWebPage::RunInFrames(Self self, std::string script) {
-    const std::string treeMethod = "Page.getFrameTree", worldMethod = "Page.createIsolatedWorld",
-                      evaluateMethod = "Runtime.evaluate", treeKey = "frameTree",
+// it; the document is shared); frames of other sites in their own sessions. A frame that goes
+// meanwhile (the page navigates) only misses the script.
+eng::Task<void> ChromiumWebPage::RunInFrames(std::string script) {
+    const std::string worldMethod = "Page.createIsolatedWorld", evaluateMethod = "Runtime.evaluate",
                       contextKey = "executionContextId";
-    std::vector<std::string> frameIds, frameSessions;
-    std::string sessionId;
-    {
-        auto page = self.lock();
-        if (!page) co_return;
-        sessionId = page->_session.SessionId();
-        frameSessions = page->_frameSessions;
-        eng::Task<nlohmann::json> reading = page->SendOn(sessionId, treeMethod, nlohmann::json::object());
-        page.reset();
-        try {
-            const nlohmann::json tree = co_await reading;
-            CollectFrameIds(tree.at(treeKey), frameIds);
-        } catch (...) {
-        }
-    }
+    const std::string sessionId = _session.SessionId();
+    const std::vector<std::string> frameSessions = _frameSessions;
+    eng::Task<std::vector<std::string>> readingIds = ReadFrameIds();
+    const std::vector<std::string> frameIds = co_await readingIds;
     for (const std::string& frameId : frameIds) {
         try {
-            auto page = self.lock();
-            if (!page) co_return;
             eng::Task<nlohmann::json> world =
-                page->SendOn(sessionId, worldMethod, {{"frameId", frameId}, {"worldName", ISOLATED_WORLD}});
-            page.reset();
+                SendOn(sessionId, worldMethod, {{"frameId", frameId}, {"worldName", ISOLATED_WORLD}});
             const nlohmann::json created = co_await world;
-            page = self.lock();
-            if (!page) co_return;
             eng::Task<nlohmann::json> run =
-                page->SendOn(sessionId, evaluateMethod,
-                             {{"expression", script}, {"contextId", created.value(contextKey, 0)}});
-            page.reset();
+                SendOn(sessionId, evaluateMethod, {{"expression", script}, {"contextId", created.value(contextKey, 0)}});
             co_await run;
-        } catch (...) {
+        } catch (const std::exception& e) {
+            eng::Log::Info("[WebPage] A frame missed the script: " + std::string(e.what()));
         }
     }
     for (const std::string& frameSession : frameSessions) {
         try {
-            auto page = self.lock();
-            if (!page) co_return;
-            eng::Task<nlohmann::json> run =
-                page->SendOn(frameSession, evaluateMethod, {{"expression", script}});
-            page.reset();
+            eng::Task<nlohmann::json> run = SendOn(frameSession, evaluateMethod, {{"expression", script}});
             co_await run;
-        } catch (...) {
+        } catch (const std::exception& e) {
+            eng::Log::Info("[WebPage] A frame of another site missed the script: " + std::string(e.what()));
         }
     }
 }

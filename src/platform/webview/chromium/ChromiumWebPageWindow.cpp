@@ -42,51 +42,38 @@ struct ChromiumWebPage::CaptureMailbox {
     }
 };
 
-eng::Task<void> ChromiumWebPage::OpenWindow(Self self) {
-    auto page = self.lock();
-    if (!page) throw std::runtime_error("Web page: closed while starting");
+eng::Task<void> ChromiumWebPage::OpenWindow() {
     // The window is found by its title: a name only this page has, until the first load.
-    const std::string token = "tavolin-page-" + page->_session.TargetId();
-    eng::Task<nlohmann::json> naming = page->SendForResult(
-        "Runtime.evaluate", {{"expression", "document.title = " + nlohmann::json(token).dump()}});
+    const std::string token = "tavolin-page-" + _session.TargetId();
+    eng::Task<nlohmann::json> naming =
+        SendForResult("Runtime.evaluate", {{"expression", "document.title = " + nlohmann::json(token).dump()}});
     co_await naming;
-    page->_mailbox = std::make_shared<CaptureMailbox>();
-    page->_freshFromSerial = NO_FRAME_FRESH;
+    _mailbox = std::make_shared<CaptureMailbox>();
+    _freshFromSerial = NO_FRAME_FRESH;
     eng::TaskSource<bool> found;
-    page->_watch = page->_browser->Capture()->Watch(
+    _watch = _browser->Capture()->Watch(
         token, WINDOW_SEARCH, [found](bool seen) { found.TrySetResult(seen); },
-        [mailbox = page->_mailbox, self](cdp::CapturedFrame& frame) { mailbox->Put(frame, self); });
-    page.reset();
+        [mailbox = _mailbox, self = weak_from_this()](cdp::CapturedFrame& frame) { mailbox->Put(frame, self); });
     eng::Task<bool> search = found.GetTask();
     const bool seen = co_await search;
-    page = self.lock();
-    if (!page) throw std::runtime_error("Web page: closed while starting");
     if (!seen) throw std::runtime_error("the page's window did not appear on the private display");
-    eng::Task<nlohmann::json> asking =
-        page->SendOn("", "Browser.getWindowForTarget", {{"targetId", page->_session.TargetId()}});
-    page.reset();
-    nlohmann::json window = co_await asking;
-    page = self.lock();
-    if (!page) throw std::runtime_error("Web page: closed while starting");
-    page->_windowId = cdp::IntField(window, "windowId");
-    page->CropToView();
-    page.reset();
-    eng::Task<void> entering = EnterFullscreen(self);
+    eng::Task<nlohmann::json> asking = SendOn("", "Browser.getWindowForTarget", {{"targetId", _session.TargetId()}});
+    const nlohmann::json window = co_await asking;
+    _windowId = cdp::IntField(window, "windowId");
+    CropToView();
+    eng::Task<void> entering = EnterFullscreen();
     co_await entering;
 }
 
 // Fullscreen hides the browser's bars: the window is the page alone. The window keeps the size it
 // was made with (the whole private display); the view is its top-left part, which the browser
 // draws one to one, so a new view size needs no new window size.
-eng::Task<void> ChromiumWebPage::EnterFullscreen(Self self) {
-    auto page = self.lock();
-    if (!page || page->_windowId == 0) co_return;
-    eng::Task<nlohmann::json> sending = page->SendOn(
-        "", "Browser.setWindowBounds", {{"windowId", page->_windowId}, {"bounds", {{"windowState", "fullscreen"}}}});
-    page.reset();
+eng::Task<void> ChromiumWebPage::EnterFullscreen() {
+    if (_windowId == 0) co_return;
+    eng::Task<nlohmann::json> sending =
+        SendOn("", "Browser.setWindowBounds", {{"windowId", _windowId}, {"bounds", {{"windowState", "fullscreen"}}}});
     co_await sending;
-    page = self.lock();
-    if (page) page->RefreshWindowFrames();
+    RefreshWindowFrames();
 }
 
 void ChromiumWebPage::RefreshWindowFrames() {
