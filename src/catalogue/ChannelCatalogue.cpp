@@ -53,6 +53,7 @@ void ChannelCatalogue::ComposeDatabase() {
                        ", user=" + std::to_string(_userDb.channels.size()) +
                        ", total=" + std::to_string(composed.size()));
     }
+    if (onComposed) onComposed();
 }
 
 bool ChannelCatalogue::SaveUserDb() { return ChannelsDbFiles::SaveDb(_userDb, userJsonPath, logVerbose); }

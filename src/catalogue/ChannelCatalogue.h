@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ public:
 
     std::filesystem::path userJsonPath;
     bool logVerbose = true;
+    // Called after each composition (the Revision has changed).
+    std::function<void()> onComposed;
 
 private:
     static ChannelList::iterator FindEntry(ChannelList& list, const std::string& id);

@@ -92,6 +92,7 @@ void ChannelsManager::OnDestroy() {
 ChannelCatalogue& ChannelsManager::Catalogue() {
     _catalogue.userJsonPath = UserJsonPath();
     _catalogue.logVerbose = logVerbose;
+    if (!_catalogue.onComposed) _catalogue.onComposed = [this] { OnCatalogueChanged.Invoke(); };
     return _catalogue;
 }
 

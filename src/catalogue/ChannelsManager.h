@@ -26,6 +26,8 @@ public:
 
     eng::Event<> OnDatabaseReady;
     eng::Event<> OnUserPrefsChanged;
+    // Raised after each composition of the database (Revision() has changed): a load or a change.
+    eng::Event<> OnCatalogueChanged;
 
     static constexpr const char* DEFAULT_BASE_JSON = plat::content::BASE_CONTENT_FILE;
     static constexpr const char* DEFAULT_USER_JSON = "channels_user.json";

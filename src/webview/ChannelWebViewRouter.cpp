@@ -78,6 +78,7 @@ void ChannelWebViewRouter::Awake() {
     SetNavState(false, false);
     _run.rules = PlatformRuleChain(platformRules);
     FindMaskController();
+    ListenToTheCatalogue();
 }
 
 void ChannelWebViewRouter::OnDisable() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/ChannelsDb.h"
+#include "catalogue/ChannelsManager.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/ResetOnCopy.h"
@@ -58,10 +59,6 @@ public:
     // Told of each page URL that is not ignored; looked up at creation when empty.
     eng::Ref<RouterUrlHandler> _maskController;
 
-    // Whether what the page starts on its own is held to the curated channels (the parent setting
-    // "Rester dans les chaînes choisies", off in parent mode); the scene wires it. Without it nothing
-    // is held, but addresses a rule rewrites are still sent to their rewrite before they load.
-    std::function<bool()> stayInChannels;
 
     // How a URL is handed to the system browser when there is no web view; tests put in a recorder.
     static inline std::function<bool(const std::string&)> externalUrlOpener;
@@ -95,6 +92,13 @@ public:
     eng::Event<const ChannelItem&> OnChannelClosed;
     // The channel open now; null when none is.
     const std::shared_ptr<const ChannelItem>& OpenedChannel() const { return _run.openedChannel; }
+
+    // Whether what the page starts on its own is held to the curated channels (the parent setting
+    // "Rester dans les chaînes choisies", off in parent mode); the scene tells it each change. Until
+    // told, nothing is held, but addresses a rule rewrites are still sent to their rewrite before
+    // they load.
+    void SetStayInChannels(bool stay);
+    bool StaysInChannels() const { return _stayInChannels; }
 
     // --- Panel and state ------------------------------------------------------------------------
     // Freezes or unfreezes the page: the panel's canvas group stops or resumes taking touches.
@@ -137,20 +141,12 @@ public:
     const std::vector<std::unique_ptr<PlatformRuleBase>>& ActiveRules() const { return _run.rules.Rules(); }
 
     void Awake() override;
-    void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
     enum class HistoryStep { Back, Forward };
     eng::Task<void> StepHistoryAsync(HistoryStep step);
-    // What the navigation policy is built from.
-    struct PolicyInputs {
-        bool stayInChannels = false;
-        std::uint64_t catalogueRevision = 0;
-        std::shared_ptr<const ChannelItem> openedChannel;
-        bool operator==(const PolicyInputs&) const = default;
-    };
-    PolicyInputs CurrentPolicyInputs() const;
     // Everything the router learns while it runs; a copy of the router starts without any of it.
     struct RunState {
         bool isInitialized = false;
@@ -170,9 +166,9 @@ private:
         std::string lastKnownUrl;
         PlatformRuleChain rules;
         std::shared_ptr<const ChannelItem> openedChannel;
-        // Judges the page's own navigations; its policy is rebuilt when policyInputs change.
+        // Judges the page's own navigations; its policy is rebuilt when an input changes (the
+        // setting, the curated channels, the opened channel).
         std::shared_ptr<NavigationGate> navigationGate;
-        PolicyInputs policyInputs;
         bool pageShowing = false;
         bool webViewUnavailable = false;
         // The opened address's first commit drops the history before it (blank pages, other channels).
@@ -208,6 +204,7 @@ private:
     void HookWebEventsOnce();
     // Page navigations are judged before they load (ChannelWebViewRouterContainment.cpp).
     void InstallNavigationFilter();
+    void ListenToTheCatalogue();
     void RefreshNavigationPolicy();
     void StartPolling();
     eng::Task<void> PollLoopAsync(std::uint64_t generation);
@@ -225,5 +222,8 @@ private:
     void HideObjects();
     void LogInfo(const std::string& text) const;
 
+    bool _stayInChannels = false;
+    // The catalogue service found at creation, whose changes rebuild the navigation policy.
+    eng::Ref<ChannelsManager> _channels;
     eng::ResetOnCopy<RunState> _run;
 };

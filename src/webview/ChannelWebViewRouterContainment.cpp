@@ -1,7 +1,7 @@
 // ChannelWebViewRouter: the page's own navigations judged before they load — rewritten to a rule's
 // embed address, held to the curated channels, or refused quietly — by a gate that answers as the
-// browser asks. Its policy is rebuilt when an input changed: the setting, the curated channels (their
-// revision), the opened channel.
+// browser asks. Its policy is rebuilt as an input changes: the setting (the scene tells it), the
+// curated channels (the catalogue's change event), the opened channel.
 #include "catalogue/ChannelsManager.h"
 #include "engine/core/Errors.h"
 #include "webview/ChannelWebViewRouter.h"
@@ -30,22 +30,25 @@ void ChannelWebViewRouter::InstallNavigationFilter() {
     });
 }
 
-// The setting (a cached value with parent mode), the curated channels and the opened channel may
-// change at any time; comparing them costs no query and no copy.
-void ChannelWebViewRouter::Update() {
-    if (_run.navigationGate && CurrentPolicyInputs() != _run.policyInputs) RefreshNavigationPolicy();
+// The catalogue is listened to while the router is enabled; what changed while it was not is
+// caught up as it is enabled again.
+void ChannelWebViewRouter::ListenToTheCatalogue() {
+    _channels = ChannelsManager::Instance();
+    Listen(_channels, &ChannelsManager::OnCatalogueChanged, &ChannelWebViewRouter::RefreshNavigationPolicy);
 }
 
-ChannelWebViewRouter::PolicyInputs ChannelWebViewRouter::CurrentPolicyInputs() const {
-    const ChannelsManager* channels = ChannelsManager::Instance();
-    return {stayInChannels && stayInChannels(), channels ? channels->Revision() : 0, _run.openedChannel};
+void ChannelWebViewRouter::OnEnable() { RefreshNavigationPolicy(); }
+
+void ChannelWebViewRouter::SetStayInChannels(bool stay) {
+    if (_stayInChannels == stay) return;
+    _stayInChannels = stay;
+    RefreshNavigationPolicy();
 }
 
 void ChannelWebViewRouter::RefreshNavigationPolicy() {
     if (!_run.navigationGate) return;
-    _run.policyInputs = CurrentPolicyInputs();
     NavigationPolicy policy;
-    policy.stayInChannels = _run.policyInputs.stayInChannels;
+    policy.stayInChannels = _stayInChannels;
     if (policy.stayInChannels) policy.channelUrls = CuratedChannelUrls();
     if (_run.openedChannel != _run.homeOfChannel.channel)
         _run.homeOfChannel = {_run.openedChannel,

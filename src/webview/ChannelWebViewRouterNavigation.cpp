@@ -48,6 +48,7 @@ Task<void> ChannelWebViewRouter::OpenChannelAsync(std::shared_ptr<const ChannelI
 
 void ChannelWebViewRouter::MarkChannelOpened(std::shared_ptr<const ChannelItem> item) {
     _run.openedChannel = std::move(item);
+    RefreshNavigationPolicy();
     OnChannelOpened.Invoke(*_run.openedChannel);
 }
 
@@ -55,6 +56,7 @@ void ChannelWebViewRouter::CloseOpenedChannel() {
     if (!_run.openedChannel) return;
     const auto closed = std::move(_run.openedChannel);
     _run.openedChannel = nullptr;
+    RefreshNavigationPolicy();
     OnChannelClosed.Invoke(*closed);
 }
 

@@ -14,20 +14,30 @@ namespace {
 // Main thread only, as the store's change notices are.
 struct CachedValue {
     std::optional<bool> on;
+    eng::Event<> changed;
     CachedValue() {
         plat::Prefs::AddChangeListener([this](std::string_view key) {
-            if (key.empty() || key == StayInChannelsSetting::PrefKey) on.reset();
+            if (!key.empty() && key != StayInChannelsSetting::PrefKey) return;
+            on.reset();
+            changed.Invoke();
         });
     }
 };
 
+CachedValue& Cached() {
+    static CachedValue cached;
+    return cached;
+}
+
 }  // namespace
 
 bool StayInChannelsSetting::IsOn() {
-    static CachedValue cached;
+    CachedValue& cached = Cached();
     if (!cached.on) cached.on = plat::Prefs::Instance().GetInt(PrefKey, 1) != 0;
     return *cached.on;
 }
+
+eng::Event<>& StayInChannelsSetting::Changed() { return Cached().changed; }
 
 void StayInChannelsSetting::Set(bool on) {
     plat::Prefs::Instance().SetInt(PrefKey, on ? 1 : 0);

@@ -21,14 +21,11 @@ protected:
         Build([&](ChannelWebViewRouter& r) {
             r.pollNavigationState = false;
             r.platformRules = {std::make_shared<YouTubePlatformRule>()};
-            r.stayInChannels = [this] { return stayInChannels; };
         });
-        stayInChannels = stay;
+        router->SetStayInChannels(stay);
         auto shown = router->ShowPanelAsync();
         Finish(shown);
     }
-
-    bool stayInChannels = true;
 };
 
 }  // namespace
@@ -63,8 +60,8 @@ TEST_F(RouterContainmentTest, WithTheSettingOffOnlyTheRewritesRemain) {
     EXPECT_EQ(page->SimulateNavigationRequest(WATCH, false), NavigationDecision::Rewrite(EMBED));
     EXPECT_EQ(page->SimulateNavigationRequest("file:///etc/passwd", false), NavigationDecision::Refuse());
 
-    // The router hands what holds now to its gate each frame.
-    stayInChannels = true;
+    // The router hands what holds now to its gate as it is told.
+    router->SetStayInChannels(true);
     engine.RunFrames(1);
     EXPECT_EQ(page->SimulateNavigationRequest(OUTSIDE, false), NavigationDecision::Refuse());
 }

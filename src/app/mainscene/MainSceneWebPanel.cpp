@@ -122,10 +122,21 @@ void BuildMasks(MainSceneParts& parts, Transform* page) {
     BuildMaskSetup(*masks, page);
 }
 
+// The page is held to the channels while the setting is on and the parent mode off: the router is
+// told at once and again whenever either changes.
+void BindStayInChannels(ChannelWebViewRouter& router, ParentAdminModeService& parentMode) {
+    auto tell = [router = Ref<ChannelWebViewRouter>(&router), parent = Ref<ParentAdminModeService>(&parentMode)] {
+        if (router) router->SetStayInChannels(StayInChannelsSetting::IsOn() && !(parent && parent->IsParentAdmin()));
+    };
+    StayInChannelsSetting::Changed().AddListener(&router, tell);
+    parentMode.OnModeChanged.AddListener(&router, [tell](bool) { tell(); });
+    tell();
+}
+
 }  // namespace
 
 void BuildWebPanel(MainSceneParts& parts) {
-    RequireParts("BuildWebPanel", {{"toasts", parts.toasts}});
+    RequireParts("BuildWebPanel", {{"toasts", parts.toasts}, {"parentMode", parts.parentMode}});
     RegisterRuleAssets();
     parts.webCanvas = ui::ScreenCanvas("WebViewCanvas", 10);
     ui::Fill(ui::Panel("Background", parts.webCanvas->GetTransform(), ui::palette::Background, false)
@@ -148,10 +159,7 @@ void BuildWebPanel(MainSceneParts& parts) {
     // No home page: closing leaves a blank page, and back at the first page stays there.
     parts.router->homeUrl = "";
     parts.router->platformRules = LoadPlatformRules();
-    parts.router->stayInChannels = [] {
-        const ParentAdminModeService* parent = ParentAdminModeService::Instance();
-        return StayInChannelsSetting::IsOn() && !(parent && parent->IsParentAdmin());
-    };
+    BindStayInChannels(*parts.router, *parts.parentMode);
     Image* toolbar = BuildToolbar(*parts.router, screen->GetTransform());
     parts.webToolbar = toolbar->GetTransform();
     parts.toasts->keepClearOf.emplace_back(ui::RectOf(toolbar->GameObject()));
