@@ -214,6 +214,8 @@ private:
     void OnPageProgress(float progress);
     void OnPageConsoleMessage(const std::string& message);
     void OnPageUrlChanged(const std::string& url);
+    // Where the page is to stand now that it reports `url`: the gate's answer, or the rules'.
+    std::string SettledOrRewritten(const std::string& url);
     void HookPageShowingEvents(plat::IWebPage& page);
     void OnPageLoadFailed(const std::string& url);
     eng::Task<void> ReloadAsync();

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "platform/device/Device.h"
 #include "webview/ChannelWebViewRouter.h"
+#include "webview/NavigationGate.h"
 #include "webview/PageResetter.h"
 
 using namespace eng;
@@ -104,6 +105,13 @@ std::string ChannelWebViewRouter::ApplyUrlRewrite(const std::string& url, bool i
     return _run.rules.Rewrite(url, isNavigationEvent);
 }
 
+// What the gate judged as the page asked is not rewritten a second time here.
+std::string ChannelWebViewRouter::SettledOrRewritten(const std::string& url) {
+    if (_run.navigationGate)
+        if (auto settled = _run.navigationGate->TakeSettled(url)) return *std::move(settled);
+    return ApplyUrlRewrite(url, true);
+}
+
 // The first page an opening reaches is where the child's history starts: what came before it (the
 // app's blank page, other channels, the parent's picker) cannot be gone back to, nor reached by the
 // page's own history.go(-n).
@@ -120,7 +128,7 @@ void ChannelWebViewRouter::OnPageUrlChanged(const std::string& reported) {
     _run.lastKnownUrl = url;
     OnUrlCommitted(url);
     if (!url.empty() && !_run.isResetting && !PlatformRuleChain::IsBrowserPage(url)) {
-        const std::string rewritten = ApplyUrlRewrite(url, true);
+        const std::string rewritten = SettledOrRewritten(url);
         if (text::EqualsIgnoreCase(rewritten, url)) {
             BroadcastUrl(url);
         } else {

@@ -1,6 +1,8 @@
 // The router's opening and navigation: URL normalisation and the rules, the reaction to page URLs,
 // home/back/forward/reload/stop, the silencing reset on hide with its time limits, pausing media and
 // reading the current URL.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -417,3 +419,40 @@ TEST_F(RouterNavigationTest, TheCurrentUrlIsReadFromTheStateThePageOrAScript) {
 }
 
 }  // namespace
+
+// The rules run once per navigation: the gate's answer as the page asks is what the router uses
+// when the page reports where it stands, and the redirect the gate asked for is not judged again.
+TEST_F(RouterNavigationTest, EachNavigationRunsTheRulesOnce) {
+    auto rule = std::make_shared<RecordingRule>("R", "watch", "https://embed.example/");
+    BuildShown([&](ChannelWebViewRouter& r) { r.platformRules = {rule}; });
+    auto ruleRuns = [&] {
+        return std::count_if(rule->journal->calls.begin(), rule->journal->calls.end(),
+                             [](const std::string& call) { return call.rfind("CanHandle", 0) == 0; });
+    };
+    rule->journal->calls.clear();
+
+    // The page's own link to a watch page: rewritten as it is held, the player then loads.
+    EXPECT_EQ(page->SimulateNavigationRequest("https://site.example/watch", false),
+              plat::NavigationDecision::Rewrite("https://embed.example/"));
+    EXPECT_EQ(page->SimulateNavigationRequest("https://embed.example/", false), plat::NavigationDecision::Allow());
+    page->SimulateLoad("https://embed.example/");
+    EXPECT_EQ(ruleRuns(), 1);
+    EXPECT_EQ(masks->urls, std::vector<std::string>{"https://embed.example/"});
+    EXPECT_TRUE(page->LoadedUrls().empty()) << "nothing to load again";
+
+    // The app's own opening: rewritten once before it is sent.
+    rule->journal->calls.clear();
+    auto open = router->OpenUrlAsync("https://site.example/watch?v=2");
+    Finish(open);
+    ASSERT_EQ(page->LoadedUrls(), std::vector<std::string>{"https://embed.example/"});
+    EXPECT_EQ(page->SimulateNavigationRequest("https://embed.example/", true), plat::NavigationDecision::Allow());
+    page->SimulateLoad("https://embed.example/");
+    EXPECT_EQ(ruleRuns(), 1);
+    EXPECT_EQ(page->LoadedUrls().size(), 1u);
+
+    // An address the page reaches with no request held (the fake's own change) is rewritten here.
+    rule->journal->calls.clear();
+    page->SimulateUrlChange("https://site.example/watch?v=3");
+    EXPECT_EQ(ruleRuns(), 1);
+    EXPECT_EQ(page->LoadedUrls().back(), "https://embed.example/");
+}
