@@ -168,11 +168,11 @@ std::string AuthorityEntry(const std::vector<uint8_t>& cookie) {
 }
 
 bool WriteAuthority(const std::filesystem::path& file, const std::vector<uint8_t>& cookie, std::string& error) {
-    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const UniqueFd fd(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     const std::string entry = AuthorityEntry(cookie);
-    bool written = fd >= 0 && fchmod(fd, 0600) == 0 && write(fd, entry.data(), entry.size()) == ssize_t(entry.size());
+    const bool written = fd.IsValid() && fchmod(fd.Get(), 0600) == 0 &&
+                         write(fd.Get(), entry.data(), entry.size()) == ssize_t(entry.size());
     if (!written) error = ErrnoText("cannot write the private display's authority file");
-    if (fd >= 0) close(fd);
     return written;
 }
 
@@ -183,14 +183,9 @@ struct DisplayServerStart {
     std::string displayEntry;
     std::string authorityEntry;
     std::vector<uint8_t> cookie;
-    int displayPipe[2] = {-1, -1};
-    int reportPipe[2] = {-1, -1};
-    int reportRead = -1;
-
-    ~DisplayServerStart() {
-        CloseChildEnds();
-        if (reportRead >= 0) close(reportRead);
-    }
+    // Server to child: its number; child to app: the same, once the server is up.
+    UniquePipe displayPipe;
+    UniquePipe reportPipe;
 
     // Only clients with the display's cookie may connect: the browser (through XAUTHORITY) and the
     // app's capture; no other program on the machine can reach the browser's windows.
@@ -208,20 +203,19 @@ struct DisplayServerStart {
         }
         cookie = std::move(*random);
         if (!WriteAuthority(authority, cookie, error)) return false;
-        if (pipe2(displayPipe, O_CLOEXEC) != 0 || pipe2(reportPipe, O_CLOEXEC) != 0) {
+        if (!displayPipe.Open() || !reportPipe.Open()) {
             error = ErrnoText("pipe");
             return false;
         }
-        reportRead = reportPipe[0];
         const BrowserOptions::DisplaySize& size = *options.privateDisplay;
         argv = {server, "-displayfd", std::to_string(DISPLAY_NUMBER_FD), "-screen", "0",
                 std::to_string(size.width) + "x" + std::to_string(size.height) + "x24", "-nolisten", "tcp",
                 "-auth", authority.string()};
         for (auto& argument : argv) setup.displayServerArgv.push_back(argument.data());
         setup.displayServerArgv.push_back(nullptr);
-        setup.displayRead = displayPipe[0];
-        setup.displayWrite = displayPipe[1];
-        setup.reportWrite = reportPipe[1];
+        setup.displayRead = displayPipe.read.Get();
+        setup.displayWrite = displayPipe.write.Get();
+        setup.reportWrite = reportPipe.write.Get();
         displayEntry = std::string(DISPLAY_VARIABLE) + std::string(16, '\0');
         setup.displayEntry = displayEntry.data();
         setup.displayEntrySize = displayEntry.size();
@@ -233,10 +227,9 @@ struct DisplayServerStart {
 
     // After fork: only the child uses these.
     void CloseChildEnds() {
-        for (int* fd : {&displayPipe[0], &displayPipe[1], &reportPipe[1]}) {
-            if (*fd >= 0) close(*fd);
-            *fd = -1;
-        }
+        displayPipe.read.Reset();
+        displayPipe.write.Reset();
+        reportPipe.write.Reset();
     }
 };
 
@@ -299,17 +292,10 @@ std::vector<std::string> BrowserProcess::Arguments(const BrowserOptions& options
     return arguments;
 }
 
-bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes, std::string& error) {
-    if (IsStarted() && !_reaped) {
-        error = "the browser is already started";
-        return false;
-    }
-    BrowserOptions options = requested;
-    std::string executable = FindExecutable(options.executable);
-    if (executable.empty()) {
-        error = "no Chromium executable found (set TAVOLIN_BROWSER or install chromium)";
-        return false;
-    }
+namespace {
+
+// The profile folder made absolute and present, with no browser left on it and preloading off.
+bool PrepareProfile(BrowserOptions& options, std::string& error) {
     std::error_code folderError;
     options.profileFolder = std::filesystem::absolute(options.profileFolder).lexically_normal();
     std::filesystem::create_directories(options.profileFolder, folderError);
@@ -323,34 +309,20 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
     }
     if (std::string preferencesError; !TurnOffPreloading(options.profileFolder, preferencesError))
         eng::Log::Warning("[Browser] Could not turn preloading off: " + preferencesError);
+    return true;
+}
 
-    int commandPipe[2];
-    int replyPipe[2];
-    if (pipe2(commandPipe, O_CLOEXEC) != 0) {
-        error = ErrnoText("pipe");
-        return false;
-    }
-    if (pipe2(replyPipe, O_CLOEXEC) != 0) {
-        error = ErrnoText("pipe");
-        close(commandPipe[0]);
-        close(commandPipe[1]);
-        return false;
-    }
-    std::string outputPath = (options.profileFolder / "browser-output.log").string();
-    int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// What the started browser's command line and environment are made of; it must outlive the fork.
+struct ChildCommand {
+    std::vector<std::string> arguments;
+    std::string mark;
+    std::vector<std::string> ownFolders;
+};
 
-    std::vector<std::string> arguments = Arguments(options);
-    arguments.insert(arguments.begin(), executable);
-    ChildSetup setup;
-    setup.parent = getpid();
-    setup.commandRead = commandPipe[0];
-    setup.replyWrite = replyPipe[1];
-    setup.output = output < 0 ? STDERR_FILENO : output;
-    for (auto& argument : arguments) setup.argv.push_back(argument.data());
-    setup.argv.push_back(nullptr);
-    std::string mark = ProfileProcesses::EnvironmentMark(options.profileFolder);
-    const std::string markName = mark.substr(0, mark.find('=') + 1);
-    std::vector<std::string> ownFolders = BrowserFolders(options.profileFolder);
+// The browser's environment: the app's, without an earlier profile mark, temporary and config
+// folders (and display, when it has a private one), with its own.
+void FillEnvironment(const BrowserOptions& options, ChildCommand& command, ChildSetup& setup) {
+    const std::string markName = command.mark.substr(0, command.mark.find('=') + 1);
     for (char** entry = environ; *entry; ++entry) {
         std::string_view variable(*entry);
         if (variable.substr(0, markName.size()) == markName) continue;
@@ -360,57 +332,84 @@ bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes,
             continue;
         setup.environment.push_back(*entry);
     }
-    setup.environment.push_back(mark.data());
-    for (auto& folder : ownFolders) setup.environment.push_back(folder.data());
+    setup.environment.push_back(command.mark.data());
+    for (auto& folder : command.ownFolders) setup.environment.push_back(folder.data());
+}
 
-    DisplayServerStart display;
-    if (options.privateDisplay && !display.Prepare(options, setup, error)) {
-        close(commandPipe[0]);
-        close(commandPipe[1]);
-        close(replyPipe[0]);
-        close(replyPipe[1]);
-        if (output >= 0) close(output);
+}  // namespace
+
+bool BrowserProcess::Start(const BrowserOptions& requested, BrowserPipes& pipes, std::string& error) {
+    if (IsStarted() && !_reaped) {
+        error = "the browser is already started";
         return false;
     }
+    BrowserOptions options = requested;
+    const std::string executable = FindExecutable(options.executable);
+    if (executable.empty()) {
+        error = "no Chromium executable found (set TAVOLIN_BROWSER or install chromium)";
+        return false;
+    }
+    if (!PrepareProfile(options, error)) return false;
+    UniquePipe commands, replies;
+    if (!commands.Open() || !replies.Open()) {
+        error = ErrnoText("pipe");
+        return false;
+    }
+    const std::string outputPath = (options.profileFolder / "browser-output.log").string();
+    UniqueFd output(open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+
+    ChildCommand command{Arguments(options), ProfileProcesses::EnvironmentMark(options.profileFolder),
+                         BrowserFolders(options.profileFolder)};
+    command.arguments.insert(command.arguments.begin(), executable);
+    ChildSetup setup;
+    setup.parent = getpid();
+    setup.commandRead = commands.read.Get();
+    setup.replyWrite = replies.write.Get();
+    setup.output = output.IsValid() ? output.Get() : STDERR_FILENO;
+    for (auto& argument : command.arguments) setup.argv.push_back(argument.data());
+    setup.argv.push_back(nullptr);
+    FillEnvironment(options, command, setup);
+    DisplayServerStart display;
+    if (options.privateDisplay && !display.Prepare(options, setup, error)) return false;
     setup.environment.push_back(nullptr);
 
-    pid_t pid = fork();
+    const pid_t pid = fork();
     if (pid == 0) RunChild(setup);
-    int forkErrno = errno;
-    close(commandPipe[0]);
-    close(replyPipe[1]);
-    if (output >= 0) close(output);
+    const int forkErrno = errno;
+    // The child's ends are the child's alone now.
+    commands.read.Reset();
+    replies.write.Reset();
+    output.Reset();
     display.CloseChildEnds();
     if (pid < 0) {
         errno = forkErrno;
         error = ErrnoText("fork");
-        close(commandPipe[1]);
-        close(replyPipe[0]);
         return false;
     }
+    if (!AdoptChild(pid, error)) return false;
+    if (options.privateDisplay && !ReadDisplayName(display.reportPipe.read.Get(), error)) {
+        KillGroupAndReap();
+        return false;
+    }
+    _privateDisplayCookie = std::move(display.cookie);
+    pipes = BrowserPipes{commands.write.Release(), replies.read.Release()};
+    eng::Log::Info("[Browser] Started " + executable + " (pid " + std::to_string(pid) + ")");
+    return true;
+}
+
+bool BrowserProcess::AdoptChild(pid_t pid, std::string& error) {
     setpgid(pid, pid);  // also here, so the group exists before either side runs on
     _pid = pid;
-    _pidFd = int(syscall(SYS_pidfd_open, pid, 0));
+    _pidFd.Reset(int(syscall(SYS_pidfd_open, pid, 0)));
     _reaped = false;
-    if (_pidFd < 0) {
+    if (!_pidFd.IsValid()) {
         error = ErrnoText("pidfd_open");
         KillGroupAndReap();
-        close(commandPipe[1]);
-        close(replyPipe[0]);
         return false;
     }
     _exitDescription.clear();
     _privateDisplay.clear();
     _privateDisplayCookie.clear();
-    if (options.privateDisplay && !ReadDisplayName(display.reportRead, error)) {
-        KillGroupAndReap();
-        close(commandPipe[1]);
-        close(replyPipe[0]);
-        return false;
-    }
-    _privateDisplayCookie = std::move(display.cookie);
-    pipes = BrowserPipes{commandPipe[1], replyPipe[0]};
-    eng::Log::Info("[Browser] Started " + executable + " (pid " + std::to_string(pid) + ")");
     return true;
 }
 
@@ -456,7 +455,7 @@ bool BrowserProcess::HasExited() {
 }
 
 bool BrowserProcess::WaitForExit(std::chrono::milliseconds timeout) {
-    pollfd exited{_pidFd, POLLIN, 0};
+    pollfd exited{_pidFd.Get(), POLLIN, 0};
     int ready;
     do {
         ready = poll(&exited, 1, int(timeout.count()));
@@ -474,8 +473,7 @@ void BrowserProcess::KillGroupAndReap() {
     } while (result < 0 && errno == EINTR);
     _exitDescription = result == _pid ? DescribeStatus(status) : "ended";
     _reaped = true;
-    if (_pidFd >= 0) close(_pidFd);
-    _pidFd = -1;
+    _pidFd.Reset();
 }
 
 }  // namespace plat::cdp

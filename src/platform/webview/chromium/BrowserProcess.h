@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/UniqueFd.h"
+
 namespace plat::cdp {
 
 // The X authorization protocol of the private display's cookie.
@@ -75,12 +77,14 @@ public:
     const std::string& ExitDescription() const { return _exitDescription; }
 
 private:
+    // Takes the forked browser as this object's: its own group, a descriptor to wait on its exit.
+    bool AdoptChild(pid_t pid, std::string& error);
     bool WaitForExit(std::chrono::milliseconds timeout);
     void KillGroupAndReap();
     bool ReadDisplayName(int reportFd, std::string& error);
 
     pid_t _pid = -1;
-    int _pidFd = -1;
+    UniqueFd _pidFd;
     bool _reaped = false;
     std::string _exitDescription;
     std::string _privateDisplay;
