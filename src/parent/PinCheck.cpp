@@ -1,10 +1,8 @@
-// PinCheck: a detached worker thread hashes the typed PIN and completes a TaskSource, whose awaiting
-// code resumes on the main thread; the worker holds only copies, so it outlives nothing it needs.
+// PinCheck: a worker of the pool hashes the typed PIN and completes a TaskSource, whose awaiting
+// code resumes on the main thread; the job holds only copies, so it outlives nothing it needs.
 #include "parent/PinCheck.h"
 
-#include <system_error>
-#include <thread>
-
+#include "engine/core/WorkerPool.h"
 #include "parent/PinHash.h"
 
 namespace {
@@ -22,13 +20,10 @@ bool MatchesNoThrow(const std::string& expected, const std::string& typed) {
 eng::Task<bool> MatchesPinAsync(const std::string& expected, const std::string& typed) {
     if (!PinHash::IsHashedForm(expected)) return eng::Task<bool>::FromResult(MatchesNoThrow(expected, typed));
     eng::TaskSource<bool> source;
-    try {
-        std::thread([source, expected, typed] {
-            source.TrySetResult(MatchesNoThrow(expected, typed));
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: hash here rather than refuse a correct PIN.
+    const bool queued = eng::WorkerPool::Run([source, expected, typed] {
         source.TrySetResult(MatchesNoThrow(expected, typed));
-    }
+    });
+    // No worker to be had: hash here rather than refuse a correct PIN.
+    if (!queued) source.TrySetResult(MatchesNoThrow(expected, typed));
     return source.GetTask();
 }

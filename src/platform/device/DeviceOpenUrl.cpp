@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstring>
-#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/WorkerPool.h"
 
 extern char** environ;
 
@@ -16,13 +16,14 @@ namespace {
 
 constexpr const char* OPEN_URL_PROGRAM = "xdg-open";
 
-// xdg-open may stay until the browser has started; a detached waiter collects its exit status so no
-// zombie is left, without holding up the caller.
+// xdg-open may stay until the browser has started; a worker collects its exit status so no zombie
+// is left, without holding up the caller (with no worker to be had, the child is left to init).
 void ReapInBackground(pid_t child) {
-    std::thread([child] {
+    const bool queued = eng::WorkerPool::Run([child] {
         int status = 0;
         waitpid(child, &status, 0);
-    }).detach();
+    });
+    if (!queued) eng::Log::Warning("[Device] No worker to wait for xdg-open");
 }
 
 }  // namespace

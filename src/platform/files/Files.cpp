@@ -4,12 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "engine/core/WorkerPool.h"
+#include "platform/files/UniqueFd.h"
 
 namespace plat {
 namespace {
@@ -91,20 +92,11 @@ void KeepBackup(const std::filesystem::path& path, const std::filesystem::path& 
 }  // namespace
 
 void SyncFiles(const std::vector<std::filesystem::path>& files) {
-    std::atomic<size_t> next = 0;
-    auto syncSome = [&] {
-        for (size_t i; (i = next++) < files.size();) {
-            int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) continue;
-            ::fdatasync(fd);
-            ::close(fd);
-        }
-    };
-    std::vector<std::thread> helpers;
-    const size_t helperCount = std::min(files.size() / kFilesPerSyncThread, kMostSyncThreads - 1);
-    for (size_t i = 0; i < helperCount; ++i) helpers.emplace_back(syncSome);
-    syncSome();
-    for (auto& helper : helpers) helper.join();
+    const size_t helpers = std::min(files.size() / kFilesPerSyncThread, kMostSyncThreads - 1);
+    eng::WorkerPool::ForEach(files.size(), helpers, [&files](size_t i) {
+        const UniqueFd fd(::open(files[i].c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.IsValid()) ::fdatasync(fd.Get());
+    });
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
