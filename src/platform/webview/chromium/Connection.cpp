@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/ThreadCheck.h"
 #include "platform/webview/chromium/ProtocolFields.h"
 
 namespace plat::cdp {
@@ -74,7 +76,7 @@ std::string CommandText(const nlohmann::json& message) {
 
 Connection::Connection(int commandFd, int eventFd)
     : _channel(std::make_unique<PipeChannel>(commandFd, eventFd,
-                                             [this](const std::string& text) { return TakeAtOnce(text); })) {
+                                             [this](const std::string& text) { return Receive(text); })) {
     Subscribe("Target.detachedFromTarget", "",
               [this](const nlohmann::json& params) { FailSession(TextField(params, "sessionId")); });
 }
@@ -89,6 +91,7 @@ Connection::~Connection() {
 
 int Connection::Send(const std::string& method, nlohmann::json params, const std::string& sessionId,
                      CommandCallback callback, std::chrono::milliseconds timeLimit) {
+    ENG_ASSERT_MAIN_THREAD("Connection::Send");
     if (!_open) {
         InvokeListener(callback, Failure(_closeReason));
         return 0;
@@ -114,6 +117,7 @@ int Connection::Send(const std::string& method, nlohmann::json params, const std
 
 SubscriptionId Connection::Subscribe(const std::string& method, const std::string& sessionId,
                                      EventCallback callback) {
+    ENG_ASSERT_MAIN_THREAD("Connection::Subscribe");
     SubscriptionId id = _nextSubscriptionId++;
     _events.push_back(
         std::make_shared<EventSubscription>(EventSubscription{id, method, sessionId, std::move(callback)}));
@@ -171,9 +175,16 @@ void Connection::Unsubscribe(SubscriptionId id) {
 }
 
 void Connection::Poll() {
+    ENG_ASSERT_MAIN_THREAD("Connection::Poll");
     if (!_open) return;
+    // The close is read first: every message that came before it is in the mailbox by then.
     ChannelInbox inbox = _channel->Take();
-    for (const auto& text : inbox.messages) Deliver(text);
+    std::vector<nlohmann::json> messages;
+    {
+        std::lock_guard lock(_inboxMutex);
+        messages.swap(_inbox);
+    }
+    for (const auto& message : messages) Deliver(message);
     if (inbox.closed) {
         FinishClosing(std::string(BROWSER_GONE) + " (" + inbox.closeReason + ")");
         return;
@@ -198,8 +209,13 @@ void Connection::FailOverdueCommands() {
     }
 }
 
+// A close met while waiting is seen at the end of the wait at the latest.
 bool Connection::WaitForInbound(std::chrono::milliseconds timeout) {
-    return _open && _channel->WaitForInbox(timeout);
+    if (!_open) return false;
+    if (_channel->WaitForInbox(std::chrono::milliseconds(0))) return true;
+    std::unique_lock lock(_inboxMutex);
+    return _inboxReady.wait_for(lock, timeout, [this] { return !_inbox.empty(); }) ||
+           _channel->WaitForInbox(std::chrono::milliseconds(0));
 }
 
 void Connection::Close(const std::string& reason) {
@@ -208,16 +224,23 @@ void Connection::Close(const std::string& reason) {
     FinishClosing(reason);
 }
 
-bool Connection::TakeAtOnce(const std::string& text) {
-    std::lock_guard lock(_atOnceMutex);
-    // Most messages name no at-once method; only those that do are parsed here.
-    const bool named =
-        std::any_of(_atOnce.begin(), _atOnce.end(), [&](const EventSubscription& subscription) {
-            return text.find(subscription.method) != std::string::npos;
-        });
-    if (!named) return false;
-    const nlohmann::json message = ParseMessage(text);
+bool Connection::Receive(const std::string& text) {
+    nlohmann::json message = ParseMessage(text);
+    if (TakeAtOnce(message)) return true;
+    {
+        std::lock_guard lock(_inboxMutex);
+        _inbox.push_back(std::move(message));
+    }
+    _inboxReady.notify_all();
+    // The frame loop may be asleep waiting for input: the message is for its next frame.
+    eng::MainThread::Wake();
+    return true;
+}
+
+bool Connection::TakeAtOnce(const nlohmann::json& message) {
     if (!message.is_object() || message.contains("id")) return false;
+    std::lock_guard lock(_atOnceMutex);
+    if (_atOnce.empty()) return false;
     const std::string method = TextField(message, "method");
     const std::string sessionId = TextField(message, "sessionId");
     const nlohmann::json& params = Field(message, "params");
@@ -230,8 +253,7 @@ bool Connection::TakeAtOnce(const std::string& text) {
     return false;
 }
 
-void Connection::Deliver(const std::string& text) {
-    nlohmann::json message = ParseMessage(text);
+void Connection::Deliver(const nlohmann::json& message) {
     if (!message.is_object()) {
         eng::Log::Warning("[DevTools] A message is not a JSON object");
         return;

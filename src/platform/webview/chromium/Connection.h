@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,8 +31,10 @@ using ClosedCallback = std::function<void(const std::string& reason)>;
 using SubscriptionId = int;
 
 // Main-thread object: Send, Subscribe and Poll are called from the main thread, and every callback
-// runs inside Poll() (or inside Send when the connection has already closed). The I/O thread
-// only moves texts, except for the events taken at once (SubscribeAtOnce). When the connection closes, every
+// runs inside Poll() (or inside Send when the connection has already closed). The I/O thread moves
+// the texts, parses each message as it arrives, runs the events taken at once (SubscribeAtOnce) and
+// leaves the other messages parsed in a mailbox that Poll() empties: no JSON is parsed on the main
+// thread. When the connection closes, every
 // pending command fails with the close reason, later commands fail at once, and the closed listeners are told
 // once. Likewise, when a session detaches (its page closed or crashed), its pending and later commands fail
 // instead of waiting. No command waits for ever: one the browser has not answered within its time limit
@@ -95,11 +98,14 @@ private:
         std::chrono::steady_clock::time_point deadline;
     };
 
+    // On the I/O thread: parses the message, offers it to the at-once subscribers and leaves it
+    // for Poll() unless one took it.
+    bool Receive(const std::string& text);
     // On the I/O thread: true when an at-once subscriber took the message.
-    bool TakeAtOnce(const std::string& text);
+    bool TakeAtOnce(const nlohmann::json& message);
     nlohmann::json CommandMessage(int id, const std::string& method, nlohmann::json params,
                                   const std::string& sessionId) const;
-    void Deliver(const std::string& text);
+    void Deliver(const nlohmann::json& message);
     void FailSession(const std::string& sessionId);
     void FailOverdueCommands();
     void DeliverResponse(int id, const nlohmann::json& message);
@@ -110,6 +116,10 @@ private:
     std::atomic<int> _nextCommandId{1};
     std::mutex _atOnceMutex;
     std::vector<EventSubscription> _atOnce;
+    // The parsed messages no at-once subscriber took, oldest first, for the next Poll().
+    std::mutex _inboxMutex;
+    std::condition_variable _inboxReady;
+    std::vector<nlohmann::json> _inbox;
 
     std::unique_ptr<PipeChannel> _channel;
     bool _open = true;
