@@ -58,6 +58,15 @@ bool Texture2D::Exchange(int width, int height, std::vector<Rgba8>& pixels, Pixe
     return true;
 }
 
+void Texture2D::SwapContents(Texture2D& other) {
+    std::swap(_width, other._width);
+    std::swap(_height, other._height);
+    std::swap(_order, other._order);
+    _pixels.swap(other._pixels);
+    ++_version;
+    ++other._version;
+}
+
 bool Texture2D::Contains(int x, int y) const { return x >= 0 && y >= 0 && x < _width && y < _height; }
 
 }  // namespace eng

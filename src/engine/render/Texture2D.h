@@ -58,6 +58,8 @@ public:
     // can fill that memory with the next one instead of allocating it again.
     // `order` is how the new pixels are laid out.
     bool Exchange(int width, int height, std::vector<Rgba8>& pixels, PixelOrder order = PixelOrder::Rgba);
+    // Trades size, pixels and order with `other` (a frame decoded elsewhere); both count as changed.
+    void SwapContents(Texture2D& other);
 
 private:
     bool Contains(int x, int y) const;

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/WorkerPool.h"
 #include "platform/crypto/Base64.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/webview/NavigationUrls.h"
@@ -129,8 +131,73 @@ eng::Task<std::vector<uint8_t>> DecodedImage(eng::Task<nlohmann::json> capture) 
 
 }  // namespace
 
+// Screencast frames on their way from the connection to the texture: the newest base64 JPEG waits
+// while a worker of the pool decodes one, and the decoded frame waits for the main thread. Only the
+// newest of each is kept; one decode runs at a time and one main-thread call is posted at a time.
+struct ChromiumWebPage::ScreencastMailbox {
+    std::mutex mutex;
+    std::string pending;  // base64 JPEG not decoded yet
+    uint64_t pendingGeneration = 0;
+    bool decoding = false;
+    eng::Texture2D ready;  // decoded, not taken yet
+    uint64_t readyGeneration = 0;
+    bool fresh = false;
+    bool posted = false;
+    // The worker's alone while it decodes.
+    eng::Texture2D work;
+    std::vector<eng::Rgba8> spare;
+
+    // Main thread: the newest frame replaces one still waiting; a worker starts if none runs.
+    static void Put(const std::shared_ptr<ScreencastMailbox>& mailbox, std::string data, uint64_t generation,
+                    const std::weak_ptr<ChromiumWebPage>& page) {
+        {
+            std::lock_guard lock(mailbox->mutex);
+            mailbox->pending = std::move(data);
+            mailbox->pendingGeneration = generation;
+            if (mailbox->decoding) return;
+            mailbox->decoding = true;
+        }
+        auto decode = [mailbox, page] { mailbox->DecodeWhilePending(page); };
+        if (!eng::WorkerPool::Run(decode)) decode();
+    }
+
+    // Worker: decodes until nothing is pending, leaving each frame ready and asking the main thread once.
+    void DecodeWhilePending(const std::weak_ptr<ChromiumWebPage>& page) {
+        for (;;) {
+            std::string data;
+            uint64_t generation;
+            {
+                std::lock_guard lock(mutex);
+                if (pending.empty()) {
+                    decoding = false;
+                    return;
+                }
+                data.swap(pending);
+                generation = pendingGeneration;
+            }
+            auto bytes = Base64Decode(data);
+            std::string error;
+            if (!bytes || !ImageCodec::Decode(*bytes, work, spare, &error)) {
+                eng::Log::Warning("[WebPage] A screencast frame did not decode: " + error);
+                continue;
+            }
+            std::lock_guard lock(mutex);
+            ready.SwapContents(work);
+            readyGeneration = generation;
+            fresh = true;
+            if (posted) continue;
+            posted = true;
+            eng::MainThread::Post([page] {
+                if (auto alive = page.lock()) alive->TakeScreencastFrame();
+            });
+        }
+    }
+};
+
 ChromiumWebPage::ChromiumWebPage(std::shared_ptr<cdp::Browser> browser, cdp::PageSession session)
-    : _browser(std::move(browser)), _session(std::move(session)) {}
+    : _browser(std::move(browser)),
+      _session(std::move(session)),
+      _screencast(std::make_shared<ScreencastMailbox>()) {}
 
 ChromiumWebPage::~ChromiumWebPage() {
     Tasks().CancelAll(true);
@@ -394,6 +461,7 @@ void ChromiumWebPage::OnFrameNavigated(const nlohmann::json& params) {
     // The previous document is gone: its last frame must not stand for the new one. The view shows
     // nothing until the new document's first frame.
     _firstFrame = FirstFrameWatch::AwaitingPaint;
+    ++_screencastGeneration;
     if (!std::exchange(_keepsPicture, false)) _frame->Resize(_frame->Width(), _frame->Height());
 
     SetUrl(cdp::TextField(frame, "url") + cdp::TextField(frame, "urlFragment"));
@@ -432,7 +500,9 @@ void ChromiumWebPage::RefreshFrames(std::function<void()> started) {
     if (_watch != 0) AwaitWindowPaint();
 }
 
+// Frames still being decoded belong to the screencast before: none of them is shown.
 void ChromiumWebPage::RestartScreencast(std::function<void()> started) {
+    ++_screencastGeneration;
     SendLogged("Page.stopScreencast", nlohmann::json::object());
     _session.Send("Page.startScreencast", ScreencastParameters(),
                   [started = std::move(started)](const cdp::CommandResult& result) {
@@ -485,11 +555,17 @@ void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
     // An ack that fails (the browser is going) needs no report: no more frames come either way.
     _session.Send("Page.screencastFrameAck", {{"sessionId", cdp::IntField(params, "sessionId")}}, nullptr);
     if (!TakesFrames()) return;
-    auto bytes = Base64Decode(cdp::TextField(params, "data"));
-    std::string error;
-    if (!bytes || !ImageCodec::Decode(*bytes, *_frame, _spareFramePixels, &error)) {
-        eng::Log::Warning("[WebPage] A screencast frame did not decode: " + error);
-        return;
+    ScreencastMailbox::Put(_screencast, cdp::TextField(params, "data"), _screencastGeneration, weak_from_this());
+}
+
+void ChromiumWebPage::TakeScreencastFrame() {
+    {
+        std::lock_guard lock(_screencast->mutex);
+        _screencast->posted = false;
+        if (!_screencast->fresh) return;
+        _screencast->fresh = false;
+        if (_screencast->readyGeneration != _screencastGeneration || !TakesFrames()) return;
+        _frame->SwapContents(_screencast->ready);
     }
     OnFrameShown();
 }
@@ -536,6 +612,7 @@ void ChromiumWebPage::OnClosed(const std::string& reason) {
     eng::Log::Warning("[WebPage] Closed: " + reason);
     // What the window shows now is the browser's own crash page, or nothing: no frame of it is taken.
     StopWatchingWindow();
+    ++_screencastGeneration;
     _frame->Resize(_frame->Width(), _frame->Height());
     Gone.Invoke(reason);
 }

@@ -101,7 +101,10 @@ private:
     void RefreshFrames(std::function<void()> started = {});
     void RestartScreencast(std::function<void()> started);
     void OnConsoleApiCalled(const nlohmann::json& params);
+    // Acks the frame and, while frames are taken, hands it to a worker to decode (ScreencastMailbox).
     void OnScreencastFrame(const nlohmann::json& params);
+    // A decoded screencast frame is ready: shown unless the page has moved on since it came.
+    void TakeScreencastFrame();
     // Whether a frame now in hand may be shown (not one of an old document or state).
     bool TakesFrames() const;
     // Counts the frame now in the texture and announces the document's first one.
@@ -186,6 +189,10 @@ private:
     std::string _title;
     std::string _closedReason;
     std::shared_ptr<eng::Texture2D> _frame = std::make_shared<eng::Texture2D>();
+    struct ScreencastMailbox;
+    std::shared_ptr<ScreencastMailbox> _screencast;
+    // Counts the changes after which a frame already handed to the decoder shows an earlier state.
+    uint64_t _screencastGeneration = 0;
     // The frame before the one shown: the next frame is decoded into its memory.
     std::vector<eng::Rgba8> _spareFramePixels;
     int _frameCount = 0;
