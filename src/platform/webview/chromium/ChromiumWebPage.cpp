@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/ThreadCheck.h"
 #include "engine/core/WorkerPool.h"
 #include "platform/crypto/Base64.h"
 #include "platform/image/ImageCodec.h"
@@ -559,6 +560,7 @@ void ChromiumWebPage::OnScreencastFrame(const nlohmann::json& params) {
 }
 
 void ChromiumWebPage::TakeScreencastFrame() {
+    ENG_ASSERT_MAIN_THREAD("ChromiumWebPage::TakeScreencastFrame");
     {
         std::lock_guard lock(_screencast->mutex);
         _screencast->posted = false;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/ThreadCheck.h"
 #include "platform/webview/chromium/ChromiumWebPage.h"
 #include "platform/webview/chromium/ProtocolFields.h"
 
@@ -104,6 +105,7 @@ void ChromiumWebPage::CropToView() {
 }
 
 void ChromiumWebPage::TakeCapturedFrame() {
+    ENG_ASSERT_MAIN_THREAD("ChromiumWebPage::TakeCapturedFrame");
     {
         std::lock_guard lock(_mailbox->mutex);
         _mailbox->posted = false;
