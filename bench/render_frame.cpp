@@ -1,10 +1,14 @@
 // Drawing at 1280 x 720 headless, in software: the UI gallery and the main screen, each drawn whole
 // through the fast paths and through triangles only (the ratio of the pair is the fast paths' gain),
 // and engine frames of the main screen as they happen — idle (nothing drawn), a scroll step of the
-// channel list, and a caret-sized blink drawn inside its damage rectangle.
+// channel list, and a caret-sized blink drawn inside its damage rectangle. A screen of channel names,
+// Latin only or in mixed scripts (emoji, Japanese, Arabic, Hebrew), drawn whole, and laid out again
+// and drawn (shaping served from the font's memory of each name).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/UiGalleryScene.h"
 #include "app/mainscene/MainScene.h"
@@ -13,7 +17,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Screen.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RedrawTracker.h"
 #include "engine/ui/ScrollView.h"
@@ -149,6 +156,53 @@ void BM_MainScreenCaretFrame(benchmark::State& state) {
     state.counters["damage_px"] = damage ? damage->width * damage->height : -1;
 }
 BENCHMARK(BM_MainScreenCaretFrame)->Unit(benchmark::kMillisecond);
+
+// Forty names in two columns of twenty rows, 26 units high, as the channel list shows them.
+std::vector<Text*> BuildNames(bool mixedScripts) {
+    static const char* const latin[] = {"Licorne magique", "Les petits chats", "Dessins animés", "Comptines",
+                                        "Histoires du soir"};
+    static const char* const mixed[] = {"Licorne 🦄 magique", "ねこ 日本のうた", "قصص الأطفال", "שירים לילדים",
+                                        "Dessins 🎨 مرسوم"};
+    auto* canvas = SceneObject::CreateWith<RectTransform>("Canvas")->AddComponent<Canvas>();
+    std::vector<Text*> labels;
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* object = SceneObject::CreateWith<RectTransform>("Name", canvas->GetTransform());
+        static_cast<RectTransform*>(object->GetTransform())
+            ->SetPlacement(Vector2::zero, Vector2::zero, Vector2::zero,
+                           {static_cast<float>(40 + 620 * (i / 20)), static_cast<float>(20 + 34 * (i % 20))},
+                           {600, 30});
+        auto* label = object->AddComponent<Text>();
+        label->SetFontSize(24);
+        label->SetColor(Color::black);
+        label->SetText(std::string(mixedScripts ? mixed[i % 5] : latin[i % 5]) + " " + std::to_string(i));
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+void BM_NamesDrawnWhole(benchmark::State& state) {
+    auto display = OpenDisplay();
+    if (!display) return state.SkipWithError("no display");
+    BuildNames(state.range(0) != 0);
+    Engine::RunFrame();
+    for (auto _ : state) display->DrawFrame();
+    Engine::Reset();
+}
+BENCHMARK(BM_NamesDrawnWhole)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_NamesLaidOutAndDrawn(benchmark::State& state) {
+    auto display = OpenDisplay();
+    if (!display) return state.SkipWithError("no display");
+    std::vector<Text*> labels = BuildNames(state.range(0) != 0);
+    Engine::RunFrame();
+    for (auto _ : state) {
+        for (Text* label : labels) label->SetVerticesDirty();
+        Engine::RunFrame();
+        display->DrawFrame();
+    }
+    Engine::Reset();
+}
+BENCHMARK(BM_NamesLaidOutAndDrawn)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,7 +8,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcurl4-openssl-dev libsqlite3-dev libssl-dev
   libxcb1-dev libxcb-composite0-dev libxcb-damage0-dev libxcb-shm0-dev
-  nlohmann-json3-dev libsimdjson-dev libutf8proc-dev libpng-dev libjpeg-dev
+  nlohmann-json3-dev libsimdjson-dev libutf8proc-dev libfribidi-dev libharfbuzz-dev libfreetype-dev
+  libpng-dev libjpeg-dev
   fonts-dejavu-core fonts-droid-fallback fonts-symbola fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium

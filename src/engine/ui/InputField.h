@@ -12,6 +12,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/math/Color.h"
@@ -113,8 +115,11 @@ private:
     // The scroll, the caret, the selection and the underline, once the rectangles are known.
     void RefreshDisplay();
     void EnsureDecorations(RectTransform& area);
-    void ScrollToCaret(const Text::CaretStops& stops, int caret);
-    void PlaceDecorations(RectTransform& area, const Text::CaretStops& stops);
+    void ScrollToCaret(const CaretMap& carets, int caret);
+    void PlaceDecorations(RectTransform& area, const CaretMap& carets);
+    // The selection over `spans` (the text area's x, left to right).
+    void PlaceSelection(const Rect& parentRect, const std::vector<std::pair<float, float>>& spans, float bottom,
+                        float top);
     void HideDecorations();
     void UpdateCaretBlink();
     // The displayed-text index nearest to a screen point.

@@ -9,15 +9,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SelectionHighlight.h"
 
 namespace eng {
 namespace {
 
 constexpr float UNDERLINE_THICKNESS = 2;
 
+template <typename G = Image>
 Graphic* MakeDecoration(const char* name, RectTransform& area, Color color) {
     SceneObject* object = SceneObject::CreateWith<RectTransform>(name, &area);
-    auto* image = object->AddComponent<Image>();
+    auto* image = object->AddComponent<G>();
     image->SetColor(color);
     image->raycastTarget = false;
     image->SetEnabled(false);
@@ -74,23 +76,21 @@ void InputField::RefreshDisplay() {
     const int composed = static_cast<int>(text::Utf8Length(_composition));
     if (!_focused) {
         // A field not being edited shows the start of its text.
-        ScrollToCaret(label->FirstLineCaretStops(), 0);
+        ScrollToCaret(label->FirstLineCaretMap(), 0);
         HideDecorations();
         return;
     }
-    Text::CaretStops stops = label->FirstLineCaretStops();
-    ScrollToCaret(stops, _caret + composed);
-    // The stops again, now in the text area's space (the label moved with the scroll).
+    CaretMap carets = label->FirstLineCaretMap();
+    ScrollToCaret(carets, _caret + composed);
+    // The map again, now in the text area's space (the label moved with the scroll).
     const Vector3 offset = area->InverseTransformPoint(label->GetTransform()->TransformPoint(Vector3::zero));
-    for (float& x : stops.x) x += offset.x;
-    stops.bottom += offset.y;
-    stops.top += offset.y;
-    PlaceDecorations(*area, stops);
+    carets.Offset(offset.x, offset.y);
+    PlaceDecorations(*area, carets);
 }
 
 void InputField::EnsureDecorations(RectTransform& area) {
     if (!selectionGraphic) {
-        selectionGraphic = MakeDecoration("Selection", area, selectionColor);
+        selectionGraphic = MakeDecoration<SelectionHighlight>("Selection", area, selectionColor);
         // Behind the text.
         selectionGraphic->GetTransform()->SetSiblingIndex(textComponent->GetTransform()->GetSiblingIndex());
     }
@@ -99,45 +99,59 @@ void InputField::EnsureDecorations(RectTransform& area) {
     if (!caretGraphic) caretGraphic = MakeDecoration("Caret", area, caretColor);
 }
 
-void InputField::ScrollToCaret(const Text::CaretStops& stops, int caret) {
+void InputField::ScrollToCaret(const CaretMap& carets, int caret) {
     const Rect view = textComponent->GetRectTransform()->GetRect();
-    const float caretX = stops.x[std::clamp<size_t>(caret, 0, stops.x.size() - 1)];
+    const float caretX = carets.XOf(caret);
     // The stops are in the label's space, which the scroll has moved by _scroll: the view in that
     // space starts at view.XMin() + _scroll.
     float scroll = _scroll;
     scroll = std::min(scroll, caretX - view.XMin());
     scroll = std::max(scroll, caretX + caretWidth - view.XMax());
     // No empty room after the text's end, and none before its start.
-    scroll = std::min(scroll, std::max(0.0f, stops.x.back() + caretWidth - view.XMax()));
-    scroll = std::max(scroll, std::min(0.0f, stops.x.front() - view.XMin()));
+    scroll = std::min(scroll, std::max(0.0f, carets.Right() + caretWidth - view.XMax()));
+    scroll = std::max(scroll, std::min(0.0f, carets.Left() - view.XMin()));
     if (scroll == _scroll) return;
     RectTransform* rect = textComponent->GetRectTransform();
     rect->SetAnchoredPosition(rect->AnchoredPosition() + Vector2(_scroll - scroll, 0));
     _scroll = scroll;
 }
 
-void InputField::PlaceDecorations(RectTransform& area, const Text::CaretStops& stops) {
+void InputField::PlaceDecorations(RectTransform& area, const CaretMap& carets) {
     const Rect parentRect = area.GetRect();
-    const int count = static_cast<int>(stops.x.size());
-    auto stop = [&](int index) { return stops.x[std::clamp(index, 0, count - 1)]; };
     const int composed = static_cast<int>(text::Utf8Length(_composition));
     const int caret = _caret + composed;
+    const float bottom = carets.Bottom(), top = carets.Top();
 
-    const int start = std::min(_caret, _anchor);
-    const int end = std::max(_caret, _anchor);
     // Indices after the caret stand after the composition.
     auto shownIndex = [&](int index) { return index >= _caret ? index + composed : index; };
-    PlaceIn(selectionGraphic.Get(), parentRect, stop(shownIndex(start)), stops.bottom, stop(shownIndex(end)),
-            stops.top);
+    PlaceSelection(parentRect, carets.SelectionSpans(shownIndex(std::min(_caret, _anchor)),
+                                                     shownIndex(std::max(_caret, _anchor))),
+                   bottom, top);
     ShowGraphic(selectionGraphic.Get(), HasSelection());
 
-    PlaceIn(compositionUnderline.Get(), parentRect, stop(_caret), stops.bottom, stop(caret),
-            stops.bottom + UNDERLINE_THICKNESS);
+    const auto underline = carets.SelectionSpans(_caret, caret);
+    if (!underline.empty())
+        PlaceIn(compositionUnderline.Get(), parentRect, underline.front().first, bottom,
+                underline.back().second, bottom + UNDERLINE_THICKNESS);
     ShowGraphic(compositionUnderline.Get(), composed > 0);
 
     // The caret starts at its boundary, so it stays inside at either end of the view.
-    const float x = stop(caret);
-    PlaceIn(caretGraphic.Get(), parentRect, x, stops.bottom, x + caretWidth, stops.top);
+    const float x = carets.XOf(caret);
+    PlaceIn(caretGraphic.Get(), parentRect, x, bottom, x + caretWidth, top);
+}
+
+void InputField::PlaceSelection(const Rect& parentRect, const std::vector<std::pair<float, float>>& spans,
+                                float bottom, float top) {
+    if (spans.empty()) return;
+    // The graphic covers every span; one that can draw pieces shows only the spans.
+    const float left = spans.front().first;
+    PlaceIn(selectionGraphic.Get(), parentRect, left, bottom, spans.back().second, top);
+    if (auto* highlight = dynamic_cast<SelectionHighlight*>(selectionGraphic.Get())) {
+        std::vector<std::pair<float, float>> local;
+        const float x0 = selectionGraphic->GetRectTransform()->GetRect().XMin();
+        for (const auto& [a, b] : spans) local.emplace_back(a - left + x0, b - left + x0);
+        highlight->SetSpans(spans.size() > 1 ? std::move(local) : std::vector<std::pair<float, float>>{});
+    }
 }
 
 void InputField::HideDecorations() {
@@ -158,13 +172,9 @@ void InputField::UpdateCaretBlink() {
 int InputField::IndexAt(Vector2 screenPoint) const {
     const Text* label = textComponent.Get();
     if (!label) return _caret;
-    const Text::CaretStops stops = label->FirstLineCaretStops();
     const float x = label->GetTransform()->InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 0)).x;
-    auto nearest = std::min_element(stops.x.begin(), stops.x.end(),
-                                    [x](float a, float b) { return std::abs(a - x) < std::abs(b - x); });
-    int index = static_cast<int>(nearest - stops.x.begin());
     // The composition is not part of the text.
-    return std::min(index, static_cast<int>(text::Utf8Length(_text)));
+    return std::min(label->FirstLineCaretMap().PositionAt(x), static_cast<int>(text::Utf8Length(_text)));
 }
 
 }  // namespace eng

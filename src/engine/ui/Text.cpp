@@ -1,6 +1,7 @@
 // Text: settings, layout, preferred sizes and the glyph mesh.
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Text.h"
@@ -105,28 +106,22 @@ TextLayoutResult Text::Layout() const {
     return LayoutText(chars, Settings(BestFitScale(chars, area)), area);
 }
 
-Text::CaretStops Text::FirstLineCaretStops() const {
+CaretMap Text::FirstLineCaretMap() const {
     const RectTransform* rect = GetRectTransform();
     const Rect area = rect ? rect->GetRect() : Rect{};
-    const TextLayoutResult layout = Layout();
-    CaretStops stops;
+    TextLayoutResult layout = Layout();
+    const float emptyX = area.XMin() + area.width * HorizontalFraction(_alignment);
     if (layout.characterBoxes.empty()) {
         // An empty line where the alignment puts one.
         const float height = GetFont()->LineHeight(FittedFontSize()) * _lineSpacing;
-        stops.top = area.YMax() - (area.height - height) * FractionFromTop(_alignment);
-        stops.bottom = stops.top - height;
-        stops.x.push_back(area.XMin() + area.width * HorizontalFraction(_alignment));
-        return stops;
+        const float top = area.YMax() - (area.height - height) * FractionFromTop(_alignment);
+        return CaretMap({}, emptyX, top - height, top);
     }
-    const Rect& first = layout.characterBoxes.front();
-    stops.bottom = first.YMin();
-    stops.top = first.YMax();
-    for (const Rect& box : layout.characterBoxes) {
-        if (box.YMax() != first.YMax()) break;
-        stops.x.push_back(box.XMin());
-    }
-    stops.x.push_back(layout.characterBoxes[stops.x.size() - 1].XMax());
-    return stops;
+    const Rect first = layout.characterBoxes.front().box;
+    auto onFirstLine = [&](const CharacterBox& c) { return c.box.YMax() == first.YMax(); };
+    auto end = std::ranges::find_if_not(layout.characterBoxes, onFirstLine);
+    layout.characterBoxes.erase(end, layout.characterBoxes.end());
+    return CaretMap(std::move(layout.characterBoxes), emptyX, first.YMin(), first.YMax());
 }
 
 float Text::FittedFontSize() const {
@@ -163,7 +158,7 @@ void Text::OnPopulateMesh(MeshBuilder& builder) {
     Color base = GetColor();
     for (const PlacedGlyph& glyph : Layout().glyphs) {
         Color c = glyph.style.hasColor ? glyph.style.color.WithAlpha(glyph.style.color.a * base.a) : base;
-        builder.AddGlyphQuad(glyph.box, Color32(c), glyph.style.codePoint);
+        builder.AddGlyphQuad(glyph.box, Color32(c), glyph.glyph);
     }
 }
 

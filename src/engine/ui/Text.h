@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/Font.h"
+#include "engine/ui/CaretMap.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/TextLayout.h"
@@ -39,17 +40,10 @@ public:
     void SetBestFit(bool enabled, float minSize = 10, float maxSize = 40);
     bool ResizeTextForBestFit() const { return _bestFit; }
 
-    // Where a caret can stand on the first line, in the label's local space: the x of every
-    // boundary between its characters (one more than it has characters) and the line's extent.
-    struct CaretStops {
-        std::vector<float> x;
-        float bottom = 0;
-        float top = 0;
-    };
-
     // Lays the text out in its current rectangle.
     TextLayoutResult Layout() const;
-    CaretStops FirstLineCaretStops() const;
+    // Where a caret can stand on the first line, in the label's local space.
+    CaretMap FirstLineCaretMap() const;
     int LineCount() const { return Layout().lineCount; }
     // The size used after best fit.
     float FittedFontSize() const;

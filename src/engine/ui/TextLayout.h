@@ -1,6 +1,8 @@
 // TextLayout: measures and places styled code points in a rectangle with a Font — line breaks at
-// '\n', word wrapping (long words break anywhere), truncation of the lines after the first that do
-// not fit, alignment.
+// '\n', word wrapping (long words break anywhere between clusters), truncation of the lines after
+// the first that do not fit, alignment. Each paragraph's characters are put in display order by the
+// bidirectional algorithm, and the runs the font shapes (joined scripts, marks, fallback fonts) are
+// laid out as the font's glyphs, cluster by cluster.
 // Each glyph gets the box of its advance times the line height of its own size, standing on the bottom
 // of its line; spaces get no box.
 #pragma once
@@ -33,15 +35,22 @@ struct TextSettings {
 };
 
 struct PlacedGlyph {
-    StyledChar style;
+    StyledChar style;  // of the first character of the glyph's cluster
     Rect box;
+    char32_t glyph = 0;  // what the font draws: the code point, or the glyph its shaping named
+};
+
+struct CharacterBox {
+    Rect box;
+    bool rightToLeft = false;  // the character runs right to left: it starts at the box's right edge
 };
 
 struct TextLayoutResult {
     std::vector<PlacedGlyph> glyphs;
-    // The advance box of every character on the lines shown, spaces included, in order (line
-    // breaks have none): where a caret or a selection goes.
-    std::vector<Rect> characterBoxes;
+    // The advance box of every character on the lines shown, spaces included, in logical order (line
+    // breaks have none): where a caret or a selection goes. The characters of one cluster (a ligature,
+    // a letter with its marks) share its box in equal parts.
+    std::vector<CharacterBox> characterBoxes;
     int lineCount = 0;  // lines shown
     float width = 0;    // widest line shown
     float height = 0;   // all lines, truncated or not

@@ -10,12 +10,27 @@
 #include <unordered_map>
 
 #include "platform/sdl/FontLocator.h"
+#include "platform/sdl/GlyphFace.h"
 
 namespace plat {
 namespace {
 
 constexpr int kReferenceSize = 64;
 constexpr int kMaxPixelSize = 512;
+// Shaped runs remembered before the memory is cleared and filled again.
+constexpr size_t kMaxShapedRuns = 4096;
+
+// A shaped glyph's key: the high bit (above every code point), the font's slot (0 this font, then
+// its fallbacks in the order they were opened) and the glyph's index in that font's file.
+constexpr char32_t kShapedKey = 0x80000000u;
+constexpr int kSlotShift = 22;
+constexpr char32_t kIndexMask = (1u << kSlotShift) - 1;
+
+constexpr bool IsShapedKey(char32_t glyph) { return (glyph & kShapedKey) != 0; }
+constexpr char32_t ShapedKey(size_t slot, uint32_t index) {
+    return kShapedKey | static_cast<char32_t>(slot << kSlotShift) | (index & kIndexMask);
+}
+constexpr size_t SlotOf(char32_t key) { return (key & ~kShapedKey) >> kSlotShift; }
 
 struct FontCloser {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
@@ -26,6 +41,11 @@ struct SurfaceFreer {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+// Runs that need no shaping: left to right, and only Latin letters (SDL_ttf draws them as it always has).
+bool IsPlainLatin(std::u32string_view run) {
+    return std::ranges::all_of(run, [](char32_t c) { return c < 0x250; });
+}
 
 // White pixels with the glyph's coverage in alpha, top row first.
 std::vector<eng::Rgba8> RgbaPixelsOf(SDL_Surface* rendered) {
@@ -64,6 +84,29 @@ struct TtfFont::Impl {
     // Fonts opened for characters this one lacks, and which font draws each such character.
     mutable std::vector<std::shared_ptr<TtfFont>> fallbacks;
     mutable std::unordered_map<char32_t, const TtfFont*> providers;
+    // HarfBuzz and FreeType over the same file, opened at the first shaped run.
+    mutable std::unique_ptr<GlyphFace> glyphFace;
+    mutable bool glyphFaceOpened = false;
+    // Shaped runs at kReferenceSize, by direction and text.
+    mutable std::unordered_map<std::u32string, std::vector<eng::ShapedGlyph>> shapedRuns;
+
+    const GlyphFace* Face() const {
+        if (!glyphFaceOpened) {
+            glyphFace = GlyphFace::Open(path, kReferenceSize);
+            glyphFaceOpened = true;
+        }
+        return glyphFace.get();
+    }
+
+    const TtfFont& AtSlot(const TtfFont& self, size_t slot) const {
+        return slot == 0 || slot > fallbacks.size() ? self : *fallbacks[slot - 1];
+    }
+
+    size_t SlotOfFont(const TtfFont& font) const {
+        for (size_t i = 0; i < fallbacks.size(); ++i)
+            if (fallbacks[i].get() == &font) return i + 1;
+        return 0;
+    }
 
     bool Provides(char32_t codePoint) const { return TTF_GlyphIsProvided32(reference.get(), codePoint) != 0; }
 
@@ -92,6 +135,18 @@ struct TtfFont::Impl {
         float bottom = cellBaseline + static_cast<float>(TTF_FontAscent(font) - rendered->h);
         eng::Vector2 offset(static_cast<float>(std::min(minX, 0)), bottom);
         return sized.atlas.Add(codePoint, rendered->w, rendered->h, RgbaPixelsOf(rendered.get()), offset);
+    }
+
+    const AtlasGlyph& RasteriseShaped(SizedFont& sized, char32_t key, int pixelSize) const {
+        const GlyphFace* face = Face();
+        if (!face) return sized.atlas.Add(key, 0, 0, {}, {});
+        const GlyphFace::Bitmap bitmap = face->Render(key & kIndexMask, pixelSize);
+        std::vector<eng::Rgba8> pixels;
+        pixels.reserve(bitmap.coverage.size());
+        for (uint8_t coverage : bitmap.coverage) pixels.push_back({255, 255, 255, coverage});
+        const float bottom = BaselineAt(static_cast<float>(pixelSize)) + static_cast<float>(bitmap.top - bitmap.height);
+        return sized.atlas.Add(key, bitmap.width, bitmap.height, pixels,
+                               eng::Vector2(static_cast<float>(bitmap.left), bottom));
     }
 
     float BaselineAt(float size) const {
@@ -187,11 +242,15 @@ int TtfFont::PixelSizeForCell(const eng::Rect& cell) const {
                       kMaxPixelSize);
 }
 
-TtfFont::PlacedGlyph TtfFont::Place(char32_t codePoint, const eng::Rect& cell) const {
-    if (const TtfFont& provider = ProviderOf(codePoint); &provider != this)
-        return provider.Place(codePoint, cell);
+TtfFont::PlacedGlyph TtfFont::Place(char32_t glyphKey, const eng::Rect& cell) const {
+    if (IsShapedKey(glyphKey)) {
+        if (const size_t slot = SlotOf(glyphKey); slot != 0)
+            return _impl->AtSlot(*this, slot).Place(ShapedKey(0, glyphKey & kIndexMask), cell);
+    } else if (const TtfFont& provider = ProviderOf(glyphKey); &provider != this) {
+        return provider.Place(glyphKey, cell);
+    }
     int pixelSize = PixelSizeForCell(cell);
-    const AtlasGlyph& glyph = Glyph(codePoint, pixelSize);
+    const AtlasGlyph& glyph = Glyph(glyphKey, pixelSize);
     // The cell may be a fraction of a pixel off the whole size the atlas was drawn at.
     float scale = cell.height / LineHeight(static_cast<float>(pixelSize));
     eng::Rect position(cell.x + glyph.placement.x * scale, cell.y + glyph.placement.y * scale,
@@ -199,10 +258,62 @@ TtfFont::PlacedGlyph TtfFont::Place(char32_t codePoint, const eng::Rect& cell) c
     return {position, glyph.uv, &AtlasTexture(pixelSize)};
 }
 
-const AtlasGlyph& TtfFont::Glyph(char32_t codePoint, int pixelSize) const {
+const AtlasGlyph& TtfFont::Glyph(char32_t glyphKey, int pixelSize) const {
     Impl::SizedFont& sized = _impl->SizedAt(pixelSize);
-    if (const AtlasGlyph* glyph = sized.atlas.Find(codePoint)) return *glyph;
-    return _impl->Rasterise(sized, codePoint, pixelSize);
+    if (const AtlasGlyph* glyph = sized.atlas.Find(glyphKey)) return *glyph;
+    if (IsShapedKey(glyphKey)) return _impl->RasteriseShaped(sized, glyphKey, pixelSize);
+    return _impl->Rasterise(sized, glyphKey, pixelSize);
+}
+
+std::vector<eng::ShapedGlyph> TtfFont::Shape(std::u32string_view run, bool rightToLeft, float size) const {
+    if (!rightToLeft && IsPlainLatin(run)) return {};
+    std::u32string key(1, rightToLeft ? U'R' : U'L');
+    key.append(run);
+    auto found = _impl->shapedRuns.find(key);
+    if (found == _impl->shapedRuns.end()) {
+        if (_impl->shapedRuns.size() >= kMaxShapedRuns) _impl->shapedRuns.clear();
+        found = _impl->shapedRuns.emplace(std::move(key), ShapeAtReferenceSize(run, rightToLeft)).first;
+    }
+    std::vector<eng::ShapedGlyph> glyphs = found->second;
+    const float scale = _impl->Scale(size);
+    for (eng::ShapedGlyph& g : glyphs) {
+        g.advance *= scale;
+        g.xOffset *= scale;
+        g.yOffset *= scale;
+    }
+    return glyphs;
+}
+
+std::vector<eng::ShapedGlyph> TtfFont::ShapeAtReferenceSize(std::u32string_view run, bool rightToLeft) const {
+    // Pieces of the run, each drawn by one font: marks, joiners and modifiers stay with their base.
+    struct Piece {
+        int begin;
+        int end;
+        const TtfFont* font;
+    };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < static_cast<int>(run.size()); ++i) {
+        const char32_t c = run[static_cast<size_t>(i)];
+        const TtfFont* font = !pieces.empty() && GlyphFace::StaysWithBase(c) ? pieces.back().font : &ProviderOf(c);
+        if (pieces.empty() || pieces.back().font != font)
+            pieces.push_back({i, i + 1, font});
+        else
+            pieces.back().end = i + 1;
+    }
+    // Right to left, the pieces stand from right to left too.
+    if (rightToLeft) std::ranges::reverse(pieces);
+    std::vector<eng::ShapedGlyph> glyphs;
+    for (const Piece& piece : pieces) {
+        const GlyphFace* face = piece.font->_impl->Face();
+        if (!face) return {};
+        // A fallback font is drawn at the size that gives it this font's line height.
+        const float ratio = _impl->lineSkip / piece.font->_impl->lineSkip;
+        const size_t slot = _impl->SlotOfFont(*piece.font);
+        for (const GlyphFace::Glyph& g : face->Shape(run, piece.begin, piece.end, rightToLeft))
+            glyphs.push_back({ShapedKey(slot, g.index), g.cluster, g.advance * ratio, g.xOffset * ratio,
+                              g.yOffset * ratio});
+    }
+    return glyphs;
 }
 
 const std::shared_ptr<eng::Texture2D>& TtfFont::AtlasTexture(int pixelSize) const {

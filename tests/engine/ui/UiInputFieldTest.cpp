@@ -8,6 +8,7 @@
 #include "engine/input/Clipboard.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SelectionHighlight.h"
 #include "engine/ui/Text.h"
 
 using namespace eng;
@@ -343,6 +344,42 @@ TEST_F(UiInputFieldDrawing, APressOnTheFocusedFieldPutsTheCaretUnderThePointer) 
     input.Tap({Left(field) + 13, 120});
     EXPECT_EQ(field->CaretPosition(), 2);
     EXPECT_FALSE(field->HasSelection());
+}
+
+TEST_F(UiInputFieldDrawing, InMixedTextTheCaretGoesWhereAPressLandsAndTheSelectionSplits) {
+    // "abc " then a Hebrew word shown right to left: a b c _ at 0..24, ג ב א at 24..42.
+    InputField* field = MakeDrawnField();
+    input.TapObject(field->GameObject());
+    input.Type("abc אבג");
+    const struct {
+        float x;
+        int caret;
+        float caretX;
+    } presses[] = {
+        {40, 4, 42},  // the right half of א, the first Hebrew letter: before it, at its right edge
+        {37, 5, 36},  // its left half: after it
+        {25, 7, 24},  // the left half of the last letter: the end, which stands after the space
+        {4, 1, 6},
+    };
+    for (const auto& press : presses) {
+        input.Tap({Left(field) + press.x, 120});
+        EXPECT_EQ(field->CaretPosition(), press.caret) << "press at " << press.x;
+        EXPECT_NEAR(WorldRectOf(field->caretGraphic).XMin(), Left(field) + press.caretX, 0.01f) << press.x;
+    }
+    // From after "c" over the space and א: two pieces, the space and the Hebrew word's right end.
+    input.Tap({Left(field) + 16, 120});
+    input.PressKeyWith(KeyCode::LeftShift, KeyCode::RightArrow);
+    input.PressKeyWith(KeyCode::LeftShift, KeyCode::RightArrow);
+    ASSERT_EQ(field->SelectedText(), " א");
+    auto* highlight = dynamic_cast<SelectionHighlight*>(field->selectionGraphic.Get());
+    ASSERT_NE(highlight, nullptr);
+    const Rect covered = WorldRectOf(field->selectionGraphic);
+    EXPECT_NEAR(covered.XMin(), Left(field) + 18, 0.01f);
+    EXPECT_NEAR(covered.XMax(), Left(field) + 42, 0.01f);
+    using Spans = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(highlight->Spans(), (Spans{{0, 6}, {18, 24}}));
+    engine.RunFrames(1);
+    EXPECT_EQ(highlight->GetMesh().VertexCount(), 8) << "one quad per piece";
 }
 
 }  // namespace
