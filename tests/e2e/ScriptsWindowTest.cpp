@@ -24,12 +24,15 @@ using Screen = eng::Texture2D;
 // Right to left, alef is the rightmost ink: a narrow upright stroke, apart from the joined pair.
 constexpr const char* NAME = "Licorne 🦄 ねこ 日本 امن";
 
+// Dark text on the white row.
+bool Inked(const Screen& screen, int x, int y) {
+    eng::Rgba8 p = screen.GetPixel(x, y);
+    return p.r + p.g + p.b < 3 * 140;
+}
+
 // The name's ink (dark text on the white row) cut at empty columns: one bitmap per glyph or part.
 std::vector<std::vector<bool>> InkColumnsRuns(const Screen& screen, ScreenRect area) {
-    auto inked = [&](int x, int y) {
-        eng::Rgba8 p = screen.GetPixel(x, y);
-        return p.r + p.g + p.b < 3 * 140;
-    };
+    auto inked = [&](int x, int y) { return Inked(screen, x, y); };
     std::vector<std::vector<bool>> runs;
     std::vector<bool> run;
     for (int x = area.x; x < area.x + area.width; ++x) {
@@ -48,6 +51,37 @@ std::vector<std::vector<bool>> InkColumnsRuns(const Screen& screen, ScreenRect a
     }
     if (!run.empty()) runs.push_back(run);
     return runs;
+}
+
+// Columns [left, right) of the area with ink, cut at empty columns.
+struct InkSpan {
+    int left = 0;
+    int right = 0;
+    int Width() const { return right - left; }
+    // From the topmost to the bottommost inked row.
+    int InkHeight(const Screen& screen, ScreenRect area) const {
+        int top = area.y + area.height, bottom = area.y - 1;
+        for (int x = left; x < right; ++x)
+            for (int y = area.y; y < area.y + area.height; ++y)
+                if (Inked(screen, x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom - top + 1;
+    }
+};
+
+std::vector<InkSpan> InkSpans(const Screen& screen, ScreenRect area) {
+    std::vector<InkSpan> spans;
+    bool inSpan = false;
+    for (int x = area.x; x < area.x + area.width; ++x) {
+        bool any = false;
+        for (int y = area.y; y < area.y + area.height && !any; ++y) any = Inked(screen, x, y);
+        if (any && !inSpan) spans.push_back({x, x + 1});
+        if (any) spans.back().right = x + 1;
+        inSpan = any;
+    }
+    return spans;
 }
 
 class ScriptsWindowTest : public e2e::AppWindowTest {
@@ -82,25 +116,19 @@ TEST_F(ScriptsWindowTest, ArabicIsJoinedAndRunsRightToLeft) {
     ASSERT_TRUE(
         app.WaitForScreen([](const Screen& s) { return InkColumnsRuns(s, FIRST_ROW_NAME_LINE).size() >= 14; }, 30s))
         << "see " << app.Keep("scripts_start.png");
-    const auto runs = InkColumnsRuns(app.Screen(), FIRST_ROW_NAME_LINE);
-    const int height = FIRST_ROW_NAME_LINE.height;
-    auto width = [&](const std::vector<bool>& run) { return static_cast<int>(run.size()) / height; };
-    // The rows a run inks, top and bottom.
-    auto inkRows = [&](const std::vector<bool>& run) {
-        int top = height, bottom = -1;
-        for (std::size_t i = 0; i < run.size(); ++i)
-            if (run[i]) {
-                top = std::min(top, static_cast<int>(i) % height);
-                bottom = std::max(bottom, static_cast<int>(i) % height);
-            }
-        return bottom - top + 1;
-    };
-    const auto& alef = runs.back();
-    const auto& meemNoon = runs[runs.size() - 2];
-    EXPECT_LE(3 * width(alef), inkRows(alef)) << "the rightmost ink is alef's upright stroke; see "
-                                             << app.Keep("scripts_arabic.png");
-    // Joined, meem and noon make one piece wider than two isolated letters' gap would leave.
-    EXPECT_GT(width(meemNoon), 2 * width(alef)) << "see " << app.Keep("scripts_arabic.png");
+    const Screen& screen = app.Screen();
+    const std::vector<InkSpan> spans = InkSpans(screen, FIRST_ROW_NAME_LINE);
+    // The word stands after the last gap as wide as a space; inside a word, letters that do not join
+    // are a pixel or three apart.
+    std::size_t first = spans.size() - 1;
+    while (first > 0 && spans[first].left - spans[first - 1].right < 5) --first;
+    const std::vector<InkSpan> word(spans.begin() + static_cast<std::ptrdiff_t>(first), spans.end());
+    ASSERT_EQ(word.size(), 2u) << "alef apart, meem and noon joined; see " << app.Keep("scripts_arabic.png");
+    const InkSpan& alef = word[1];
+    const InkSpan& meemNoon = word[0];
+    EXPECT_LE(3 * alef.Width(), alef.InkHeight(screen, FIRST_ROW_NAME_LINE))
+        << "the rightmost ink is alef's upright stroke; see " << app.Keep("scripts_arabic.png");
+    EXPECT_GT(meemNoon.Width(), 3 * alef.Width()) << "see " << app.Keep("scripts_arabic.png");
 }
 
 }  // namespace

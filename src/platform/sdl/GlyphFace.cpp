@@ -10,19 +10,14 @@
 namespace plat {
 namespace {
 
-// FreeType's library, made once for every face and ended at exit.
+// FreeType's library, made once for every face. It is never ended: fonts held until the process
+// exits (the default font) close their faces after every static has gone.
 FT_Library FreeType() {
-    struct Library {
+    static FT_Library library = [] {
         FT_Library handle = nullptr;
-        Library() {
-            if (FT_Init_FreeType(&handle) != 0) handle = nullptr;
-        }
-        ~Library() {
-            if (handle) FT_Done_FreeType(handle);
-        }
-    };
-    static Library library;
-    return library.handle;
+        return FT_Init_FreeType(&handle) == 0 ? handle : nullptr;
+    }();
+    return library;
 }
 
 template <auto Destroy>

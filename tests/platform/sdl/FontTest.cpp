@@ -80,6 +80,35 @@ TEST_F(TtfFontTest, ACharacterTheFontLacksComesFromAFallbackScaledToTheLine) {
     EXPECT_LE(placed.position.height, cell.height * 1.2f) << "scaled to the main font's line";
 }
 
+// Shaping: Latin runs are left to SDL_ttf's code points; an Arabic word comes back as the joined
+// forms of its letters in visual order (its last letter leftmost); Japanese shapes in the fallback
+// font; every shaped glyph draws from an atlas.
+TEST_F(TtfFontTest, RunsBeyondLatinAreShapedIntoTheGlyphsOfTheFontThatHasThem) {
+    EXPECT_TRUE(font->Shape(U"Licorne", false, 20).empty());
+    const std::vector<eng::ShapedGlyph> word = font->Shape(U"امن", true, 20);
+    ASSERT_EQ(word.size(), 3u);
+    EXPECT_EQ(word[0].cluster, 2);
+    EXPECT_EQ(word[1].cluster, 1);
+    EXPECT_EQ(word[2].cluster, 0);
+    const std::vector<eng::ShapedGlyph> meem = font->Shape(U"م", true, 20);
+    ASSERT_EQ(meem.size(), 1u);
+    EXPECT_NE(word[1].glyph, meem[0].glyph) << "meem between two letters takes its joined form";
+    for (const eng::ShapedGlyph& g : word) {
+        EXPECT_GT(g.advance, 0);
+        TtfFont::PlacedGlyph placed = font->Place(g.glyph, {0, 0, g.advance, font->LineHeight(20)});
+        ASSERT_TRUE(placed.atlas && *placed.atlas);
+        EXPECT_GT(placed.position.width * placed.position.height, 0);
+    }
+    EXPECT_EQ(font->Shape(U"امن", true, 40)[0].advance, 2 * word[0].advance) << "remembered, scaled";
+
+    if (&font->ProviderOf(U'\u306D') == font.get()) GTEST_SKIP() << "no font has Japanese";
+    const std::vector<eng::ShapedGlyph> cat = font->Shape(U"ねこ", false, 32);
+    ASSERT_EQ(cat.size(), 2u);
+    const eng::Rect cell(0, 0, cat[0].advance, font->LineHeight(32));
+    EXPECT_NE(font->Place(cat[0].glyph, cell).atlas, font->Place(U'A', cell).atlas) << "from the fallback";
+    EXPECT_NEAR(cat[0].advance, font->Advance(U'\u306D', 32), 0.5f) << "the fallback's advance, scaled";
+}
+
 TEST(GlyphAtlasTest, GlyphsKeepTheirPixelsWhenTheAtlasGrows) {
     GlyphAtlas atlas(32);
     std::vector<eng::Rgba8> first(10 * 10, eng::Rgba8{255, 255, 255, 7});
