@@ -91,6 +91,19 @@ bool GlyphFace::StaysWithBase(char32_t c) {
     }
 }
 
+bool GlyphFace::StandsAlone(char32_t c) {
+    if (StaysWithBase(c)) return false;
+    switch (hb_unicode_script(hb_unicode_funcs_get_default(), c)) {
+        case HB_SCRIPT_COMMON:
+        case HB_SCRIPT_LATIN:
+        case HB_SCRIPT_GREEK:
+        case HB_SCRIPT_CYRILLIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
 GlyphFace::Bitmap GlyphFace::Render(uint32_t glyphIndex, int pixelSize) const {
     FT_Face face = _impl->face.get();
     Bitmap bitmap;

@@ -33,6 +33,9 @@ public:
     // Whether a character is drawn by the font of the character before it: marks, joiners,
     // variation selectors and emoji modifiers belong to their base.
     static bool StaysWithBase(char32_t c);
+    // Whether a character looks the same whatever stands beside it, so that it needs no shaping: no
+    // mark or joiner, and of the Latin, Greek or Cyrillic scripts or the common symbols.
+    static bool StandsAlone(char32_t c);
 
     // A glyph drawn at a pixel size: coverage per pixel, top row first, and where the bitmap's
     // top-left corner lies from the pen on the baseline (y up).

@@ -42,11 +42,6 @@ struct SurfaceFreer {
 };
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceFreer>;
 
-// Runs that need no shaping: left to right, and only Latin letters (SDL_ttf draws them as it always has).
-bool IsPlainLatin(std::u32string_view run) {
-    return std::ranges::all_of(run, [](char32_t c) { return c < 0x250; });
-}
-
 // White pixels with the glyph's coverage in alpha, top row first.
 std::vector<eng::Rgba8> RgbaPixelsOf(SDL_Surface* rendered) {
     SurfaceHandle converted(SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0));
@@ -109,6 +104,14 @@ struct TtfFont::Impl {
     }
 
     bool Provides(char32_t codePoint) const { return TTF_GlyphIsProvided32(reference.get(), codePoint) != 0; }
+
+    // Runs that need no shaping, drawn by SDL_ttf code point by code point as they always were: left
+    // to right, of letters and symbols that stand alone, all in this font.
+    bool DrawnByCodePoint(std::u32string_view run, bool rightToLeft) const {
+        return !rightToLeft && std::ranges::all_of(run, [&](char32_t c) {
+            return c < 0x300 || (GlyphFace::StandsAlone(c) && Provides(c));
+        });
+    }
 
     float Scale(float size) const { return size / kReferenceSize; }
 
@@ -266,7 +269,7 @@ const AtlasGlyph& TtfFont::Glyph(char32_t glyphKey, int pixelSize) const {
 }
 
 std::vector<eng::ShapedGlyph> TtfFont::Shape(std::u32string_view run, bool rightToLeft, float size) const {
-    if (!rightToLeft && IsPlainLatin(run)) return {};
+    if (_impl->DrawnByCodePoint(run, rightToLeft)) return {};
     std::u32string key(1, rightToLeft ? U'R' : U'L');
     key.append(run);
     auto found = _impl->shapedRuns.find(key);

@@ -3,10 +3,11 @@
 // one line height tall, with the baseline Baseline() above the cell's bottom. A character the file
 // lacks comes from a fallback font fontconfig names for it (CJK, emoji, other scripts), scaled so
 // that its line height is this font's; each fallback file is opened once.
-// Runs beyond Latin letters (and every right-to-left run) are shaped by HarfBuzz, split where the
-// font that has the characters changes; their glyphs are drawn by index and named, in the glyph
-// quads, by a key that also says which font they come from. Shaped runs are remembered by their
-// text, so laying a screen of names out again costs a lookup. Latin runs keep SDL_ttf's metrics and
+// Runs with characters of other scripts, marks, joiners or characters from a fallback (and every
+// right-to-left run) are shaped by HarfBuzz, split where the font that has the characters changes;
+// their glyphs are drawn by index and named, in the glyph quads, by a key that also says which font
+// they come from. Shaped runs are remembered by their text, so laying a screen of names out again
+// costs a lookup. Other runs (Latin, Greek, Cyrillic, symbols of this font) keep SDL_ttf's metrics and
 // glyphs.
 #pragma once
 

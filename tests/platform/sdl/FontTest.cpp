@@ -80,11 +80,15 @@ TEST_F(TtfFontTest, ACharacterTheFontLacksComesFromAFallbackScaledToTheLine) {
     EXPECT_LE(placed.position.height, cell.height * 1.2f) << "scaled to the main font's line";
 }
 
-// Shaping: Latin runs are left to SDL_ttf's code points; an Arabic word comes back as the joined
+// Shaping: Latin runs (and symbols and scripts of the main font whose letters stand alone) are left
+// to SDL_ttf's code points; an Arabic word comes back as the joined
 // forms of its letters in visual order (its last letter leftmost); Japanese shapes in the fallback
 // font; every shaped glyph draws from an atlas.
 TEST_F(TtfFontTest, RunsBeyondLatinAreShapedIntoTheGlyphsOfTheFontThatHasThem) {
     EXPECT_TRUE(font->Shape(U"Licorne", false, 20).empty());
+    EXPECT_TRUE(font->Shape(U"L’école… • Ωμέγα", false, 20).empty()) << "symbols and Greek of the main font";
+    EXPECT_FALSE(font->Shape(U"Licorne 🦄", false, 20).empty()) << "an emoji from a fallback";
+    EXPECT_FALSE(font->Shape(U"e\u0301", false, 20).empty()) << "a combining accent";
     const std::vector<eng::ShapedGlyph> word = font->Shape(U"امن", true, 20);
     ASSERT_EQ(word.size(), 3u);
     EXPECT_EQ(word[0].cluster, 2);
