@@ -1,6 +1,8 @@
 // Channel names beyond Latin letters in the real window: an emoji and Japanese that the main font
 // lacks are drawn from fallback fonts, so each shows its own shape rather than one replacement box
-// repeated; an Arabic word is shaped (its letters joined) and runs right to left.
+// repeated; an Arabic word is shaped (its letters joined) and runs right to left. Typed into the
+// channel form's name field, Latin then Hebrew: the caret at the end stands where the next Hebrew
+// letter will go (left of the Hebrew word), and a click right of the word puts it at the word's right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,6 +131,91 @@ TEST_F(ScriptsWindowTest, ArabicIsJoinedAndRunsRightToLeft) {
     EXPECT_LE(3 * alef.Width(), alef.InkHeight(screen, FIRST_ROW_NAME_LINE))
         << "the rightmost ink is alef's upright stroke; see " << app.Keep("scripts_arabic.png");
     EXPECT_GT(meemNoon.Width(), 3 * alef.Width()) << "see " << app.Keep("scripts_arabic.png");
+}
+
+// The channel form's name field in the 1280x720 window, and the place to click to open the form.
+constexpr e2e::Point ADD_TILE{420, 165};
+constexpr ScreenRect NAME_FIELD{166, 188, 428, 36};
+constexpr e2e::Point NAME_FIELD_CLICK{380, 205};
+
+class TypedScriptsWindowTest : public e2e::MainAppWindowTest {
+protected:
+    bool NeedsOcr() const override { return true; }
+
+    bool FormShown() { return app.ReadLine({160, 160, 300, 26}).find("Nom de la cha") != std::string::npos; }
+
+    // The field's dark ink with the caret off, and the columns the blinking caret covers (the pixels
+    // that differ between a capture with it and one without).
+    struct FieldLook {
+        std::vector<InkSpan> text;
+        int caretLeft = -1;
+        int caretRight = -1;
+        int darkWithCaret = 0;
+    };
+    static int DarkCount(const Screen& shot) {
+        return e2e::CountPixels(shot, NAME_FIELD, [](eng::Rgba8 p) { return p.r + p.g + p.b < 3 * 95; });
+    }
+    // Keeps a capture with the caret shown, for a person to look at.
+    void KeepWithCaret(const FieldLook& look, const std::string& name) {
+        app.WaitForScreen([&](const Screen& shot) { return DarkCount(shot) == look.darkWithCaret; }, 5s);
+        app.Keep(name);
+    }
+    bool LookAtField(FieldLook& look) {
+        std::vector<Screen> shots;
+        auto darkCount = DarkCount;
+        const bool blinked = app.WaitForScreen(
+            [&](const Screen& shot) {
+                shots.push_back(shot);
+                return darkCount(shots.front()) != darkCount(shot);
+            },
+            10s);
+        if (!blinked) return false;
+        const bool firstHasCaret = darkCount(shots.front()) > darkCount(shots.back());
+        const Screen& with = firstHasCaret ? shots.front() : shots.back();
+        const Screen& without = firstHasCaret ? shots.back() : shots.front();
+        look.text = InkSpans(without, NAME_FIELD);
+        look.darkWithCaret = darkCount(with);
+        for (int x = NAME_FIELD.x; x < NAME_FIELD.x + NAME_FIELD.width; ++x)
+            for (int y = NAME_FIELD.y; y < NAME_FIELD.y + NAME_FIELD.height; ++y)
+                if (Inked(with, x, y) && !Inked(without, x, y)) {
+                    if (look.caretLeft < 0) look.caretLeft = x;
+                    look.caretRight = x + 1;
+                }
+        return look.caretLeft >= 0;
+    }
+};
+
+TEST_F(TypedScriptsWindowTest, TheCaretInTypedHebrewStandsWhereTheNextLetterGoes) {
+    ASSERT_TRUE(app.EnterParentMode()) << app.Log();
+    ASSERT_TRUE(app.ClickUntilShown(ADD_TILE, [&](const Screen&) { return FormShown(); })) << app.Log();
+    app.Click(NAME_FIELD_CLICK);
+    app.Type(NAME_FIELD_CLICK, "abc ");
+    // xdotool types a letter the keyboard map lacks by mapping it to a spare key: one at a time, so
+    // that none is lost to the next one's mapping.
+    for (const char* letter : {"ש", "ל", "ו", "ם"}) app.Type(NAME_FIELD_CLICK, letter);
+    FieldLook typed;
+    ASSERT_TRUE(app.WaitForScreen([&](const Screen& shot) { return InkSpans(shot, NAME_FIELD).size() >= 7; }))
+        << "see " << app.Keep("scripts_typed.png");
+    ASSERT_TRUE(LookAtField(typed)) << "no caret blinks; see " << app.Keep("scripts_typed.png");
+    KeepWithCaret(typed, "scripts_typed.png");
+    // "abc" is the first three spans; the Hebrew word's ink starts after the space.
+    ASSERT_GE(typed.text.size(), 5u);
+    const int abcRight = typed.text[2].right;
+    std::size_t hebrew = 3;
+    while (hebrew < typed.text.size() && typed.text[hebrew].left - abcRight < 4) ++hebrew;
+    ASSERT_LT(hebrew, typed.text.size());
+    const int hebrewLeft = typed.text[hebrew].left;
+    const int hebrewRight = typed.text.back().right;
+    EXPECT_GT(typed.caretLeft, abcRight) << "the end of the text is after the space";
+    EXPECT_LE(typed.caretLeft, hebrewLeft) << "and at the left of the Hebrew word, where its next letter goes";
+
+    // A click just right of the Hebrew word: before its first letter, drawn at the word's right edge.
+    app.Click({hebrewRight + 3, NAME_FIELD.y + NAME_FIELD.height / 2});
+    FieldLook clicked;
+    ASSERT_TRUE(LookAtField(clicked)) << "see " << app.Keep("scripts_typed_click.png");
+    KeepWithCaret(clicked, "scripts_typed_click.png");
+    EXPECT_GE(clicked.caretLeft, hebrewRight - 2) << "the caret at the word's right edge";
+    EXPECT_LE(clicked.caretLeft, hebrewRight + 4);
 }
 
 }  // namespace
