@@ -7,8 +7,10 @@
 // Drawing: the text shows in textComponent (the mask character for a PIN or a password) on one line,
 // scrolled sideways so that the caret stays inside the text's parent; the placeholder only while
 // there is nothing to show; while focused a blinking caret, the selection behind the text and the
-// input method's uncommitted text underlined at the caret. The caret, selection and underline
-// graphics are made in the text's parent when the scene gives none.
+// input method's uncommitted text underlined at the caret. In text of both directions the caret
+// stands at the leading edge of the character after it (see CaretMap) and a selection over a change
+// of direction is drawn in pieces (a SelectionHighlight; another graphic covers them all). The caret,
+// selection and underline graphics are made in the text's parent when the scene gives none.
 #pragma once
 
 #include <string>

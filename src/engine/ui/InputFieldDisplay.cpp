@@ -16,10 +16,10 @@ namespace {
 
 constexpr float UNDERLINE_THICKNESS = 2;
 
-template <typename G = Image>
+template <typename DecorationGraphic = Image>
 Graphic* MakeDecoration(const char* name, RectTransform& area, Color color) {
     SceneObject* object = SceneObject::CreateWith<RectTransform>(name, &area);
-    auto* image = object->AddComponent<G>();
+    auto* image = object->AddComponent<DecorationGraphic>();
     image->SetColor(color);
     image->raycastTarget = false;
     image->SetEnabled(false);
@@ -102,7 +102,7 @@ void InputField::EnsureDecorations(RectTransform& area) {
 void InputField::ScrollToCaret(const CaretMap& carets, int caret) {
     const Rect view = textComponent->GetRectTransform()->GetRect();
     const float caretX = carets.XOf(caret);
-    // The stops are in the label's space, which the scroll has moved by _scroll: the view in that
+    // The map is in the label's space, which the scroll has moved by _scroll: the view in that
     // space starts at view.XMin() + _scroll.
     float scroll = _scroll;
     scroll = std::min(scroll, caretX - view.XMin());

@@ -17,8 +17,10 @@ namespace {
 
 constexpr int kReferenceSize = 64;
 constexpr int kMaxPixelSize = 512;
-// Shaped runs remembered before the memory is cleared and filled again.
-constexpr size_t kMaxShapedRuns = 4096;
+// The memory of shaped runs holds this many characters before it is cleared and filled again; a
+// longer run (never a name: a hostile text) is shaped each time instead of filling it.
+constexpr size_t kMaxRememberedCharacters = 1 << 16;
+constexpr size_t kMaxRememberedRun = 1024;
 
 // A shaped glyph's key: the high bit (above every code point), the font's slot (0 this font, then
 // its fallbacks in the order they were opened) and the glyph's index in that font's file.
@@ -82,8 +84,9 @@ struct TtfFont::Impl {
     // HarfBuzz and FreeType over the same file, opened at the first shaped run.
     mutable std::unique_ptr<GlyphFace> glyphFace;
     mutable bool glyphFaceOpened = false;
-    // Shaped runs at kReferenceSize, by direction and text.
+    // Shaped runs at kReferenceSize, by direction and text, and how many characters they hold.
     mutable std::unordered_map<std::u32string, std::vector<eng::ShapedGlyph>> shapedRuns;
+    mutable size_t rememberedCharacters = 0;
 
     const GlyphFace* Face() const {
         if (!glyphFaceOpened) {
@@ -270,14 +273,23 @@ const AtlasGlyph& TtfFont::Glyph(char32_t glyphKey, int pixelSize) const {
 
 std::vector<eng::ShapedGlyph> TtfFont::Shape(std::u32string_view run, bool rightToLeft, float size) const {
     if (_impl->DrawnByCodePoint(run, rightToLeft)) return {};
-    std::u32string key(1, rightToLeft ? U'R' : U'L');
-    key.append(run);
-    auto found = _impl->shapedRuns.find(key);
-    if (found == _impl->shapedRuns.end()) {
-        if (_impl->shapedRuns.size() >= kMaxShapedRuns) _impl->shapedRuns.clear();
-        found = _impl->shapedRuns.emplace(std::move(key), ShapeAtReferenceSize(run, rightToLeft)).first;
+    std::vector<eng::ShapedGlyph> glyphs;
+    if (run.size() > kMaxRememberedRun) {
+        glyphs = ShapeAtReferenceSize(run, rightToLeft);
+    } else {
+        std::u32string key(1, rightToLeft ? U'R' : U'L');
+        key.append(run);
+        auto found = _impl->shapedRuns.find(key);
+        if (found == _impl->shapedRuns.end()) {
+            if (_impl->rememberedCharacters + run.size() > kMaxRememberedCharacters) {
+                _impl->shapedRuns.clear();
+                _impl->rememberedCharacters = 0;
+            }
+            _impl->rememberedCharacters += run.size();
+            found = _impl->shapedRuns.emplace(std::move(key), ShapeAtReferenceSize(run, rightToLeft)).first;
+        }
+        glyphs = found->second;
     }
-    std::vector<eng::ShapedGlyph> glyphs = found->second;
     const float scale = _impl->Scale(size);
     for (eng::ShapedGlyph& g : glyphs) {
         g.advance *= scale;

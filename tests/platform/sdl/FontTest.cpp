@@ -104,6 +104,8 @@ TEST_F(TtfFontTest, RunsBeyondLatinAreShapedIntoTheGlyphsOfTheFontThatHasThem) {
         EXPECT_GT(placed.position.width * placed.position.height, 0);
     }
     EXPECT_EQ(font->Shape(U"امن", true, 40)[0].advance, 2 * word[0].advance) << "remembered, scaled";
+    const std::u32string hostile(3000, U'م');
+    EXPECT_EQ(font->Shape(hostile, true, 20).size(), hostile.size()) << "too long to remember, shaped anyway";
 
     if (&font->ProviderOf(U'\u306D') == font.get()) GTEST_SKIP() << "no font has Japanese";
     const std::vector<eng::ShapedGlyph> cat = font->Shape(U"ねこ", false, 32);
