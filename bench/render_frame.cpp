@@ -15,15 +15,15 @@
 #include "browse/ChannelListView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Screen.h"
-#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RedrawTracker.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 #include "platform/files/DataFolders.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -161,8 +161,8 @@ BENCHMARK(BM_MainScreenCaretFrame)->Unit(benchmark::kMillisecond);
 std::vector<Text*> BuildNames(bool mixedScripts) {
     static const char* const latin[] = {"Licorne magique", "Les petits chats", "Dessins animés", "Comptines",
                                         "Histoires du soir"};
-    static const char* const mixed[] = {"Licorne 🦄 magique", "ねこ 日本のうた", "قصص الأطفال", "שירים לילדים",
-                                        "Dessins 🎨 مرسوم"};
+    static const char* const mixed[] = {"Licorne 🦄 magique", "ねこ 日本のうた", "قصص الأطفال",
+                                        "שירים לילדים", "Dessins 🎨 مرسوم"};
     auto* canvas = SceneObject::CreateWith<RectTransform>("Canvas")->AddComponent<Canvas>();
     std::vector<Text*> labels;
     for (int i = 0; i < 40; ++i) {

@@ -207,7 +207,8 @@ TEST_F(TypedScriptsWindowTest, TheCaretInTypedHebrewStandsWhereTheNextLetterGoes
     const int hebrewLeft = typed.text[hebrew].left;
     const int hebrewRight = typed.text.back().right;
     EXPECT_GT(typed.caretLeft, abcRight) << "the end of the text is after the space";
-    EXPECT_LE(typed.caretLeft, hebrewLeft) << "and at the left of the Hebrew word, where its next letter goes";
+    EXPECT_LE(typed.caretLeft, hebrewLeft)
+        << "and at the left of the Hebrew word, where its next letter goes";
 
     // A click just right of the Hebrew word: before its first letter, drawn at the word's right edge.
     app.Click({hebrewRight + 3, NAME_FIELD.y + NAME_FIELD.height / 2});

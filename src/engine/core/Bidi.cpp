@@ -14,7 +14,9 @@ static_assert(sizeof(FriBidiCharType) == sizeof(uint32_t));
 static_assert(std::is_same_v<FriBidiLevel, int8_t>);
 static_assert(sizeof(FriBidiChar) == sizeof(char32_t));
 
-const FriBidiChar* AsFriBidi(std::u32string_view text) { return reinterpret_cast<const FriBidiChar*>(text.data()); }
+const FriBidiChar* AsFriBidi(std::u32string_view text) {
+    return reinterpret_cast<const FriBidiChar*>(text.data());
+}
 
 }  // namespace
 
@@ -31,10 +33,10 @@ BidiText::BidiText(std::u32string_view text) : _types(text.size()), _levels(text
             begin = end + 1;
             continue;
         }
-        FriBidiParType direction = FRIBIDI_PAR_ON;  // from the first strong character; left to right without one
-        const FriBidiLevel highest =
-            fribidi_get_par_embedding_levels_ex(_types.data() + begin, brackets.data() + begin, end - begin,
-                                                &direction, _levels.data() + begin);
+        FriBidiParType direction =
+            FRIBIDI_PAR_ON;  // from the first strong character; left to right without one
+        const FriBidiLevel highest = fribidi_get_par_embedding_levels_ex(
+            _types.data() + begin, brackets.data() + begin, end - begin, &direction, _levels.data() + begin);
         // A failed analysis (no memory) leaves the paragraph left to right.
         if (highest == 0) std::fill(_levels.begin() + begin, _levels.begin() + end, 0);
         const bool rightToLeft = highest != 0 && FRIBIDI_IS_RTL(direction);
@@ -69,8 +71,8 @@ BidiText::Line BidiText::LineAt(int begin, int end) const {
     std::vector<FriBidiStrIndex> map(levels.size());
     std::iota(map.begin(), map.end(), 0);
     const FriBidiParType direction = paragraph.rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-    if (fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, _types.data() + paragraph.begin, end - begin, offset, direction,
-                             levels.data(), nullptr, map.data()) == 0)
+    if (fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, _types.data() + paragraph.begin, end - begin, offset,
+                             direction, levels.data(), nullptr, map.data()) == 0)
         return line;
     for (size_t i = 0; i < line.visualOrder.size(); ++i) {
         line.visualOrder[i] = paragraph.begin + map[static_cast<size_t>(offset) + i];

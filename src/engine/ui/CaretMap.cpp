@@ -39,7 +39,9 @@ std::vector<std::pair<float, float>> CaretMap::SelectionSpans(int from, int to) 
     const int begin = std::clamp(std::min(from, to), 0, CharacterCount());
     const int end = std::clamp(std::max(from, to), 0, CharacterCount());
     std::vector<std::pair<float, float>> spans;
-    for (int i = begin; i < end; ++i) spans.emplace_back(_boxes[static_cast<size_t>(i)].box.XMin(), _boxes[static_cast<size_t>(i)].box.XMax());
+    for (int i = begin; i < end; ++i)
+        spans.emplace_back(_boxes[static_cast<size_t>(i)].box.XMin(),
+                           _boxes[static_cast<size_t>(i)].box.XMax());
     std::ranges::sort(spans);
     std::vector<std::pair<float, float>> merged;
     for (const auto& span : spans) {
@@ -53,13 +55,15 @@ std::vector<std::pair<float, float>> CaretMap::SelectionSpans(int from, int to) 
 
 float CaretMap::Left() const {
     float left = _emptyX;
-    for (size_t i = 0; i < _boxes.size(); ++i) left = i ? std::min(left, _boxes[i].box.XMin()) : _boxes[i].box.XMin();
+    for (size_t i = 0; i < _boxes.size(); ++i)
+        left = i ? std::min(left, _boxes[i].box.XMin()) : _boxes[i].box.XMin();
     return left;
 }
 
 float CaretMap::Right() const {
     float right = _emptyX;
-    for (size_t i = 0; i < _boxes.size(); ++i) right = i ? std::max(right, _boxes[i].box.XMax()) : _boxes[i].box.XMax();
+    for (size_t i = 0; i < _boxes.size(); ++i)
+        right = i ? std::max(right, _boxes[i].box.XMax()) : _boxes[i].box.XMax();
     return right;
 }
 

@@ -120,8 +120,8 @@ private:
     void ScrollToCaret(const CaretMap& carets, int caret);
     void PlaceDecorations(RectTransform& area, const CaretMap& carets);
     // The selection over `spans` (the text area's x, left to right).
-    void PlaceSelection(const Rect& parentRect, const std::vector<std::pair<float, float>>& spans, float bottom,
-                        float top);
+    void PlaceSelection(const Rect& parentRect, const std::vector<std::pair<float, float>>& spans,
+                        float bottom, float top);
     void HideDecorations();
     void UpdateCaretBlink();
     // The displayed-text index nearest to a screen point.

@@ -124,9 +124,10 @@ void InputField::PlaceDecorations(RectTransform& area, const CaretMap& carets) {
 
     // Indices after the caret stand after the composition.
     auto shownIndex = [&](int index) { return index >= _caret ? index + composed : index; };
-    PlaceSelection(parentRect, carets.SelectionSpans(shownIndex(std::min(_caret, _anchor)),
-                                                     shownIndex(std::max(_caret, _anchor))),
-                   bottom, top);
+    PlaceSelection(
+        parentRect,
+        carets.SelectionSpans(shownIndex(std::min(_caret, _anchor)), shownIndex(std::max(_caret, _anchor))),
+        bottom, top);
     ShowGraphic(selectionGraphic.Get(), HasSelection());
 
     const auto underline = carets.SelectionSpans(_caret, caret);

@@ -17,7 +17,8 @@ void SelectionHighlight::OnPopulateMesh(MeshBuilder& builder) {
     const Color32 color(GetColor());
     const Rect uv(0, 0, 1, 1);
     if (_spans.empty()) return builder.AddQuad(r, color, uv);
-    for (const auto& [left, right] : _spans) builder.AddQuad(Rect(left, r.y, right - left, r.height), color, uv);
+    for (const auto& [left, right] : _spans)
+        builder.AddQuad(Rect(left, r.y, right - left, r.height), color, uv);
 }
 
 }  // namespace eng

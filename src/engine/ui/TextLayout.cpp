@@ -78,13 +78,15 @@ std::vector<Cluster> BuildClusters(const std::vector<StyledChar>& chars, const T
         int end = begin + 1;
         if (chars[static_cast<size_t>(begin)].codePoint != U'\n') {
             while (end < length && chars[static_cast<size_t>(end)].codePoint != U'\n' &&
-                   bidi.Level(end) == bidi.Level(begin) && chars[static_cast<size_t>(end)].size == chars[static_cast<size_t>(begin)].size)
+                   bidi.Level(end) == bidi.Level(begin) &&
+                   chars[static_cast<size_t>(end)].size == chars[static_cast<size_t>(begin)].size)
                 ++end;
         }
         run.clear();
         for (int i = begin; i < end; ++i) run.push_back(chars[static_cast<size_t>(i)].codePoint);
-        std::vector<ShapedGlyph> glyphs =
-            run[0] == U'\n' ? std::vector<ShapedGlyph>{} : s.font->Shape(run, bidi.IsRightToLeft(begin), size);
+        std::vector<ShapedGlyph> glyphs = run[0] == U'\n'
+                                              ? std::vector<ShapedGlyph>{}
+                                              : s.font->Shape(run, bidi.IsRightToLeft(begin), size);
         if (!glyphs.empty()) {
             AddShapedClusters(chars, begin, end, size, std::move(glyphs), clusters);
         } else {
@@ -165,8 +167,7 @@ std::vector<std::pair<const Cluster*, bool>> VisualClusters(const Line& line, co
     const int begin = line.front()->first;
     const BidiText::Line order = bidi.LineAt(begin, line.back()->End());
     std::vector<const Cluster*> clusterOf(order.levels.size());
-    for (const Cluster* c : line)
-        std::fill_n(clusterOf.begin() + (c->first - begin), c->count, c);
+    for (const Cluster* c : line) std::fill_n(clusterOf.begin() + (c->first - begin), c->count, c);
     for (int index : order.visualOrder) {
         const Cluster* c = clusterOf[static_cast<size_t>(index - begin)];
         if (visual.empty() || visual.back().first != c)

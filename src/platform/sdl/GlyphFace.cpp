@@ -124,7 +124,8 @@ GlyphFace::Bitmap GlyphFace::Render(uint32_t glyphIndex, int pixelSize) const {
     bitmap.coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.height);
     for (int row = 0; row < bitmap.height; ++row) {
         const unsigned char* source = rendered.buffer + static_cast<ptrdiff_t>(row) * rendered.pitch;
-        std::copy(source, source + bitmap.width, bitmap.coverage.begin() + static_cast<ptrdiff_t>(row) * bitmap.width);
+        std::copy(source, source + bitmap.width,
+                  bitmap.coverage.begin() + static_cast<ptrdiff_t>(row) * bitmap.width);
     }
     return bitmap;
 }

@@ -150,7 +150,8 @@ struct TtfFont::Impl {
         std::vector<eng::Rgba8> pixels;
         pixels.reserve(bitmap.coverage.size());
         for (uint8_t coverage : bitmap.coverage) pixels.push_back({255, 255, 255, coverage});
-        const float bottom = BaselineAt(static_cast<float>(pixelSize)) + static_cast<float>(bitmap.top - bitmap.height);
+        const float bottom =
+            BaselineAt(static_cast<float>(pixelSize)) + static_cast<float>(bitmap.top - bitmap.height);
         return sized.atlas.Add(key, bitmap.width, bitmap.height, pixels,
                                eng::Vector2(static_cast<float>(bitmap.left), bottom));
     }
@@ -309,7 +310,8 @@ std::vector<eng::ShapedGlyph> TtfFont::ShapeAtReferenceSize(std::u32string_view 
     std::vector<Piece> pieces;
     for (int i = 0; i < static_cast<int>(run.size()); ++i) {
         const char32_t c = run[static_cast<size_t>(i)];
-        const TtfFont* font = !pieces.empty() && GlyphFace::StaysWithBase(c) ? pieces.back().font : &ProviderOf(c);
+        const TtfFont* font =
+            !pieces.empty() && GlyphFace::StaysWithBase(c) ? pieces.back().font : &ProviderOf(c);
         if (pieces.empty() || pieces.back().font != font)
             pieces.push_back({i, i + 1, font});
         else

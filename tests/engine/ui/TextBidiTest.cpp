@@ -48,13 +48,13 @@ TEST(TextBidiTest, MixedLinesShowInDisplayOrder) {
         const char* shown;  // left to right
     } cases[] = {
         {"abc", "abc"},
-        {"abc אבג", "abcגבא"},         // a Hebrew word after Latin: its letters right to left
-        {"אבג abc", "abcגבא"},         // a right-to-left paragraph puts the Latin word at the left
-        {"אבג 123", "123גבא"},         // numbers keep their order inside right-to-left text
-        {"אב (גד) ה", "ה)דג(בא"},      // brackets inside stay in the run (a shaping font mirrors them)
+        {"abc אבג", "abcגבא"},     // a Hebrew word after Latin: its letters right to left
+        {"אבג abc", "abcגבא"},     // a right-to-left paragraph puts the Latin word at the left
+        {"אבג 123", "123גבא"},     // numbers keep their order inside right-to-left text
+        {"אב (גד) ה", "ה)דג(בא"},  // brackets inside stay in the run (a shaping font mirrors them)
         {"a אב b", "aבאb"},
-        {"?אב", "בא?"},                // the first strong letter decides: right to left
-        {"שלום\nabc", "םולשabc"},      // each paragraph decides for itself
+        {"?אב", "בא?"},            // the first strong letter decides: right to left
+        {"שלום\nabc", "םולשabc"},  // each paragraph decides for itself
     };
     for (const Case& c : cases) EXPECT_EQ(LeftToRight(Lay(font, c.text)), c.shown) << c.text;
 }
@@ -90,7 +90,7 @@ TEST(TextBidiTest, AShapedClusterIsOneGlyphWhoseCharactersShareItsBox) {
     EXPECT_EQ(LeftToRight(layout), "a\uFB01b");
     EXPECT_FLOAT_EQ(layout.width, 6 + 8 + 6);
     ASSERT_EQ(layout.characterBoxes.size(), 4u);
-    EXPECT_FLOAT_EQ(layout.characterBoxes[1].box.x, 6);  // f: the ligature's first half
+    EXPECT_FLOAT_EQ(layout.characterBoxes[1].box.x, 6);   // f: the ligature's first half
     EXPECT_FLOAT_EQ(layout.characterBoxes[2].box.x, 10);  // i: its second half
     EXPECT_FLOAT_EQ(layout.characterBoxes[3].box.x, 14);
     // Wrapping never splits the cluster: a line 10 wide takes "a" and then "fi".
@@ -100,8 +100,8 @@ TEST(TextBidiTest, AShapedClusterIsOneGlyphWhoseCharactersShareItsBox) {
 
 struct CaretCase {
     const char* text;
-    std::vector<float> xOfPosition;                // every position, 0 to the length
-    std::vector<std::pair<float, int>> clicks;     // a point's x and the position it lands on
+    std::vector<float> xOfPosition;             // every position, 0 to the length
+    std::vector<std::pair<float, int>> clicks;  // a point's x and the position it lands on
 };
 
 TEST(TextBidiTest, CaretPositionsAndClicksInMixedLines) {
@@ -123,7 +123,8 @@ TEST(TextBidiTest, CaretPositionsAndClicksInMixedLines) {
         const CaretMap carets(layout.characterBoxes, 0, 0, 12);
         ASSERT_EQ(carets.CharacterCount() + 1, static_cast<int>(c.xOfPosition.size())) << c.text;
         for (int p = 0; p <= carets.CharacterCount(); ++p)
-            EXPECT_FLOAT_EQ(carets.XOf(p), c.xOfPosition[static_cast<size_t>(p)]) << c.text << " position " << p;
+            EXPECT_FLOAT_EQ(carets.XOf(p), c.xOfPosition[static_cast<size_t>(p)])
+                << c.text << " position " << p;
         for (const auto& [x, position] : c.clicks)
             EXPECT_EQ(carets.PositionAt(x), position) << c.text << " at x " << x;
     }
