@@ -190,12 +190,27 @@ TEST_F(TypedScriptsWindowTest, TheCaretInTypedHebrewStandsWhereTheNextLetterGoes
     ASSERT_TRUE(app.ClickUntilShown(ADD_TILE, [&](const Screen&) { return FormShown(); })) << app.Log();
     app.Click(NAME_FIELD_CLICK);
     app.Type(NAME_FIELD_CLICK, "abc ");
-    // xdotool types a letter the keyboard map lacks by mapping it to a spare key: one at a time, so
-    // that none is lost to the next one's mapping.
-    for (const char* letter : {"ש", "ל", "ו", "ם"}) app.Type(NAME_FIELD_CLICK, letter);
-    FieldLook typed;
-    ASSERT_TRUE(app.WaitForScreen([&](const Screen& shot) { return InkSpans(shot, NAME_FIELD).size() >= 7; }))
+    // xdotool types a letter the keyboard map lacks by mapping it to a spare key for a moment: a
+    // slow app reads the key after the map is back and the letter is lost. Each letter is typed
+    // until it shows: one more span of ink wider than the caret.
+    auto letterSpans = [](const Screen& shot) {
+        const std::vector<InkSpan> spans = InkSpans(shot, NAME_FIELD);
+        return std::ranges::count_if(spans, [](const InkSpan& span) { return span.Width() > 4; });
+    };
+    ASSERT_TRUE(app.WaitForScreen([&](const Screen& shot) { return letterSpans(shot) == 3; }))
         << "see " << app.Keep("scripts_typed.png");
+    int shown = 3;
+    for (const char* letter : {"ש", "מ", "ח"}) {
+        bool typedIn = false;
+        for (int attempt = 0; attempt < 3 && !typedIn; ++attempt) {
+            app.Type(NAME_FIELD_CLICK, letter);
+            typedIn =
+                app.WaitForScreen([&](const Screen& shot) { return letterSpans(shot) == shown + 1; }, 5s);
+        }
+        ASSERT_TRUE(typedIn) << letter << " never showed; see " << app.Keep("scripts_typed.png");
+        ++shown;
+    }
+    FieldLook typed;
     ASSERT_TRUE(LookAtField(typed)) << "no caret blinks; see " << app.Keep("scripts_typed.png");
     KeepWithCaret(typed, "scripts_typed.png");
     // "abc" is the first three spans; the Hebrew word's ink starts after the space.
