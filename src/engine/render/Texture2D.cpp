@@ -21,21 +21,31 @@ Texture2D::Texture2D(int width, int height)
 
 bool Texture2D::SetPixels(std::vector<Rgba8> pixels) { return Assign(_width, _height, std::move(pixels)); }
 
+std::span<const Rgba8> Texture2D::GetPixels() const {
+    if (_shared) return {_shared.get(), PixelCount(_width, _height)};
+    return _pixels;
+}
+
 Rgba8 Texture2D::GetPixel(int x, int y) const {
     if (!Contains(x, y)) return Rgba8{};
-    const Rgba8 stored = _pixels[static_cast<size_t>(y) * _width + x];
+    const Rgba8 stored = GetPixels()[static_cast<size_t>(y) * _width + x];
     return _order == PixelOrder::Bgrx ? SwappedRedBlue(stored) : stored;
 }
 
 std::vector<Rgba8> Texture2D::RgbaPixels() const {
-    if (_order == PixelOrder::Rgba) return _pixels;
-    std::vector<Rgba8> rgba(_pixels.size());
-    std::transform(_pixels.begin(), _pixels.end(), rgba.begin(), SwappedRedBlue);
+    const std::span<const Rgba8> stored = GetPixels();
+    if (_order == PixelOrder::Rgba) return {stored.begin(), stored.end()};
+    std::vector<Rgba8> rgba(stored.size());
+    std::transform(stored.begin(), stored.end(), rgba.begin(), SwappedRedBlue);
     return rgba;
 }
 
 void Texture2D::SetPixel(int x, int y, Rgba8 color) {
     if (!Contains(x, y)) return;
+    if (_shared) {
+        _pixels.assign(_shared.get(), _shared.get() + PixelCount(_width, _height));
+        _shared.reset();
+    }
     _pixels[static_cast<size_t>(y) * _width + x] = _order == PixelOrder::Bgrx ? SwappedRedBlue(color) : color;
     ++_version;
 }
@@ -54,6 +64,18 @@ bool Texture2D::Exchange(int width, int height, std::vector<Rgba8>& pixels, Pixe
     _width = std::max(width, 0);
     _height = std::max(height, 0);
     _pixels.swap(pixels);
+    _shared.reset();
+    ++_version;
+    return true;
+}
+
+bool Texture2D::Share(int width, int height, std::shared_ptr<const Rgba8[]> pixels, PixelOrder order) {
+    if (!pixels) return false;
+    _order = order;
+    _width = std::max(width, 0);
+    _height = std::max(height, 0);
+    _shared = std::move(pixels);
+    _pixels = {};  // the texture's own memory is not needed while it shows someone else's
     ++_version;
     return true;
 }
@@ -63,6 +85,7 @@ void Texture2D::SwapContents(Texture2D& other) {
     std::swap(_height, other._height);
     std::swap(_order, other._order);
     _pixels.swap(other._pixels);
+    _shared.swap(other._shared);
     ++_version;
     ++other._version;
 }

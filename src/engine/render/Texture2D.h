@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace eng {
@@ -40,8 +42,9 @@ public:
     PixelOrder Order() const { return _order; }
     // Whether every pixel is opaque by the layout alone (no need to look at them).
     bool KnownOpaque() const { return _order == PixelOrder::Bgrx; }
-    // The stored pixels in Order(): the fields of an Rgba8 hold B, G, R, X for PixelOrder::Bgrx.
-    const std::vector<Rgba8>& GetPixels() const { return _pixels; }
+    // The pixels in Order(): the fields of an Rgba8 hold B, G, R, X for PixelOrder::Bgrx. Valid
+    // until the pixels next change.
+    std::span<const Rgba8> GetPixels() const;
     // The pixels as RGBA whatever the order (a copy only when they are stored otherwise).
     std::vector<Rgba8> RgbaPixels() const;
     // Replaces all pixels; false (and nothing changes) unless there are exactly Width() * Height() of them.
@@ -60,6 +63,10 @@ public:
     bool Exchange(int width, int height, std::vector<Rgba8>& pixels, PixelOrder order = PixelOrder::Rgba);
     // Trades size, pixels and order with `other` (a frame decoded elsewhere); both count as changed.
     void SwapContents(Texture2D& other);
+    // Shows width x height pixels kept elsewhere (a captured frame in shared memory) without copying
+    // them: the texture holds `pixels` until its pixels next change, and their owner leaves them
+    // unchanged meanwhile. An edit (SetPixel) copies them first. False (nothing changes) when null.
+    bool Share(int width, int height, std::shared_ptr<const Rgba8[]> pixels, PixelOrder order);
 
 private:
     bool Contains(int x, int y) const;
@@ -69,6 +76,7 @@ private:
     uint64_t _version = 0;
     PixelOrder _order = PixelOrder::Rgba;
     std::vector<Rgba8> _pixels;
+    std::shared_ptr<const Rgba8[]> _shared;  // shown instead of _pixels when set
 };
 
 }  // namespace eng

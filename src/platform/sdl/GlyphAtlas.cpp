@@ -22,7 +22,7 @@ const AtlasGlyph& GlyphAtlas::Add(char32_t codePoint, int width, int height,
     width = std::max(width, 0);
     height = std::max(height, 0);
     Slot slot = Reserve(width, height);
-    std::vector<eng::Rgba8> atlasPixels = _texture->GetPixels();
+    std::vector<eng::Rgba8> atlasPixels = _texture->RgbaPixels();
     for (int row = 0; row < height; ++row) {
         std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(row) * width, width,
                     atlasPixels.begin() + static_cast<ptrdiff_t>(slot.y + row) * _texture->Width() + slot.x);
@@ -52,7 +52,7 @@ GlyphAtlas::Slot GlyphAtlas::Reserve(int width, int height) {
 void GlyphAtlas::GrowTo(int height) {
     int newHeight = _texture->Height();
     while (newHeight < height) newHeight *= 2;
-    std::vector<eng::Rgba8> pixels = _texture->GetPixels();
+    std::vector<eng::Rgba8> pixels = _texture->RgbaPixels();
     pixels.resize(static_cast<size_t>(_texture->Width()) * newHeight);
     _texture->Assign(_texture->Width(), newHeight, std::move(pixels));
     for (auto& [codePoint, glyph] : _glyphs) glyph.uv = UvOf(_pixelRects[codePoint]);

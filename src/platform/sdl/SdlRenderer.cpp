@@ -139,8 +139,20 @@ struct SdlRenderer::Impl {
                            indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
     }
 
+    // A mesh's picture as an SDL texture, uploaded only once something needs it (a picture blitted
+    // straight from its own pixels needs no upload).
+    struct Upload {
+        TextureCache& cache;
+        const std::shared_ptr<eng::Texture2D>& picture;
+        std::optional<SDL_Texture*> texture;
+        SDL_Texture* Get() {
+            if (!texture) texture = cache.Get(picture);
+            return *texture;
+        }
+    };
+
     void DrawPlainMesh(const MeshDraw& mesh, int height) {
-        SDL_Texture* texture = textures->Get(mesh.texture);
+        Upload texture{*textures, mesh.texture, std::nullopt};
         if (!fastPaths) return DrawMeshTriangles(mesh, 0, mesh.indices.size(), texture, height);
         // Runs of triangles go out together; an axis-aligned quad in between is a fill or a blit.
         size_t runStart = 0;
@@ -148,21 +160,23 @@ struct SdlRenderer::Impl {
             std::optional<FlatQuad> quad = FlatQuadAt(mesh, first);
             if (!quad) continue;
             DrawMeshTriangles(mesh, runStart, first, texture, height);
-            DrawFlatQuad(*quad, mesh.texture.get(), texture, mesh.tint, height);
+            DrawFlatQuad(*quad, texture, mesh.tint, height);
             runStart = first + 6;
         }
         DrawMeshTriangles(mesh, runStart, mesh.indices.size(), texture, height);
     }
 
-    void DrawMeshTriangles(const MeshDraw& mesh, size_t begin, size_t end, SDL_Texture* texture, int height) {
+    void DrawMeshTriangles(const MeshDraw& mesh, size_t begin, size_t end, Upload& texture, int height) {
         if (begin >= end) return;
         scratch.clear();
         for (const eng::UIVertex& v : mesh.vertices) scratch.push_back(ToSdl(v, mesh.tint, height));
+        if (std::all_of(scratch.begin(), scratch.end(), [](const SDL_Vertex& v) { return v.color.a == 0; }))
+            return;
         std::vector<int> indices;
         indices.reserve(end - begin);
         for (size_t i = begin; i < end; ++i)
             if (mesh.indices[i] < mesh.vertices.size()) indices.push_back(static_cast<int>(mesh.indices[i]));
-        DrawTriangles(texture, indices);
+        DrawTriangles(texture.Get(), indices);
     }
 
     // The triangle filler fills the pixels whose centres lie inside a shape; a quad drawn as a
@@ -186,17 +200,60 @@ struct SdlRenderer::Impl {
 
     // A quad over a part of its picture that is all one colour (the inside and the straight edges of
     // a rounded panel) is a fill; an opaque fill or picture replaces the pixels without blending.
-    void DrawFlatQuad(const FlatQuad& quad, const eng::Texture2D* picture, SDL_Texture* texture,
-                      eng::Color tint, int height) {
+    void DrawFlatQuad(const FlatQuad& quad, Upload& texture, eng::Color tint, int height) {
         SDL_Rect target = CoveredPixels(quad.position, height);
         if (target.w <= 0 || target.h <= 0) return;
         SDL_Color color = Tinted(quad.color, tint);
-        if (!texture) return Fill(target, color);
-        SDL_Rect source = SourcePixels(texture, quad.uv);
+        // A fully transparent quad (an invisible panel that only stops touches) changes no pixel:
+        // blending it would still read and write every one.
+        if (color.a == 0) return;
+        const eng::Texture2D* picture = texture.picture.get();
+        if (!picture || picture->Width() == 0 || picture->Height() == 0) return Fill(target, color);
+        SDL_Rect source = SourcePixels(*picture, quad.uv);
         if (source.w <= 0 || source.h <= 0) return;
         if (std::optional<eng::Rgba8> texel = UniformColour(*picture, source))
             return Fill(target, Modulated(*texel, color));
-        Blit(texture, source, FlipOf(quad.uv), target, color, color.a == 255 && textures->IsOpaque(*picture));
+        if (CopiesStraight(*picture, source, FlipOf(quad.uv), target, color))
+            return CopyStraight(texture.picture, source, target);
+        if (SDL_Texture* uploaded = texture.Get())
+            Blit(uploaded, source, FlipOf(quad.uv), target, color,
+                 color.a == 255 && textures->IsOpaque(*picture));
+    }
+
+    // The surface a software renderer draws into (the window's, or the off-screen one).
+    SDL_Surface* SoftwareTarget() const {
+        if (!software) return nullptr;
+        if (surface) return surface.get();
+        SDL_Window* window = SDL_RenderGetWindow(renderer.get());
+        return window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+
+    // Whether the quad is the picture's pixels one to one, opaque and untinted, as a captured page
+    // frame is: a software target can then take them straight from the picture's own memory.
+    bool CopiesStraight(const eng::Texture2D& picture, const SDL_Rect& source, SDL_RendererFlip flip,
+                        const SDL_Rect& target, SDL_Color color) const {
+        const bool untinted = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+        return software && picture.KnownOpaque() && untinted && flip == SDL_FLIP_NONE &&
+               source.w == target.w && source.h == target.h;
+    }
+
+    // One copy from the picture's memory to the target, inside the renderer's clip rectangle, in
+    // its place among the drawing commands (those queued before it are drawn first).
+    void CopyStraight(const std::shared_ptr<eng::Texture2D>& picture, const SDL_Rect& source,
+                      const SDL_Rect& target) {
+        SDL_Surface* destination = SoftwareTarget();
+        SDL_Surface* pixels = textures->SurfaceOf(picture);
+        if (!destination || !pixels) return;
+        SDL_RenderFlush(renderer.get());
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer.get(), &clip);
+        SDL_Rect previousClip{};
+        SDL_GetClipRect(destination, &previousClip);
+        SDL_SetClipRect(destination, SDL_RenderIsClipEnabled(renderer.get()) ? &clip : nullptr);
+        SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+        SDL_Rect from = source, to = target;
+        SDL_BlitSurface(pixels, &from, destination, &to);
+        SDL_SetClipRect(destination, &previousClip);
     }
 
     void Fill(const SDL_Rect& target, SDL_Color color) {
@@ -212,10 +269,9 @@ struct SdlRenderer::Impl {
                 times(texel.a, color.a)};
     }
 
-    // The texture's pixels under `uv` (y up; a mirrored uv gives the same pixels).
-    static SDL_Rect SourcePixels(SDL_Texture* texture, const eng::Rect& uv) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    // The picture's pixels under `uv` (y up; a mirrored uv gives the same pixels).
+    static SDL_Rect SourcePixels(const eng::Texture2D& picture, const eng::Rect& uv) {
+        const int w = picture.Width(), h = picture.Height();
         float u0 = std::min(uv.XMin(), uv.XMax()), u1 = std::max(uv.XMin(), uv.XMax());
         float v0 = std::min(uv.YMin(), uv.YMax()), v1 = std::max(uv.YMin(), uv.YMax());
         int left = static_cast<int>(std::lround(u0 * static_cast<float>(w)));
@@ -273,7 +329,7 @@ struct SdlRenderer::Impl {
                 SDL_Rect target = GlyphPixels(placed.position, height);
                 SDL_Texture* atlas = textures->Get(*placed.atlas);
                 if (atlas && target.w > 0 && target.h > 0)
-                    Blit(atlas, SourcePixels(atlas, placed.uv), FlipOf(placed.uv), target,
+                    Blit(atlas, SourcePixels(**placed.atlas, placed.uv), FlipOf(placed.uv), target,
                          Tinted(bottomLeft.color, mesh.tint), false);
                 continue;
             }
@@ -312,7 +368,9 @@ struct SdlRenderer::Impl {
         mesh.indices = command.indices;
         std::optional<FlatQuad> quad = FlatQuadAt(mesh, 0);
         if (!quad || Tinted(quad->color, command.color).a != 255) return false;
-        if (command.texture && !(textures->Get(command.texture) && textures->IsOpaque(*command.texture)))
+        // A captured frame is opaque by its layout: no upload is needed to know it.
+        if (command.texture && !command.texture->KnownOpaque() &&
+            !(textures->Get(command.texture) && textures->IsOpaque(*command.texture)))
             return false;
         SDL_Rect covered = CoveredPixels(quad->position, height);
         SDL_Rect shown{};

@@ -9,15 +9,20 @@ namespace plat {
 
 TextureCache::~TextureCache() { Clear(); }
 
-SDL_Texture* TextureCache::Get(const std::shared_ptr<eng::Texture2D>& texture) {
-    if (!texture || texture->Width() == 0 || texture->Height() == 0) return nullptr;
+TextureCache::Entry& TextureCache::EntryFor(const std::shared_ptr<eng::Texture2D>& texture) {
     Entry& entry = _entries[texture.get()];
     // Same address, different texture: the old one was freed and its memory reused.
-    if (entry.gpu && entry.source.lock() != texture) {
-        SDL_DestroyTexture(entry.gpu);
+    if ((entry.gpu || entry.view) && entry.source.lock() != texture) {
+        Release(entry);
         entry = Entry{};
     }
     entry.source = texture;
+    return entry;
+}
+
+SDL_Texture* TextureCache::Get(const std::shared_ptr<eng::Texture2D>& texture) {
+    if (!texture || texture->Width() == 0 || texture->Height() == 0) return nullptr;
+    Entry& entry = EntryFor(texture);
     if ((!entry.gpu || entry.version != texture->Version()) && !Refresh(entry, *texture)) return nullptr;
     return entry.gpu;
 }
@@ -33,8 +38,8 @@ uint32_t SdlFormatOf(eng::PixelOrder order) {
 }  // namespace
 
 bool TextureCache::Refresh(Entry& entry, const eng::Texture2D& texture) {
-    if (entry.gpu &&
-        (entry.width != texture.Width() || entry.height != texture.Height() || entry.order != texture.Order())) {
+    if (entry.gpu && (entry.width != texture.Width() || entry.height != texture.Height() ||
+                      entry.order != texture.Order())) {
         SDL_DestroyTexture(entry.gpu);
         entry.gpu = nullptr;
     }
@@ -51,30 +56,49 @@ bool TextureCache::Refresh(Entry& entry, const eng::Texture2D& texture) {
     SDL_UpdateTexture(entry.gpu, nullptr, texture.GetPixels().data(), texture.Width() * 4);
     entry.version = texture.Version();
     // A captured frame is opaque by its layout: its pixels need no look.
-    entry.opaque = texture.KnownOpaque() || std::all_of(texture.GetPixels().begin(), texture.GetPixels().end(),
-                                                        [](const eng::Rgba8& p) { return p.a == 255; });
+    entry.opaque =
+        texture.KnownOpaque() || std::all_of(texture.GetPixels().begin(), texture.GetPixels().end(),
+                                             [](const eng::Rgba8& p) { return p.a == 255; });
     ++_uploads;
     return true;
 }
 
+SDL_Surface* TextureCache::SurfaceOf(const std::shared_ptr<eng::Texture2D>& texture) {
+    if (!texture || texture->Width() == 0 || texture->Height() == 0) return nullptr;
+    Entry& entry = EntryFor(texture);
+    if (entry.view && entry.viewVersion == texture->Version()) return entry.view;
+    if (entry.view) SDL_FreeSurface(entry.view);
+    // Only read from: the pixels are the texture's (or those it shows from shared memory).
+    auto* pixels = const_cast<eng::Rgba8*>(texture->GetPixels().data());
+    entry.view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texture->Width(), texture->Height(), 32,
+                                                    texture->Width() * 4, SdlFormatOf(texture->Order()));
+    entry.viewVersion = texture->Version();
+    return entry.view;
+}
+
 bool TextureCache::IsOpaque(const eng::Texture2D& texture) const {
+    if (texture.KnownOpaque()) return true;
     auto found = _entries.find(&texture);
     return found != _entries.end() && found->second.gpu && found->second.version == texture.Version() &&
            found->second.opaque;
 }
 
 void TextureCache::DropReleased() {
-    std::erase_if(_entries, [](auto& item) {
+    std::erase_if(_entries, [](const auto& item) {
         if (!item.second.source.expired()) return false;
-        if (item.second.gpu) SDL_DestroyTexture(item.second.gpu);
+        Release(item.second);
         return true;
     });
 }
 
 void TextureCache::Clear() {
-    for (auto& [key, entry] : _entries)
-        if (entry.gpu) SDL_DestroyTexture(entry.gpu);
+    for (auto& [key, entry] : _entries) Release(entry);
     _entries.clear();
+}
+
+void TextureCache::Release(const Entry& entry) {
+    if (entry.gpu) SDL_DestroyTexture(entry.gpu);
+    if (entry.view) SDL_FreeSurface(entry.view);
 }
 
 }  // namespace plat

@@ -82,7 +82,7 @@ TEST(ImageCodec, DecodesRealPngFixturesTopRowFirst) {
         ASSERT_TRUE(ImageCodec::Decode(c.bytes, texture, &error)) << error;
         EXPECT_EQ(texture.Width(), c.width);
         EXPECT_EQ(texture.Height(), c.height);
-        EXPECT_EQ(texture.GetPixels(), c.pixels);
+        EXPECT_EQ(texture.RgbaPixels(), c.pixels);
     }
 }
 
@@ -95,7 +95,7 @@ TEST(ImageCodec, PngRoundTripIsExact) {
     ASSERT_TRUE(ImageCodec::Decode(bytes, decoded));
     EXPECT_EQ(decoded.Width(), 17);
     EXPECT_EQ(decoded.Height(), 9);
-    EXPECT_EQ(decoded.GetPixels(), original.GetPixels());
+    EXPECT_EQ(decoded.RgbaPixels(), original.RgbaPixels());
 }
 
 TEST(ImageCodec, JpegRoundTripIsCloseAndOpaque) {
@@ -152,13 +152,13 @@ TEST(ImageCodec, FramesDecodedThroughASpareBufferMatchFreshDecodes) {
     Texture2D shown;
     std::vector<Rgba8> spare;
     for (const auto& frame : frames) {
-        const std::vector<Rgba8> before = shown.GetPixels();
+        const std::vector<Rgba8> before = shown.RgbaPixels();
         std::string error;
         ASSERT_TRUE(ImageCodec::Decode(frame, shown, spare, &error)) << error;
         Texture2D fresh;
         ASSERT_TRUE(ImageCodec::Decode(frame, fresh));
         EXPECT_EQ(shown.Width(), fresh.Width());
-        EXPECT_EQ(shown.GetPixels(), fresh.GetPixels());
+        EXPECT_EQ(shown.RgbaPixels(), fresh.RgbaPixels());
         EXPECT_EQ(spare, before);
     }
     const uint64_t version = shown.Version();

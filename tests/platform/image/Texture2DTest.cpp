@@ -2,6 +2,9 @@
 // change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/render/Texture2D.h"
 
 using eng::Rgba8;
@@ -43,7 +46,7 @@ TEST(Texture2D, VersionMovesOnEveryChangeOnly) {
     EXPECT_GT(texture.Version(), version);
     EXPECT_EQ(texture.Width(), 4);
     EXPECT_EQ(texture.Height(), 1);
-    EXPECT_EQ(texture.GetPixels(), std::vector<Rgba8>(4));
+    EXPECT_EQ(texture.RgbaPixels(), std::vector<Rgba8>(4));
 }
 
 TEST(Texture2D, NegativeSizesCountAsEmpty) {
@@ -72,5 +75,29 @@ TEST(Texture2D, PixelsInTheXServersOrderReadAsOpaqueRgba) {
     ASSERT_TRUE(texture.Exchange(2, 1, rgba));
     EXPECT_FALSE(texture.KnownOpaque());
     EXPECT_EQ(texture.GetPixel(0, 0), (Rgba8{5, 6, 7, 128}));
-    EXPECT_EQ(texture.RgbaPixels(), texture.GetPixels());
+    EXPECT_TRUE(std::ranges::equal(texture.RgbaPixels(), texture.GetPixels()));
+}
+
+TEST(Texture2D, SharedPixelsAreShownInPlaceHeldUntilReplacedAndCopiedBeforeAnEdit) {
+    auto frame = std::shared_ptr<Rgba8[]>(new Rgba8[2]{{30, 20, 10, 0}, {0, 0, 255, 0}});  // B G R X
+    Texture2D texture;
+    ASSERT_FALSE(texture.Share(2, 1, nullptr, eng::PixelOrder::Bgrx));
+    const uint64_t version = texture.Version();
+    ASSERT_TRUE(texture.Share(2, 1, frame, eng::PixelOrder::Bgrx));
+    EXPECT_GT(texture.Version(), version);
+    EXPECT_EQ(texture.GetPixels().data(), frame.get()) << "shown from the owner's memory, not a copy";
+    EXPECT_EQ(texture.GetPixel(1, 0), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(frame.use_count(), 2) << "the texture holds the memory while it shows it";
+
+    texture.SetPixel(0, 0, {1, 2, 3, 255});
+    EXPECT_EQ(frame[0], (Rgba8{30, 20, 10, 0})) << "an edit never writes into shared memory";
+    EXPECT_EQ(texture.GetPixel(0, 0), (Rgba8{1, 2, 3, 255}));
+    EXPECT_EQ(texture.GetPixel(1, 0), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(frame.use_count(), 1);
+
+    ASSERT_TRUE(texture.Share(2, 1, frame, eng::PixelOrder::Bgrx));
+    std::vector<Rgba8> next = {{1, 1, 1, 1}, {2, 2, 2, 2}};
+    ASSERT_TRUE(texture.Exchange(2, 1, next));
+    EXPECT_EQ(frame.use_count(), 1) << "replaced pixels let the shared memory go";
+    EXPECT_EQ(texture.GetPixel(1, 0), (Rgba8{2, 2, 2, 2}));
 }

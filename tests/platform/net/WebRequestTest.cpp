@@ -265,7 +265,7 @@ TEST_F(WebRequestHttpTest, PngBodyDecodesToTextureAndOtherBodiesDoNot) {
     EXPECT_EQ(image->GetResponseHeader("Content-Type"), "image/png");
     EXPECT_EQ(texture->Width(), 3);
     EXPECT_EQ(texture->Height(), 2);
-    EXPECT_EQ(texture->GetPixels(), source.GetPixels());
+    EXPECT_EQ(texture->RgbaPixels(), source.RgbaPixels());
 
     std::string error;
     EXPECT_EQ(Fetch(server->Url("images/not-an-image.png"))->Texture(&error), nullptr);

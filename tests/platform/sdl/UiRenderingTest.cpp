@@ -147,8 +147,8 @@ TEST_F(UiRenderingTest, ACapturedFrameInTheXServersOrderShowsItsOwnColours) {
         std::vector<Rgba8> captured(static_cast<size_t>(sdl_test::kWidth) * sdl_test::kHeight,
                                     Rgba8{10, 120, 250, 0});  // B G R X
         ASSERT_TRUE(frame->Exchange(sdl_test::kWidth, sdl_test::kHeight, captured, PixelOrder::Bgrx));
-        auto* picture = fresh.MakeGraphic<RawImage>("Frame", nullptr, {0, 0, c.width, kHeightF},
-                                                    Color(1, 1, 1, c.tint));
+        auto* picture =
+            fresh.MakeGraphic<RawImage>("Frame", nullptr, {0, 0, c.width, kHeightF}, Color(1, 1, 1, c.tint));
         picture->SetTexture(frame);
         auto shown = fresh.RenderFrame();
         ASSERT_TRUE(shown);
@@ -164,6 +164,40 @@ TEST_F(UiRenderingTest, ACapturedFrameInTheXServersOrderShowsItsOwnColours) {
     std::vector<Rgba8> rgba(16, Rgba8{10, 120, 250, 255});
     ASSERT_TRUE(frame->Exchange(4, 4, rgba));
     EXPECT_EQ(HeadlessScene::At(*again.RenderFrame(), 20, 20), (Rgba8{10, 120, 250, 255}));
+}
+
+// A captured frame shown one to one on a software target is copied straight from the memory it was
+// captured into: no upload, each pixel its own, cut by its mask, under what is drawn after it (an
+// invisible touch-stopping panel changes nothing, a bar covers it).
+TEST_F(UiRenderingTest, AFrameShownOneToOneIsCopiedFromItsOwnMemoryUnderWhatIsDrawnOverIt) {
+    constexpr int w = 100, h = 60;
+    auto memory = std::shared_ptr<Rgba8[]>(new Rgba8[w * h]);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            memory[y * w + x] = Rgba8{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200, 0};  // B G R X
+    auto frame = std::make_shared<Texture2D>();
+    ASSERT_TRUE(frame->Share(w, h, memory, PixelOrder::Bgrx));
+    scene.MakeGraphic<Image>("Under", nullptr, {0, 0, kWidthF, kHeightF}, Color::blue);
+    SceneObject* view = scene.MakeRect("View", nullptr, {20, 10, 80, 60});  // x 20..100, y 10..70
+    view->AddComponent<RectMask>();
+    scene.MakeGraphic<RawImage>("Frame", view->GetTransform(), {0, 0, w, h}, Color::white)->SetTexture(frame);
+    scene.MakeGraphic<Image>("Panel", nullptr, {20, 10, 80, 20}, Color(1, 1, 1, 0));
+    scene.MakeGraphic<Image>("Bar", nullptr, {20, 60, 80, 10}, Color::red);
+    plat::SdlRenderer& renderer = scene.display->GetRenderer();
+    const int uploads = renderer.UploadCount();
+    auto shown = scene.RenderFrame();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(renderer.UploadCount(), uploads) << "the frame was uploaded instead of copied from its memory";
+    // The frame's top row is the screen's row 69; frame pixel (fx, fy) is at screen (20 + fx, 69 - fy).
+    auto frameColour = [](int fx, int fy) {
+        return Rgba8{200, static_cast<uint8_t>(fy), static_cast<uint8_t>(fx), 255};
+    };
+    EXPECT_EQ(HeadlessScene::At(*shown, 30, 40), frameColour(10, 29));
+    EXPECT_EQ(HeadlessScene::At(*shown, 99, 11), frameColour(79, 58)) << "under the invisible panel";
+    EXPECT_EQ(HeadlessScene::At(*shown, 50, 65), (Rgba8{255, 0, 0, 255})) << "the bar drawn over the frame";
+    EXPECT_EQ(HeadlessScene::At(*shown, 110, 40), (Rgba8{0, 0, 255, 255})) << "the frame outside its mask";
+    EXPECT_EQ(HeadlessScene::At(*shown, 50, 80), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(memory[0], (Rgba8{0, 0, 200, 0})) << "the captured memory is only read";
 }
 
 TEST_F(UiRenderingTest, TextureTopRowIsDrawnAtTheTop) {
