@@ -30,10 +30,7 @@ struct ChromiumWebPage::CaptureMailbox {
     // Capture thread: keeps only the newest frame and asks the main thread once to take it.
     void Put(cdp::CapturedFrame& captured, const std::weak_ptr<ChromiumWebPage>& page) {
         std::lock_guard lock(mutex);
-        frame.pixels.swap(captured.pixels);
-        frame.width = captured.width;
-        frame.height = captured.height;
-        frame.serial = captured.serial;
+        frame = std::move(captured);  // an older frame not taken goes back to the capture
         fresh = true;
         if (posted) return;
         posted = true;
@@ -94,10 +91,11 @@ void ChromiumWebPage::RefreshWindowFrames() {
 void ChromiumWebPage::AwaitWindowPaint() {
     _freshFromSerial = NO_FRAME_FRESH;
     Self self = weak_from_this();
-    _session.Evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(1))))",
-                      [self](const cdp::CommandResult&) {
-                          if (auto page = self.lock(); page && page->_watch != 0) page->RefreshWindowFrames();
-                      });
+    _session.Evaluate(
+        "new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(1))))",
+        [self](const cdp::CommandResult&) {
+            if (auto page = self.lock(); page && page->_watch != 0) page->RefreshWindowFrames();
+        });
 }
 
 void ChromiumWebPage::CropToView() {
@@ -112,8 +110,10 @@ void ChromiumWebPage::TakeCapturedFrame() {
         const cdp::CapturedFrame& frame = _mailbox->frame;
         if (!_mailbox->fresh || frame.serial < _freshFromSerial || !TakesFrames()) return;
         _mailbox->fresh = false;
-        _mailbox->frame.pixels.swap(_spareFramePixels);
-        if (!_frame->Exchange(frame.width, frame.height, _spareFramePixels, eng::PixelOrder::Bgrx)) return;
+        // The texture shows the captured memory itself; the frame it showed before goes back.
+        if (!_frame->Share(frame.width, frame.height, std::move(_mailbox->frame.pixels),
+                           eng::PixelOrder::Bgrx))
+            return;
     }
     OnFrameShown();
 }

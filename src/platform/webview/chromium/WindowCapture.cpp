@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "platform/webview/chromium/BrowserProcess.h"
@@ -33,15 +34,15 @@ ReplyPtr<Reply> Own(Reply* reply) {
 }
 
 xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
-    auto reply = Own(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name),
-                                           nullptr));
+    auto reply = Own(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The window's title as the browser set it (UTF-8 name, else the plain one).
 std::string TitleOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t utf8Name, xcb_atom_t utf8) {
-    for (auto [name, type] : {std::pair{utf8Name, utf8}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME),
-                                                                   xcb_atom_t(XCB_ATOM_STRING)}}) {
+    for (auto [name, type] :
+         {std::pair{utf8Name, utf8}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)}}) {
         auto reply = Own(xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr));
         if (reply && xcb_get_property_value_length(reply.get()) > 0)
@@ -51,12 +52,9 @@ std::string TitleOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_
     return {};
 }
 
-// The image as the X server laid it out (B, G, R, X per pixel: eng::PixelOrder::Bgrx), copied
-// whole: the window on screen takes it in that same order.
-void CopyPixels(const uint8_t* source, int width, int height, std::vector<eng::Rgba8>& pixels) {
-    pixels.resize(static_cast<size_t>(width) * height);
-    std::memcpy(pixels.data(), source, pixels.size() * sizeof(eng::Rgba8));
-}
+// How many idle segments a window keeps for its next images (one being read, one waiting to be
+// shown and one shown are lent out meanwhile).
+constexpr size_t SPARE_SEGMENTS = 2;
 
 }  // namespace
 
@@ -74,7 +72,104 @@ struct WindowCapture::Connection {
     }
 };
 
-// A watched window and its shared-memory image, sized to the window.
+// A shared-memory segment attached on both sides, which the X server writes a window's image into.
+struct WindowCapture::Segment {
+    xcb_shm_seg_t id = XCB_NONE;
+    uint8_t* memory = nullptr;
+    size_t bytes = 0;
+
+    // A segment of `bytes`; nullopt if shared memory is refused.
+    static std::optional<Segment> Attach(xcb_connection_t* xcb, size_t bytes) {
+        int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0) return std::nullopt;
+        void* memory = shmat(id, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return std::nullopt;
+        }
+        xcb_shm_seg_t seg = xcb_generate_id(xcb);
+        auto failed = Own(xcb_request_check(xcb, xcb_shm_attach_checked(xcb, seg, id, 0)));
+        // Marked for removal now: it goes once both sides have detached, even if the app dies.
+        shmctl(id, IPC_RMID, nullptr);
+        if (failed) {
+            shmdt(memory);
+            return std::nullopt;
+        }
+        return Segment{seg, static_cast<uint8_t*>(memory), bytes};
+    }
+
+    // Detaches both sides (the server's only while the connection is open: it detaches by itself
+    // when the connection ends).
+    void Detach(const std::shared_ptr<Connection>& connection) const {
+        if (connection && !xcb_connection_has_error(connection->xcb)) {
+            xcb_shm_detach(connection->xcb, id);
+            xcb_flush(connection->xcb);
+        }
+        shmdt(memory);
+    }
+};
+
+// The segments of one watched window. Each image is read into an idle segment and lent out as the
+// frame's pixels; the segment comes back when the last holder of the frame lets go (on whichever
+// thread that is), so the server never writes into pixels someone still shows.
+class WindowCapture::SegmentPool : public std::enable_shared_from_this<SegmentPool> {
+public:
+    explicit SegmentPool(std::weak_ptr<Connection> connection) : _connection(std::move(connection)) {}
+    ~SegmentPool() {
+        for (const Segment& segment : _idle) segment.Detach(_connection.lock());
+    }
+
+    // Capture thread: an idle segment of at least `bytes`, or a new one; nullopt if refused.
+    std::optional<Segment> Take(xcb_connection_t* xcb, size_t bytes) {
+        {
+            std::lock_guard lock(_mutex);
+            while (!_idle.empty()) {
+                Segment segment = _idle.back();
+                _idle.pop_back();
+                if (segment.bytes >= bytes) return segment;
+                segment.Detach(_connection.lock());  // the window grew
+            }
+        }
+        return Segment::Attach(xcb, bytes);
+    }
+
+    // The segment's memory as a frame's pixels, back in the pool once nobody holds them.
+    std::shared_ptr<const eng::Rgba8[]> Lend(const Segment& segment) {
+        return {reinterpret_cast<const eng::Rgba8*>(segment.memory),
+                [pool = shared_from_this(), segment](const eng::Rgba8*) { pool->GiveBack(segment); }};
+    }
+
+    // A segment back from a frame nobody holds any more, or read into in vain: kept for a next
+    // image unless the window is no longer watched or enough are kept already.
+    void GiveBack(const Segment& segment) {
+        std::unique_lock lock(_mutex);
+        if (!_closed && _idle.size() < SPARE_SEGMENTS) {
+            _idle.push_back(segment);
+            return;
+        }
+        lock.unlock();
+        segment.Detach(_connection.lock());
+    }
+
+    // The window is no longer watched: idle segments go now, lent ones when they come back.
+    void Close() {
+        std::vector<Segment> idle;
+        {
+            std::lock_guard lock(_mutex);
+            _closed = true;
+            idle.swap(_idle);
+        }
+        for (const Segment& segment : idle) segment.Detach(_connection.lock());
+    }
+
+private:
+    std::weak_ptr<Connection> _connection;
+    std::mutex _mutex;
+    std::vector<Segment> _idle;
+    bool _closed = false;
+};
+
+// A watched window and the segments its images are read into.
 struct WindowCapture::Watched {
     std::string token;
     std::chrono::steady_clock::time_point deadline;
@@ -88,49 +183,14 @@ struct WindowCapture::Watched {
     int cropHeight = 0;
     bool changed = false;
     bool gone = false;
-    CapturedFrame frame;
-    xcb_shm_seg_t segment = XCB_NONE;
-    int segmentId = -1;
-    uint8_t* segmentMemory = nullptr;
-    size_t segmentBytes = 0;
-
-    void ReleaseSegment(xcb_connection_t* xcb) {
-        if (segment != XCB_NONE) xcb_shm_detach(xcb, segment);
-        if (segmentMemory) shmdt(segmentMemory);
-        segment = XCB_NONE;
-        segmentMemory = nullptr;
-        segmentBytes = 0;
-    }
-
-    // A segment of at least `bytes`, attached on both sides; false if shared memory is refused.
-    bool EnsureSegment(xcb_connection_t* xcb, size_t bytes) {
-        if (segmentMemory && segmentBytes >= bytes) return true;
-        ReleaseSegment(xcb);
-        int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (id < 0) return false;
-        void* memory = shmat(id, nullptr, 0);
-        if (memory == reinterpret_cast<void*>(-1)) {
-            shmctl(id, IPC_RMID, nullptr);
-            return false;
-        }
-        xcb_shm_seg_t seg = xcb_generate_id(xcb);
-        auto failed = Own(xcb_request_check(xcb, xcb_shm_attach_checked(xcb, seg, id, 0)));
-        // Marked for removal now: it goes once both sides have detached, even if the app dies.
-        shmctl(id, IPC_RMID, nullptr);
-        if (failed) {
-            shmdt(memory);
-            return false;
-        }
-        segment = seg;
-        segmentMemory = static_cast<uint8_t*>(memory);
-        segmentBytes = bytes;
-        return true;
-    }
+    uint64_t serial = 0;  // of the last frame sent
+    std::shared_ptr<SegmentPool> segments;
 };
 
 std::unique_ptr<WindowCapture> WindowCapture::Connect(const std::string& display,
-                                                     const std::vector<uint8_t>& cookie, std::string& error) {
-    auto connection = std::make_unique<Connection>();
+                                                      const std::vector<uint8_t>& cookie,
+                                                      std::string& error) {
+    auto connection = std::make_shared<Connection>();
     int screenNumber = 0;
     std::string protocol = PRIVATE_DISPLAY_AUTHORIZATION;
     std::vector<uint8_t> secret = cookie;
@@ -158,8 +218,8 @@ std::unique_ptr<WindowCapture> WindowCapture::Connect(const std::string& display
     // Both extensions answer only once their version has been asked.
     std::free(xcb_composite_query_version_reply(xcb, xcb_composite_query_version(xcb, 0, 4), nullptr));
     std::free(xcb_damage_query_version_reply(xcb, xcb_damage_query_version(xcb, 1, 1), nullptr));
-    auto redirected = Own(xcb_request_check(
-        xcb, xcb_composite_redirect_subwindows_checked(xcb, connection->root, XCB_COMPOSITE_REDIRECT_MANUAL)));
+    auto redirected = Own(xcb_request_check(xcb, xcb_composite_redirect_subwindows_checked(
+                                                     xcb, connection->root, XCB_COMPOSITE_REDIRECT_MANUAL)));
     if (redirected) {
         error = "cannot redirect the windows of the display " + display;
         return nullptr;
@@ -172,7 +232,7 @@ std::unique_ptr<WindowCapture> WindowCapture::Connect(const std::string& display
     return std::unique_ptr<WindowCapture>(new WindowCapture(std::move(connection)));
 }
 
-WindowCapture::WindowCapture(std::unique_ptr<Connection> connection)
+WindowCapture::WindowCapture(std::shared_ptr<Connection> connection)
     : _connection(std::move(connection)), _wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     _thread = std::thread([this] { Run(); });
 }
@@ -184,7 +244,7 @@ WindowCapture::~WindowCapture() {
     }
     WakeThread();
     _thread.join();
-    for (auto& [id, watched] : _watches) watched->ReleaseSegment(_connection->xcb);
+    for (auto& [id, watched] : _watches) watched->segments->Close();
     close(_wakeFd);
 }
 
@@ -195,6 +255,7 @@ WindowCapture::WatchId WindowCapture::Watch(std::string token, std::chrono::mill
     watched->deadline = std::chrono::steady_clock::now() + deadline;
     watched->found = std::move(found);
     watched->sink = std::move(sink);
+    watched->segments = std::make_shared<SegmentPool>(_connection);
     std::lock_guard lock(_mutex);
     WatchId id = _nextWatch++;
     _watches.emplace(id, std::move(watched));
@@ -205,7 +266,7 @@ WindowCapture::WatchId WindowCapture::Watch(std::string token, std::chrono::mill
 uint64_t WindowCapture::NextSerial(WatchId id) const {
     std::lock_guard lock(_mutex);
     auto found = _watches.find(id);
-    return found == _watches.end() ? 0 : found->second->frame.serial + 1;
+    return found == _watches.end() ? 0 : found->second->serial + 1;
 }
 
 void WindowCapture::CaptureNow(WatchId id) {
@@ -232,7 +293,7 @@ void WindowCapture::Unwatch(WatchId id) {
     if (found == _watches.end()) return;
     Watched& watched = *found->second;
     if (watched.damage != XCB_NONE && !watched.gone) xcb_damage_destroy(_connection->xcb, watched.damage);
-    watched.ReleaseSegment(_connection->xcb);
+    watched.segments->Close();
     xcb_flush(_connection->xcb);
     _watches.erase(found);
 }
@@ -335,42 +396,51 @@ void WindowCapture::FindWindows() {
 }
 
 void WindowCapture::CaptureChanged() {
-    xcb_connection_t* xcb = _connection->xcb;
     for (auto& [id, watchedPtr] : _watches) {
         Watched& watched = *watchedPtr;
         if (!watched.changed || watched.window == XCB_NONE || watched.gone) continue;
         watched.changed = false;
         const int width = watched.cropWidth > 0 ? std::min(watched.cropWidth, watched.width) : watched.width;
-        const int height = watched.cropHeight > 0 ? std::min(watched.cropHeight, watched.height) : watched.height;
+        const int height =
+            watched.cropHeight > 0 ? std::min(watched.cropHeight, watched.height) : watched.height;
         if (width <= 0 || height <= 0) continue;
-        const size_t bytes = static_cast<size_t>(width) * height * 4;
-        const uint8_t* pixels = nullptr;
-        ReplyPtr<xcb_shm_get_image_reply_t> shared = Own<xcb_shm_get_image_reply_t>(nullptr);
-        ReplyPtr<xcb_get_image_reply_t> copied = Own<xcb_get_image_reply_t>(nullptr);
-        if (_connection->sharedMemory && watched.EnsureSegment(xcb, bytes)) {
-            shared = Own(xcb_shm_get_image_reply(
-                xcb,
-                xcb_shm_get_image(xcb, watched.window, 0, 0, width, height, ~0u,
-                                  XCB_IMAGE_FORMAT_Z_PIXMAP, watched.segment, 0),
-                nullptr));
-            if (shared) pixels = watched.segmentMemory;
-        } else {
-            copied = Own(xcb_get_image_reply(xcb,
-                                             xcb_get_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, watched.window, 0, 0,
-                                                           width, height, ~0u),
-                                             nullptr));
-            if (copied && static_cast<size_t>(xcb_get_image_data_length(copied.get())) >= bytes)
-                pixels = xcb_get_image_data(copied.get());
-        }
+        CapturedFrame frame{width, height, ReadImage(watched, width, height), watched.serial + 1};
         // A window resized or closed between the report and the read gives no image: its next
         // report (or its end) follows.
-        if (!pixels) continue;
-        CopyPixels(pixels, width, height, watched.frame.pixels);
-        watched.frame.width = width;
-        watched.frame.height = height;
-        ++watched.frame.serial;
-        watched.sink(watched.frame);
+        if (!frame.pixels) continue;
+        watched.serial = frame.serial;
+        watched.sink(frame);
     }
+}
+
+// Straight into a segment through shared memory when the server offers it, else the image in
+// the server's reply, which then is the frame's memory.
+std::shared_ptr<const eng::Rgba8[]> WindowCapture::ReadImage(Watched& watched, int width, int height) {
+    xcb_connection_t* xcb = _connection->xcb;
+    const size_t bytes = static_cast<size_t>(width) * height * sizeof(eng::Rgba8);
+    if (_connection->sharedMemory) {
+        std::optional<Segment> segment = watched.segments->Take(xcb, bytes);
+        if (segment) {
+            auto read =
+                Own(xcb_shm_get_image_reply(xcb,
+                                            xcb_shm_get_image(xcb, watched.window, 0, 0, width, height, ~0u,
+                                                              XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
+                                            nullptr));
+            if (read) return watched.segments->Lend(*segment);
+            watched.segments->GiveBack(*segment);
+            return nullptr;
+        }
+    }
+    xcb_get_image_reply_t* copied = xcb_get_image_reply(
+        xcb, xcb_get_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, watched.window, 0, 0, width, height, ~0u),
+        nullptr);
+    if (!copied) return nullptr;
+    if (static_cast<size_t>(xcb_get_image_data_length(copied)) < bytes) {
+        std::free(copied);
+        return nullptr;
+    }
+    return {reinterpret_cast<const eng::Rgba8*>(xcb_get_image_data(copied)),
+            [copied](const eng::Rgba8*) { std::free(copied); }};
 }
 
 }  // namespace plat::cdp

@@ -16,11 +16,13 @@
 namespace plat::cdp {
 
 // One window's picture, top row first, in the X server's order (eng::PixelOrder::Bgrx, opaque).
+// `pixels` (width x height) is the memory the server wrote the image into, not a copy: nothing
+// writes it while anyone holds it, and the capture reads later images into other memory.
 // `serial` counts the captures of its window.
 struct CapturedFrame {
     int width = 0;
     int height = 0;
-    std::vector<eng::Rgba8> pixels;
+    std::shared_ptr<const eng::Rgba8[]> pixels;
     uint64_t serial = 0;
 };
 
@@ -31,15 +33,15 @@ struct CapturedFrame {
 class WindowCapture {
 public:
     using WatchId = int;
-    // May take the frame's pixels (swapping in a buffer to reuse); the frame is filled again next time.
+    // May take the frame (its pixels stay unchanged for as long as they are held).
     using FrameSink = std::function<void(CapturedFrame& frame)>;
     // Once: whether the window was found before the deadline.
     using FoundCallback = std::function<void(bool found)>;
 
     // Connects to the display (":N") with its cookie and redirects its windows; nullptr
     // and `error` if it cannot.
-    static std::unique_ptr<WindowCapture> Connect(const std::string& display, const std::vector<uint8_t>& cookie,
-                                                  std::string& error);
+    static std::unique_ptr<WindowCapture> Connect(const std::string& display,
+                                                  const std::vector<uint8_t>& cookie, std::string& error);
     ~WindowCapture();
     WindowCapture(const WindowCapture&) = delete;
     WindowCapture& operator=(const WindowCapture&) = delete;
@@ -59,17 +61,21 @@ public:
 
 private:
     struct Connection;
+    struct Segment;
+    class SegmentPool;
     struct Watched;
 
-    explicit WindowCapture(std::unique_ptr<Connection> connection);
+    explicit WindowCapture(std::shared_ptr<Connection> connection);
     void Run();
     void WakeThread();
     void HandleEvents();
     void FindWindows();
     void CaptureChanged();
+    std::shared_ptr<const eng::Rgba8[]> ReadImage(Watched& watched, int width, int height);
     bool HasWatchesToFind() const;
 
-    std::unique_ptr<Connection> _connection;
+    // Shared with the frames lent out, which give their memory back to the server through it.
+    std::shared_ptr<Connection> _connection;
     mutable std::mutex _mutex;
     std::map<WatchId, std::unique_ptr<Watched>> _watches;
     WatchId _nextWatch = 1;
