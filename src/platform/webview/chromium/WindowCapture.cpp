@@ -325,7 +325,9 @@ void WindowCapture::Run() {
             FindWindows();
             CaptureChanged();
             xcb_flush(_connection->xcb);
-            // Replies read while capturing may have brought events along: those are handled first.
+            // Replies read while capturing may have brought events along, which xcb keeps in its
+            // queue: the socket shows nothing more, so they are handled now, not after the poll.
+            HandleEvents();
             bool pending = false;
             for (const auto& [id, watched] : _watches) pending = pending || watched->changed;
             timeout = pending ? 0 : HasWatchesToFind() ? FIND_INTERVAL_MS : -1;
