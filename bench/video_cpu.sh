@@ -5,11 +5,14 @@
 # their profile mark, with the browser's private display server; the plain browser's, found by a mark
 # of ours); distinct frames per second come
 # from an x11grab capture of the middle of the picture, with near-identical frames dropped.
-# Usage: bench/video_cpu.sh [path/to/tavolin] [runs] [seconds]
+# With a base binary, each run also measures it between the plain browser and the binary, so a
+# change is compared with what it changes in the same rounds.
+# Usage: bench/video_cpu.sh [path/to/tavolin] [runs] [seconds] [path/to/base/tavolin]
 set -euo pipefail
 binary=$(realpath "${1:-build/src/app/tavolin}")
 runs=${2:-3}
 seconds=${3:-10}
+base_binary=${4:+$(realpath "$4")}
 settle=${SETTLE_SECONDS:-6}
 capture_seconds=${CAPTURE_SECONDS:-5}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -123,10 +126,11 @@ measure_plain() {
     end_side
 }
 
+# measure_app <name> <binary>: the app's CPU and frames while the video plays.
 measure_app() {
     local data="$work/data-$1" log="$work/app-$1.log" window
     side_mark="TAVOLIN_BROWSER_PROFILE=$data"
-    DISPLAY=$display "$binary" --scene MainApp --data-dir "$data" --assets "$work/assets" > "$log" 2>&1 &
+    DISPLAY=$display "$2" --scene MainApp --data-dir "$data" --assets "$work/assets" > "$log" 2>&1 &
     side_pid=$!
     for _ in $(seq 200); do
         window=$(DISPLAY=$display xdotool search --name Tavolin 2>/dev/null | head -1) && [[ -n $window ]] && break
@@ -151,15 +155,27 @@ end_side() {
     side_pid=
 }
 
+ratio_of() { awk -v a="$1" -v p="$2" 'BEGIN { printf "%.2f", (p > 0 ? a / p : 0) }'; }
+
 rows=()
 for run in $(seq "$runs"); do
     measure_plain "$run"
-    measure_app "$run"
-    ratio=$(awk -v a="$app_cpu" -v p="$plain_cpu" 'BEGIN { printf "%.2f", (p > 0 ? a / p : 0) }')
+    if [[ -n $base_binary ]]; then
+        measure_app "$run-base" "$base_binary"
+        base_cpu=$app_cpu base_fps=$app_fps base_split=$app_split
+    fi
+    measure_app "$run" "$binary"
+    ratio=$(ratio_of "$app_cpu" "$plain_cpu")
     echo "run $run: plain ${plain_cpu} % (${plain_fps} frames/s), app ${app_cpu} % (${app_fps} frames/s), ratio ${ratio}"
     echo "    plain by process: $plain_split"
     echo "    app by process:   $app_split"
-    rows+=("$plain_cpu $plain_fps $app_cpu $app_fps $ratio")
+    row="$plain_cpu $plain_fps $app_cpu $app_fps $ratio"
+    if [[ -n $base_binary ]]; then
+        base_ratio=$(ratio_of "$base_cpu" "$plain_cpu")
+        echo "    base ${base_cpu} % (${base_fps} frames/s), ratio ${base_ratio}, by process: $base_split"
+        row+=" $base_cpu $base_fps $base_ratio"
+    fi
+    rows+=("$row")
 done
 
 summary() {
@@ -174,3 +190,8 @@ summary 2 "plain Chromium distinct frames" "/s"
 summary 3 "app + its browser CPU" " % of one core"
 summary 4 "app distinct frames" "/s"
 summary 5 "ratio app / plain" ""
+if [[ -n $base_binary ]]; then
+    summary 6 "base app + its browser CPU" " % of one core"
+    summary 7 "base app distinct frames" "/s"
+    summary 8 "ratio base / plain" ""
+fi
