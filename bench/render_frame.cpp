@@ -1,9 +1,10 @@
 // Drawing at 1280 x 720 headless, in software: the UI gallery and the main screen, each drawn whole
 // through the fast paths and through triangles only (the ratio of the pair is the fast paths' gain),
 // and engine frames of the main screen as they happen — idle (nothing drawn), a scroll step of the
-// channel list, and a caret-sized blink drawn inside its damage rectangle. A screen of channel names,
-// Latin only or in mixed scripts (emoji, Japanese, Arabic, Hebrew), drawn whole, and laid out again
-// and drawn (shaping served from the font's memory of each name).
+// channel list, a caret-sized blink drawn inside its damage rectangle, and a web page's captured
+// frame changing under invisible touch-blocking panels, as while a video plays. A screen of channel
+// names, Latin only or in mixed scripts (emoji, Japanese, Arabic, Hebrew), drawn whole, and laid out
+// again and drawn (shaping served from the font's memory of each name).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RedrawTracker.h"
 #include "engine/ui/ScrollView.h"
@@ -203,6 +205,45 @@ void BM_NamesLaidOutAndDrawn(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_NamesLaidOutAndDrawn)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A 1280 x 640 captured frame (the X server's order, in memory the texture shows in place) changing on
+// every frame below the toolbar, with two invisible mask panels over it.
+void BM_PageFrameUnderMasks(benchmark::State& state) {
+    MainScreen screen;
+    if (!screen.Open()) return state.SkipWithError("no main screen");
+    // A canvas of its own over the screen, its units the screen's pixels, as the web panel's are.
+    SceneObject* root = SceneObject::CreateWith<RectTransform>("PagePanel");
+    Canvas* canvas = root->AddComponent<Canvas>();
+    canvas->FitToScreen();
+    canvas->sortingOrder = 100;
+    auto place = [&](const char* name, Rect area) {
+        SceneObject* object = SceneObject::CreateWith<RectTransform>(name, root->GetTransform());
+        static_cast<RectTransform*>(object->GetTransform())
+            ->SetPlacement(Vector2::zero, Vector2::zero, Vector2::zero, area.Position(), area.Size());
+        return object;
+    };
+    constexpr int width = 1280, height = 640;
+    auto frame = std::make_shared<Texture2D>();
+    place("Page", {0, 0, width, height})->AddComponent<RawImage>()->SetTexture(frame);
+    place("MaskBottom", {0, 0, width, 93})->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0));
+    place("MaskRight", {width - 93, 0, 93, height})->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0));
+    std::shared_ptr<Rgba8[]> memory[2];
+    for (int i = 0; i < 2; ++i) {
+        memory[i] = std::shared_ptr<Rgba8[]>(new Rgba8[width * height]);
+        for (int p = 0; p < width * height; ++p)
+            memory[i][p] = {static_cast<uint8_t>(p + i), static_cast<uint8_t>(p >> 8), 90, 0};
+    }
+    const int uploadsBefore = screen.display->GetRenderer().UploadCount();
+    int shown = 0;
+    for (auto _ : state) {
+        frame->Share(width, height, memory[shown++ % 2], PixelOrder::Bgrx);
+        Engine::RunFrame();
+    }
+    // 0 when the frame goes straight from its memory to the target, 1 when it is uploaded first.
+    state.counters["uploads_per_frame"] =
+        static_cast<double>(screen.display->GetRenderer().UploadCount() - uploadsBefore) / shown;
+}
+BENCHMARK(BM_PageFrameUnderMasks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
