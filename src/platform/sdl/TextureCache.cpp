@@ -38,8 +38,8 @@ uint32_t SdlFormatOf(eng::PixelOrder order) {
 }  // namespace
 
 bool TextureCache::Refresh(Entry& entry, const eng::Texture2D& texture) {
-    if (entry.gpu && (entry.width != texture.Width() || entry.height != texture.Height() ||
-                      entry.order != texture.Order())) {
+    if (entry.gpu &&
+        (entry.width != texture.Width() || entry.height != texture.Height() || entry.order != texture.Order())) {
         SDL_DestroyTexture(entry.gpu);
         entry.gpu = nullptr;
     }

@@ -147,8 +147,8 @@ TEST_F(UiRenderingTest, ACapturedFrameInTheXServersOrderShowsItsOwnColours) {
         std::vector<Rgba8> captured(static_cast<size_t>(sdl_test::kWidth) * sdl_test::kHeight,
                                     Rgba8{10, 120, 250, 0});  // B G R X
         ASSERT_TRUE(frame->Exchange(sdl_test::kWidth, sdl_test::kHeight, captured, PixelOrder::Bgrx));
-        auto* picture =
-            fresh.MakeGraphic<RawImage>("Frame", nullptr, {0, 0, c.width, kHeightF}, Color(1, 1, 1, c.tint));
+        auto* picture = fresh.MakeGraphic<RawImage>("Frame", nullptr, {0, 0, c.width, kHeightF},
+                                                    Color(1, 1, 1, c.tint));
         picture->SetTexture(frame);
         auto shown = fresh.RenderFrame();
         ASSERT_TRUE(shown);

@@ -91,11 +91,10 @@ void ChromiumWebPage::RefreshWindowFrames() {
 void ChromiumWebPage::AwaitWindowPaint() {
     _freshFromSerial = NO_FRAME_FRESH;
     Self self = weak_from_this();
-    _session.Evaluate(
-        "new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(1))))",
-        [self](const cdp::CommandResult&) {
-            if (auto page = self.lock(); page && page->_watch != 0) page->RefreshWindowFrames();
-        });
+    _session.Evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(1))))",
+                      [self](const cdp::CommandResult&) {
+                          if (auto page = self.lock(); page && page->_watch != 0) page->RefreshWindowFrames();
+                      });
 }
 
 void ChromiumWebPage::CropToView() {
@@ -111,8 +110,7 @@ void ChromiumWebPage::TakeCapturedFrame() {
         if (!_mailbox->fresh || frame.serial < _freshFromSerial || !TakesFrames()) return;
         _mailbox->fresh = false;
         // The texture shows the captured memory itself; the frame it showed before goes back.
-        if (!_frame->Share(frame.width, frame.height, std::move(_mailbox->frame.pixels),
-                           eng::PixelOrder::Bgrx))
+        if (!_frame->Share(frame.width, frame.height, std::move(_mailbox->frame.pixels), eng::PixelOrder::Bgrx))
             return;
     }
     OnFrameShown();

@@ -34,15 +34,15 @@ ReplyPtr<Reply> Own(Reply* reply) {
 }
 
 xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
-    auto reply = Own(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
+    auto reply = Own(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name),
+                                           nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The window's title as the browser set it (UTF-8 name, else the plain one).
 std::string TitleOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t utf8Name, xcb_atom_t utf8) {
-    for (auto [name, type] :
-         {std::pair{utf8Name, utf8}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)}}) {
+    for (auto [name, type] : {std::pair{utf8Name, utf8}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME),
+                                                                   xcb_atom_t(XCB_ATOM_STRING)}}) {
         auto reply = Own(xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr));
         if (reply && xcb_get_property_value_length(reply.get()) > 0)
@@ -188,8 +188,7 @@ struct WindowCapture::Watched {
 };
 
 std::unique_ptr<WindowCapture> WindowCapture::Connect(const std::string& display,
-                                                      const std::vector<uint8_t>& cookie,
-                                                      std::string& error) {
+                                                     const std::vector<uint8_t>& cookie, std::string& error) {
     auto connection = std::make_shared<Connection>();
     int screenNumber = 0;
     std::string protocol = PRIVATE_DISPLAY_AUTHORIZATION;
@@ -218,8 +217,8 @@ std::unique_ptr<WindowCapture> WindowCapture::Connect(const std::string& display
     // Both extensions answer only once their version has been asked.
     std::free(xcb_composite_query_version_reply(xcb, xcb_composite_query_version(xcb, 0, 4), nullptr));
     std::free(xcb_damage_query_version_reply(xcb, xcb_damage_query_version(xcb, 1, 1), nullptr));
-    auto redirected = Own(xcb_request_check(xcb, xcb_composite_redirect_subwindows_checked(
-                                                     xcb, connection->root, XCB_COMPOSITE_REDIRECT_MANUAL)));
+    auto redirected = Own(xcb_request_check(
+        xcb, xcb_composite_redirect_subwindows_checked(xcb, connection->root, XCB_COMPOSITE_REDIRECT_MANUAL)));
     if (redirected) {
         error = "cannot redirect the windows of the display " + display;
         return nullptr;
@@ -403,8 +402,7 @@ void WindowCapture::CaptureChanged() {
         if (!watched.changed || watched.window == XCB_NONE || watched.gone) continue;
         watched.changed = false;
         const int width = watched.cropWidth > 0 ? std::min(watched.cropWidth, watched.width) : watched.width;
-        const int height =
-            watched.cropHeight > 0 ? std::min(watched.cropHeight, watched.height) : watched.height;
+        const int height = watched.cropHeight > 0 ? std::min(watched.cropHeight, watched.height) : watched.height;
         if (width <= 0 || height <= 0) continue;
         CapturedFrame frame{width, height, ReadImage(watched, width, height), watched.serial + 1};
         // A window resized or closed between the report and the read gives no image: its next

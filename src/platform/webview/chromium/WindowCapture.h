@@ -40,8 +40,8 @@ public:
 
     // Connects to the display (":N") with its cookie and redirects its windows; nullptr
     // and `error` if it cannot.
-    static std::unique_ptr<WindowCapture> Connect(const std::string& display,
-                                                  const std::vector<uint8_t>& cookie, std::string& error);
+    static std::unique_ptr<WindowCapture> Connect(const std::string& display, const std::vector<uint8_t>& cookie,
+                                                  std::string& error);
     ~WindowCapture();
     WindowCapture(const WindowCapture&) = delete;
     WindowCapture& operator=(const WindowCapture&) = delete;
