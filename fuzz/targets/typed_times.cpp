@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (i < kFields) typed.fields[i]->onEndEdit.Invoke(lines[i]);
     }
-    const BedtimeHours hours = BedtimeHours::Load();
+    const BedtimeHours hours = BedtimeHours::Load(plat::Prefs::Instance(), "");
     if (!IsMinuteOfDay(hours.fromMinute) || !IsMinuteOfDay(hours.toMinute)) std::abort();
     for (int minutes : typed.limiter->Weekdays().minutes)
         if (minutes < 0 || minutes > WeekdayAllowance::MAX_MINUTES) std::abort();

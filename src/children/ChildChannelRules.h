@@ -7,15 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "children/ChildKeys.h"
+
 namespace plat {
 class Prefs;
 }
 
 struct ChildChannelRules {
     // Channel ids, one a line, under the child's prefix.
-    static constexpr const char* PP_HIDDEN_CHANNELS = "Channels.HiddenForChild";
-    // Category names as the list shows them, one a line, under the child's prefix.
-    static constexpr const char* PP_FREE_CATEGORIES = "Categories.NotCounted";
+    static constexpr const char* PP_HIDDEN_CHANNELS = childkeys::HIDDEN_CHANNELS;
+    // Category names (trimmed, lower case), one a line, under the child's prefix.
+    static constexpr const char* PP_FREE_CATEGORIES = childkeys::FREE_CATEGORIES;
 
     std::set<std::string> hiddenChannels;
     std::set<std::string> freeCategories;
@@ -25,6 +27,9 @@ struct ChildChannelRules {
     static ChildChannelRules Load(plat::Prefs& store, std::string_view childId);
     bool Store(std::string_view childId) const;
     bool Store(plat::Prefs& store, std::string_view childId) const;
+
+    void SetHidden(std::string_view channelId, bool hidden);
+    void SetCounts(std::string_view category, bool counts);
 
     // A channel hidden by the catalogue is hidden for every child; this one only for the child.
     bool Hides(std::string_view channelId) const;

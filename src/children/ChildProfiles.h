@@ -89,14 +89,14 @@ public:
     // "" for the first child, "Child.<id>." for the others; `key` under it.
     static std::string KeyPrefix(std::string_view id);
     static std::string Key(std::string_view id, std::string_view key);
-    // The keys a child's own settings use under their prefix (the allowance, the bedtime, the hidden
-    // channels, the category rules): what Remove deletes and what an export carries.
-    static const std::vector<std::string>& OwnKeyNames();
+    // Every key of the child's: their own settings (childkeys::ALL under their prefix), name and avatar.
+    static std::vector<std::string> OwnKeys(std::string_view id);
     // Which child a changed key belongs to ("" when it is no child's), for change listeners.
     static std::string ChildOfKey(std::string_view key);
 
 private:
+    plat::Prefs& Store() const;
     std::vector<std::string> Ids() const;
     void StoreIds(const std::vector<std::string>& ids);
-    plat::Prefs* _store;
+    plat::Prefs* _store;  // null: the process-wide store, looked up at each use
 };

@@ -29,7 +29,7 @@ std::optional<int64_t> ParseSeconds(const std::string& text) {
 }  // namespace
 
 void BedtimeGuard::Awake() {
-    _hours = BedtimeHours::Load();
+    _hours = BedtimeHours::Load(Store(), keyPrefix);
     ResumeStoredNight();
     for (const auto* input : {&fromInput, &toInput})
         if (*input) (*input)->characterLimit = 5;
@@ -39,13 +39,40 @@ void BedtimeGuard::Awake() {
     Check();
     // The screen as this guard finds it: it shows from the start when the app starts in the night.
     if (nightScreen) nightScreen->SetActive(_nightShown);
+    _running.storeListener = plat::Prefs::AddChangeListener([this](std::string_view key) { OnStoreChanged(key); });
+}
+
+void BedtimeGuard::SwitchChild(const std::string& prefix) {
+    if (prefix == keyPrefix) return;
+    keyPrefix = prefix;
+    _hours = BedtimeHours::Load(Store(), keyPrefix);
+    _resumedNightEndUtc = 0;
+    ResumeStoredNight();
+    Reload();
+}
+
+void BedtimeGuard::OnStoreChanged(std::string_view key) {
+    const bool hours = key.empty() || key == Key(BedtimeHours::PP_ENABLED) || key == Key(BedtimeHours::PP_FROM) ||
+                       key == Key(BedtimeHours::PP_TO);
+    if (hours && BedtimeHours::Load(Store(), keyPrefix) != _hours) Reload();
+}
+
+void BedtimeGuard::Reload() {
+    _hours = BedtimeHours::Load(Store(), keyPrefix);
+    if (enabledToggle) enabledToggle->SetIsOnWithoutNotify(_hours.enabled);
+    ShowHours();
+    Check();
 }
 
 void BedtimeGuard::OnEnable() {
     if (!_running.checker.IsRunning()) _running.checker = StartRoutine(CheckLoop());
 }
 
-void BedtimeGuard::OnDestroy() { UnbindControls(); }
+void BedtimeGuard::OnDestroy() {
+    UnbindControls();
+    if (_running.storeListener) plat::Prefs::RemoveChangeListener(_running.storeListener);
+    _running.storeListener = 0;
+}
 
 void BedtimeGuard::BindControls() {
     if (enabledToggle) enabledToggle->onValueChanged.AddListener(this, &BedtimeGuard::SetEnabled);
@@ -98,7 +125,7 @@ void BedtimeGuard::SetToMinute(int minuteOfDay) {
 }
 
 void BedtimeGuard::ApplyChange() {
-    _hours.Store();
+    _hours.Store(Store(), keyPrefix);
     ShowHours();
     TrustWallClock();
     Check();
@@ -111,7 +138,7 @@ void BedtimeGuard::TrustWallClock() {
 }
 
 void BedtimeGuard::ResumeStoredNight() {
-    const std::optional<int64_t> stored = ParseSeconds(Store().GetString(PP_NIGHT_END_UTC));
+    const std::optional<int64_t> stored = ParseSeconds(Store().GetString(Key(PP_NIGHT_END_UTC)));
     _keptNightEndUtc = stored.value_or(0);
     if (!stored || !_hours.IsSet()) return;
     const int64_t now = plat::TrustedClock::Instance().UtcSeconds();
@@ -152,9 +179,9 @@ void BedtimeGuard::KeepNightEnd(int64_t endUtc) {
         return;
     _keptNightEndUtc = endUtc;
     if (endUtc == 0)
-        Store().DeleteKey(PP_NIGHT_END_UTC);
+        Store().DeleteKey(Key(PP_NIGHT_END_UTC));
     else
-        Store().SetString(PP_NIGHT_END_UTC, std::to_string(endUtc));
+        Store().SetString(Key(PP_NIGHT_END_UTC), std::to_string(endUtc));
     plat::TrustedClock::Instance().Stamp();
 }
 

@@ -18,7 +18,7 @@ class BedtimeGuard : public eng::Behaviour {
 public:
     // The end of the night under way on the trusted clock (seconds since 1970 UTC), so that a restart
     // keeps it.
-    static constexpr const char* PP_NIGHT_END_UTC = "Bedtime.NightEndUtc";
+    static constexpr const char* PP_NIGHT_END_UTC = childkeys::NIGHT_END_UTC;
 
     // The settings: on or off, and the two times as "HH:MM".
     eng::Ref<eng::Toggle> enabledToggle;
@@ -31,6 +31,8 @@ public:
     // Shown while it is bedtime; it covers the whole app.
     eng::Ref<eng::SceneObject> nightScreen;
     bool verbose = true;
+    // The watching child's keys ("" for the first child); set before Awake, or through SwitchChild.
+    std::string keyPrefix;
 
     // Raised with true when the night screen comes up and with false when it goes.
     eng::Event<bool> OnNightScreenChanged;
@@ -41,12 +43,18 @@ public:
     void SetEnabled(bool on);
     void SetFromMinute(int minuteOfDay);
     void SetToMinute(int minuteOfDay);
+    // Another child watches: their hours and their night under way.
+    void SwitchChild(const std::string& prefix);
 
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
 
 private:
+    // The stored hours read again and shown (a parent's page or an import changed them).
+    void Reload();
+    void OnStoreChanged(std::string_view key);
+    std::string Key(const char* name) const { return keyPrefix + name; }
     void BindControls();
     void UnbindControls();
     void OnFromEndEdit(const std::string& text);
@@ -67,6 +75,7 @@ private:
 
     struct Running {
         eng::RoutineHandle checker;
+        int storeListener = 0;  // Prefs change listener, 0: none
     };
 
     BedtimeHours _hours;

@@ -23,20 +23,25 @@ int NumberOf(const std::string& text, size_t begin, size_t end) {
 
 }  // namespace
 
-BedtimeHours BedtimeHours::Load() {
-    plat::Prefs& store = plat::Prefs::Instance();
+namespace {
+
+std::string KeyOf(std::string_view prefix, const char* name) { return std::string(prefix) + name; }
+
+}  // namespace
+
+BedtimeHours BedtimeHours::Load(plat::Prefs& store, std::string_view keyPrefix) {
     BedtimeHours hours;
-    hours.enabled = store.GetInt(PP_ENABLED, 0) == 1;
-    hours.fromMinute = IntoTheDay(store.GetInt(PP_FROM, DEFAULT_FROM));
-    hours.toMinute = IntoTheDay(store.GetInt(PP_TO, DEFAULT_TO));
+    hours.enabled = store.GetInt(KeyOf(keyPrefix, PP_ENABLED), 0) == 1;
+    hours.fromMinute = IntoTheDay(store.GetInt(KeyOf(keyPrefix, PP_FROM), DEFAULT_FROM));
+    hours.toMinute = IntoTheDay(store.GetInt(KeyOf(keyPrefix, PP_TO), DEFAULT_TO));
     return hours;
 }
 
-void BedtimeHours::Store() const {
-    plat::Prefs& store = plat::Prefs::Instance();
-    store.SetInt(PP_ENABLED, enabled ? 1 : 0);
-    store.SetInt(PP_FROM, fromMinute);
-    store.SetInt(PP_TO, toMinute);
+// One change: a listener never reads a night half written.
+void BedtimeHours::Store(plat::Prefs& store, std::string_view keyPrefix) const {
+    store.SetInts({{KeyOf(keyPrefix, PP_ENABLED), enabled ? 1 : 0},
+                   {KeyOf(keyPrefix, PP_FROM), IntoTheDay(fromMinute)},
+                   {KeyOf(keyPrefix, PP_TO), IntoTheDay(toMinute)}});
 }
 
 int BedtimeHours::NightLengthSeconds() const {

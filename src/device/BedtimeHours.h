@@ -3,11 +3,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "children/ChildKeys.h"
+
+namespace plat {
+class Prefs;
+}
 
 struct BedtimeHours {
-    static constexpr const char* PP_ENABLED = "Bedtime.Enabled";
-    static constexpr const char* PP_FROM = "Bedtime.From";
-    static constexpr const char* PP_TO = "Bedtime.To";
+    // The first child's keys; another child's are the same under their prefix.
+    static constexpr const char* PP_ENABLED = childkeys::BEDTIME_ENABLED;
+    static constexpr const char* PP_FROM = childkeys::BEDTIME_FROM;
+    static constexpr const char* PP_TO = childkeys::BEDTIME_TO;
     static constexpr int DEFAULT_FROM = 20 * 60;
     static constexpr int DEFAULT_TO = 7 * 60;
     static constexpr int MINUTES_PER_DAY = 24 * 60;
@@ -17,9 +25,10 @@ struct BedtimeHours {
     int fromMinute = DEFAULT_FROM;
     int toMinute = DEFAULT_TO;
 
-    // The stored hours; values out of the day are brought into it.
-    static BedtimeHours Load();
-    void Store() const;
+    // The stored hours of the child of `keyPrefix`; values out of the day are brought into it.
+    static BedtimeHours Load(plat::Prefs& store, std::string_view keyPrefix);
+    void Store(plat::Prefs& store, std::string_view keyPrefix) const;
+    bool operator==(const BedtimeHours&) const = default;
 
     // On, with a night of some length (the same beginning and end make no bedtime).
     bool IsSet() const { return enabled && fromMinute != toMinute; }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int MAX_DAILY_HOURS = 24;
+constexpr int MAX_DAILY_HOURS = ChildAllowanceSettings::MAX_HOURS;
 // From this many seconds left the hours read 99.
 constexpr int SHOWN_HOURS_LIMIT = 360000;
 constexpr double COLON_SHOWN_SECONDS = 0.8;
@@ -21,12 +21,6 @@ constexpr double COLON_RECHECK_SECONDS = 0.2;
 plat::Prefs& Store() { return plat::Prefs::Instance(); }
 
 std::string TrustedToday() { return plat::TrustedClock::Instance().LocalDateYmd(); }
-
-// The allowance in seconds for hours and minutes already in range.
-int AllowanceSeconds(int hours, int minutes) { return hours * 3600 + minutes * 60; }
-
-// A real calendar date as "yyyyMMdd" (a stored text may be anything).
-bool IsYmd(const std::string& text) { return plat::CivilDate::FromYmd(text).has_value(); }
 
 void SetActiveIfSet(const eng::Ref<eng::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
@@ -49,9 +43,16 @@ void ShowHint(const eng::Ref<eng::Text>& hint, bool shown) {
     if (hint) hint->SetText(shown ? DailyScreenTimeLimiter::HINT_NOT_A_NUMBER : "");
 }
 
-int ClampHours(int hours) { return std::clamp(hours, 0, MAX_DAILY_HOURS); }
+int ClampHours(int hours) { return ChildAllowanceSettings::ClampHours(hours); }
 
-int ClampMinutes(int minutes, int hours) { return hours >= MAX_DAILY_HOURS ? 0 : std::clamp(minutes, 0, 59); }
+int ClampMinutes(int minutes, int hours) { return ChildAllowanceSettings::ClampMinutes(minutes, hours); }
+
+// The keys of the allowance a change of which the limiter follows.
+bool IsAllowanceKey(std::string_view name) {
+    for (const char* key : childkeys::ALL)
+        if (name == key) return std::string_view(key).starts_with("ScreenTime.");
+    return false;
+}
 
 void ShowTwoDigits(const eng::Ref<eng::InputField>& input, int value) {
     if (input) input->SetText(TwoDigits(value));
@@ -60,16 +61,20 @@ void ShowTwoDigits(const eng::Ref<eng::InputField>& input, int value) {
 }  // namespace
 
 void DailyScreenTimeLimiter::Awake() {
-    int hours = DEFAULT_HOURS;
-    int minutes = DEFAULT_MINUTES;
-    LoadStoredState(hours, minutes);
-    PrepareInputs(hours, minutes);
+    LoadStoredState();
+    PrepareInputs();
     PrepareTexts();
     BindControls();
     MidnightCheck();
     UpdateLabel();
-    ApplyLimitVisuals(_remainingSeconds <= 0);
+    ApplyLimitVisuals(LimitReached());
     ApplyEnabledVisuals();
+    ListenToStore();
+}
+
+void DailyScreenTimeLimiter::OnDestroy() {
+    if (_running.storeListener) plat::Prefs::RemoveChangeListener(_running.storeListener);
+    _running.storeListener = 0;
 }
 
 void DailyScreenTimeLimiter::OnEnable() { StartLoops(); }
@@ -80,21 +85,56 @@ void DailyScreenTimeLimiter::OnApplicationFocus(bool hasFocus) { SetAppActive(ha
 
 void DailyScreenTimeLimiter::OnApplicationPause(bool paused) { SetAppActive(!paused); }
 
-void DailyScreenTimeLimiter::LoadStoredState(int& hours, int& minutes) {
-    _enabled = Store().GetInt(PP_ENABLED, DEFAULT_ENABLED ? 1 : 0) == 1;
-    int storedHours = Store().GetInt(PP_HOURS, DEFAULT_HOURS);
-    hours = ClampHours(storedHours);
-    minutes = ClampMinutes(Store().GetInt(PP_MINUTES, DEFAULT_MINUTES), storedHours);
-    _sameDaySeconds = AllowanceSeconds(hours, minutes);
-    _weekdays = WeekdayAllowance::Load(_sameDaySeconds / 60);
-    _lastResetYmd = Store().GetString(PP_LAST_RESET_YYYYMMDD, TrustedToday());
-    _allowanceYmd = Store().GetString(PP_ALLOWANCE_YYYYMMDD, _lastResetYmd);
-    _dailySeconds = _weekdays.SecondsFor(_allowanceYmd, _sameDaySeconds);
-    _remainingSeconds = std::max(0, Store().GetInt(PP_REMAINING_SEC, _dailySeconds));
+ChildAllowance DailyScreenTimeLimiter::Stored() const { return ChildAllowance(Store(), keyPrefix); }
+
+void DailyScreenTimeLimiter::LoadStoredState() {
+    const ChildAllowance stored = Stored();
+    _settings = stored.LoadSettings();
+    _state = stored.LoadState(_settings, TrustedToday());
 }
 
-void DailyScreenTimeLimiter::PrepareInputs(int hours, int minutes) {
-    if (reflectConfigToInputsOnStart) ShowInInputs(hours, minutes);
+// Another screen (a parent's page, the limit screen's extra time, the settings of another child's
+// card) changed this child's allowance: the store is the truth.
+void DailyScreenTimeLimiter::ListenToStore() {
+    if (_running.storeListener) return;
+    _running.storeListener = plat::Prefs::AddChangeListener([this](std::string_view key) { OnStoreChanged(key); });
+}
+
+void DailyScreenTimeLimiter::OnStoreChanged(std::string_view key) {
+    if (_writing) return;
+    const bool mine = key.empty() || (key.starts_with(keyPrefix) && IsAllowanceKey(key.substr(keyPrefix.size())));
+    if (mine) Reload();
+}
+
+void DailyScreenTimeLimiter::Reload() {
+    LoadStoredState();
+    ShowInInputs(_settings.hours, _settings.minutes);
+    PrepareWeekdayInputs();
+    MidnightCheck();
+    UpdateLabel();
+    ApplyLimitVisuals(LimitReached());
+    ApplyEnabledVisuals();
+}
+
+void DailyScreenTimeLimiter::SwitchChild(const std::string& prefix) {
+    if (prefix == keyPrefix) return;
+    StoreRemaining();
+    keyPrefix = prefix;
+    Reload();
+}
+
+void DailyScreenTimeLimiter::SetWatchingCounts(bool counts) { _watchingCounts = counts; }
+
+template <class TWrite>
+void DailyScreenTimeLimiter::WriteOwn(TWrite write) {
+    const bool outer = !_writing;
+    _writing = true;
+    write(Stored());
+    if (outer) _writing = false;
+}
+
+void DailyScreenTimeLimiter::PrepareInputs() {
+    if (reflectConfigToInputsOnStart) ShowInInputs(_settings.hours, _settings.minutes);
     for (const auto* input : {&hoursInput, &minutesInput}) {
         if (!*input) continue;
         (*input)->SetContentType(eng::InputField::ContentType::IntegerNumber);
@@ -106,7 +146,7 @@ void DailyScreenTimeLimiter::PrepareInputs(int hours, int minutes) {
 }
 
 void DailyScreenTimeLimiter::PrepareWeekdayInputs() {
-    if (sameEveryDayToggle) sameEveryDayToggle->SetIsOnWithoutNotify(_weekdays.sameEveryDay);
+    if (sameEveryDayToggle) sameEveryDayToggle->SetIsOnWithoutNotify(_settings.weekdays.sameEveryDay);
     for (const auto& input : weekdayInputs) {
         if (!input) continue;
         input->SetContentType(eng::InputField::ContentType::IntegerNumber);
@@ -118,7 +158,7 @@ void DailyScreenTimeLimiter::PrepareWeekdayInputs() {
 void DailyScreenTimeLimiter::ShowWeekdays() const {
     for (int day = 0; day < WeekdayAllowance::DAYS; ++day)
         if (weekdayInputs[day])
-            weekdayInputs[day]->SetTextWithoutNotify(std::to_string(_weekdays.minutes[day]));
+            weekdayInputs[day]->SetTextWithoutNotify(std::to_string(_settings.weekdays.minutes[day]));
 }
 
 void DailyScreenTimeLimiter::PrepareTexts() {
@@ -166,12 +206,12 @@ eng::Routine DailyScreenTimeLimiter::ColonLoop() {
             continue;
         }
         SetColonShown(true);
-        if (!_enabled) {
+        if (!_settings.enabled) {
             co_await eng::RealSeconds(COLON_RECHECK_SECONDS);
             continue;
         }
         co_await eng::RealSeconds(COLON_SHOWN_SECONDS);
-        if (!_enabled) continue;  // turned off meanwhile: the colon stays
+        if (!_settings.enabled) continue;  // turned off meanwhile: the colon stays
         SetColonShown(false);
         co_await eng::RealSeconds(COLON_HIDDEN_SECONDS);
     }
@@ -182,7 +222,7 @@ void DailyScreenTimeLimiter::SetColonShown(bool shown) {
 }
 
 void DailyScreenTimeLimiter::UpdateLabel() {
-    int seconds = std::max(0, _remainingSeconds);
+    int seconds = std::max(0, _state.remainingSeconds);
     int hours = seconds >= SHOWN_HOURS_LIMIT ? 99 : seconds / 3600;
     int minutes = (seconds % 3600) / 60;
     if (txtHours) txtHours->SetText(TwoDigits(hours));
@@ -194,10 +234,11 @@ void DailyScreenTimeLimiter::UpdateLabel() {
 // One second is counted per tick, however long the tick took to come.
 void DailyScreenTimeLimiter::Tick() {
     MidnightCheck();
-    if (_enabled && !parentModeActive && _appActive && _remainingSeconds > 0 && _dailySeconds > 0) {
-        --_remainingSeconds;
+    if (_settings.enabled && !parentModeActive && _appActive && _watchingCounts && !_state.paused &&
+        _state.remainingSeconds > 0 && _state.dailySeconds > 0) {
+        --_state.remainingSeconds;
         StoreRemaining();
-        if (_remainingSeconds == 0) ApplyLimitVisuals(true);
+        if (_state.remainingSeconds == 0) ApplyLimitVisuals(true);
     }
     UpdateLabel();
 }
@@ -207,53 +248,44 @@ void DailyScreenTimeLimiter::Tick() {
 // date, earlier (a new boot with the clock set back, a time zone further west) or the same, refills
 // nothing, so that going back and coming forward again never buys a day.
 void DailyScreenTimeLimiter::MidnightCheck() {
-    const std::string today = TrustedToday();
-    if (today == _lastResetYmd) return;
-    const bool newDay = !IsYmd(_allowanceYmd) || today > _allowanceYmd;
-    // The refill is stored before the dates: a kill between the writes then finds the day still new and
-    // refills again, where the other order would lose the day's refill.
-    if (newDay) Refill(today);
-    _lastResetYmd = today;
-    if (newDay) _allowanceYmd = today;
+    bool refilled = false;
+    if (!ChildAllowance::DayCheck(_state, _settings, TrustedToday(), refilled)) return;
+    if (refilled) {
+        if (_settings.enabled) StoreRemaining();
+        ApplyLimitVisuals(LimitReached());
+        UpdateLabel();
+    }
     StoreDates();
 }
 
-void DailyScreenTimeLimiter::StoreDates() const {
-    // Both dates are stored: the remainder's day must outlive a restart once the two differ.
-    Store().SetString(PP_ALLOWANCE_YYYYMMDD, _allowanceYmd);
-    Store().SetString(PP_LAST_RESET_YYYYMMDD, _lastResetYmd);
+void DailyScreenTimeLimiter::StoreDates() {
+    WriteOwn([this](const ChildAllowance& stored) { stored.StoreDates(_state); });
     plat::TrustedClock::Instance().Stamp();
 }
 
-void DailyScreenTimeLimiter::Refill(const std::string& ymd) {
-    _dailySeconds = _weekdays.SecondsFor(ymd, _sameDaySeconds);
-    if (_enabled) {
-        _remainingSeconds = _dailySeconds;
-        StoreRemaining();
-    }
-    ApplyLimitVisuals(_remainingSeconds == 0);
-    UpdateLabel();
+void DailyScreenTimeLimiter::StoreRemaining() {
+    WriteOwn([this](const ChildAllowance& stored) { stored.StoreRemaining(_state); });
 }
 
-void DailyScreenTimeLimiter::StoreRemaining() const { Store().SetInt(PP_REMAINING_SEC, _remainingSeconds); }
+bool DailyScreenTimeLimiter::LimitReached() const { return _state.remainingSeconds <= 0 || _state.paused; }
 
 void DailyScreenTimeLimiter::ApplyLimitVisuals(bool reached) {
-    bool effective = reached && _enabled;
+    bool effective = (reached && _settings.enabled) || _state.paused;
     for (const auto& object : activateOnLimitReached) SetActiveIfSet(object, effective);
     for (const auto& object : deactivateOnLimitReached) SetActiveIfSet(object, !effective);
 }
 
 void DailyScreenTimeLimiter::ApplyEnabledVisuals() {
-    SetObjectActiveIfSet(enableButton, !_enabled);
-    SetObjectActiveIfSet(disableButton, _enabled);
+    SetObjectActiveIfSet(enableButton, !_settings.enabled);
+    SetObjectActiveIfSet(disableButton, _settings.enabled);
     SetObjectActiveIfSet(resetButton, true);
-    SetActiveIfSet(disabledOverlay, !_enabled && !parentModeActive);
+    SetActiveIfSet(disabledOverlay, !_settings.enabled && !parentModeActive);
     if (hoursInput) hoursInput->SetInteractable(parentModeActive);
     if (minutesInput) minutesInput->SetInteractable(parentModeActive);
     if (sameEveryDayToggle) sameEveryDayToggle->SetInteractable(parentModeActive);
     for (const auto& input : weekdayInputs)
-        if (input) input->SetInteractable(parentModeActive && !_weekdays.sameEveryDay);
-    if (!_enabled) SetColonShown(true);
+        if (input) input->SetInteractable(parentModeActive && !_settings.weekdays.sameEveryDay);
+    if (!_settings.enabled) SetColonShown(true);
 }
 
 void DailyScreenTimeLimiter::SetAppActive(bool active) {
@@ -262,17 +294,17 @@ void DailyScreenTimeLimiter::SetAppActive(bool active) {
 }
 
 void DailyScreenTimeLimiter::EnableFeature() {
-    if (_enabled) return;
-    _enabled = true;
-    Store().SetInt(PP_ENABLED, 1);
+    if (_settings.enabled) return;
+    _settings.enabled = true;
+    WriteOwn([](const ChildAllowance& stored) { Store().SetInt(stored.Key(PP_ENABLED), 1); });
     ApplyEnabledVisuals();
     UpdateLabel();
 }
 
 void DailyScreenTimeLimiter::DisableFeature() {
-    if (!_enabled) return;
-    _enabled = false;
-    Store().SetInt(PP_ENABLED, 0);
+    if (!_settings.enabled) return;
+    _settings.enabled = false;
+    WriteOwn([](const ChildAllowance& stored) { Store().SetInt(stored.Key(PP_ENABLED), 0); });
     ApplyEnabledVisuals();
     ApplyLimitVisuals(false);
     UpdateLabel();
@@ -282,12 +314,12 @@ void DailyScreenTimeLimiter::DisableFeature() {
 // after a clock that was far ahead has been put right.
 void DailyScreenTimeLimiter::ResetCountdown() {
     const std::string today = TrustedToday();
-    if (today != _allowanceYmd || today != _lastResetYmd) {
-        _allowanceYmd = _lastResetYmd = today;
-        _dailySeconds = _weekdays.SecondsFor(today, _sameDaySeconds);
+    if (today != _state.allowanceYmd || today != _state.lastResetYmd) {
+        _state.allowanceYmd = _state.lastResetYmd = today;
+        _state.dailySeconds = _settings.SecondsFor(today);
         StoreDates();
     }
-    _remainingSeconds = _dailySeconds;
+    _state.remainingSeconds = _state.dailySeconds;
     StoreRemaining();
     ApplyLimitVisuals(false);
     UpdateLabel();
@@ -316,7 +348,7 @@ void DailyScreenTimeLimiter::OnMinutesEndEdit(const std::string& text) {
 }
 
 void DailyScreenTimeLimiter::RefuseTypedAllowance() {
-    ShowInInputs(_sameDaySeconds / 3600, _sameDaySeconds % 3600 / 60);
+    ShowInInputs(_settings.hours, _settings.minutes);
     ShowHint(allowanceHint, true);
 }
 
@@ -349,16 +381,19 @@ int DailyScreenTimeLimiter::ReadMinutesInput() const {
 void DailyScreenTimeLimiter::SaveConfig(int hours, int minutes) {
     int h = ClampHours(hours);
     int m = hours > 23 || minutes < 0 ? 0 : std::min(minutes, 59);
-    Store().SetInt(PP_HOURS, h);
-    Store().SetInt(PP_MINUTES, m);
-    _sameDaySeconds = AllowanceSeconds(h, m);
+    WriteOwn([h, m](const ChildAllowance& stored) {
+        Store().SetInt(stored.Key(PP_HOURS), h);
+        Store().SetInt(stored.Key(PP_MINUTES), m);
+    });
+    _settings.hours = h;
+    _settings.minutes = m;
     ApplyAllowanceChange();
     ShowInInputs(h, m);
 }
 
 void DailyScreenTimeLimiter::SetSameEveryDay(bool same) {
-    _weekdays.sameEveryDay = same;
-    _weekdays.StoreSameEveryDay();
+    _settings.weekdays.sameEveryDay = same;
+    WriteOwn([this](const ChildAllowance& stored) { stored.StoreSameEveryDay(_settings.weekdays); });
     if (sameEveryDayToggle) sameEveryDayToggle->SetIsOnWithoutNotify(same);
     ApplyAllowanceChange();
     ApplyEnabledVisuals();
@@ -366,19 +401,19 @@ void DailyScreenTimeLimiter::SetSameEveryDay(bool same) {
 
 void DailyScreenTimeLimiter::SetWeekdayMinutes(int weekday, int minutes) {
     if (weekday < 0 || weekday >= WeekdayAllowance::DAYS) return;
-    _weekdays.minutes[weekday] = WeekdayAllowance::ClampMinutes(minutes);
-    _weekdays.StoreDay(weekday);
+    _settings.weekdays.minutes[weekday] = WeekdayAllowance::ClampMinutes(minutes);
+    WriteOwn([this, weekday](const ChildAllowance& stored) { stored.StoreDay(_settings.weekdays, weekday); });
     ShowWeekdays();
     ApplyAllowanceChange();
 }
 
 void DailyScreenTimeLimiter::ApplyAllowanceChange() {
-    _dailySeconds = _weekdays.SecondsFor(_allowanceYmd, _sameDaySeconds);
-    if (_dailySeconds < _remainingSeconds) {
-        _remainingSeconds = _dailySeconds;
+    _state.dailySeconds = _settings.SecondsFor(_state.allowanceYmd);
+    if (_state.dailySeconds < _state.remainingSeconds) {
+        _state.remainingSeconds = _state.dailySeconds;
         StoreRemaining();
     }
-    ApplyLimitVisuals(_remainingSeconds == 0);
+    ApplyLimitVisuals(LimitReached());
     UpdateLabel();
 }
 

@@ -1,11 +1,13 @@
-// DailyScreenTimeLimiter: the child's daily viewing allowance, counted down once per second of foreground
-// time outside parent mode, refilled on a new day of the trusted clock and kept in the preferences store.
+// DailyScreenTimeLimiter: the watching child's daily viewing allowance, counted down once per second of
+// foreground time outside parent mode, refilled on a new day of the trusted clock and kept in the
+// preferences store under the child's key prefix.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "device/ChildAllowance.h"
 #include "device/WeekdayAllowance.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
@@ -18,17 +20,17 @@
 
 class DailyScreenTimeLimiter : public eng::Behaviour {
 public:
-    static constexpr const char* PP_ENABLED = "ScreenTime.Enabled";
-    static constexpr const char* PP_HOURS = "ScreenTime.Hours";
-    static constexpr const char* PP_MINUTES = "ScreenTime.Minutes";
-    static constexpr const char* PP_REMAINING_SEC = "ScreenTime.RemainingSeconds";
-    static constexpr const char* PP_LAST_RESET_YYYYMMDD = "ScreenTime.LastResetDate";
+    // The first child's keys; another child's are the same under their prefix (keyPrefix).
+    static constexpr const char* PP_ENABLED = childkeys::ALLOWANCE_ENABLED;
+    static constexpr const char* PP_HOURS = childkeys::ALLOWANCE_HOURS;
+    static constexpr const char* PP_MINUTES = childkeys::ALLOWANCE_MINUTES;
+    static constexpr const char* PP_REMAINING_SEC = childkeys::REMAINING_SECONDS;
+    static constexpr const char* PP_LAST_RESET_YYYYMMDD = childkeys::LAST_RESET_YMD;
     // The latest day the allowance was ever refilled for (the remainder's day); only a later one is a new
     // day.
-    static constexpr const char* PP_ALLOWANCE_YYYYMMDD = "ScreenTime.AllowanceDate";
-    static constexpr int DEFAULT_HOURS = 1;
-    static constexpr int DEFAULT_MINUTES = 30;
-    static constexpr bool DEFAULT_ENABLED = false;
+    static constexpr const char* PP_ALLOWANCE_YYYYMMDD = childkeys::ALLOWANCE_YMD;
+    static constexpr int DEFAULT_HOURS = ChildAllowanceSettings::DEFAULT_HOURS;
+    static constexpr int DEFAULT_MINUTES = ChildAllowanceSettings::DEFAULT_MINUTES;
     // Shown under the fields when what was typed is no number (the field shows the stored value again).
     static constexpr const char* HINT_NOT_A_NUMBER = "Des chiffres seulement";
 
@@ -55,6 +57,8 @@ public:
     std::vector<eng::Ref<eng::SceneObject>> deactivateOnLimitReached;
     bool parentModeActive = false;
     bool reflectConfigToInputsOnStart = true;
+    // The watching child's keys ("" for the first child); set before Awake, or through SwitchChild.
+    std::string keyPrefix;
 
     void EnableFeature();
     void DisableFeature();
@@ -66,23 +70,36 @@ public:
     // remainder's day cuts the remainder, a larger one waits for the next refill.
     void SetSameEveryDay(bool same);
     void SetWeekdayMinutes(int weekday, int minutes);
+    // Another child watches: what was counted is stored under the previous child's keys, then the new
+    // child's allowance is read and shown.
+    void SwitchChild(const std::string& prefix);
+    // Watching that does not count (a category the child's rules leave free) stops the count while it
+    // lasts; the scene says when.
+    void SetWatchingCounts(bool counts);
 
-    bool IsFeatureEnabled() const { return _enabled; }
+    bool IsFeatureEnabled() const { return _settings.enabled; }
+    // A parent paused the child's watching: the limit screen is up until the pause is lifted.
+    bool IsPaused() const { return _state.paused; }
     // The allowance of the day the remainder belongs to.
-    int DailySeconds() const { return _dailySeconds; }
-    const WeekdayAllowance& Weekdays() const { return _weekdays; }
-    int RemainingSeconds() const { return _remainingSeconds; }
+    int DailySeconds() const { return _state.dailySeconds; }
+    const WeekdayAllowance& Weekdays() const { return _settings.weekdays; }
+    int RemainingSeconds() const { return _state.remainingSeconds; }
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
 
 private:
-    // Loads the stored state; gives the stored allowance's hours and minutes.
-    void LoadStoredState(int& hours, int& minutes);
-    void PrepareInputs(int hours, int minutes);
+    ChildAllowance Stored() const;
+    void LoadStoredState();
+    // The stored state read again and shown (another screen changed this child's keys).
+    void Reload();
+    void ListenToStore();
+    void OnStoreChanged(std::string_view key);
+    void PrepareInputs();
     void PrepareTexts();
     void BindControls();
     void OnHoursEndEdit(const std::string& text);
@@ -104,14 +121,16 @@ private:
     void Tick();
     void MidnightCheck();
     // The two dates, with the trusted clock's stamp.
-    void StoreDates() const;
-    // The day `ymd`'s allowance, when the feature is on.
-    void Refill(const std::string& ymd);
+    void StoreDates();
     // Today's allowance after a change of the settings.
     void ApplyAllowanceChange();
     void PrepareWeekdayInputs();
     void ShowWeekdays() const;
-    void StoreRemaining() const;
+    void StoreRemaining();
+    // Own writes are not news to the limiter: the store's change listener ignores them.
+    template <class TWrite>
+    void WriteOwn(TWrite write);
+    bool LimitReached() const;
     void ApplyLimitVisuals(bool reached);
     void ApplyEnabledVisuals();
     void SetAppActive(bool active);
@@ -120,17 +139,13 @@ private:
     struct Running {
         eng::RoutineHandle ticker;
         eng::RoutineHandle colonBlinker;
+        int storeListener = 0;  // Prefs change listener, 0: none
     };
 
-    bool _enabled = DEFAULT_ENABLED;
-    int _dailySeconds = 0;
-    // The hours and minutes of the screen-time keys, and the days set one by one.
-    int _sameDaySeconds = 0;
-    WeekdayAllowance _weekdays;
-    int _remainingSeconds = 0;
-    // The local date last seen by the day check, and the day the current remainder belongs to.
-    std::string _lastResetYmd;
-    std::string _allowanceYmd;
+    ChildAllowanceSettings _settings;
+    ChildAllowanceState _state;
     bool _appActive = true;
+    bool _watchingCounts = true;
+    bool _writing = false;
     eng::ResetOnCopy<Running> _running;
 };

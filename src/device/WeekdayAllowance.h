@@ -1,13 +1,15 @@
-// WeekdayAllowance: the daily allowance set day by day (Monday to Sunday) or the same every day, as
-// stored in the preferences, and the weekday of a local date.
+// WeekdayAllowance: the daily allowance set day by day (Monday to Sunday) or the same every day (stored
+// by device/ChildAllowance), and the weekday of a local date.
 #pragma once
 
 #include <array>
 #include <string>
 
+#include "children/ChildKeys.h"
+
 struct WeekdayAllowance {
     // 1 (the default): every day has the hours and minutes of the screen-time keys.
-    static constexpr const char* PP_SAME_EVERY_DAY = "ScreenTime.SameEveryDay";
+    static constexpr const char* PP_SAME_EVERY_DAY = childkeys::SAME_EVERY_DAY;
     static constexpr int DAYS = 7;
     static constexpr int MAX_MINUTES = 24 * 60;
     // Short French names, Monday first, for the settings.
@@ -17,12 +19,8 @@ struct WeekdayAllowance {
     // Minutes of each day, Monday first.
     std::array<int, DAYS> minutes{};
 
-    // "ScreenTime.Minutes.Monday" … "ScreenTime.Minutes.Sunday".
-    static std::string MinutesKey(int weekday);
-    // The stored days; a day never set takes `sameDayMinutes`.
-    static WeekdayAllowance Load(int sameDayMinutes);
-    void StoreSameEveryDay() const;
-    void StoreDay(int weekday) const;
+    // "ScreenTime.Minutes.Monday" … "ScreenTime.Minutes.Sunday" (the first child's).
+    static std::string MinutesKey(int weekday) { return childkeys::WEEKDAY_MINUTES[weekday]; }
 
     // The allowance of the day `ymd` in seconds: `sameDaySeconds` when every day is the same or the
     // date cannot be read.

@@ -27,11 +27,12 @@ std::string FirstKeptDay(const std::string& today) {
     return CivilDate::YmdPlusDays(jumped ? CivilDate::YmdPlusDays(latest, 1) : today, 1 - KEPT_DAYS);
 }
 
-std::vector<DayWatchTime> LastDays(const std::string& today, int count) {
+std::vector<DayWatchTime> LastDays(const std::string& childId, const std::string& today, int count) {
     std::vector<DayWatchTime> days;
     for (int back = count - 1; back >= 0; --back) days.push_back({CivilDate::YmdPlusDays(today, -back), {}});
     if (days.empty() || days.front().day.empty()) return days;
     for (const auto& row : Table().RowsFrom(days.front().day)) {
+        if (row.childId != childId) continue;
         auto day =
             std::find_if(days.begin(), days.end(), [&](const DayWatchTime& d) { return d.day == row.day; });
         // Rows dated after today (the clock was ahead once) are not part of the last days.

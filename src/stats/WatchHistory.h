@@ -33,8 +33,8 @@ plat::WatchHistoryTable& Table();
 // after the latest day stored before it (the date put far ahead, or months without the app), back from
 // the day after that one, so that one jump of the date never empties the history.
 std::string FirstKeptDay(const std::string& today);
-// The `count` days up to `today`, oldest first, each with its channels (days without rows are empty).
-std::vector<DayWatchTime> LastDays(const std::string& today, int count);
+// The child's `count` days up to `today`, oldest first, each with its channels (days without rows are empty).
+std::vector<DayWatchTime> LastDays(const std::string& childId, const std::string& today, int count);
 // Each channel's time over `days`, the most watched first (ties by name).
 std::vector<ChannelWatchTime> TotalsByChannel(const std::vector<DayWatchTime>& days);
 // "45 s", "42 min", "1 h 05".

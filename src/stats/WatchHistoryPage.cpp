@@ -44,7 +44,7 @@ void WatchHistoryPage::OnEnable() {
 }
 
 void WatchHistoryPage::Refresh() {
-    const auto days = WatchHistory::LastDays(plat::TrustedClock::Instance().LocalDateYmd(), SHOWN_DAYS);
+    const auto days = WatchHistory::LastDays(childId, plat::TrustedClock::Instance().LocalDateYmd(), SHOWN_DAYS);
     const auto totals = WatchHistory::TotalsByChannel(days);
     ShowChart(days, totals);
     ShowChannelLines(totals);
@@ -93,9 +93,15 @@ void WatchHistoryPage::AskToClear() {
     if (confirmation) confirmation->SetActive(true);
 }
 
+void WatchHistoryPage::ShowChild(const std::string& id) {
+    childId = id;
+    if (confirmation) confirmation->SetActive(false);
+    Refresh();
+}
+
 void WatchHistoryPage::ClearHistory() {
-    if (tracker) tracker->DiscardPending();
-    WatchHistory::Table().Clear();
+    if (tracker) tracker->DiscardPending(childId);
+    WatchHistory::Table().ClearChild(childId);
     if (confirmation) confirmation->SetActive(false);
     Refresh();
 }

@@ -40,11 +40,15 @@ public:
     eng::Ref<eng::SceneObject> confirmation;
     eng::Ref<eng::Button> confirmClearButton;
     eng::Ref<eng::Button> cancelClearButton;
+    // Whose history the page shows (and clears).
+    std::string childId = plat::WatchTimeRow::FIRST_CHILD;
 
     // Reads the history again and shows it.
     void Refresh();
     void AskToClear();
-    // Deletes the whole history and what the tracker has not written yet.
+    // Shows another child's history.
+    void ShowChild(const std::string& id);
+    // Deletes the child's history and what the tracker has not written yet.
     void ClearHistory();
     void CancelClear();
 

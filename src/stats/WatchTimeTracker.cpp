@@ -39,6 +39,12 @@ bool WatchTimeTracker::IsWatching() const {
 
 void WatchTimeTracker::SetParentMode(bool active) { _run.parentMode = active; }
 
+void WatchTimeTracker::SwitchChild(const std::string& id) {
+    if (id == childId) return;
+    Flush();
+    childId = id;
+}
+
 void WatchTimeTracker::Update() {
     const double frame = std::min<double>(eng::Time::unscaledDeltaTime, MAX_FRAME_SECONDS);
     if (IsWatching()) Count(frame);
@@ -51,10 +57,10 @@ void WatchTimeTracker::Update() {
 void WatchTimeTracker::Count(double seconds) {
     const std::string today = plat::TrustedClock::Instance().LocalDateYmd();
     auto bucket = std::find_if(_run.pending.begin(), _run.pending.end(), [&](const Pending& entry) {
-        return entry.day == today && entry.channelId == _run.channelId;
+        return entry.day == today && entry.channelId == _run.channelId && entry.childId == childId;
     });
     if (bucket == _run.pending.end())
-        bucket = _run.pending.insert(_run.pending.end(), {today, _run.channelId, _run.channelName, 0});
+        bucket = _run.pending.insert(_run.pending.end(), {today, _run.channelId, _run.channelName, 0, childId});
     bucket->channelName = _run.channelName;
     bucket->seconds += seconds;
 }
@@ -65,7 +71,8 @@ void WatchTimeTracker::Flush() {
     for (auto& entry : _run.pending) {
         const double whole = std::floor(entry.seconds);
         if (whole < 1) continue;
-        rows.push_back({entry.day, entry.channelId, entry.channelName, static_cast<std::int64_t>(whole)});
+        rows.push_back(
+            {entry.day, entry.channelId, entry.channelName, static_cast<std::int64_t>(whole), entry.childId});
         entry.seconds -= whole;
     }
     const std::string today = plat::TrustedClock::Instance().LocalDateYmd();
@@ -75,9 +82,8 @@ void WatchTimeTracker::Flush() {
                   [&](const Pending& entry) { return entry.day != today && entry.seconds < 1; });
 }
 
-void WatchTimeTracker::DiscardPending() {
-    _run.pending.clear();
-    _run.secondsSinceWrite = 0;
+void WatchTimeTracker::DiscardPending(const std::string& id) {
+    std::erase_if(_run.pending, [&](const Pending& entry) { return entry.childId == id; });
 }
 
 void WatchTimeTracker::OnDisable() { Flush(); }

@@ -1,4 +1,4 @@
-// WatchTimeTracker: counts the time a child watches each channel — open in the web view and seen:
+// WatchTimeTracker: counts the time the watching child spends on each channel — open in the web view and seen:
 // the app in the foreground, outside parent mode, the web view shown with a live page showing its
 // frames (the router says so) and no screen over it — by local
 // day, and writes it to the watch history at most once every ten seconds, and at pause and quit.
@@ -11,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/ResetOnCopy.h"
 #include "engine/core/SceneObject.h"
+#include "platform/prefs/WatchHistoryTable.h"
 #include "webview/ChannelWebViewRouter.h"
 
 class WatchTimeTracker : public eng::Behaviour {
@@ -25,17 +26,21 @@ public:
     eng::Ref<eng::SceneObject> webView;
     // Screens that hide the page while they are up (the limit screen, the loading cover...).
     std::vector<eng::Ref<eng::SceneObject>> coveringScreens;
+    // Whose history the time goes to.
+    std::string childId = plat::WatchTimeRow::FIRST_CHILD;
 
     void ChannelOpened(const ChannelItem& channel);
     void ChannelClosed(const ChannelItem& channel);
     // Parent mode stops the count (the parent looking at a channel is not the child watching it).
     void SetParentMode(bool active);
+    // Another child watches: what was counted is written to the previous child's history first.
+    void SwitchChild(const std::string& id);
     // Whether the time going by now counts.
     bool IsWatching() const;
     // Writes the time counted and not yet written (one transaction), pruning the days no longer kept.
     void Flush();
-    // Forgets the time not yet written (the history was just cleared).
-    void DiscardPending();
+    // Forgets the time of `id` not yet written (their history was just cleared).
+    void DiscardPending(const std::string& id);
 
     void Awake() override;
     void Update() override;
@@ -51,6 +56,7 @@ private:
         std::string channelId;
         std::string channelName;
         double seconds = 0;
+        std::string childId;
     };
     struct RunState {
         bool hasChannel = false;

@@ -14,6 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
 #include "platform/device/TrustedClock.h"
+#include "platform/prefs/Prefs.h"
 
 namespace {
 
@@ -91,7 +92,9 @@ protected:
         nightScreen = NewObject("NightScreen");
         nightScreen->SetActive(false);
     }
-    static void StoreHours(int fromMinute, int toMinute) { BedtimeHours{true, fromMinute, toMinute}.Store(); }
+    static void StoreHours(int fromMinute, int toMinute) {
+        BedtimeHours{true, fromMinute, toMinute}.Store(plat::Prefs::Instance(), "");
+    }
     void At(int hours, int minutes, int seconds = 0) { world.clock->SetLocalTime(hours, minutes, seconds); }
     BedtimeGuard* Start(const std::function<void(BedtimeGuard&)>& configure = {}) {
         guard = Spawn<BedtimeGuard>([&](BedtimeGuard& g) {

@@ -119,9 +119,15 @@ TEST_F(DailyScreenTimeLimiterTest, CountResumesWithFocusAndStoresOnEveryFocusCha
     StoreRunning(1, 0, 100);
     Limiter* limiter = Spawn<Limiter>();
     engine.RunFrames(1);
+    int stores = 0;
+    const int listener = plat::Prefs::AddChangeListener([&](std::string_view key) {
+        if (key == Limiter::PP_REMAINING_SEC) ++stores;
+    });
     eng::Engine::BroadcastApplicationFocus(false);
-    prefs().SetInt(Limiter::PP_REMAINING_SEC, 0);
+    EXPECT_EQ(stores, 1);
     eng::Engine::BroadcastApplicationFocus(true);
+    EXPECT_EQ(stores, 2);
+    plat::Prefs::RemoveChangeListener(listener);
     EXPECT_EQ(StoredRemaining(), 99);
     engine.Advance(1.0);
     EXPECT_EQ(limiter->RemainingSeconds(), 98);

@@ -27,9 +27,10 @@
 class ChildrenService {
 public:
     static constexpr int MAX_EXTRA_SECONDS_A_DAY = 4 * 3600;
+    static constexpr int WEEK_DAYS = 7;
 
-    ChildrenService();  // the process-wide store
-    explicit ChildrenService(plat::Prefs& store);
+    // Over the process-wide store (Prefs::Instance(), looked up at each call).
+    ChildrenService() = default;
 
     ChildProfiles& Profiles() { return _profiles; }
     std::vector<ChildProfile> Children() const { return _profiles.All(); }
@@ -40,8 +41,8 @@ public:
     // Seconds left today; nullopt when the child has no allowance switched on.
     std::optional<int> SecondsLeftToday(std::string_view childId) const;
     // Extra time for today only (at most MAX_EXTRA_SECONDS_A_DAY in a day): added to what is left
-    // now, gone at midnight with the rest of the day's remainder, never carried over.
-    bool AddExtraTimeToday(std::string_view childId, int seconds);
+    // now, gone at midnight with the rest of the day's remainder, never carried over. The seconds given.
+    int AddExtraTimeToday(std::string_view childId, int seconds);
     // A pause stops the child's watching at once (the limit screen comes up) until it is lifted.
     bool SetPaused(std::string_view childId, bool paused);
     bool IsPaused(std::string_view childId) const;
@@ -61,6 +62,7 @@ public:
 
 private:
     bool Exists(std::string_view childId) const { return _profiles.Find(childId).has_value(); }
-    plat::Prefs* _store;
+    static plat::Prefs& Store();
+    static ChildAllowance AllowanceOf(std::string_view childId);
     ChildProfiles _profiles;
 };

@@ -251,15 +251,15 @@ std::vector<std::string> PrefsDatabase::KeysStartingWith(std::string_view prefix
 std::vector<WatchTimeRow> PrefsDatabase::WatchRowsFrom(std::string_view firstDay) const {
     std::lock_guard lock(_stateMutex);
     std::vector<WatchTimeRow> rows;
-    for (auto it = _values.watch.lower_bound({std::string(firstDay), std::string()}); it != _values.watch.end(); ++it)
+    for (auto it = _values.watch.lower_bound(prefsfile::FirstKeyOf(firstDay)); it != _values.watch.end(); ++it)
         rows.push_back(it->second);
     return rows;
 }
 
 std::string PrefsDatabase::LatestWatchDayBefore(std::string_view day) const {
     std::lock_guard lock(_stateMutex);
-    auto it = _values.watch.lower_bound({std::string(day), std::string()});
-    return it == _values.watch.begin() ? std::string() : std::prev(it)->first.first;
+    auto it = _values.watch.lower_bound(prefsfile::FirstKeyOf(day));
+    return it == _values.watch.begin() ? std::string() : std::get<0>(std::prev(it)->first);
 }
 
 PrefsWriteFault PrefsDatabase::WriteFault() const {
@@ -305,16 +305,19 @@ bool PrefsDatabase::AddWatchTime(const std::vector<WatchTimeRow>& additions, std
         WatchTimeRow added = row;
         added.seconds = std::min(row.seconds, prefsfile::MAX_SECONDS_A_DAY);
         Batch one;
-        one.watchAdditions.emplace(prefsfile::WatchKey{row.day, row.channelId}, added);
+        one.watchAdditions.emplace(prefsfile::KeyOf(row), added);
         change.Merge(std::move(one));
     }
     change.keepWatchFromDay = std::string(keepFromDay);
     return Change(std::move(change));
 }
 
-bool PrefsDatabase::ClearWatchTime() {
+bool PrefsDatabase::ClearWatchTime(const std::optional<std::string>& childId) {
     Batch change;
-    change.clearWatch = true;
+    if (childId)
+        change.clearWatchOfChildren.insert(*childId);
+    else
+        change.clearWatch = true;
     return Change(std::move(change));
 }
 
@@ -328,16 +331,7 @@ bool PrefsDatabase::Change(Batch change) {
             if (value) values.values.insert_or_assign(key, *value);
             else if (auto found = values.values.find(key); found != values.values.end()) values.values.erase(found);
         }
-        if (change.clearWatch) values.watch.clear();
-        for (const auto& [key, row] : change.watchAdditions) {
-            auto [slot, added] = values.watch.try_emplace(key, row);
-            if (!added) {
-                slot->second.seconds = std::min(slot->second.seconds + row.seconds, prefsfile::MAX_SECONDS_A_DAY);
-                slot->second.channelName = row.channelName;
-            }
-        }
-        if (!change.keepWatchFromDay.empty())
-            values.watch.erase(values.watch.begin(), values.watch.lower_bound({change.keepWatchFromDay, std::string()}));
+        prefsfile::ApplyWatchChange(change, values.watch);
         if (_inMemory) return true;
         _pending.Merge(std::move(change));
         // While the file refuses writes, the writer thread alone tries again: the caller waits for nothing.

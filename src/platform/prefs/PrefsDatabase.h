@@ -43,7 +43,8 @@ public:
     bool AddWatchTime(const std::vector<WatchTimeRow>& additions, std::string_view keepFromDay);
     std::vector<WatchTimeRow> WatchRowsFrom(std::string_view firstDay) const;
     std::string LatestWatchDayBefore(std::string_view day) const;
-    bool ClearWatchTime();
+    // Every row, or the rows of one child.
+    bool ClearWatchTime(const std::optional<std::string>& childId);
 
     PrefsWriteFault WriteFault() const;
     PrefsRepair Repair() const;

@@ -29,33 +29,53 @@ using sqlite::Succeeded;
 // The value column has no declared type, so SQLite keeps each value's own type (integer, real, text).
 constexpr const char* PREFS_TABLE = "prefs";
 constexpr const char* CREATE_PREFS = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value)";
-// The watch history: one row per local day ("yyyyMMdd") and channel, with the seconds watched.
+// The watch history: one row per local day ("yyyyMMdd"), child and channel, with the seconds watched.
 constexpr const char* WATCH_TABLE = "watch_history";
 constexpr const char* CREATE_WATCH =
+    "CREATE TABLE watch_history (day TEXT NOT NULL, child_id TEXT NOT NULL, channel_id TEXT NOT NULL, "
+    "channel_name TEXT NOT NULL, seconds INTEGER NOT NULL, PRIMARY KEY (day, child_id, channel_id))";
+// The table before there were several children: its rows are the first child's.
+constexpr const char* CREATE_WATCH_ONE_CHILD =
     "CREATE TABLE watch_history (day TEXT NOT NULL, channel_id TEXT NOT NULL, "
     "channel_name TEXT NOT NULL, seconds INTEGER NOT NULL, PRIMARY KEY (day, channel_id))";
+constexpr const char* SELECT_WATCH = "SELECT day, channel_id, channel_name, seconds, child_id FROM watch_history";
+constexpr const char* SELECT_WATCH_ONE_CHILD =
+    "SELECT day, channel_id, channel_name, seconds, '1' FROM watch_history";
 
 // What can be kept of a table that was moved aside: the rows whose columns have the app's types.
 constexpr const char* COPY_PREFS =
     "INSERT OR IGNORE INTO prefs (key, value) SELECT key, value FROM \"%s\" "
     "WHERE typeof(key) = 'text' AND typeof(value) IN ('integer', 'real', 'text')";
 constexpr const char* COPY_WATCH =
-    "INSERT OR IGNORE INTO watch_history (day, channel_id, channel_name, seconds) "
-    "SELECT day, channel_id, channel_name, min(max(seconds, 0), 86400) FROM \"%s\" "
+    "INSERT OR IGNORE INTO watch_history (day, child_id, channel_id, channel_name, seconds) "
+    "SELECT day, child_id, channel_id, channel_name, min(max(seconds, 0), 86400) FROM \"%s\" "
+    "WHERE typeof(day) = 'text' AND length(day) = 8 AND typeof(child_id) = 'text' AND typeof(channel_id) = 'text' "
+    "AND typeof(channel_name) = 'text' AND typeof(seconds) = 'integer'";
+constexpr const char* COPY_WATCH_ONE_CHILD =
+    "INSERT OR IGNORE INTO watch_history (day, child_id, channel_id, channel_name, seconds) "
+    "SELECT day, '1', channel_id, channel_name, min(max(seconds, 0), 86400) FROM \"%s\" "
     "WHERE typeof(day) = 'text' AND length(day) = 8 AND typeof(channel_id) = 'text' "
     "AND typeof(channel_name) = 'text' AND typeof(seconds) = 'integer'";
 
 constexpr const char* ADD_SECONDS =
-    "INSERT INTO watch_history (day, channel_id, channel_name, seconds) VALUES (?1, ?2, ?3, ?4) "
-    "ON CONFLICT (day, channel_id) DO UPDATE SET seconds = min(seconds + excluded.seconds, 86400), "
+    "INSERT INTO watch_history (day, child_id, channel_id, channel_name, seconds) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (day, child_id, channel_id) DO UPDATE SET seconds = min(seconds + excluded.seconds, 86400), "
     "channel_name = excluded.channel_name";
+
+// An earlier shape of a table the app made itself, and how its rows go into today's.
+struct EarlierShape {
+    const char* create;
+    const char* copyRows;
+};
 
 struct Table {
     const char* name;
     const char* create;
     const char* copyValidRows;
+    EarlierShape earlier;  // {nullptr, nullptr}: none
 };
-constexpr Table TABLES[] = {{PREFS_TABLE, CREATE_PREFS, COPY_PREFS}, {WATCH_TABLE, CREATE_WATCH, COPY_WATCH}};
+constexpr Table TABLES[] = {{PREFS_TABLE, CREATE_PREFS, COPY_PREFS, {nullptr, nullptr}},
+                            {WATCH_TABLE, CREATE_WATCH, COPY_WATCH, {CREATE_WATCH_ONE_CHILD, COPY_WATCH_ONE_CHILD}}};
 
 // SQLite's own formatting, for identifiers (%w inside double quotes) in the statements of the schema.
 std::string Sql(const char* format, const std::string& first, const std::string& second = {}) {
@@ -120,6 +140,20 @@ bool IsAppShape(const TableShape& shape, const Table& table) {
     return shape.exists && shape.isTable && shape.sql == table.create && !shape.hasOtherObjects;
 }
 
+bool IsEarlierShape(const TableShape& shape, const Table& table) {
+    return table.earlier.create && shape.exists && shape.isTable && shape.sql == table.earlier.create &&
+           !shape.hasOtherObjects;
+}
+
+// Inside the caller's transaction: the table of the earlier shape becomes today's with all its rows.
+bool Upgrade(sqlite3* connection, const Table& table) {
+    const std::string earlier = std::string(table.name) + "_earlier";
+    return Succeeded(RunOnce(connection, Sql("ALTER TABLE \"%w\" RENAME TO \"%w\"", table.name, earlier).c_str())) &&
+           Succeeded(RunOnce(connection, table.create)) &&
+           Succeeded(RunOnce(connection, Sql(table.earlier.copyRows, earlier).c_str())) &&
+           Succeeded(RunOnce(connection, Sql("DROP TABLE \"%w\"", earlier).c_str()));
+}
+
 // A table of another shape is renamed "<table>_aside_<UTC time>" (a view is dropped: it holds no
 // rows of its own), the app's table is made and the rows that fit it are copied over, in one
 // transaction. False when the file cannot be changed (it is then used as it is).
@@ -129,6 +163,14 @@ bool MoveAsideIfOtherShape(sqlite3* connection, const Table& table) {
     if (RunOnce(connection, "BEGIN IMMEDIATE") != SQLITE_DONE) return false;
     const TableShape shape = ShapeOf(connection, table.name);
     if (IsAppShape(shape, table)) return RunOnce(connection, "COMMIT") == SQLITE_DONE;
+    if (IsEarlierShape(shape, table)) {
+        if (Upgrade(connection, table) && RunOnce(connection, "COMMIT") == SQLITE_DONE) {
+            eng::Log::Info("[Prefs] Table " + std::string(table.name) + " brought to its new shape with its rows.");
+            return true;
+        }
+        RunOnce(connection, "ROLLBACK");
+        return false;
+    }
 
     const std::string aside = std::string(table.name) + "_aside_" + UtcStamp();
     bool done = true;
@@ -176,10 +218,10 @@ std::optional<WatchTimeRow> ReadWatchRow(const Statement& statement) {
     sqlite3_stmt* raw = statement.Get();
     if (sqlite3_column_type(raw, 3) != SQLITE_INTEGER) return std::nullopt;
     WatchTimeRow row{statement.TextColumn(0), statement.TextColumn(1), statement.TextColumn(2),
-                     sqlite3_column_int64(raw, 3)};
+                     sqlite3_column_int64(raw, 3), statement.TextColumn(4)};
     const bool dayIsDigits =
         row.day.size() == 8 && std::all_of(row.day.begin(), row.day.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!dayIsDigits || row.channelId.empty()) return std::nullopt;
+    if (!dayIsDigits || row.channelId.empty() || row.childId.empty()) return std::nullopt;
     row.seconds = std::clamp<std::int64_t>(row.seconds, 0, MAX_SECONDS_A_DAY);
     return row;
 }
@@ -198,9 +240,17 @@ int ReadWatch(sqlite3* connection, const char* sql, Snapshot& snapshot) {
     Statement statement(connection, sql);
     int code;
     while ((code = statement.Step()) == SQLITE_ROW) {
-        if (auto row = ReadWatchRow(statement)) snapshot.watch.emplace(WatchKey{row->day, row->channelId}, *row);
+        if (auto row = ReadWatchRow(statement)) snapshot.watch.emplace(KeyOf(*row), *row);
     }
     return code;
+}
+
+// The watch rows of a file of either shape (a backup or a damaged file may come from the earlier version).
+int ReadWatchOfAnyShape(sqlite3* connection, const std::string& order, Snapshot& snapshot) {
+    int code = ReadWatch(connection, (SELECT_WATCH + order).c_str(), snapshot);
+    if (code == SQLITE_DONE || code == SQLITE_ROW) return code;
+    const int earlier = ReadWatch(connection, (SELECT_WATCH_ONE_CHILD + order).c_str(), snapshot);
+    return earlier == SQLITE_DONE ? earlier : code;
 }
 
 Opened Open(const std::filesystem::path& file, int flags) {
@@ -227,13 +277,20 @@ int ApplyKeys(sqlite3* connection, const Batch& batch) {
 
 int ApplyWatch(sqlite3* connection, const Batch& batch) {
     int code = batch.clearWatch ? RunOnce(connection, "DELETE FROM watch_history") : SQLITE_DONE;
+    for (const auto& child : batch.clearWatchOfChildren) {
+        if (code != SQLITE_DONE) break;
+        Statement statement(connection, "DELETE FROM watch_history WHERE child_id = ?1");
+        statement.Bind(1, child);
+        code = statement.Step();
+    }
     for (const auto& [key, row] : batch.watchAdditions) {
         if (code != SQLITE_DONE) break;
         Statement statement(connection, ADD_SECONDS);
         statement.Bind(1, row.day);
-        statement.Bind(2, row.channelId);
-        statement.Bind(3, row.channelName);
-        statement.Bind(4, row.seconds);
+        statement.Bind(2, row.childId);
+        statement.Bind(3, row.channelId);
+        statement.Bind(4, row.channelName);
+        statement.Bind(5, row.seconds);
         code = statement.Step();
     }
     if (code == SQLITE_DONE && !batch.keepWatchFromDay.empty()) {
@@ -257,8 +314,37 @@ bool SyncFile(const std::filesystem::path& file) {
 
 void ConnectionCloser::operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
 
+WatchKey KeyOf(const WatchTimeRow& row) { return {row.day, row.childId, row.channelId}; }
+
+WatchKey FirstKeyOf(std::string_view day) { return {std::string(day), std::string(), std::string()}; }
+
 bool Batch::Empty() const {
-    return !clearKeys && keys.empty() && !clearWatch && watchAdditions.empty() && keepWatchFromDay.empty();
+    return !clearKeys && keys.empty() && !clearWatch && clearWatchOfChildren.empty() && watchAdditions.empty() &&
+           keepWatchFromDay.empty();
+}
+
+// Rows of one child, wherever they are in the map.
+template <class TRows>
+void EraseChildRows(TRows& rows, const std::string& child) {
+    std::erase_if(rows, [&](const auto& entry) { return std::get<1>(entry.first) == child; });
+}
+
+void AddRows(const std::map<WatchKey, WatchTimeRow>& additions, std::map<WatchKey, WatchTimeRow>& rows) {
+    for (const auto& [key, row] : additions) {
+        auto [slot, added] = rows.try_emplace(key, row);
+        if (!added) {
+            slot->second.seconds = std::min(slot->second.seconds + row.seconds, MAX_SECONDS_A_DAY);
+            slot->second.channelName = row.channelName;
+        }
+    }
+}
+
+void ApplyWatchChange(const Batch& change, std::map<WatchKey, WatchTimeRow>& rows) {
+    if (change.clearWatch) rows.clear();
+    for (const auto& child : change.clearWatchOfChildren) EraseChildRows(rows, child);
+    AddRows(change.watchAdditions, rows);
+    if (!change.keepWatchFromDay.empty())
+        rows.erase(rows.begin(), rows.lower_bound(FirstKeyOf(change.keepWatchFromDay)));
 }
 
 void Batch::Merge(Batch later) {
@@ -268,15 +354,14 @@ void Batch::Merge(Batch later) {
     // A later clear drops the earlier additions; later additions add up with the earlier ones.
     if (later.clearWatch) {
         clearWatch = true;
+        clearWatchOfChildren.clear();
         watchAdditions.clear();
     }
-    for (auto& [key, row] : later.watchAdditions) {
-        auto [slot, added] = watchAdditions.try_emplace(key, row);
-        if (!added) {
-            slot->second.seconds = std::min(slot->second.seconds + row.seconds, MAX_SECONDS_A_DAY);
-            slot->second.channelName = row.channelName;
-        }
+    for (const auto& child : later.clearWatchOfChildren) {
+        EraseChildRows(watchAdditions, child);
+        clearWatchOfChildren.insert(child);
     }
+    AddRows(later.watchAdditions, watchAdditions);
     keepWatchFromDay = std::max(keepWatchFromDay, later.keepWatchFromDay);
 }
 
@@ -334,7 +419,7 @@ Opened OpenReadOnly(const std::filesystem::path& file) {
 int ReadAll(sqlite3* connection, Snapshot& snapshot) {
     int code = ReadPrefs(connection, "SELECT key, value FROM prefs", snapshot);
     if (code != SQLITE_DONE) return code;
-    return ReadWatch(connection, "SELECT day, channel_id, channel_name, seconds FROM watch_history", snapshot);
+    return ReadWatchOfAnyShape(connection, "", snapshot);
 }
 
 Snapshot Salvage(const std::filesystem::path& file) {
@@ -360,10 +445,8 @@ Snapshot Salvage(const std::filesystem::path& file) {
             if (auto value = ReadValue(statement.Get(), 1)) snapshot.values.emplace(key, *value);
         }
     }
-    const char* watch = "SELECT day, channel_id, channel_name, seconds FROM watch_history";
-    ReadWatch(raw, watch, snapshot);
-    ReadWatch(raw, (std::string(watch) + " ORDER BY rowid DESC").c_str(), snapshot);
-    ReadWatch(raw, (std::string(watch) + " ORDER BY day DESC, channel_id DESC").c_str(), snapshot);
+    for (const char* order : {"", " ORDER BY rowid DESC", " ORDER BY day DESC, channel_id DESC"})
+        ReadWatchOfAnyShape(raw, order, snapshot);
     return snapshot;
 }
 

@@ -8,7 +8,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -24,8 +27,12 @@ using PrefsValue = std::variant<std::int64_t, double, std::string>;
 
 namespace prefsfile {
 
-// A day's row of one channel: (day, channel id).
-using WatchKey = std::pair<std::string, std::string>;
+// A day's row of one child and channel: (day, child id, channel id), days first so that the rows
+// before a day are one range.
+using WatchKey = std::tuple<std::string, std::string, std::string>;
+WatchKey KeyOf(const WatchTimeRow& row);
+// The first key of `day`.
+WatchKey FirstKeyOf(std::string_view day);
 
 // Every row of the file, as read.
 struct Snapshot {
@@ -38,6 +45,7 @@ struct Batch {
     bool clearKeys = false;
     std::map<std::string, std::optional<PrefsValue>, std::less<>> keys;
     bool clearWatch = false;
+    std::set<std::string> clearWatchOfChildren;       // every row of these children is deleted
     std::map<WatchKey, WatchTimeRow> watchAdditions;  // seconds to add to the stored rows
     std::string keepWatchFromDay;                     // rows of earlier days are deleted
 
@@ -45,6 +53,9 @@ struct Batch {
     // Folds `later` (changes made after this batch) into this one.
     void Merge(Batch later);
 };
+
+// Applies a change's watch rows to rows in force (clears first, then additions, then the pruning).
+void ApplyWatchChange(const Batch& change, std::map<WatchKey, WatchTimeRow>& rows);
 
 // A day holds 86,400 seconds: a stored row never counts more.
 constexpr std::int64_t MAX_SECONDS_A_DAY = 86400;

@@ -6,7 +6,7 @@
 namespace plat {
 
 std::ostream& operator<<(std::ostream& out, const WatchTimeRow& row) {
-    return out << row.day << ' ' << row.channelId << " (" << row.channelName << ") " << row.seconds;
+    return out << row.day << " [" << row.childId << "] " << row.channelId << " (" << row.channelName << ") " << row.seconds;
 }
 
 WatchHistoryTable::WatchHistoryTable(PrefsDatabase& database) : _database(database) {}
@@ -23,6 +23,8 @@ std::string WatchHistoryTable::LatestDayBefore(std::string_view day) const {
     return _database.LatestWatchDayBefore(day);
 }
 
-bool WatchHistoryTable::Clear() { return _database.ClearWatchTime(); }
+bool WatchHistoryTable::Clear() { return _database.ClearWatchTime(std::nullopt); }
+
+bool WatchHistoryTable::ClearChild(std::string_view childId) { return _database.ClearWatchTime(std::string(childId)); }
 
 }  // namespace plat

@@ -260,7 +260,7 @@ protected:
         singletons.UseClock(clock);
         plat::TrustedClock::Restart();
         clock->SetLocalTime(19, 59, 50);
-        BedtimeHours{true, 20 * 60, 7 * 60}.Store();
+        BedtimeHours{true, 20 * 60, 7 * 60}.Store(plat::Prefs::Instance(), "");
     }
     std::shared_ptr<plat::ManualDeviceClock> clock = std::make_shared<plat::ManualDeviceClock>();
 };
