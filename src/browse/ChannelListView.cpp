@@ -180,7 +180,16 @@ void ChannelListView::RefreshData() {
 
 ChannelList ChannelListView::ListedChannels(const ChannelsManager& manager) const {
     bool onlyEnabled = !(IsParentMode() && showDisabledInAdmin);
-    return manager.GetAll(onlyEnabled);
+    ChannelList channels = manager.GetAll(onlyEnabled);
+    if (!IsParentMode())
+        std::erase_if(channels, [&](const auto& item) { return _hiddenForChild.contains(item->id); });
+    return channels;
+}
+
+void ChannelListView::SetHiddenForChild(std::set<std::string> channelIds) {
+    if (channelIds == _hiddenForChild) return;
+    _hiddenForChild = std::move(channelIds);
+    RefreshData();
 }
 
 ChannelListRowOptions ChannelListView::RowOptions() const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ public:
     // Rebuilds the rows from the catalogue; nothing while the catalogue is missing or not ready.
     void RefreshData();
     void SetSearch(std::string search);
+    // The channels the watching child does not see, beside the catalogue's hidden ones (parent mode
+    // lists them all); the rows are rebuilt when the set changes.
+    void SetHiddenForChild(std::set<std::string> channelIds);
     void SetLanguage(std::string language);
     // Room kept free above the list (for a tile pinned over it).
     void SetExternalTopInset(float px);
@@ -165,6 +169,7 @@ private:
     float _itemH = 140;
     ChannelListRows _model;
     ChannelListFilters _filters;
+    std::set<std::string> _hiddenForChild;
     std::vector<eng::Ref<ChannelListItem>> _itemPool;
     std::vector<eng::Ref<eng::SceneObject>> _headerPool;
     std::map<int, eng::Ref<ChannelListItem>> _visibleItems;

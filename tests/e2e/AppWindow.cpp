@@ -153,12 +153,14 @@ bool AppWindow::EnterParentMode() {
            });
 }
 
-bool AppWindow::PassPinDoor() {
-    if (!ClickUntilReads(PARENT_ENTRY, DOOR_TITLE, "parents")) return false;
+bool AppWindow::PassPinDoor() { return PassPinDoorFrom(PARENT_ENTRY); }
+
+bool AppWindow::PassPinDoorFrom(Point entry, bool offersOwnCode) {
+    if (!ClickUntilReads(entry, DOOR_TITLE, "parents")) return false;
     for (Point key : PinKeys(BUILT_IN_PIN)) Click(key);
-    auto offersOwnCode = [&](const eng::Texture2D&) { return Reads(OWN_CODE_OFFER, "Choisis"); };
-    return !WaitForScreen(offersOwnCode) ||
-           ClickUntilShown(LATER, [&](const eng::Texture2D& shot) { return !offersOwnCode(shot); });
+    if (!offersOwnCode) return WaitForScreen([&](const eng::Texture2D&) { return !Reads(DOOR_TITLE, "parents"); });
+    auto offer = [&](const eng::Texture2D&) { return Reads(OWN_CODE_OFFER, "Choisis"); };
+    return !WaitForScreen(offer) || ClickUntilShown(LATER, [&](const eng::Texture2D& shot) { return !offer(shot); });
 }
 
 std::filesystem::path OfflineBrowser(const std::filesystem::path& folder) {

@@ -103,6 +103,9 @@ public:
     // The same from a screen that covers the list (the limit or the night screen), whose parent entry
     // sits where the list's does: done once the offer has gone.
     bool PassPinDoor();
+    // The same through another control that opens the PIN door (the watching child's badge); with a
+    // stored PIN of the built-in digits (`offersOwnCode` false) no offer comes after it.
+    bool PassPinDoorFrom(Point entry, bool offersOwnCode = true);
 
 private:
     XvfbDisplay _display;

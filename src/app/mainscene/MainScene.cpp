@@ -22,6 +22,7 @@ const std::vector<MainSceneBuilder>& MainSceneBuilders() {
         {"WireChannelOpening", WireChannelOpening}, {"BuildParentEditing", BuildParentEditing},
         {"BuildParentEntry", BuildParentEntry},     {"BuildDeviceControls", BuildDeviceControls},
         {"BuildListTransfer", BuildListTransfer},   {"BuildWatchHistory", BuildWatchHistory},
+        {"BuildChildren", BuildChildren},
     };
     return builders;
 }

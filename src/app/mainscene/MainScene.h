@@ -24,6 +24,9 @@ class ParentAdminModeService;
 class NotificationManager;
 class PinDoorControllerTMP;
 class BedtimeGuard;
+class DailyScreenTimeLimiter;
+class WatchTimeTracker;
+class WatchHistoryPage;
 
 void BuildMainScene(eng::Scene& scene);
 
@@ -48,8 +51,11 @@ struct MainSceneParts {
     eng::Transform* screenTimeSection = nullptr;  // the parent settings' screen-time block
     eng::Transform* quitSection = nullptr;        // the parent settings' block with the quit button
     eng::SceneObject* limitScreen = nullptr;      // over the app when the day's screen time is spent
+    DailyScreenTimeLimiter* limiter = nullptr;    // the watching child's allowance
     // The bedtime hours: IsNightScreenShown and OnNightScreenChanged tell when the night screen is up.
     BedtimeGuard* bedtime = nullptr;
+    WatchTimeTracker* tracker = nullptr;
+    WatchHistoryPage* historyPage = nullptr;  // "Ce qu'il a regardé"
 };
 
 // A builder of one piece of the main scene, with its name for error messages.
@@ -101,3 +107,6 @@ void BuildDeviceControls(MainSceneParts& parts);
 void BuildListTransfer(MainSceneParts& parts);
 // The watch-time tracker and the parent settings' "Ce qu'il a regardé" page.
 void BuildWatchHistory(MainSceneParts& parts);
+// "Qui regarde ?", the watching child's badge, the watching child handed to every part, and the limit
+// screen's extra time.
+void BuildChildren(MainSceneParts& parts);

@@ -256,6 +256,7 @@ void BuildScreenTime(MainSceneParts& parts) {
                                 "C’est fini pour aujourd’hui !\nÀ demain pour de nouvelles vidéos.",
                                 "screentime.limit.reached", false});
     parts.limitScreen = limitScreen;
+    parts.limiter = limiter;
     limiter->activateOnLimitReached = {limitScreen};
     limiter->deactivateOnLimitReached = {parts.list->GameObject()};
 }

@@ -156,7 +156,9 @@ void BuildWatchHistory(MainSceneParts& parts) {
     tracker->coveringScreens = CoveringScreens(parts);
     parts.parentMode->KeepInformed(tracker, &WatchTimeTracker::SetParentMode);
 
+    parts.tracker = tracker;
     Ref<SceneObject> history(BuildHistoryPage(*tracker));
+    parts.historyPage = history->GetComponent<WatchHistoryPage>();
     CloseWhenParentModeEnds(parts, history.Get());
     CloseWhenParentModeEnds(parts, history->GetComponent<WatchHistoryPage>()->confirmation.Get());
     Transform* card = parts.settingsCanvas->GetTransform()->Find("Card");

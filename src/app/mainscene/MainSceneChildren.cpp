@@ -1,0 +1,115 @@
+// MainSceneChildren: "Qui regarde ?" over everything a child's own, the watching child's badge that asks
+// to change, the binding of the watching child to the scene's parts, and the limit screen's extra time.
+#include "app/kit/ChildAvatarUI.h"
+#include "app/kit/ChildrenService.h"
+#include "app/kit/UiKit.h"
+#include "app/mainscene/ChildSwitch.h"
+#include "app/mainscene/MainScene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "parent/PanelAutoEnableInParentMode.h"
+
+using namespace eng;
+
+namespace {
+
+// Over the limit and night screens (they are the watching child's), under the PIN door and its offer
+// to choose one's own code.
+constexpr int PICKER_CANVAS_ORDER = 27;
+constexpr Vector2 BADGE_SIZE{300, 76};
+
+ChildPicker* BuildPicker(MainSceneParts& parts) {
+    SceneObject* canvas = ui::ScreenCanvas("ChildPickerCanvas", PICKER_CANVAS_ORDER);
+    Image* background = ui::Panel("Background", canvas->GetTransform(), ui::palette::Background, false);
+    ui::Fill(background->GameObject());
+    background->raycastTarget = true;
+    SceneObject* title = ui::Child("Title", canvas->GetTransform());
+    ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -80}, {0, 120});
+    ui::Localized(ui::Label("Text", title->GetTransform(), "Qui regarde ?", 80, ui::palette::Ink), "children.who");
+    SceneObject* tiles = ui::Child("Tiles", canvas->GetTransform());
+    ui::Place(tiles, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {0, -260});
+    canvas->SetActive(false);
+    // On an object of its own that stays active: it starts with the scene and hears the PIN door.
+    auto* picker = SceneObject::Create("ChildPicker")->AddComponent<ChildPicker>();
+    picker->screen = canvas;
+    picker->tiles = tiles->GetTransform();
+    picker->pinDoor = parts.pinDoor;
+    return picker;
+}
+
+// The watching child's avatar and first name in `parent`; a tap asks to change child.
+ActiveChildBinding::Badge BuildBadge(Transform* parent, ChildPicker& picker, Vector2 anchor, Vector2 at,
+                                     Color ink) {
+    Button* button = ui::LabelledButton("ChildBadge", parent, "", Color{1, 1, 1, 0}, ink, 36);
+    ui::Place(button->GameObject(), anchor, anchor, anchor, at, BADGE_SIZE);
+    SceneObject* avatar = ui::Child("Avatar", button->GetTransform());
+    ui::Place(avatar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {BADGE_SIZE.y, BADGE_SIZE.y});
+    auto* drawn = avatar->AddComponent<ChildAvatarUI>();
+    drawn->raycastTarget = false;
+    Text* name = button->GetComponentInChildren<Text>(true);
+    name->SetAlignment(TextAnchor::MiddleLeft);
+    ui::Place(name->GameObject(), {0, 0}, {1, 1}, {0, 0.5f}, {BADGE_SIZE.y + 16, 0}, {-(BADGE_SIZE.y + 16), 0});
+    Ref<ChildPicker> target(&picker);
+    button->onClick.AddListener([target] {
+        if (target) target->RequestSwitch();
+    });
+    button->GameObject()->SetActive(false);
+    return {button->GameObject(), drawn, name};
+}
+
+// "+15 min" and "+30 min" on the limit screen, for the parent (shown in parent mode, reached through the
+// PIN door's "Parents"): today only, for the child watching.
+void BuildExtraTime(MainSceneParts& parts, ActiveChildBinding& binding) {
+    Transform* screen = parts.limitScreen->GetTransform()->Find("Screen");
+    SceneObject* row = ui::Child("ExtraTime", screen ? screen : parts.limitScreen->GetTransform());
+    ui::Place(row, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 140}, {760, 100});
+    Ref<ActiveChildBinding> watching(&binding);
+    for (int minutes : {15, 30}) {
+        const std::string label = "+" + std::to_string(minutes) + " min";
+        Button* add = ui::LabelledButton(("Extra" + std::to_string(minutes)).c_str(), row->GetTransform(), label,
+                                         ui::palette::Leaf, Color::white, 40);
+        ui::Place(add->GameObject(), {minutes == 15 ? 0.0f : 1.0f, 0.5f}, {minutes == 15 ? 0.0f : 1.0f, 0.5f},
+                  {minutes == 15 ? 0.0f : 1.0f, 0.5f}, {0, 0}, {340, 100});
+        add->onClick.AddListener([watching, minutes] {
+            if (watching) ChildrenService().AddExtraTimeToday(watching->ActiveId(), minutes * 60);
+        });
+    }
+    auto* parentOnly = parts.limitScreen->AddComponent<PanelAutoEnableInParentMode>();
+    parentOnly->panelToEnable = row;
+    row->SetActive(false);
+}
+
+}  // namespace
+
+void BuildChildren(MainSceneParts& parts) {
+    RequireParts("BuildChildren", {{"topBar", parts.topBar},
+                                   {"list", parts.list},
+                                   {"router", parts.router},
+                                   {"pinDoor", parts.pinDoor},
+                                   {"limiter", parts.limiter},
+                                   {"limitScreen", parts.limitScreen},
+                                   {"bedtime", parts.bedtime},
+                                   {"tracker", parts.tracker},
+                                   {"historyPage", parts.historyPage}});
+    ChildPicker* picker = BuildPicker(parts);
+    SceneObject* binding = SceneObject::Create("ActiveChild");
+    // Filled before it wakes: its first Apply hands the watching child to every part.
+    binding->SetActive(false);
+    auto* active = binding->AddComponent<ActiveChildBinding>();
+    active->limiter = parts.limiter;
+    active->bedtime = parts.bedtime;
+    active->tracker = parts.tracker;
+    active->historyPage = parts.historyPage;
+    active->list = parts.list;
+    active->router = parts.router;
+    active->badges.push_back(BuildBadge(parts.topBar, *picker, {1, 0.5f}, {-360, 0}, ui::palette::Ink));
+    Transform* limit = parts.limitScreen->GetTransform()->Find("Screen");
+    active->badges.push_back(BuildBadge(limit, *picker, {0, 1}, {40, -24}, Color::white));
+    Transform* night = parts.bedtime->nightScreen->GetTransform()->Find("Screen");
+    active->badges.push_back(BuildBadge(night, *picker, {0, 1}, {40, -24}, Color::white));
+    BuildExtraTime(parts, *active);
+    binding->SetActive(true);
+}

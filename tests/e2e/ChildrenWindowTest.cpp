@@ -1,0 +1,134 @@
+// Several children in the real window: with two, the app starts on "Qui regarde ?" and a pick shows
+// that child's list; changing child goes through the PIN; the limit screen of a child whose day is
+// spent gives the parent "+15 min", exactly 900 s for that child only. With one child, none of it shows.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "AppWindow.h"
+#include "children/ChildKeys.h"
+#include "children/ChildProfiles.h"
+#include "parent/PinHash.h"
+#include "platform/prefs/Prefs.h"
+
+using namespace std::chrono_literals;
+using e2e::Point;
+using e2e::ScreenRect;
+
+namespace {
+
+// In the 1280x720 window (two thirds of the 1920x1080 layout).
+constexpr ScreenRect PICKER_TITLE{340, 40, 600, 90};
+constexpr Point FIRST_AVATAR{527, 370};
+constexpr Point SECOND_AVATAR{753, 370};
+constexpr ScreenRect FIRST_NAME{427, 450, 200, 56};
+constexpr ScreenRect SECOND_NAME{653, 450, 200, 56};
+constexpr Point TOP_BAR_BADGE{866, 43};
+constexpr ScreenRect TOP_BAR_BADGE_NAME{890, 20, 150, 46};
+constexpr Point LIMIT_BADGE{51, 43};
+constexpr ScreenRect LIMIT_MESSAGE{180, 335, 920, 60};
+constexpr Point EXTRA_15{420, 593};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[9];
+    std::strftime(day, sizeof day, "%Y%m%d", &local);
+    return day;
+}
+
+// The avatars' disc colours as drawn.
+constexpr eng::Rgba8 ORANGE{242, 140, 51, 255};
+constexpr eng::Rgba8 BLUE{66, 133, 224, 255};
+
+// Whether the avatar's disc at `at` has `colour` (the figure covers the centre: read near the rim).
+bool ShowsColour(const eng::Texture2D& screen, Point at, eng::Rgba8 colour) {
+    const eng::Rgba8 p = screen.GetPixel(at.x, at.y - 64);
+    auto near = [](int got, int want) { return std::abs(got - want) < 24; };
+    return near(p.r, colour.r) && near(p.g, colour.g) && near(p.b, colour.b);
+}
+
+class ChildrenWindowTest : public e2e::AppWindowTest {
+protected:
+    // Léa (the device's first child, a fox in orange) has her whole day; Tom (a blue owl) has spent his.
+    void StoreTwoChildren() {
+        std::filesystem::create_directories(app.Data());
+        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
+        ASSERT_TRUE(prefs);
+        ChildProfiles profiles(*prefs);
+        ASSERT_TRUE(profiles.Rename("1", "Léa"));
+        profiles.SetAvatar("1", {AvatarFigure::Fox, AvatarColour::Orange});
+        tom = *profiles.Add("Tom", {AvatarFigure::Owl, AvatarColour::Blue});
+        // The parent's own PIN, of the built-in digits: no offer to choose one covers the picker.
+        prefs->SetString("PinDoor.PIN", PinHash::Create("5870"));
+        for (const std::string& id : {std::string("1"), tom}) {
+            prefs->SetInt(ChildProfiles::Key(id, childkeys::ALLOWANCE_ENABLED), 1);
+            prefs->SetInt(ChildProfiles::Key(id, childkeys::ALLOWANCE_HOURS), 1);
+            prefs->SetInt(ChildProfiles::Key(id, childkeys::ALLOWANCE_MINUTES), 0);
+            prefs->SetInt(ChildProfiles::Key(id, childkeys::REMAINING_SECONDS), id == tom ? 0 : 3600);
+            prefs->SetString(ChildProfiles::Key(id, childkeys::LAST_RESET_YMD), Today());
+            prefs->SetString(ChildProfiles::Key(id, childkeys::ALLOWANCE_YMD), Today());
+        }
+    }
+    int StoredLeft(const std::string& id) const {
+        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
+        return prefs ? prefs->GetInt(ChildProfiles::Key(id, childkeys::REMAINING_SECONDS), -1) : -2;
+    }
+
+    std::string tom;
+};
+
+TEST_F(ChildrenWindowTest, TwoChildrenPickTheirOwnAndChangingChildNeedsThePin) {
+    StoreTwoChildren();
+    ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return Has(app.ReadLine(PICKER_TITLE), "Qui regarde"); }))
+        << "no picker; see " << app.Keep("children-start.png");
+    app.Keep("children-picker.png");
+    EXPECT_TRUE(ShowsColour(app.Screen(), FIRST_AVATAR, ORANGE));
+    EXPECT_TRUE(ShowsColour(app.Screen(), SECOND_AVATAR, BLUE));
+    EXPECT_TRUE(Has(app.ReadLine(FIRST_NAME), "Léa")) << app.ReadLine(FIRST_NAME);
+    EXPECT_TRUE(Has(app.ReadLine(SECOND_NAME), "Tom")) << app.ReadLine(SECOND_NAME);
+
+    // Léa picks hers: her list, her name in the top bar.
+    ASSERT_TRUE(app.ClickUntilShown(FIRST_AVATAR, [&](const eng::Texture2D& shot) {
+        return !ShowsColour(shot, FIRST_AVATAR, ORANGE);
+    })) << "the picker stays; see " << app.Keep("children-after-pick.png");
+    ASSERT_TRUE(app.ShowsAll({"Choisis", "Alphablocks"})) << "no list; see " << app.Keep("children-no-list.png");
+    EXPECT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return Has(app.ReadLine(TOP_BAR_BADGE_NAME), "Léa"); }))
+        << app.ReadLine(TOP_BAR_BADGE_NAME) << "; see " << app.Keep("children-lea.png");
+    app.Keep("children-lea-list.png");
+
+    // Her brother cannot take over without the parent: the badge opens the PIN door.
+    ASSERT_TRUE(app.PassPinDoorFrom(TOP_BAR_BADGE, false)) << app.Keep("children-pin.png");
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return Has(app.ReadLine(PICKER_TITLE), "Qui regarde"); }))
+        << "no picker after the PIN; see " << app.Keep("children-pin-picker.png");
+    ASSERT_TRUE(app.ClickUntilShown(SECOND_AVATAR,
+                                    [&](const eng::Texture2D&) { return Has(app.ReadLine(LIMIT_MESSAGE), "fini"); }))
+        << "Tom's day is spent; see " << app.Keep("children-tom.png") << "\n" << app.Log();
+    app.Keep("children-tom-limit.png");
+
+    // The parent gives Tom a quarter of an hour, today only: exactly 900 s, Léa's time untouched.
+    ASSERT_TRUE(app.PassPinDoorFrom({1196, 43}, false)) << app.Keep("children-parent.png");
+    app.Keep("children-extra-time.png");
+    ASSERT_TRUE(app.ClickUntil(EXTRA_15, [&] { return StoredLeft(tom) > 0; })) << app.Keep("children-extra.png");
+    EXPECT_EQ(StoredLeft(tom), 900) << "parent mode counts nothing";
+    EXPECT_EQ(StoredLeft("1") > 3500, true);
+}
+
+TEST_F(ChildrenWindowTest, OneChildSeesNeitherPickerNorBadge) {
+    ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
+    ASSERT_TRUE(app.ShowsAll({"Choisis", "Alphablocks"})) << app.Keep("one-child.png");
+    EXPECT_FALSE(Has(app.ReadScreen(), "Qui regarde"));
+    // Where the badge would be, the top bar's own background.
+    const eng::Rgba8 p = app.Screen().GetPixel(TOP_BAR_BADGE.x, TOP_BAR_BADGE.y);
+    EXPECT_GT(p.r, 240);
+    EXPECT_GT(p.g, 230);
+    EXPECT_GT(p.b, 215);
+}
+
+}  // namespace
