@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "catalogue/ChannelListTransfer.h"
+#include "app/kit/HouseholdTransfer.h"
 #include "engine/core/Text.h"
 
 namespace {
@@ -24,18 +24,18 @@ bool WantsListTransfer(const CommandLineOptions& options) {
 int RunListTransfer(const CommandLineOptions& options) {
     std::string error;
     if (!options.exportFile.empty()) {
-        if (!ChannelListTransfer::Export(options.exportFile, error)) {
+        if (!HouseholdTransfer::Export(options.exportFile, error)) {
             PrintLine(stderr, "tavolin : " + error);
             return 1;
         }
         PrintLine(stdout, "Chaînes exportées dans " + options.exportFile);
         return 0;
     }
-    auto plan = ChannelListTransfer::PlanImport(options.importFile, error);
-    if (!plan || !ChannelListTransfer::Apply(*plan, error)) {
+    auto plan = HouseholdTransfer::PlanImport(options.importFile, error);
+    if (!plan || !HouseholdTransfer::Apply(*plan, error)) {
         PrintLine(stderr, "tavolin : " + error);
         return 1;
     }
-    PrintLine(stdout, "Import terminé : " + ChannelListTransfer::Summary(*plan));
+    PrintLine(stdout, "Import terminé : " + HouseholdTransfer::Summary(*plan));
     return 0;
 }

@@ -197,6 +197,13 @@ bool ParseMasks(const Json& root, ChannelListTransfer::MaskSettings& masks, std:
     return true;
 }
 
+// The file's own top-level keys; any other is a section of another part of the app.
+bool IsListKey(const std::string& name) {
+    for (const char* own : {"format", "version", "channels", "masks", "pictures"})
+        if (name == own) return true;
+    return false;
+}
+
 void Report(ChannelListTransfer::Progress* progress, float fraction) {
     if (progress) progress->fraction = fraction;
 }
@@ -333,13 +340,17 @@ std::string ChannelListTransfer::ToJsonText(const Content& content) {
     root["pictures"] = nlohmann::ordered_json::array();
     for (const Picture& picture : content.pictures)
         root["pictures"].push_back({{"name", picture.name}, {"data", plat::Base64Encode(picture.bytes)}});
+    for (const auto& [name, section] : content.sections)
+        if (!root.contains(name)) root[name] = nlohmann::ordered_json::parse(section.dump());
     return root.dump(2);
 }
 
-bool ChannelListTransfer::Export(const std::filesystem::path& file, std::string& error) {
+bool ChannelListTransfer::Export(const std::filesystem::path& file, std::string& error, const Sections& sections) {
     std::string reason;
+    Content content = Gather();
+    content.sections = sections;
     if (!plat::CreateFolders(file.parent_path().empty() ? "." : file.parent_path(), &reason) ||
-        !plat::WriteAtomic(file, ToJsonText(Gather()), &reason)) {
+        !plat::WriteAtomic(file, ToJsonText(content), &reason)) {
         error = "Export impossible : " + reason;
         return false;
     }
@@ -392,6 +403,8 @@ std::optional<ChannelListTransfer::Content> ChannelListTransfer::Parse(const std
         return std::nullopt;
     Report(progress, 0.6f);
     if (!ParsePictures(root, content.pictures, error, progress)) return std::nullopt;
+    for (const auto& [name, section] : root.items())
+        if (!IsListKey(name)) content.sections[name] = section;
     return content;
 }
 

@@ -1,7 +1,7 @@
 // ChannelListTransfer: the parent's list carried to another device in one JSON file — the user list (own
 // channels, hidden base channels, hearts), the covered sides per site, and the pictures the parent
-// captured, in base64. Reading checks every entry by the catalogue's rules before anything is changed;
-// the PIN and the other settings never go into the file.
+// captured, in base64, and the sections other parts of the app add beside them (the children). Reading
+// checks every entry by the catalogue's rules before anything is changed; the PIN never goes into the file.
 #pragma once
 
 #include <atomic>
@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "catalogue/ChannelsDb.h"
 #include "platform/files/ContentLayout.h"
@@ -35,10 +37,15 @@ public:
     // "Top", "Bottom", "Left", "Right" -> 1 covered, 0 not, per site.
     using MaskSettings = std::map<std::string, std::map<std::string, int>>;
 
+    // Top-level sections beside the list, by name, written and read back as they are: each one's owner
+    // checks and applies it (the children: children/ChildrenTransfer).
+    using Sections = std::map<std::string, nlohmann::json>;
+
     struct Content {
         ChannelsDb userDb;
         MaskSettings masks;
         std::vector<Picture> pictures;
+        Sections sections;
     };
 
     // An import checked and ready: the merged user list and what it does to the parent's list.
@@ -62,8 +69,8 @@ public:
     // The list of the persistent data folder; pictures that cannot be read are left out.
     static Content Gather();
     static std::string ToJsonText(const Content& content);
-    // Gathers and writes the file atomically; false with a French `error`.
-    static bool Export(const std::filesystem::path& file, std::string& error);
+    // Gathers, adds `sections` and writes the file atomically; false with a French `error`.
+    static bool Export(const std::filesystem::path& file, std::string& error, const Sections& sections = {});
 
     // Reads and checks a file; nothing with a French `error` naming the refused entry. `progress`, when
     // given, goes up to 0.9 on the way.

@@ -61,7 +61,7 @@ void ListTransferPanel::OnFileChosen() {
 
 void ListTransferPanel::Export(const std::filesystem::path& file) {
     std::string error;
-    if (ChannelListTransfer::Export(file, error)) {
+    if (HouseholdTransfer::Export(file, error)) {
         NotificationCenter::Success("Chaînes exportées", file.string(), 4);
     } else {
         NotificationCenter::Error("Export impossible", error, 5);
@@ -71,7 +71,7 @@ void ListTransferPanel::Export(const std::filesystem::path& file) {
 void ListTransferPanel::PlanImport(const std::filesystem::path& file) {
     StartJob(
         "Lecture de " + file.filename().string() + "…",
-        [this, file](Job& job) { _pending = ChannelListTransfer::PlanImport(file, _error, &job.progress); },
+        [this, file](Job& job) { _pending = HouseholdTransfer::PlanImport(file, _error, &job.progress); },
         [this, file] { ShowPlan(file); });
 }
 
@@ -82,7 +82,7 @@ void ListTransferPanel::ShowPlan(const std::filesystem::path& file) {
     }
     if (confirmText)
         confirmText->SetText("Importer " + file.filename().string() + " ?\n" +
-                             ChannelListTransfer::Summary(*_pending) + ".");
+                             HouseholdTransfer::Summary(*_pending) + ".");
     SetShown(confirmPanel, true);
 }
 
@@ -92,9 +92,9 @@ void ListTransferPanel::ConfirmImport() {
     auto applied = std::make_shared<bool>(false);
     StartJob(
         "Import en cours…",
-        [this, applied](Job& job) { *applied = ChannelListTransfer::Apply(*_pending, _error, &job.progress); },
+        [this, applied](Job& job) { *applied = HouseholdTransfer::Apply(*_pending, _error, &job.progress); },
         [this, applied] {
-            std::string summary = ChannelListTransfer::Summary(*_pending);
+            std::string summary = HouseholdTransfer::Summary(*_pending);
             _pending.reset();
             ShowApplied(*applied, summary);
         });

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/kit/HouseholdTransfer.h"
 #include "catalogue/ChannelListTransfer.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ResetOnCopy.h"
@@ -73,7 +74,7 @@ private:
 
     Action _action = Action::Export;
     std::filesystem::path _lastFile;
-    std::optional<ChannelListTransfer::ImportPlan> _pending;
+    std::optional<HouseholdTransfer::ImportPlan> _pending;
     std::string _error;
     struct Running {
         std::unique_ptr<Job> job;
