@@ -30,6 +30,16 @@ constexpr ScreenRect TOP_BAR_BADGE_NAME{890, 20, 150, 46};
 constexpr Point LIMIT_BADGE{51, 43};
 constexpr ScreenRect LIMIT_MESSAGE{180, 335, 920, 60};
 constexpr Point EXTRA_15{420, 593};
+// The parent settings and their "Enfants" card.
+constexpr Point PARENT_ENTRY{1196, 43};
+constexpr Point OPEN_SETTINGS{1176, 43};
+constexpr Point OPEN_CHILDREN{960, 103};
+constexpr ScreenRect SETTINGS_FOR{440, 117, 400, 24};
+constexpr Point ADD_CHILD{387, 640};
+constexpr Point CONFIRM_DELETE{520, 437};
+// The first name, "Régler" and "Supprimer" of row `index` of the card.
+Point RowSettings(int index) { return {770, (212 + 92 * index) * 2 / 3}; }
+Point RowDelete(int index) { return {903, (212 + 92 * index) * 2 / 3}; }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -118,6 +128,49 @@ TEST_F(ChildrenWindowTest, TwoChildrenPickTheirOwnAndChangingChildNeedsThePin) {
     ASSERT_TRUE(app.ClickUntil(EXTRA_15, [&] { return StoredLeft(tom) > 0; })) << app.Keep("children-extra.png");
     EXPECT_EQ(StoredLeft(tom), 900) << "parent mode counts nothing";
     EXPECT_EQ(StoredLeft("1") > 3500, true);
+}
+
+TEST_F(ChildrenWindowTest, TheParentAddsDeletesAndSetsEachChildFromTheChildrenCard) {
+    StoreTwoChildren();
+    ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
+    ASSERT_TRUE(app.ClickUntilShown(FIRST_AVATAR, [&](const eng::Texture2D& shot) {
+        return !ShowsColour(shot, FIRST_AVATAR, ORANGE);
+    })) << app.Keep("card-picker.png");
+    ASSERT_TRUE(app.PassPinDoorFrom(PARENT_ENTRY, false)) << app.Keep("card-pin.png");
+    ASSERT_TRUE(app.ClickUntilShown(OPEN_SETTINGS, [&](const eng::Texture2D&) {
+        return Has(app.ReadLine(SETTINGS_FOR), "Léa");
+    })) << app.ReadLine(SETTINGS_FOR) << "; see " << app.Keep("card-settings.png");
+    ASSERT_TRUE(app.ClickUntilShown(OPEN_CHILDREN, [&](const eng::Texture2D&) {
+        const std::string shown = app.ReadScreen();
+        return Has(shown, "Enfants") && Has(shown, "Tom");
+    })) << app.Keep("card-open.png");
+    ASSERT_TRUE(app.ClickUntilShown(ADD_CHILD, [&](const eng::Texture2D&) { return Has(app.ReadScreen(), "Nouvel"); }))
+        << app.Keep("card-added.png");
+    app.Keep("children-card.png");
+
+    // Deleting asks first, naming the child and what goes with them.
+    ASSERT_TRUE(app.ClickUntilShown(RowDelete(1), [&](const eng::Texture2D&) {
+        return Has(app.ReadScreen(), "Supprimer Tom");
+    })) << app.Keep("card-question.png");
+    app.Keep("children-delete-question.png");
+    EXPECT_TRUE(Has(app.ReadScreen(), "historique")) << app.ReadScreen();
+    ASSERT_TRUE(app.ClickUntilShown(CONFIRM_DELETE, [&](const eng::Texture2D&) {
+        return !Has(app.ReadScreen(), "Tom");
+    })) << app.Keep("card-deleted.png");
+    {
+        auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);
+        ASSERT_TRUE(prefs);
+        const auto children = ChildProfiles(*prefs).All();
+        ASSERT_EQ(children.size(), 2u);
+        EXPECT_EQ(children[1].name, "Nouvel enfant");
+        EXPECT_FALSE(prefs->HasKey(ChildProfiles::Key(tom, childkeys::REMAINING_SECONDS)));
+    }
+
+    // "Régler" on the new child: the settings show theirs.
+    ASSERT_TRUE(app.ClickUntilShown(RowSettings(1), [&](const eng::Texture2D&) {
+        return Has(app.ReadLine(SETTINGS_FOR), "Nouvel");
+    })) << app.ReadLine(SETTINGS_FOR) << "; see " << app.Keep("card-settings-new.png");
+    app.Keep("children-settings-of-new.png");
 }
 
 TEST_F(ChildrenWindowTest, OneChildSeesNeitherPickerNorBadge) {

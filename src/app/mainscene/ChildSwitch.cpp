@@ -38,7 +38,8 @@ bool MovesTheWatchingChild(std::string_view key, const std::string& activeId) {
     if (key.empty() || key == ChildProfiles::PP_ACTIVE || key == ChildProfiles::PP_IDS) return true;
     return key == ChildProfiles::Key(activeId, childkeys::HIDDEN_CHANNELS) ||
            key == ChildProfiles::Key(activeId, childkeys::FREE_CATEGORIES) ||
-           (key.starts_with(ChildProfiles::CHILD_KEY_ROOT) && ChildProfiles::ChildOfKey(key) == activeId);
+           (key.starts_with(ChildProfiles::CHILD_KEY_ROOT) && ChildProfiles::ChildOfKey(key) == activeId) ||
+           (key.starts_with(ChildProfiles::CHILD_KEY_ROOT) && key.ends_with(".Name"));
 }
 
 }  // namespace
@@ -66,20 +67,40 @@ void ActiveChildBinding::Apply() {
     const std::string id = profiles.ActiveId();
     if (id != _activeId) Log::Info("[Enfants] L'enfant " + id + " regarde.");
     _activeId = id;
-    const std::string prefix = ChildProfiles::KeyPrefix(id);
+    if (!profiles.Find(_editedId)) _editedId.clear();
+    // The limiter and the night counted and showed the watching child; in parent mode nothing counts,
+    // so that they can show the settings of the child a parent chose.
+    const std::string prefix = ChildProfiles::KeyPrefix(ShownId());
     if (limiter) limiter->SwitchChild(prefix);
     if (bedtime) bedtime->SwitchChild(prefix);
     if (tracker) tracker->SwitchChild(id);
-    if (historyPage) historyPage->ShowChild(id);
+    if (historyPage) historyPage->ShowChild(ShownId());
     if (list) list->SetHiddenForChild(ChildChannelRules::Load(id).hiddenChannels);
     FollowOpenChannel();
     const bool several = profiles.NeedsPicker();
     const auto child = profiles.Find(id);
     for (const Badge& badge : badges) {
-        if (badge.root) badge.root->SetActive(several);
+        if (badge.root) badge.root->SetActive(several && !(badge.hiddenInParentMode && _parentMode));
         if (badge.avatar && child) badge.avatar->SetAvatar(child->avatar);
         if (badge.name && child) badge.name->SetText(child->name);
     }
+    const auto shown = profiles.Find(ShownId());
+    if (settingsFor) {
+        settingsFor->GameObject()->SetActive(several);
+        settingsFor->SetText(shown ? "Réglages de " + (shown->name.empty() ? std::string("l’enfant") : shown->name) : "");
+    }
+}
+
+void ActiveChildBinding::EditChild(const std::string& id) {
+    if (!ChildProfiles().Find(id)) return;
+    _editedId = id == _activeId ? std::string() : id;
+    Apply();
+}
+
+void ActiveChildBinding::SetParentMode(bool active) {
+    _parentMode = active;
+    if (!active) _editedId.clear();
+    Apply();
 }
 
 void ActiveChildBinding::ChannelOpened(const ChannelItem& channel) {

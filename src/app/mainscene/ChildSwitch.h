@@ -39,12 +39,21 @@ public:
         eng::Ref<eng::SceneObject> root;
         eng::Ref<ChildAvatarUI> avatar;
         eng::Ref<eng::Text> name;
+        // Where the parent bar takes its place in parent mode (the top bar).
+        bool hiddenInParentMode = false;
     };
     std::vector<Badge> badges;
+    // "Réglages de Léa" on the parent settings, with two children or more.
+    eng::Ref<eng::Text> settingsFor;
 
     const std::string& ActiveId() const { return _activeId; }
+    // Whose settings the parent screens show: the watching child unless a parent chose another.
+    const std::string& ShownId() const { return _editedId.empty() ? _activeId : _editedId; }
     // Reads the active child and their rules again and hands them on.
     void Apply();
+    // In parent mode: the settings screens show `id`'s settings and history until parent mode ends.
+    void EditChild(const std::string& id);
+    void SetParentMode(bool active);
 
     void Awake() override;
     void OnDestroy() override;
@@ -56,6 +65,8 @@ private:
     void FollowOpenChannel();
 
     std::string _activeId;
+    std::string _editedId;
+    bool _parentMode = false;
     std::string _openCategory;
     bool _channelOpen = false;
     struct Running {

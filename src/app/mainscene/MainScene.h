@@ -24,6 +24,7 @@ class ParentAdminModeService;
 class NotificationManager;
 class PinDoorControllerTMP;
 class BedtimeGuard;
+class ConfirmDialog;
 class DailyScreenTimeLimiter;
 class WatchTimeTracker;
 class WatchHistoryPage;
@@ -84,6 +85,9 @@ eng::SceneObject* BuildParentModeRow(MainSceneParts& parts, eng::Transform* pare
                                      const std::string& prefix);
 // Hides `screen` (a parent's screen or card) when parent mode ends, however it ends.
 void CloseWhenParentModeEnds(MainSceneParts& parts, eng::SceneObject* screen);
+// "Supprimer … ?" with what the delete will do, "Supprimer" and "Annuler", on a canvas of its own
+// (hidden until asked, closed when parent mode ends).
+ConfirmDialog* BuildDeleteConfirmation(MainSceneParts& parts, const char* canvasName, int sortingOrder);
 
 // Kept-alive services: catalogue, translations, masking switch, parent mode, toasts, orientation.
 void BuildMainServices(MainSceneParts& parts);

@@ -4,13 +4,16 @@
 #include "app/kit/ChildrenService.h"
 #include "app/kit/UiKit.h"
 #include "app/mainscene/ChildSwitch.h"
+#include "app/mainscene/ChildrenCard.h"
 #include "app/mainscene/MainScene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "parent/PanelAutoEnableInParentMode.h"
+#include "parent/ParentAdminModeService.h"
 
 using namespace eng;
 
@@ -20,6 +23,10 @@ namespace {
 // to choose one's own code.
 constexpr int PICKER_CANVAS_ORDER = 27;
 constexpr Vector2 BADGE_SIZE{300, 76};
+// The "Enfants" card lies over the parent settings like their other cards; its question over it.
+constexpr int CARD_CANVAS_ORDER = 30;
+constexpr int CONFIRM_CANVAS_ORDER = 31;
+constexpr Vector2 CARD_SIZE{1240, 1000};
 
 ChildPicker* BuildPicker(MainSceneParts& parts) {
     SceneObject* canvas = ui::ScreenCanvas("ChildPickerCanvas", PICKER_CANVAS_ORDER);
@@ -82,6 +89,44 @@ void BuildExtraTime(MainSceneParts& parts, ActiveChildBinding& binding) {
     row->SetActive(false);
 }
 
+// The "Enfants" card, opened from the parent settings' "Enfants…", and whose settings they show.
+void BuildChildrenCard(MainSceneParts& parts, ActiveChildBinding& binding) {
+    SceneObject* canvas = ui::ScreenCanvas("ChildrenCanvas", CARD_CANVAS_ORDER);
+    Transform* card = ui::VeiledCard(canvas->GetTransform(), CARD_SIZE)->GetTransform();
+    SceneObject* title = ui::Child("Title", card);
+    ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -36}, {-120, 70});
+    ui::Label("Text", title->GetTransform(), "Enfants", 48, ui::palette::Ink, TextAnchor::MiddleLeft);
+    SceneObject* rows = ui::Child("Rows", card);
+    ui::Place(rows, {0, 1}, {1, 1}, {0.5f, 1}, {0, -130}, {-120, 8 * 92});
+    auto* children = canvas->AddComponent<ChildrenCard>();
+    children->rows = rows->GetTransform();
+    children->binding = &binding;
+    children->screen = canvas;
+    children->addButton = ui::LabelledButton("AddChild", card, "Ajouter un enfant", ui::palette::Leaf, Color::white, 30);
+    ui::Place(children->addButton->GameObject(), {0, 0}, {0, 0}, {0, 0}, {60, 40}, {360, 80});
+    SceneObject* switchArea = ui::Child("SwitchWithoutPin", card);
+    ui::Place(switchArea, {0, 0}, {0, 0}, {0, 0}, {460, 50}, {700, 60});
+    children->switchWithoutPin = ui::Switch("Toggle", switchArea->GetTransform(), "Changer d'enfant sans code", 560);
+    children->confirmDelete = BuildDeleteConfirmation(parts, "ChildDeleteConfirmCanvas", CONFIRM_CANVAS_ORDER);
+    Button* close = ui::LabelledButton("Close", card, "✕", ui::palette::Berry, Color::white, 40);
+    ui::Place(close->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
+    ui::HideOnClick(close, canvas);
+    CloseWhenParentModeEnds(parts, canvas);
+    canvas->SetActive(false);
+
+    Transform* settings = parts.settingsCanvas->GetTransform()->Find("Card");
+    Button* open = ui::LabelledButton("OpenChildren", settings, "Enfants…", ui::palette::Sky, Color::white, 28);
+    ui::Place(open->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-130, -33}, {220, 64});
+    Ref<SceneObject> shown(canvas);
+    open->onClick.AddListener([shown] {
+        if (shown) shown->SetActive(true);
+    });
+    SceneObject* whose = ui::Child("SettingsFor", settings);
+    ui::Place(whose, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -88}, {600, 28});
+    binding.settingsFor = ui::Label("Text", whose->GetTransform(), "", 24, ui::palette::SoftInk);
+    parts.parentMode->KeepInformed(&binding, &ActiveChildBinding::SetParentMode);
+}
+
 }  // namespace
 
 void BuildChildren(MainSceneParts& parts) {
@@ -93,7 +138,9 @@ void BuildChildren(MainSceneParts& parts) {
                                    {"limitScreen", parts.limitScreen},
                                    {"bedtime", parts.bedtime},
                                    {"tracker", parts.tracker},
-                                   {"historyPage", parts.historyPage}});
+                                   {"historyPage", parts.historyPage},
+                                   {"settingsCanvas", parts.settingsCanvas},
+                                   {"parentMode", parts.parentMode}});
     ChildPicker* picker = BuildPicker(parts);
     SceneObject* binding = SceneObject::Create("ActiveChild");
     // Filled before it wakes: its first Apply hands the watching child to every part.
@@ -106,10 +153,12 @@ void BuildChildren(MainSceneParts& parts) {
     active->list = parts.list;
     active->router = parts.router;
     active->badges.push_back(BuildBadge(parts.topBar, *picker, {1, 0.5f}, {-360, 0}, ui::palette::Ink));
+    active->badges.back().hiddenInParentMode = true;
     Transform* limit = parts.limitScreen->GetTransform()->Find("Screen");
     active->badges.push_back(BuildBadge(limit, *picker, {0, 1}, {40, -24}, Color::white));
     Transform* night = parts.bedtime->nightScreen->GetTransform()->Find("Screen");
     active->badges.push_back(BuildBadge(night, *picker, {0, 1}, {40, -24}, Color::white));
     BuildExtraTime(parts, *active);
+    BuildChildrenCard(parts, *active);
     binding->SetActive(true);
 }

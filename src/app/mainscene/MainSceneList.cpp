@@ -28,9 +28,10 @@ Button* AnswerButton(const char* name, Transform* card, const std::string& label
     return button;
 }
 
-// "Supprimer “…” ?" and what the delete will do, with "Supprimer" and "Annuler"; hidden until asked.
-ConfirmDialog* BuildDeleteConfirmation(MainSceneParts& parts) {
-    SceneObject* canvas = ui::ScreenCanvas("DeleteConfirmCanvas", DELETE_CANVAS_ORDER);
+}  // namespace
+
+ConfirmDialog* BuildDeleteConfirmation(MainSceneParts& parts, const char* canvasName, int sortingOrder) {
+    SceneObject* canvas = ui::ScreenCanvas(canvasName, sortingOrder);
     Transform* card = ui::VeiledCard(canvas->GetTransform(), {1100, 400})->GetTransform();
     SceneObject* question = ui::Child("DeleteQuestion", card);
     ui::Place(question, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-100, 200});
@@ -43,8 +44,6 @@ ConfirmDialog* BuildDeleteConfirmation(MainSceneParts& parts) {
     canvas->SetActive(false);
     return dialog;
 }
-
-}  // namespace
 
 void BuildChannelList(MainSceneParts& parts) {
     RequireParts("BuildChannelList", {{"listScreen", parts.listScreen}, {"parentMode", parts.parentMode}});
@@ -68,7 +67,7 @@ void BuildChannelList(MainSceneParts& parts) {
     list->kidsHeaderHeight = 140;
     SceneObject* templates = ui::Child("Templates", root->GetTransform());
     ApplyDefaultChannelListTemplates(*list, templates->GetTransform());
-    Ref<ConfirmDialog> confirmation(BuildDeleteConfirmation(parts));
+    Ref<ConfirmDialog> confirmation(BuildDeleteConfirmation(parts, "DeleteConfirmCanvas", DELETE_CANVAS_ORDER));
     list->confirmDelete = [confirmation](const std::string& question, std::function<void()> confirmed) {
         if (confirmation) confirmation->Ask(question, std::move(confirmed));
     };
