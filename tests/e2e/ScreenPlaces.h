@@ -175,6 +175,26 @@ inline constexpr Point CONFIRM_CLEAR{520, 423};
 inline constexpr ScreenRect LIMIT_MESSAGE{300, 340, 680, 50};
 inline constexpr ScreenRect NIGHT_MESSAGE{300, 360, 680, 60};
 
+// Several children. "Qui regarde ?": its title, two children's avatars and names.
+inline constexpr ScreenRect PICKER_TITLE{340, 40, 600, 90};
+inline constexpr Point FIRST_CHILD_AVATAR{527, 370};
+inline constexpr Point SECOND_CHILD_AVATAR{753, 370};
+inline constexpr ScreenRect FIRST_CHILD_NAME{427, 450, 200, 56};
+inline constexpr ScreenRect SECOND_CHILD_NAME{653, 450, 200, 56};
+// The watching child's badge in the top bar (its avatar) and its name; the limit screen's "+15 min".
+inline constexpr Point TOP_BAR_BADGE{866, 43};
+inline constexpr ScreenRect TOP_BAR_BADGE_NAME{890, 20, 150, 46};
+inline constexpr Point EXTRA_15_MINUTES{420, 593};
+// The settings' "Enfants…", the line naming whose settings they show; the "Enfants" card's title,
+// "Ajouter un enfant", each row's "Régler" and "Supprimer" (first three rows); the delete's "Supprimer".
+inline constexpr Point OPEN_CHILDREN{759, 424};
+inline constexpr ScreenRect SETTINGS_FOR{440, 117, 400, 24};
+inline constexpr ScreenRect CHILDREN_TITLE{260, 50, 300, 50};
+inline constexpr Point ADD_CHILD{387, 640};
+inline constexpr Point CHILD_ROW_SETTINGS[] = {{770, 141}, {770, 202}, {770, 264}};
+inline constexpr Point CHILD_ROW_DELETE[] = {{903, 141}, {903, 202}, {903, 264}};
+inline constexpr Point CONFIRM_CHILD_DELETE{520, 437};
+
 }  // namespace e2e::places
 
 namespace e2e {
