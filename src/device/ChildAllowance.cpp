@@ -110,9 +110,7 @@ int ChildAllowance::AddExtra(const std::string& today, int seconds, int maxPerDa
     }
     // Extra time belongs to the remainder's day: with the date set back it is still that day's.
     const std::string day = state.allowanceYmd;
-    const int givenToday = _store.GetString(Key(childkeys::EXTRA_YMD)) == day
-                               ? std::max(0, _store.GetInt(Key(childkeys::EXTRA_SECONDS), 0))
-                               : 0;
+    const int givenToday = ExtraOn(day);
     const int given = std::clamp(seconds, 0, std::max(0, maxPerDay - givenToday));
     if (given == 0) return 0;
     state.remainingSeconds += given;
@@ -120,6 +118,11 @@ int ChildAllowance::AddExtra(const std::string& today, int seconds, int maxPerDa
     _store.SetString(Key(childkeys::EXTRA_YMD), day);
     _store.SetInt(Key(childkeys::EXTRA_SECONDS), givenToday + given);
     return given;
+}
+
+int ChildAllowance::ExtraOn(const std::string& ymd) const {
+    if (_store.GetString(Key(childkeys::EXTRA_YMD)) != ymd) return 0;
+    return std::max(0, _store.GetInt(Key(childkeys::EXTRA_SECONDS), 0));
 }
 
 bool ChildAllowance::IsPaused() const { return _store.GetInt(Key(childkeys::PAUSED), 0) == 1; }

@@ -74,6 +74,8 @@ public:
     // Today's day check, stored; then `seconds` more for today, at most `maxPerDay` given on one day
     // in all. Returns the seconds given.
     int AddExtra(const std::string& today, int seconds, int maxPerDay);
+    // The extra seconds given for the day `ymd` (0 for any other day).
+    int ExtraOn(const std::string& ymd) const;
     bool IsPaused() const;
     void SetPaused(bool paused) const;
 

@@ -407,10 +407,12 @@ void DailyScreenTimeLimiter::SetWeekdayMinutes(int weekday, int minutes) {
     ApplyAllowanceChange();
 }
 
+// Extra time given for the day stays on top of a smaller allowance.
 void DailyScreenTimeLimiter::ApplyAllowanceChange() {
     _state.dailySeconds = _settings.SecondsFor(_state.allowanceYmd);
-    if (_state.dailySeconds < _state.remainingSeconds) {
-        _state.remainingSeconds = _state.dailySeconds;
+    const int ceiling = _state.dailySeconds + Stored().ExtraOn(_state.allowanceYmd);
+    if (ceiling < _state.remainingSeconds) {
+        _state.remainingSeconds = ceiling;
         StoreRemaining();
     }
     ApplyLimitVisuals(LimitReached());

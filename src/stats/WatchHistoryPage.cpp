@@ -94,6 +94,7 @@ void WatchHistoryPage::AskToClear() {
 }
 
 void WatchHistoryPage::ShowChild(const std::string& id) {
+    if (id == childId) return;
     childId = id;
     if (confirmation) confirmation->SetActive(false);
     Refresh();

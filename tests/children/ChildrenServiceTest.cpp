@@ -26,6 +26,7 @@ protected:
         settings.enabled = true;
         settings.hours = minutes / 60;
         settings.minutes = minutes % 60;
+        settings.weekdays.minutes.fill(minutes);
         ASSERT_TRUE(service.SetAllowanceSettings(id, settings));
         prefs().SetInt(ChildProfiles::Key(id, childkeys::REMAINING_SECONDS), left);
         for (const char* key : {childkeys::LAST_RESET_YMD, childkeys::ALLOWANCE_YMD})
@@ -117,6 +118,17 @@ TEST_F(ChildrenServiceTest, ARunningLimiterFollowsTheServicesChangesForItsChildO
     EXPECT_EQ(limiter->RemainingSeconds(), 60 + 900);
     EXPECT_EQ(service.SecondsLeftToday(tom), prefs().GetInt(ChildProfiles::Key(tom, childkeys::REMAINING_SECONDS)));
     EXPECT_LT(*service.SecondsLeftToday(tom), counted + 900);
+}
+
+TEST_F(ChildrenServiceTest, ASmallerAllowanceSetTodayKeepsTheExtraTimeGiven) {
+    StoreAllowance(tom, 30, 1200);
+    service.AddExtraTimeToday(tom, 900);
+    DailyScreenTimeLimiter* limiter = SpawnLimiter(tom);
+    limiter->SetParentMode(true);
+    limiter->SetSameEveryDay(false);
+    limiter->SetWeekdayMinutes(0, 5);  // today is a Monday
+    EXPECT_EQ(limiter->RemainingSeconds(), 5 * 60 + 900);
+    EXPECT_EQ(service.SecondsLeftToday(tom), 5 * 60 + 900);
 }
 
 TEST_F(ChildrenServiceTest, ALimiterNotCountingAFreeCategoryLeavesTheAllowanceUntouched) {

@@ -33,7 +33,7 @@ constexpr Point EXTRA_15{420, 593};
 // The parent settings and their "Enfants" card.
 constexpr Point PARENT_ENTRY{1196, 43};
 constexpr Point OPEN_SETTINGS{1176, 43};
-constexpr Point OPEN_CHILDREN{960, 103};
+constexpr Point OPEN_CHILDREN{759, 424};
 constexpr ScreenRect SETTINGS_FOR{440, 117, 400, 24};
 constexpr Point ADD_CHILD{387, 640};
 constexpr Point CONFIRM_DELETE{520, 437};

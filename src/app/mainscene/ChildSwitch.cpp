@@ -2,6 +2,8 @@
 // PIN and pick.
 #include "app/mainscene/ChildSwitch.h"
 
+#include <algorithm>
+
 #include "app/kit/ChildAvatarUI.h"
 #include "app/kit/UiKit.h"
 #include "children/ChildChannelRules.h"
@@ -33,13 +35,13 @@ Vector2 TileCentre(int index, int count) {
     return {x, y};
 }
 
-// The keys whose change moves the watching child or their rules.
+// The keys whose change moves the watching child, their rules or what the badges show (not the
+// allowance's own keys, which the limiter writes every second and follows itself).
 bool MovesTheWatchingChild(std::string_view key, const std::string& activeId) {
     if (key.empty() || key == ChildProfiles::PP_ACTIVE || key == ChildProfiles::PP_IDS) return true;
-    return key == ChildProfiles::Key(activeId, childkeys::HIDDEN_CHANNELS) ||
-           key == ChildProfiles::Key(activeId, childkeys::FREE_CATEGORIES) ||
-           (key.starts_with(ChildProfiles::CHILD_KEY_ROOT) && ChildProfiles::ChildOfKey(key) == activeId) ||
-           (key.starts_with(ChildProfiles::CHILD_KEY_ROOT) && key.ends_with(".Name"));
+    const bool profile = key.starts_with(ChildProfiles::CHILD_KEY_ROOT) && (key.ends_with(".Name") || key.ends_with(".Avatar"));
+    return profile || key == ChildProfiles::Key(activeId, childkeys::HIDDEN_CHANNELS) ||
+           key == ChildProfiles::Key(activeId, childkeys::FREE_CATEGORIES);
 }
 
 }  // namespace
@@ -85,9 +87,14 @@ void ActiveChildBinding::Apply() {
         if (badge.name && child) badge.name->SetText(child->name);
     }
     const auto shown = profiles.Find(ShownId());
+    const std::string shownName = shown && !shown->name.empty() ? shown->name : std::string("l’enfant");
+    if (historyChild) {
+        historyChild->GetTransform()->Parent()->GameObject()->SetActive(several);
+        historyChild->SetText(shownName + " ▸");
+    }
     if (settingsFor) {
         settingsFor->GameObject()->SetActive(several);
-        settingsFor->SetText(shown ? "Réglages de " + (shown->name.empty() ? std::string("l’enfant") : shown->name) : "");
+        settingsFor->SetText("Réglages de " + shownName);
     }
 }
 
@@ -95,6 +102,13 @@ void ActiveChildBinding::EditChild(const std::string& id) {
     if (!ChildProfiles().Find(id)) return;
     _editedId = id == _activeId ? std::string() : id;
     Apply();
+}
+
+void ActiveChildBinding::ShowNextChild() {
+    const auto children = ChildProfiles().All();
+    auto shown = std::find_if(children.begin(), children.end(), [&](const ChildProfile& c) { return c.id == ShownId(); });
+    if (shown == children.end() || ++shown == children.end()) shown = children.begin();
+    EditChild(shown->id);
 }
 
 void ActiveChildBinding::SetParentMode(bool active) {

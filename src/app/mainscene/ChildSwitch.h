@@ -45,6 +45,8 @@ public:
     std::vector<Badge> badges;
     // "Réglages de Léa" on the parent settings, with two children or more.
     eng::Ref<eng::Text> settingsFor;
+    // "Léa ▸" on the history page, which shows the next child's history when tapped.
+    eng::Ref<eng::Text> historyChild;
 
     const std::string& ActiveId() const { return _activeId; }
     // Whose settings the parent screens show: the watching child unless a parent chose another.
@@ -53,6 +55,8 @@ public:
     void Apply();
     // In parent mode: the settings screens show `id`'s settings and history until parent mode ends.
     void EditChild(const std::string& id);
+    // The child after the shown one (the first after the last).
+    void ShowNextChild();
     void SetParentMode(bool active);
 
     void Awake() override;

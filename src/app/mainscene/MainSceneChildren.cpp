@@ -114,9 +114,11 @@ void BuildChildrenCard(MainSceneParts& parts, ActiveChildBinding& binding) {
     CloseWhenParentModeEnds(parts, canvas);
     canvas->SetActive(false);
 
+    // Beside "Heures de coucher…", under the time left: the block of each child's own settings.
+    Button* open = ui::LabelledButton("OpenChildren", parts.screenTimeSection, "Enfants…", ui::palette::Leaf,
+                                      Color::white, 28);
+    ui::Place(open->GameObject(), {0, 1}, {0, 1}, {0, 1}, {0, -320}, {230, 64});
     Transform* settings = parts.settingsCanvas->GetTransform()->Find("Card");
-    Button* open = ui::LabelledButton("OpenChildren", settings, "Enfants…", ui::palette::Sky, Color::white, 28);
-    ui::Place(open->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-130, -33}, {220, 64});
     Ref<SceneObject> shown(canvas);
     open->onClick.AddListener([shown] {
         if (shown) shown->SetActive(true);
@@ -125,6 +127,19 @@ void BuildChildrenCard(MainSceneParts& parts, ActiveChildBinding& binding) {
     ui::Place(whose, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -88}, {600, 28});
     binding.settingsFor = ui::Label("Text", whose->GetTransform(), "", 24, ui::palette::SoftInk);
     parts.parentMode->KeepInformed(&binding, &ActiveChildBinding::SetParentMode);
+}
+
+// "Léa ▸" on "Ce qu'il a regardé": the history of one child at a time, the next one a tap away.
+void BuildHistorySwitch(MainSceneParts& parts, ActiveChildBinding& binding) {
+    Transform* card = parts.historyPage->GameObject()->GetTransform()->Find("Card");
+    Button* next = ui::LabelledButton("NextChild", card, "", ui::palette::Sky, Color::white, 30);
+    ui::Place(next->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-140, -36}, {320, 76});
+    binding.historyChild = next->GetComponentInChildren<Text>(true);
+    Ref<ActiveChildBinding> target(&binding);
+    next->onClick.AddListener([target] {
+        if (target) target->ShowNextChild();
+    });
+    next->GameObject()->SetActive(false);
 }
 
 }  // namespace
@@ -140,6 +155,7 @@ void BuildChildren(MainSceneParts& parts) {
                                    {"tracker", parts.tracker},
                                    {"historyPage", parts.historyPage},
                                    {"settingsCanvas", parts.settingsCanvas},
+                                   {"screenTimeSection", parts.screenTimeSection},
                                    {"parentMode", parts.parentMode}});
     ChildPicker* picker = BuildPicker(parts);
     SceneObject* binding = SceneObject::Create("ActiveChild");
@@ -160,5 +176,6 @@ void BuildChildren(MainSceneParts& parts) {
     active->badges.push_back(BuildBadge(night, *picker, {0, 1}, {40, -24}, Color::white));
     BuildExtraTime(parts, *active);
     BuildChildrenCard(parts, *active);
+    BuildHistorySwitch(parts, *active);
     binding->SetActive(true);
 }
