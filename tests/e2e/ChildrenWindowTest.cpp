@@ -133,6 +133,9 @@ TEST_F(ChildrenWindowTest, TwoChildrenPickTheirOwnAndChangingChildNeedsThePin) {
 TEST_F(ChildrenWindowTest, TheParentAddsDeletesAndSetsEachChildFromTheChildrenCard) {
     StoreTwoChildren();
     ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
+    // The picker first: before it shows, no orange is there to vanish either.
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& shot) { return ShowsColour(shot, FIRST_AVATAR, ORANGE); }))
+        << app.Keep("card-start.png");
     ASSERT_TRUE(app.ClickUntilShown(FIRST_AVATAR, [&](const eng::Texture2D& shot) {
         return !ShowsColour(shot, FIRST_AVATAR, ORANGE);
     })) << app.Keep("card-picker.png");
