@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 #include "children/ChildKeys.h"
 #include "children/ChildProfiles.h"
 #include "parent/PinHash.h"
@@ -16,30 +17,10 @@
 using namespace std::chrono_literals;
 using e2e::Point;
 using e2e::ScreenRect;
+namespace places = e2e::places;
 
 namespace {
 
-// In the 1280x720 window (two thirds of the 1920x1080 layout).
-constexpr ScreenRect PICKER_TITLE{340, 40, 600, 90};
-constexpr Point FIRST_AVATAR{527, 370};
-constexpr Point SECOND_AVATAR{753, 370};
-constexpr ScreenRect FIRST_NAME{427, 450, 200, 56};
-constexpr ScreenRect SECOND_NAME{653, 450, 200, 56};
-constexpr Point TOP_BAR_BADGE{866, 43};
-constexpr ScreenRect TOP_BAR_BADGE_NAME{890, 20, 150, 46};
-constexpr Point LIMIT_BADGE{51, 43};
-constexpr ScreenRect LIMIT_MESSAGE{180, 335, 920, 60};
-constexpr Point EXTRA_15{420, 593};
-// The parent settings and their "Enfants" card.
-constexpr Point PARENT_ENTRY{1196, 43};
-constexpr Point OPEN_SETTINGS{1176, 43};
-constexpr Point OPEN_CHILDREN{759, 424};
-constexpr ScreenRect SETTINGS_FOR{440, 117, 400, 24};
-constexpr Point ADD_CHILD{387, 640};
-constexpr Point CONFIRM_DELETE{520, 437};
-// The first name, "Régler" and "Supprimer" of row `index` of the card.
-Point RowSettings(int index) { return {770, (212 + 92 * index) * 2 / 3}; }
-Point RowDelete(int index) { return {903, (212 + 92 * index) * 2 / 3}; }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -96,36 +77,36 @@ protected:
 TEST_F(ChildrenWindowTest, TwoChildrenPickTheirOwnAndChangingChildNeedsThePin) {
     StoreTwoChildren();
     ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
-    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return Has(app.ReadLine(PICKER_TITLE), "Qui regarde"); }))
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return Has(app.ReadLine(places::PICKER_TITLE), "Qui regarde"); }))
         << "no picker; see " << app.Keep("children-start.png");
     app.Keep("children-picker.png");
-    EXPECT_TRUE(ShowsColour(app.Screen(), FIRST_AVATAR, ORANGE));
-    EXPECT_TRUE(ShowsColour(app.Screen(), SECOND_AVATAR, BLUE));
-    EXPECT_TRUE(Has(app.ReadLine(FIRST_NAME), "Léa")) << app.ReadLine(FIRST_NAME);
-    EXPECT_TRUE(Has(app.ReadLine(SECOND_NAME), "Tom")) << app.ReadLine(SECOND_NAME);
+    EXPECT_TRUE(ShowsColour(app.Screen(), places::FIRST_CHILD_AVATAR, ORANGE));
+    EXPECT_TRUE(ShowsColour(app.Screen(), places::SECOND_CHILD_AVATAR, BLUE));
+    EXPECT_TRUE(Has(app.ReadLine(places::FIRST_CHILD_NAME), "Léa")) << app.ReadLine(places::FIRST_CHILD_NAME);
+    EXPECT_TRUE(Has(app.ReadLine(places::SECOND_CHILD_NAME), "Tom")) << app.ReadLine(places::SECOND_CHILD_NAME);
 
     // Léa picks hers: her list, her name in the top bar.
-    ASSERT_TRUE(app.ClickUntilShown(FIRST_AVATAR, [&](const eng::Texture2D& shot) {
-        return !ShowsColour(shot, FIRST_AVATAR, ORANGE);
+    ASSERT_TRUE(app.ClickUntilShown(places::FIRST_CHILD_AVATAR, [&](const eng::Texture2D& shot) {
+        return !ShowsColour(shot, places::FIRST_CHILD_AVATAR, ORANGE);
     })) << "the picker stays; see " << app.Keep("children-after-pick.png");
     ASSERT_TRUE(app.ShowsAll({"Choisis", "Alphablocks"})) << "no list; see " << app.Keep("children-no-list.png");
-    EXPECT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return Has(app.ReadLine(TOP_BAR_BADGE_NAME), "Léa"); }))
-        << app.ReadLine(TOP_BAR_BADGE_NAME) << "; see " << app.Keep("children-lea.png");
+    EXPECT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return Has(app.ReadLine(places::TOP_BAR_BADGE_NAME), "Léa"); }))
+        << app.ReadLine(places::TOP_BAR_BADGE_NAME) << "; see " << app.Keep("children-lea.png");
     app.Keep("children-lea-list.png");
 
     // Her brother cannot take over without the parent: the badge opens the PIN door.
-    ASSERT_TRUE(app.PassPinDoorFrom(TOP_BAR_BADGE, false)) << app.Keep("children-pin.png");
-    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return Has(app.ReadLine(PICKER_TITLE), "Qui regarde"); }))
+    ASSERT_TRUE(app.PassPinDoorFrom(places::TOP_BAR_BADGE, false)) << app.Keep("children-pin.png");
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return Has(app.ReadLine(places::PICKER_TITLE), "Qui regarde"); }))
         << "no picker after the PIN; see " << app.Keep("children-pin-picker.png");
-    ASSERT_TRUE(app.ClickUntilShown(SECOND_AVATAR,
-                                    [&](const eng::Texture2D&) { return Has(app.ReadLine(LIMIT_MESSAGE), "fini"); }))
+    ASSERT_TRUE(app.ClickUntilShown(places::SECOND_CHILD_AVATAR,
+                                    [&](const eng::Texture2D&) { return Has(app.ReadLine(places::LIMIT_MESSAGE), "fini"); }))
         << "Tom's day is spent; see " << app.Keep("children-tom.png") << "\n" << app.Log();
     app.Keep("children-tom-limit.png");
 
     // The parent gives Tom a quarter of an hour, today only: exactly 900 s, Léa's time untouched.
-    ASSERT_TRUE(app.PassPinDoorFrom({1196, 43}, false)) << app.Keep("children-parent.png");
+    ASSERT_TRUE(app.PassPinDoorFrom(places::PARENT_ENTRY, false)) << app.Keep("children-parent.png");
     app.Keep("children-extra-time.png");
-    ASSERT_TRUE(app.ClickUntil(EXTRA_15, [&] { return StoredLeft(tom) > 0; })) << app.Keep("children-extra.png");
+    ASSERT_TRUE(app.ClickUntil(places::EXTRA_15_MINUTES, [&] { return StoredLeft(tom) > 0; })) << app.Keep("children-extra.png");
     EXPECT_EQ(StoredLeft(tom), 900) << "parent mode counts nothing";
     EXPECT_EQ(StoredLeft("1") > 3500, true);
 }
@@ -134,30 +115,30 @@ TEST_F(ChildrenWindowTest, TheParentAddsDeletesAndSetsEachChildFromTheChildrenCa
     StoreTwoChildren();
     ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
     // The picker first: before it shows, no orange is there to vanish either.
-    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& shot) { return ShowsColour(shot, FIRST_AVATAR, ORANGE); }))
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D& shot) { return ShowsColour(shot, places::FIRST_CHILD_AVATAR, ORANGE); }))
         << app.Keep("card-start.png");
-    ASSERT_TRUE(app.ClickUntilShown(FIRST_AVATAR, [&](const eng::Texture2D& shot) {
-        return !ShowsColour(shot, FIRST_AVATAR, ORANGE);
+    ASSERT_TRUE(app.ClickUntilShown(places::FIRST_CHILD_AVATAR, [&](const eng::Texture2D& shot) {
+        return !ShowsColour(shot, places::FIRST_CHILD_AVATAR, ORANGE);
     })) << app.Keep("card-picker.png");
-    ASSERT_TRUE(app.PassPinDoorFrom(PARENT_ENTRY, false)) << app.Keep("card-pin.png");
-    ASSERT_TRUE(app.ClickUntilShown(OPEN_SETTINGS, [&](const eng::Texture2D&) {
-        return Has(app.ReadLine(SETTINGS_FOR), "Léa");
-    })) << app.ReadLine(SETTINGS_FOR) << "; see " << app.Keep("card-settings.png");
-    ASSERT_TRUE(app.ClickUntilShown(OPEN_CHILDREN, [&](const eng::Texture2D&) {
+    ASSERT_TRUE(app.PassPinDoorFrom(places::PARENT_ENTRY, false)) << app.Keep("card-pin.png");
+    ASSERT_TRUE(app.ClickUntilShown(places::SETTINGS, [&](const eng::Texture2D&) {
+        return Has(app.ReadLine(places::SETTINGS_FOR), "Léa");
+    })) << app.ReadLine(places::SETTINGS_FOR) << "; see " << app.Keep("card-settings.png");
+    ASSERT_TRUE(app.ClickUntilShown(places::OPEN_CHILDREN, [&](const eng::Texture2D&) {
         const std::string shown = app.ReadScreen();
         return Has(shown, "Enfants") && Has(shown, "Tom");
     })) << app.Keep("card-open.png");
-    ASSERT_TRUE(app.ClickUntilShown(ADD_CHILD, [&](const eng::Texture2D&) { return Has(app.ReadScreen(), "Nouvel"); }))
+    ASSERT_TRUE(app.ClickUntilShown(places::ADD_CHILD, [&](const eng::Texture2D&) { return Has(app.ReadScreen(), "Nouvel"); }))
         << app.Keep("card-added.png");
     app.Keep("children-card.png");
 
     // Deleting asks first, naming the child and what goes with them.
-    ASSERT_TRUE(app.ClickUntilShown(RowDelete(1), [&](const eng::Texture2D&) {
+    ASSERT_TRUE(app.ClickUntilShown(places::CHILD_ROW_DELETE[1], [&](const eng::Texture2D&) {
         return Has(app.ReadScreen(), "Supprimer Tom");
     })) << app.Keep("card-question.png");
     app.Keep("children-delete-question.png");
     EXPECT_TRUE(Has(app.ReadScreen(), "historique")) << app.ReadScreen();
-    ASSERT_TRUE(app.ClickUntilShown(CONFIRM_DELETE, [&](const eng::Texture2D&) {
+    ASSERT_TRUE(app.ClickUntilShown(places::CONFIRM_CHILD_DELETE, [&](const eng::Texture2D&) {
         return !Has(app.ReadScreen(), "Tom");
     })) << app.Keep("card-deleted.png");
     {
@@ -170,9 +151,9 @@ TEST_F(ChildrenWindowTest, TheParentAddsDeletesAndSetsEachChildFromTheChildrenCa
     }
 
     // "Régler" on the new child: the settings show theirs.
-    ASSERT_TRUE(app.ClickUntilShown(RowSettings(1), [&](const eng::Texture2D&) {
-        return Has(app.ReadLine(SETTINGS_FOR), "Nouvel");
-    })) << app.ReadLine(SETTINGS_FOR) << "; see " << app.Keep("card-settings-new.png");
+    ASSERT_TRUE(app.ClickUntilShown(places::CHILD_ROW_SETTINGS[1], [&](const eng::Texture2D&) {
+        return Has(app.ReadLine(places::SETTINGS_FOR), "Nouvel");
+    })) << app.ReadLine(places::SETTINGS_FOR) << "; see " << app.Keep("card-settings-new.png");
     app.Keep("children-settings-of-new.png");
 }
 
@@ -181,7 +162,7 @@ TEST_F(ChildrenWindowTest, OneChildSeesNeitherPickerNorBadge) {
     ASSERT_TRUE(app.ShowsAll({"Choisis", "Alphablocks"})) << app.Keep("one-child.png");
     EXPECT_FALSE(Has(app.ReadScreen(), "Qui regarde"));
     // Where the badge would be, the top bar's own background.
-    const eng::Rgba8 p = app.Screen().GetPixel(TOP_BAR_BADGE.x, TOP_BAR_BADGE.y);
+    const eng::Rgba8 p = app.Screen().GetPixel(places::TOP_BAR_BADGE.x, places::TOP_BAR_BADGE.y);
     EXPECT_GT(p.r, 240);
     EXPECT_GT(p.g, 230);
     EXPECT_GT(p.b, 215);
