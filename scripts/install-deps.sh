@@ -10,6 +10,7 @@ PACKAGES=(
   libxcb1-dev libxcb-composite0-dev libxcb-damage0-dev libxcb-shm0-dev
   nlohmann-json3-dev libsimdjson-dev libutf8proc-dev libfribidi-dev libharfbuzz-dev libfreetype-dev
   libpng-dev libjpeg-dev
+  libcpp-httplib-dev libqrencode-dev
   fonts-dejavu-core fonts-droid-fallback fonts-symbola fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium
