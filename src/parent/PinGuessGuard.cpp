@@ -35,9 +35,9 @@ plat::TrustedClock& Clock() { return plat::TrustedClock::Instance(); }
 }  // namespace
 
 void PinGuessGuard::Load() {
-    _failedTries = std::clamp(Store().GetInt(PP_FAILED_TRIES, 0), 0, MAX_COUNTED_TRIES);
-    const int lockSeconds = std::clamp(Store().GetInt(PP_LOCK_SECONDS, 0), 0, MAX_LOCK_SECONDS);
-    const std::optional<std::int64_t> end = ParseSeconds(Store().GetString(PP_LOCK_END_UTC));
+    _failedTries = std::clamp(Store().GetInt(_keys.failedTries, 0), 0, MAX_COUNTED_TRIES);
+    const int lockSeconds = std::clamp(Store().GetInt(_keys.lockSeconds, 0), 0, MAX_LOCK_SECONDS);
+    const std::optional<std::int64_t> end = ParseSeconds(Store().GetString(_keys.lockEndUtc));
     const std::int64_t now = Clock().UtcSeconds();
     // Clamped before the difference, so that no stored value overflows it.
     const std::int64_t left = end ? std::clamp(*end, now, now + lockSeconds) - now : 0;
@@ -50,21 +50,21 @@ double PinGuessGuard::SecondsLeft() const {
 
 void PinGuessGuard::RecordWrongPin() {
     _failedTries = std::min(_failedTries + 1, MAX_COUNTED_TRIES);
-    Store().SetInt(PP_FAILED_TRIES, _failedTries);
+    Store().SetInt(_keys.failedTries, _failedTries);
     if (_failedTries >= FREE_TRIES) LockFor(LockSecondsAfter(_failedTries));
 }
 
 void PinGuessGuard::LockFor(int seconds) {
     _lockEnd = eng::Time::RealtimeSinceStartup() + seconds;
-    Store().SetInt(PP_LOCK_SECONDS, seconds);
-    Store().SetString(PP_LOCK_END_UTC, std::to_string(Clock().UtcSeconds() + seconds));
+    Store().SetInt(_keys.lockSeconds, seconds);
+    Store().SetString(_keys.lockEndUtc, std::to_string(Clock().UtcSeconds() + seconds));
     Clock().Stamp();
 }
 
 void PinGuessGuard::RecordRightPin() {
     _failedTries = 0;
     _lockEnd = 0;
-    Store().DeleteKey(PP_FAILED_TRIES);
-    Store().DeleteKey(PP_LOCK_SECONDS);
-    Store().DeleteKey(PP_LOCK_END_UTC);
+    Store().DeleteKey(_keys.failedTries);
+    Store().DeleteKey(_keys.lockSeconds);
+    Store().DeleteKey(_keys.lockEndUtc);
 }
