@@ -23,6 +23,7 @@ const std::vector<MainSceneBuilder>& MainSceneBuilders() {
         {"BuildParentEntry", BuildParentEntry},     {"BuildDeviceControls", BuildDeviceControls},
         {"BuildListTransfer", BuildListTransfer},   {"BuildWatchHistory", BuildWatchHistory},
         {"BuildChildren", BuildChildren},
+        {"BuildPhoneControl", BuildPhoneControl},
     };
     return builders;
 }

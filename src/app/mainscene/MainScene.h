@@ -114,3 +114,5 @@ void BuildWatchHistory(MainSceneParts& parts);
 // "Qui regarde ?", the watching child's badge, the watching child handed to every part, and the limit
 // screen's extra time.
 void BuildChildren(MainSceneParts& parts);
+// The parent's page on the home network: its service over the children, its settings card, its toasts.
+void BuildPhoneControl(MainSceneParts& parts);
