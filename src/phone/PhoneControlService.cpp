@@ -89,6 +89,7 @@ plat::HttpResponse PhoneControlService::Answer(const plat::HttpRequest& request)
 }
 
 void PhoneControlService::TellChange(const std::string& message) {
+    eng::Log::Info(std::string(LOG_TAG) + message);
     OnPhoneChange.Invoke(message);
     if (message.starts_with("Un téléphone")) OnStatusChanged.Invoke();
 }
@@ -98,11 +99,7 @@ std::string PhoneControlService::PageAddress() const {
     return "https://" + host + ":" + std::to_string(Port()) + "/";
 }
 
-std::string PhoneControlService::NewPairingCode() {
-    std::string code = _running.access.NewPairingCode(Now());
-    OnStatusChanged.Invoke();
-    return code;
-}
+std::string PhoneControlService::NewPairingCode() { return _running.access.NewPairingCode(Now()); }
 
 std::string PhoneControlService::PairingLink(const std::string& code) const { return PageAddress() + "#" + code; }
 

@@ -31,7 +31,7 @@ public:
 
     // Each change made from the phone, in French, on the main thread (the app shows it as a toast).
     eng::Event<std::string> OnPhoneChange;
-    // The server started or stopped, a phone was paired or removed, a new code was made.
+    // The server started or stopped, a phone was paired or removed.
     eng::Event<> OnStatusChanged;
 
     static bool IsEnabledSetting();

@@ -59,7 +59,7 @@ void BuildPhoneList(PhoneSettingsPanel& panel, Transform* card) {
 SceneObject* BuildPhoneCard(PhoneControlService& service) {
     SceneObject* canvas = ui::ScreenCanvas("PhoneControlCanvas", PHONE_CANVAS_ORDER);
     Transform* card = ui::VeiledCard(canvas->GetTransform(), CARD_SIZE)->GetTransform();
-    TextAt("Title", card, {60, 40, 1100, 70}, "Téléphone du parent", 46, ui::palette::Ink);
+    TextAt("Title", card, {60, 40, 1100, 70}, "Mon téléphone", 46, ui::palette::Ink);
     Button* close = ui::LabelledButton("Close", card, "✕", ui::palette::Berry, Color::white, 40);
     ui::Place(close->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
     ui::HideOnClick(close, canvas);
@@ -76,7 +76,7 @@ SceneObject* BuildPhoneCard(PhoneControlService& service) {
     panel->portHint = TextAt("PortHint", card, {340, 215, 420, 64}, "", 24, ui::palette::HintInk);
     panel->statusText = TextAt("Status", card, {60, 295, 760, 50}, "", 28, ui::palette::Ink);
     panel->statusText->SetBestFit(true, 18, 28);
-    panel->fingerprintText = TextAt("Fingerprint", card, {60, 350, 760, 100}, "", 19, ui::palette::SoftInk,
+    panel->fingerprintText = TextAt("Fingerprint", card, {60, 350, 760, 100}, "", 22, ui::palette::SoftInk,
                                     TextAnchor::UpperLeft);
     BuildPhoneList(*panel, card);
     TextAt("SameNetwork", card, {60, 800, 1200, 40},
@@ -108,8 +108,10 @@ void BuildPhoneControl(MainSceneParts& parts) {
 
     SceneObject* card = BuildPhoneCard(*service);
     CloseWhenParentModeEnds(parts, card);
-    Button* open = ButtonAt("OpenPhoneControl", parts.quitSection, "Téléphone du parent…", ui::palette::Sky,
-                            {0, 90, 400, 64});
+    // At the settings card's top, between its title and its ✕.
+    Transform* settingsCard = parts.settingsCanvas->GetTransform()->Find("Card");
+    Button* open = ButtonAt("OpenPhoneControl", settingsCard ? settingsCard : parts.settingsCanvas->GetTransform(),
+                            "Mon téléphone", ui::palette::Sky, {1010, 33, 300, 64});
     Ref<SceneObject> shown(card);
     open->onClick.AddListener([shown] {
         if (shown) shown->SetActive(true);
