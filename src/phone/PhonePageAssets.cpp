@@ -103,7 +103,7 @@ function chart(child) {
   const box = svg('svg', {viewBox: '0 0 350 150', class: 'chart', role: 'img', 'aria-label': 'La semaine'});
   const most = Math.max(60, ...child.week.map((d) => d.seconds));
   child.week.forEach((day, i) => {
-    const height = Math.round(110 * day.seconds / most);
+    const height = Math.round(100 * day.seconds / most);
     box.append(svg('rect', {x: 10 + i * 48, y: 120 - height, width: 34, height: Math.max(height, 1), rx: 4, class: 'bar'}));
     box.append(svg('text', {x: 27 + i * 48, y: 140, 'text-anchor': 'middle'}, weekdayOf(day.day)));
     if (day.seconds >= 60) box.append(svg('text', {x: 27 + i * 48, y: 114 - height, 'text-anchor': 'middle', class: 'small'}, Math.round(day.seconds / 60)));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "phone/FakeChildren.h"
 #include "phone/PhoneControlService.h"
+#include "platform/crypto/Base64.h"
 #include "platform/files/DataFolders.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/webview/chromium/Browser.h"
@@ -123,6 +125,21 @@ protected:
         ASSERT_TRUE(PageShows("document.body && document.body.dataset.ready === '1'"));
     }
 
+    // The page at a phone's size, written to the build tree for a person to look at.
+    void KeepPhoneSizedShot(const std::string& name) {
+        ASSERT_TRUE(Command("Emulation.setDeviceMetricsOverride",
+                            {{"width", 390}, {"height", 880}, {"deviceScaleFactor", 1}, {"mobile", true}},
+                            _page->SessionId())
+                        .ok);
+        auto shot = Command("Page.captureScreenshot", {{"format", "png"}}, _page->SessionId());
+        ASSERT_TRUE(shot.ok) << shot.error;
+        const std::string data = shot.value.value("data", "");
+        const auto png = plat::Base64Decode(data);
+        ASSERT_TRUE(png);
+        std::ofstream(std::filesystem::path(TAVOLIN_BINARY_DIR) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    }
+
     testing_support::TempDir _dir;
     testing_support::EngineHarness _engine;
     std::unique_ptr<plat::Prefs> _previousPrefs;
@@ -172,6 +189,9 @@ TEST_F(PhonePageBrowserTest, PairingByTheLinkThenEachButtonChangesTheApp) {
                                                  "Le parent a changé l’heure du coucher"}));
     // The week's chart is an SVG of seven bars.
     EXPECT_EQ(Run("document.querySelectorAll('svg.chart rect').length"), 7);
+    // Once the page has read back the bedtime it sent.
+    ASSERT_TRUE(PageShows("document.querySelector('[data-field=bedtimeOn]').checked"));
+    KeepPhoneSizedShot("phone-page.png");
 }
 
 TEST_F(PhonePageBrowserTest, InsideTheBrowserTheCspAndCsrfHold) {
