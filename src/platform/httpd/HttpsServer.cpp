@@ -128,6 +128,8 @@ bool HttpsServer::Start(const HttpsServerOptions& options, Handler handler, std:
     server->set_keep_alive_timeout(5);
     server->set_read_timeout(5);
     server->set_write_timeout(5);
+    // A small answer goes out at once instead of waiting for the client's delayed acknowledgement.
+    server->set_tcp_nodelay(true);
     auto allowed = options.isAllowedPeer ? options.isAllowedPeer
                                          : std::function<bool(const std::string&)>(IsLocalNetworkPeer);
     const auto deadline = options.answerDeadline;
