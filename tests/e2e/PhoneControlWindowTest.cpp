@@ -2,10 +2,6 @@
 // pause the videos (the limit screen shows at once, with its toast), resume them and give 15 minutes; the
 // settings card shows the page's address, the QR code and the paired phone, whose "Retirer" locks it out;
 // the switch turned off closes the server.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +9,7 @@
 
 #include "AppWindow.h"
 #include "platform/crypto/Crypto.h"
+#include "support/servers/LoopbackPort.h"
 #include "platform/prefs/Prefs.h"
 
 using namespace std::chrono_literals;
@@ -31,23 +28,11 @@ constexpr e2e::ScreenRect TOAST_BAND{40, 112, 1200, 46};
 constexpr Point TOAST_PROBE{1200, 120};
 const std::string TOKEN(64, 'a');
 
-int FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 class PhoneControlWindowTest : public e2e::AppWindowTest {
 protected:
     // The page on, a free port, the daily limit on, and one phone already paired with TOKEN.
     void StartPaired() {
-        _port = FreeLoopbackPort();
+        _port = testing_support::LoopbackPort::FreePort();
         {
             std::filesystem::create_directories(app.Data());
             auto prefs = plat::Prefs::OpenFile(app.Data() / plat::Prefs::FILE_NAME);

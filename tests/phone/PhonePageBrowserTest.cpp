@@ -2,10 +2,6 @@
 // driving the page over the DevTools protocol — pairing by the code in the QR link, each button's change
 // reaching the app's side, the CSP and CSRF holding inside the browser, a removed phone sent back to
 // pairing, and the server closed when the setting goes off.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -21,31 +17,19 @@
 #include "platform/webview/chromium/Browser.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
+#include "support/servers/LoopbackPort.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A loopback port free now (bound to port 0, read, closed) for the service's fixed-port setting.
-int FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 class PhonePageBrowserTest : public testing::Test {
 protected:
     void SetUp() override {
         _previousPrefs = plat::Prefs::SetInstance(plat::Prefs::InMemory());
         plat::DataFolders::SetPersistentOverride(_dir.Path() / "data");
-        PhoneControlService::SetPortSetting(FreeLoopbackPort());
+        PhoneControlService::SetPortSetting(testing_support::LoopbackPort::FreePort());
         PhoneControlService::SetEnabledSetting(true);
         eng::SceneObject* object = eng::SceneObject::Create("PhoneControlService");
         object->SetActive(false);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextAnchor.h"
@@ -71,6 +72,10 @@ eng::Image* Panel(const char* name, eng::Transform* parent, eng::Color color, bo
 // A label filling its parent.
 eng::Text* Label(const char* name, eng::Transform* parent, const std::string& text, float size,
                  eng::Color color, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
+// A label in a child object of `parent` named `name`, its area measured from the parent's top left (y
+// downwards).
+eng::Text* LabelAt(const char* name, eng::Transform* parent, eng::Rect area, const std::string& text, float size,
+                   eng::Color color, eng::TextAnchor alignment = eng::TextAnchor::MiddleLeft);
 eng::RichText* RichLabel(const char* name, eng::Transform* parent, const std::string& text, float size,
                          eng::Color color);
 // Keeps the label on the translation of `key` (its text stays until the translations are ready).

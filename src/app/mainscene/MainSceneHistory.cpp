@@ -35,14 +35,6 @@ constexpr float LIST_WIDTH = 520;
 constexpr float LIST_Y = 200;
 constexpr float LINE_HEIGHT = 64;
 
-// A label in `parent`, its area measured from the parent's top left (y downwards).
-Text* TextAt(const char* name, Transform* parent, Rect area, const std::string& text, float size, Color color,
-             TextAnchor alignment = TextAnchor::MiddleLeft) {
-    SceneObject* object = ui::Child(name, parent);
-    ui::Place(object, {0, 1}, {0, 1}, {0, 1}, {area.x, -area.y}, area.Size());
-    return ui::Label("Text", object->GetTransform(), text, size, color, alignment);
-}
-
 Button* ButtonAt(const char* name, Transform* parent, const std::string& label, Color color, Rect area,
                  const char* key) {
     Button* button = ui::LabelledButton(name, parent, label, color, Color::white, 32);
@@ -59,9 +51,9 @@ void BuildChart(WatchHistoryPage& page, Transform* card) {
     const float column = CHART_AREA.width / WatchHistoryPage::SHOWN_DAYS;
     for (int day = 0; day < WatchHistoryPage::SHOWN_DAYS; ++day) {
         const float x = CHART_AREA.x + day * column;
-        page.dayLabels[day] = TextAt("Day", card, {x, DAY_LABELS_Y, column, 40}, "", 28, ui::palette::Ink,
+        page.dayLabels[day] = ui::LabelAt("Day", card, {x, DAY_LABELS_Y, column, 40}, "", 28, ui::palette::Ink,
                                      TextAnchor::MiddleCenter);
-        page.dayTotals[day] = TextAt("DayTotal", card, {x, DAY_LABELS_Y + 40, column, 36}, "", 24,
+        page.dayTotals[day] = ui::LabelAt("DayTotal", card, {x, DAY_LABELS_Y + 40, column, 36}, "", 24,
                                      ui::palette::SoftInk, TextAnchor::MiddleCenter);
     }
     SceneObject* empty = ui::Child("Empty", card);
@@ -80,10 +72,10 @@ void BuildChannelLines(WatchHistoryPage& page, Transform* card) {
         Image* swatch = ui::Panel("Swatch", line->GetTransform(), ui::palette::Sky);
         ui::Place(swatch->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {36, 36});
         page.channelLines[index] = {line, swatch,
-                                    TextAt("Name", line->GetTransform(),
+                                    ui::LabelAt("Name", line->GetTransform(),
                                            {52, 0, LIST_WIDTH - 52, LINE_HEIGHT}, "", 30, ui::palette::Ink)};
     }
-    page.moreText = TextAt("More", card,
+    page.moreText = ui::LabelAt("More", card,
                            {LIST_X, LIST_Y + WatchHistoryPage::LISTED_CHANNELS * LINE_HEIGHT, LIST_WIDTH, 50},
                            "", 26, ui::palette::SoftInk);
 }
@@ -92,7 +84,7 @@ void BuildChannelLines(WatchHistoryPage& page, Transform* card) {
 void BuildConfirmation(WatchHistoryPage& page) {
     SceneObject* canvas = ui::ScreenCanvas("WatchHistoryConfirmCanvas", CONFIRM_CANVAS_ORDER);
     Transform* card = ui::VeiledCard(canvas->GetTransform(), {900, 380})->GetTransform();
-    ui::Localized(TextAt("Question", card, {60, 50, 780, 150}, "Effacer tout l'historique ?", 40,
+    ui::Localized(ui::LabelAt("Question", card, {60, 50, 780, 150}, "Effacer tout l'historique ?", 40,
                          ui::palette::Ink, TextAnchor::MiddleCenter),
                   "history.clear.question");
     page.confirmClearButton = ButtonAt("ConfirmClear", card, "Effacer", ui::palette::Berry,
@@ -106,10 +98,10 @@ void BuildConfirmation(WatchHistoryPage& page) {
 SceneObject* BuildHistoryPage(WatchTimeTracker& tracker) {
     SceneObject* canvas = ui::ScreenCanvas("WatchHistoryCanvas", HISTORY_CANVAS_ORDER);
     Transform* card = ui::VeiledCard(canvas->GetTransform(), CARD_SIZE)->GetTransform();
-    ui::Localized(TextAt("Title", card, {60, 40, 1100, 70}, "Ce qu'il a regardé", 50, ui::palette::Ink),
+    ui::Localized(ui::LabelAt("Title", card, {60, 40, 1100, 70}, "Ce qu'il a regardé", 50, ui::palette::Ink),
                   "history.title");
     ui::Localized(
-        TextAt("Subtitle", card, {60, 112, 900, 44}, "Les 7 derniers jours", 28, ui::palette::SoftInk),
+        ui::LabelAt("Subtitle", card, {60, 112, 900, 44}, "Les 7 derniers jours", 28, ui::palette::SoftInk),
         "history.subtitle");
     Button* close = ui::LabelledButton("Close", card, "✕", ui::palette::Berry, Color::white, 40);
     ui::Place(close->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
@@ -119,7 +111,7 @@ SceneObject* BuildHistoryPage(WatchTimeTracker& tracker) {
     page->tracker = &tracker;
     BuildChart(*page, card);
     BuildChannelLines(*page, card);
-    ui::Localized(TextAt("Private", card, {60, 800, 800, 50}, "L'historique reste sur cet appareil.", 26,
+    ui::Localized(ui::LabelAt("Private", card, {60, 800, 800, 50}, "L'historique reste sur cet appareil.", 26,
                          ui::palette::SoftInk),
                   "history.private");
     page->clearButton = ButtonAt("Clear", card, "Effacer l'historique", ui::palette::Berry,

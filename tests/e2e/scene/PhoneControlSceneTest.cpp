@@ -2,10 +2,6 @@
 // own parts — the pause brings up the limit screen with its toast and the resume takes it away, extra
 // minutes reach the limiter, a hidden channel leaves the child's list, the bedtime and a day's minutes are
 // stored — and the setting turned off closes the server.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +14,7 @@
 #include "phone/PhoneControlService.h"
 #include "phone/PhoneSettingsPanel.h"
 #include "platform/crypto/Crypto.h"
+#include "support/servers/LoopbackPort.h"
 
 namespace scene_tests {
 
@@ -25,18 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 const std::string TOKEN(64, 'b');
-
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 bool ShownText(const std::string& text) {
     for (Text* label : FindObjectsOfType<Text>())
@@ -48,7 +33,7 @@ class PhoneControlSceneTest : public MainSceneTest {
 protected:
     void PrepareStore() override {
         StoreRunningAllowance(600);
-        port = FreePort();
+        port = testing_support::LoopbackPort::FreePort();
         plat::Prefs::Instance().SetInt(PhoneControlService::PP_ENABLED, 1);
         plat::Prefs::Instance().SetInt(PhoneControlService::PP_PORT, port);
         plat::Prefs::Instance().SetString(std::string(PhoneAccess::PP_PAIRED_PREFIX) + plat::Sha256Hex(TOKEN),

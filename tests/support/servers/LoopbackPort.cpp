@@ -27,6 +27,8 @@ LoopbackPort::LoopbackPort(Kind kind) {
 
 LoopbackPort::~LoopbackPort() { close(_fd); }
 
+int LoopbackPort::FreePort() { return LoopbackPort(Kind::Refusing).port(); }
+
 std::string LoopbackPort::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(_port) + path;
 }

@@ -17,6 +17,9 @@ public:
     LoopbackPort& operator=(const LoopbackPort&) = delete;
 
     int port() const { return _port; }
+    // A loopback port free now, for a server that only takes a fixed port: bound, read and let go (the
+    // kernel hands ephemeral ports out in turn, so another program rarely takes it meanwhile).
+    static int FreePort();
     // "http://127.0.0.1:<port>" followed by `path`.
     std::string Url(const std::string& path = "/") const;
 
