@@ -13,8 +13,13 @@ void SetText(const eng::Ref<eng::Text>& text, const std::string& value) {
     if (text) text->SetText(value);
 }
 
-void SetShown(const eng::Ref<eng::SceneObject>& object, bool shown) {
+void SetShown(eng::SceneObject* object, bool shown) {
     if (object) object->SetActive(shown);
+}
+
+template <class T>
+eng::SceneObject* ObjectOf(const eng::Ref<T>& component) {
+    return component ? component->GameObject() : nullptr;
 }
 
 // The fingerprint on two lines of 16 pairs.
@@ -91,15 +96,13 @@ void PhoneSettingsPanel::ShowCode() {
     const double left = service ? service->CodeSecondsLeft() : 0;
     _shownSecondsLeft = static_cast<int>(std::ceil(left));
     const bool shown = service && service->IsRunning() && !_code.empty() && left > 0;
-    if (qrImage) {
-        qrImage->GameObject()->SetActive(shown);
-        if (shown) {
-            const auto modules = plat::EncodeQr(service->PairingLink(_code));
-            if (modules) qrImage->SetTexture(QrTexture(*modules, QR_SCALE));
-        }
+    SetShown(ObjectOf(qrImage), shown);
+    if (qrImage && shown && _drawnCode != _code) {
+        const auto modules = plat::EncodeQr(service->PairingLink(_code));
+        if (modules) qrImage->SetTexture(QrTexture(*modules, QR_SCALE));
+        _drawnCode = _code;
     }
-    SetShown(newCodeButton ? eng::Ref<eng::SceneObject>(newCodeButton->GameObject()) : eng::Ref<eng::SceneObject>(),
-             service && service->IsRunning());
+    SetShown(ObjectOf(newCodeButton), service && service->IsRunning());
     if (!shown) {
         SetText(codeText, service && service->IsRunning() ? "Code expiré" : "");
         return;
@@ -115,10 +118,9 @@ void PhoneSettingsPanel::ShowPhones() {
     for (size_t i = 0; i < phoneLines.size(); ++i) {
         PhoneLine& line = phoneLines[i];
         const bool listed = i < phones.size();
-        SetShown(line.row, listed);
+        SetShown(line.row.Get(), listed);
         _listedIds[i] = listed ? phones[i].id : std::string();
         if (listed) SetText(line.name, phones[i].name);
     }
-    SetShown(noPhoneText ? eng::Ref<eng::SceneObject>(noPhoneText->GameObject()) : eng::Ref<eng::SceneObject>(),
-             phones.empty());
+    SetShown(ObjectOf(noPhoneText), phones.empty());
 }

@@ -53,6 +53,8 @@ private:
     void OnPortEndEdit(const std::string& text);
 
     std::string _code;
+    // The code the QR code was last drawn for.
+    std::string _drawnCode;
     int _shownSecondsLeft = -1;
     // The id of the phone on each line ("" for a hidden line).
     std::array<std::string, LISTED_PHONES> _listedIds;

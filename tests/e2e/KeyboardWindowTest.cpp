@@ -113,12 +113,14 @@ TEST_F(KeyboardWindowTest, TheDoorOpensByTypedDigitsTabWalksTheSettingsInReading
     ASSERT_TRUE(ring);
     EXPECT_TRUE(SameRect(*ring, stops.back()));
 
-    // The title row holds the history button, then the closing cross at the top right; Return on the
-    // cross closes the settings.
+    // The title row holds the history button, the phone button, then the closing cross at the top right;
+    // Return on the cross closes the settings.
     ring = RingAfter("Tab", ring);
     ASSERT_TRUE(ring && SameRect(*ring, stops.front()));
     ring = RingAfter("Tab", ring);
     ASSERT_TRUE(ring && SameRect(*ring, stops[1]));
+    ring = RingAfter("Tab", ring);
+    ASSERT_TRUE(ring && SameRect(*ring, stops[2]));
     EXPECT_GT(ring->x, 1000);
     EXPECT_LT(ring->y, 100);
     app.Keys({"Return"});

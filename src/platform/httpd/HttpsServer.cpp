@@ -125,7 +125,8 @@ bool HttpsServer::Start(const HttpsServerOptions& options, Handler handler, std:
     const int threads = std::max(1, options.threads);
     server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     server->set_payload_max_length(options.maxBodyBytes);
-    server->set_keep_alive_timeout(5);
+    // A kept connection holds a worker and Stop waits for it: a short keep-alive frees both soon.
+    server->set_keep_alive_timeout(1);
     server->set_read_timeout(5);
     server->set_write_timeout(5);
     // A small answer goes out at once instead of waiting for the client's delayed acknowledgement.

@@ -45,7 +45,8 @@ struct HttpsServerOptions {
     std::filesystem::path certificate;
     std::filesystem::path key;
     std::size_t maxBodyBytes = 16 * 1024;
-    int threads = 2;
+    // Workers, each serving one connection at a time (a phone's browser opens a few).
+    int threads = 4;
     // How long a request waits for the main thread before it is answered 503.
     std::chrono::milliseconds answerDeadline{3000};
     // Who may connect at all; the home network's ranges unless a test puts in its own.
