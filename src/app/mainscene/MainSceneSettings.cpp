@@ -26,6 +26,8 @@ namespace {
 constexpr int SETTINGS_CANVAS_ORDER = 27;
 constexpr float COLUMN_WIDTH = 620;
 const Vector2 CARD_SIZE{1440, 900};
+// What the title row's buttons take on each side of the title.
+constexpr float TITLE_SIDE_ROOM = 440;
 
 // A titled block of the card; its content area lies under the title.
 Transform* Section(Transform* card, const char* title, float x, float y, float height) {
@@ -127,10 +129,13 @@ SceneObject* BuildSettingsCanvas(MainSceneParts& parts, PinDoorControllerTMP& do
     Image* card = ui::Panel("Card", canvas->GetTransform(), ui::palette::Background);
     ui::Place(card->GameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, CARD_SIZE);
     parts.toasts->keepClearOfCards.emplace_back(ui::RectOf(card->GameObject()));
+    // Between the buttons of the title row (the history on the left, the phone and the ✕ on the right): a
+    // longer translation shrinks rather than running under them.
     SceneObject* title = ui::Child("TitleArea", card->GetTransform());
-    ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {0, 70});
-    ui::Localized(ui::Label("Title", title->GetTransform(), "Réglages parents", 52, ui::palette::Ink),
-                  "parent.settings.title");
+    ui::Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-2 * TITLE_SIDE_ROOM, 70});
+    Text* heading = ui::Label("Title", title->GetTransform(), "Réglages parents", 52, ui::palette::Ink);
+    heading->SetBestFit(true, 30, 52);
+    ui::Localized(heading, "parent.settings.title");
     Button* close =
         ui::LabelledButton("Close", card->GetTransform(), "✕", ui::palette::Berry, Color::white, 40);
     ui::Place(close->GameObject(), {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {80, 80});
