@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <future>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -104,8 +104,9 @@ struct PhoneServer {
             options.key = tls->key;
             std::string error;
             // The rate limit is the page's own; the bench's clock moves a second per request past it.
-            server.Start(options, [this](const plat::HttpRequest& request) { return site->Answer(request, now += 1); },
-                         error);
+            server.Start(
+                options, [this](const plat::HttpRequest& request) { return site->Answer(request, now += 1); },
+                error);
         });
     }
     ~PhoneServer() {
@@ -155,7 +156,8 @@ BENCHMARK(ActionRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long ResidentKiB() {
@@ -177,7 +179,8 @@ void IdleServer(benchmark::State& state) {
         }
         const long held = ResidentKiB() - before;
         const double cpuBefore = CpuSeconds();
-        std::this_thread::sleep_for(std::chrono::seconds(2));  // the idle span measured, not a synchronisation
+        std::this_thread::sleep_for(
+            std::chrono::seconds(2));  // the idle span measured, not a synchronisation
         state.counters["idle_cpu_percent"] = (CpuSeconds() - cpuBefore) / 2 * 100;
         state.counters["memory_kib"] = static_cast<double>(held);
     }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
-#include <utility>
 #include <span>
+#include <utility>
 
 #include "platform/crypto/Crypto.h"
 #include "platform/device/TrustedClock.h"
@@ -38,7 +38,8 @@ PairedPhone ParsePhone(const std::string& id, const std::string& value) {
 }
 
 // The first of `names` whose token the user agent holds, or `otherwise`.
-std::string FirstFound(std::string_view userAgent, std::initializer_list<std::pair<const char*, const char*>> names,
+std::string FirstFound(std::string_view userAgent,
+                       std::initializer_list<std::pair<const char*, const char*>> names,
                        const char* otherwise) {
     for (const auto& [token, name] : names)
         if (userAgent.find(token) != std::string_view::npos) return name;
@@ -53,13 +54,22 @@ std::string PhoneAccess::PhoneNameFromUserAgent(std::string_view userAgent) {
     // Order matters: an iPhone's agent says "like Mac OS X", Edge's and Samsung's say "Chrome", Chrome's
     // says "Safari".
     const std::string browser = FirstFound(userAgent,
-                                           {{"Firefox", "Firefox"}, {"FxiOS", "Firefox"}, {"EdgA", "Edge"},
-                                            {"Edg/", "Edge"}, {"SamsungBrowser", "Samsung Internet"},
-                                            {"CriOS", "Chrome"}, {"Chrome", "Chrome"}, {"Safari", "Safari"}},
+                                           {{"Firefox", "Firefox"},
+                                            {"FxiOS", "Firefox"},
+                                            {"EdgA", "Edge"},
+                                            {"Edg/", "Edge"},
+                                            {"SamsungBrowser", "Samsung Internet"},
+                                            {"CriOS", "Chrome"},
+                                            {"Chrome", "Chrome"},
+                                            {"Safari", "Safari"}},
                                            "Navigateur");
     const std::string system = FirstFound(userAgent,
-                                          {{"iPhone", "iPhone"}, {"iPad", "iPad"}, {"Android", "Android"},
-                                           {"Windows", "Windows"}, {"Mac OS", "Mac"}, {"Linux", "Linux"}},
+                                          {{"iPhone", "iPhone"},
+                                           {"iPad", "iPad"},
+                                           {"Android", "Android"},
+                                           {"Windows", "Windows"},
+                                           {"Mac OS", "Mac"},
+                                           {"Linux", "Linux"}},
                                           "un appareil");
     return browser + " sur " + system;
 }
@@ -79,7 +89,9 @@ std::string PhoneAccess::NewPairingCode(double now) {
 
 std::string PhoneAccess::PairingCode(double now) const { return now < _codeEnd ? _code : std::string(); }
 
-double PhoneAccess::CodeSecondsLeft(double now) const { return _code.empty() ? 0 : std::max(0.0, _codeEnd - now); }
+double PhoneAccess::CodeSecondsLeft(double now) const {
+    return _code.empty() ? 0 : std::max(0.0, _codeEnd - now);
+}
 
 PhoneAccess::PairResult PhoneAccess::Pair(std::string_view code, std::string_view phoneName, double now) {
     PairResult result;
@@ -144,7 +156,8 @@ bool PhoneAccess::IsSameOrigin(const plat::HttpRequest& request) {
 
 std::string PhoneAccess::SessionCookie(const std::string& token) {
     // 400 days, the longest a browser keeps a cookie.
-    return std::string(COOKIE_NAME) + "=" + token + "; Path=/; Max-Age=34560000; HttpOnly; Secure; SameSite=Strict";
+    return std::string(COOKIE_NAME) + "=" + token +
+           "; Path=/; Max-Age=34560000; HttpOnly; Secure; SameSite=Strict";
 }
 
 std::vector<PairedPhone> PhoneAccess::PairedPhones() const {
@@ -168,9 +181,9 @@ bool PhoneAccess::AllowRequest(const std::string& peer, double now) {
     auto found = _buckets.find(peer);
     if (found == _buckets.end()) {
         if (_buckets.size() >= MAX_BUCKETS) {
-            auto oldest = std::min_element(_buckets.begin(), _buckets.end(), [](const auto& a, const auto& b) {
-                return a.second.updated < b.second.updated;
-            });
+            auto oldest = std::min_element(
+                _buckets.begin(), _buckets.end(),
+                [](const auto& a, const auto& b) { return a.second.updated < b.second.updated; });
             _buckets.erase(oldest);
         }
         found = _buckets.emplace(peer, Bucket{BURST, now}).first;

@@ -32,8 +32,8 @@ bool PhoneControlService::SetPortSetting(int port) {
 
 void PhoneControlService::Awake() {
     if (children)
-        _running.site = std::make_unique<PhoneSite>(_running.access, *children,
-                                            [this](const std::string& message) { TellChange(message); });
+        _running.site = std::make_unique<PhoneSite>(
+            _running.access, *children, [this](const std::string& message) { TellChange(message); });
     _running.prefsListener = plat::Prefs::AddChangeListener([this](std::string_view key) {
         if (key.empty() || key == PP_ENABLED || key == PP_PORT) FollowSetting();
     });
@@ -68,7 +68,8 @@ void PhoneControlService::StartServer() {
     options.certificate = tls->certificate;
     options.key = tls->key;
     std::string error;
-    if (!_running.server.Start(options, [this](const plat::HttpRequest& request) { return Answer(request); }, error)) {
+    if (!_running.server.Start(
+            options, [this](const plat::HttpRequest& request) { return Answer(request); }, error)) {
         _problem = "Port " + std::to_string(options.port) + " indisponible";
         eng::Log::Warning(std::string(LOG_TAG) + "serveur non démarré : " + error);
         return;
@@ -101,7 +102,9 @@ std::string PhoneControlService::PageAddress() const {
 
 std::string PhoneControlService::NewPairingCode() { return _running.access.NewPairingCode(Now()); }
 
-std::string PhoneControlService::PairingLink(const std::string& code) const { return PageAddress() + "#" + code; }
+std::string PhoneControlService::PairingLink(const std::string& code) const {
+    return PageAddress() + "#" + code;
+}
 
 double PhoneControlService::CodeSecondsLeft() const { return _running.access.CodeSecondsLeft(Now()); }
 

@@ -37,7 +37,8 @@ std::string PhoneSettingsPanel::SpacedCode(const std::string& code) {
 
 void PhoneSettingsPanel::Awake() {
     if (enabledToggle)
-        enabledToggle->onValueChanged.AddListener(this, [](bool on) { PhoneControlService::SetEnabledSetting(on); });
+        enabledToggle->onValueChanged.AddListener(
+            this, [](bool on) { PhoneControlService::SetEnabledSetting(on); });
     if (portInput) portInput->onEndEdit.AddListener(this, &PhoneSettingsPanel::OnPortEndEdit);
     if (newCodeButton) newCodeButton->onClick.AddListener(this, &PhoneSettingsPanel::MakeNewCode);
     for (size_t i = 0; i < phoneLines.size(); ++i)
@@ -68,10 +69,11 @@ void PhoneSettingsPanel::MakeNewCode() {
 void PhoneSettingsPanel::OnPortEndEdit(const std::string& text) {
     int port = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    const bool valid = error == std::errc() && end == text.data() + text.size() &&
-                       PhoneControlService::SetPortSetting(port);
+    const bool valid =
+        error == std::errc() && end == text.data() + text.size() && PhoneControlService::SetPortSetting(port);
     SetText(portHint, valid ? "" : HINT_BAD_PORT);
-    if (!valid && portInput) portInput->SetTextWithoutNotify(std::to_string(PhoneControlService::PortSetting()));
+    if (!valid && portInput)
+        portInput->SetTextWithoutNotify(std::to_string(PhoneControlService::PortSetting()));
 }
 
 void PhoneSettingsPanel::Refresh() {

@@ -12,8 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<const char*, 7> DAY_NAMES{"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi",
-                                               "dimanche"};
+constexpr std::array<const char*, 7> DAY_NAMES{"lundi",    "mardi",  "mercredi", "jeudi",
+                                               "vendredi", "samedi", "dimanche"};
 
 plat::HttpResponse Reply(int status, std::string body, std::string type) {
     plat::HttpResponse response;
@@ -51,7 +51,8 @@ json ChildJson(const ChildStatus& child) {
             {"limitOn", child.limitOn},
             {"secondsLeft", child.secondsLeftToday},
             {"paused", child.paused},
-            {"bedtime", {{"on", child.bedtimeOn}, {"from", child.bedtimeFromMinute}, {"to", child.bedtimeToMinute}}},
+            {"bedtime",
+             {{"on", child.bedtimeOn}, {"from", child.bedtimeFromMinute}, {"to", child.bedtimeToMinute}}},
             {"sameEveryDay", child.sameEveryDay},
             {"dayMinutes", child.dayMinutes},
             {"week", week},
@@ -75,7 +76,8 @@ std::optional<T> Field(const json& body, const char* name) {
     return found->get<T>();
 }
 
-std::string ChannelName(const ChildrenControl& children, const std::string& childId, const std::string& channelId) {
+std::string ChannelName(const ChildrenControl& children, const std::string& childId,
+                        const std::string& channelId) {
     for (const ChildStatus& child : children.Children())
         if (child.id == childId)
             for (const ChildChannel& channel : child.channels)
@@ -156,7 +158,8 @@ plat::HttpResponse PhoneSite::AnswerPaired(const plat::HttpRequest& request, con
         if (request.path == "/") return Html(PhonePageAssets::CONTROL_HTML);
         if (request.path == "/control.js")
             return Reply(200, PhonePageAssets::CONTROL_JS, "text/javascript; charset=utf-8");
-        if (request.path == "/style.css") return Reply(200, PhonePageAssets::STYLE_CSS, "text/css; charset=utf-8");
+        if (request.path == "/style.css")
+            return Reply(200, PhonePageAssets::STYLE_CSS, "text/css; charset=utf-8");
         if (request.path == "/api/state") return State(token);
         return Error(404, "Introuvable");
     }

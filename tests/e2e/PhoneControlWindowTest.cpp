@@ -9,15 +9,16 @@
 
 #include "AppWindow.h"
 #include "platform/crypto/Crypto.h"
-#include "support/servers/LoopbackPort.h"
 #include "platform/prefs/Prefs.h"
+#include "support/servers/LoopbackPort.h"
 
 using namespace std::chrono_literals;
 using e2e::Point;
 
 namespace {
 
-// In the 1280x720 window: the settings button of parent mode, "Mon téléphone" at the settings' top, and on the phone card its switch and the first phone's "Retirer".
+// In the 1280x720 window: the settings button of parent mode, "Mon téléphone" at the settings' top, and on
+// the phone card its switch and the first phone's "Retirer".
 constexpr Point SETTINGS{1176, 43};
 constexpr Point OPEN_PHONE_CARD{933, 103};
 constexpr Point PHONE_SWITCH{262, 180};
@@ -105,8 +106,10 @@ TEST_F(PhoneControlWindowTest, ThePhonesChangesShowInTheAppAndItsCardListsTheRem
 
     ASSERT_EQ(Act({{"child", "1"}, {"action", "resume"}}), 200);
     ASSERT_TRUE(ToastReads("relanc")) << "see " << app.Keep("phone-resume.png");
-    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) { return app.ReadScreen().find("fini") == std::string::npos; }))
-        << "the limit screen stayed; see " << app.Keep("phone-resume.png");
+    ASSERT_TRUE(app.WaitForScreen([&](const eng::Texture2D&) {
+        return app.ReadScreen().find("fini") == std::string::npos;
+    })) << "the limit screen stayed; see "
+        << app.Keep("phone-resume.png");
 
     const int before = (*State())["secondsLeft"];
     ASSERT_EQ(Act({{"child", "1"}, {"action", "addMinutes"}, {"minutes", 15}}), 200);
@@ -114,15 +117,27 @@ TEST_F(PhoneControlWindowTest, ThePhonesChangesShowInTheAppAndItsCardListsTheRem
     EXPECT_GE((*State())["secondsLeft"].get<int>(), before + 15 * 60 - 5);
 
     ASSERT_TRUE(app.EnterParentMode()) << app.Keep("phone-parent.png");
-    ASSERT_TRUE(app.ClickUntil(SETTINGS, [&] { return app.ShowsAll({"Réglages parents"}, 1s); }, 30s));
-    ASSERT_TRUE(app.ClickUntil(OPEN_PHONE_CARD, [&] { return app.ShowsAll({"Contrôle depuis mon téléphone", "Code"}, 1s); }, 30s))
-        << "no phone card; see " << app.Keep("phone-card.png") << "\n" << app.Log();
-    ASSERT_TRUE(app.ShowsAll({"Chrome sur Android", "Adresse", "Code"})) << "see " << app.Keep("phone-card.png");
+    ASSERT_TRUE(app.ClickUntil(
+        SETTINGS, [&] { return app.ShowsAll({"Réglages parents"}, 1s); }, 30s));
+    ASSERT_TRUE(app.ClickUntil(
+        OPEN_PHONE_CARD,
+        [&] {
+            return app.ShowsAll({"Contrôle depuis mon téléphone", "Code"}, 1s);
+        },
+        30s))
+        << "no phone card; see " << app.Keep("phone-card.png") << "\n"
+        << app.Log();
+    ASSERT_TRUE(app.ShowsAll({"Chrome sur Android", "Adresse", "Code"}))
+        << "see " << app.Keep("phone-card.png");
     app.Keep("phone-card.png");
 
-    ASSERT_TRUE(app.ClickUntil(FIRST_REMOVE, [&] { return !State(); }, 20s)) << "see " << app.Keep("phone-card.png");
+    ASSERT_TRUE(app.ClickUntil(
+        FIRST_REMOVE, [&] { return !State(); }, 20s))
+        << "see " << app.Keep("phone-card.png");
     ASSERT_TRUE(app.ShowsAll({"Aucun"})) << "see " << app.Keep("phone-removed.png");
 
-    ASSERT_TRUE(app.ClickUntil(PHONE_SWITCH, [&] { return !Answers(); }, 20s)) << "see " << app.Keep("phone-off.png");
+    ASSERT_TRUE(app.ClickUntil(
+        PHONE_SWITCH, [&] { return !Answers(); }, 20s))
+        << "see " << app.Keep("phone-off.png");
     EXPECT_TRUE(app.WaitForLog("page fermée"));
 }

@@ -54,7 +54,8 @@ protected:
         ASSERT_TRUE(page);
         _page.emplace(std::move(*page));
         // The page's certificate is self-signed: a phone's browser asks the parent once, this one is told.
-        ASSERT_TRUE(Command("Security.setIgnoreCertificateErrors", {{"ignore", true}}, _page->SessionId()).ok);
+        ASSERT_TRUE(
+            Command("Security.setIgnoreCertificateErrors", {{"ignore", true}}, _page->SessionId()).ok);
     }
 
     void TearDown() override {
@@ -75,20 +76,23 @@ protected:
         return false;
     }
 
-    plat::cdp::CommandResult Command(const std::string& method, nlohmann::json params, const std::string& session) {
+    plat::cdp::CommandResult Command(const std::string& method, nlohmann::json params,
+                                     const std::string& session) {
         bool finished = false;
         plat::cdp::CommandResult outcome{false, nullptr, "timed out"};
-        _browser.GetConnection().Send(method, std::move(params), session, [&](const plat::cdp::CommandResult& r) {
-            outcome = r;
-            finished = true;
-        });
+        _browser.GetConnection().Send(method, std::move(params), session,
+                                      [&](const plat::cdp::CommandResult& r) {
+                                          outcome = r;
+                                          finished = true;
+                                      });
         Until([&] { return finished; });
         return outcome;
     }
 
     // The script's value (promises awaited), as JSON.
     nlohmann::json Run(const std::string& script) {
-        auto result = Command("Runtime.evaluate", {{"expression", script}, {"awaitPromise", true}, {"returnByValue", true}},
+        auto result = Command("Runtime.evaluate",
+                              {{"expression", script}, {"awaitPromise", true}, {"returnByValue", true}},
                               _page->SessionId());
         EXPECT_TRUE(result.ok) << result.error;
         return result.ok ? result.value["result"].value("value", nlohmann::json()) : nlohmann::json();
@@ -159,18 +163,21 @@ TEST_F(PhonePageBrowserTest, PairingByTheLinkThenEachButtonChangesTheApp) {
     Run("document.querySelector('[data-channel=c1]').click()");
     ASSERT_TRUE(Until([&] { return !_children->child.channels[0].shown; }));
 
-    Run("var f = document.querySelector('[data-day=\"4\"]'); f.value = '75'; f.dispatchEvent(new Event('change'))");
+    Run("var f = document.querySelector('[data-day=\"4\"]'); f.value = '75'; f.dispatchEvent(new "
+        "Event('change'))");
     ASSERT_TRUE(Until([&] { return _children->child.dayMinutes[4] == 75; }));
 
     Run("document.querySelector('[data-field=bedtimeOn]').checked = true;"
         "document.querySelector('[data-field=bedtimeFrom]').value = '21:15';"
         "document.querySelector('[data-action=bedtime]').click()");
-    ASSERT_TRUE(Until([&] { return _children->child.bedtimeOn && _children->child.bedtimeFromMinute == 21 * 60 + 15; }));
+    ASSERT_TRUE(Until(
+        [&] { return _children->child.bedtimeOn && _children->child.bedtimeFromMinute == 21 * 60 + 15; }));
 
-    EXPECT_EQ(_toasts, (std::vector<std::string>{"Un téléphone a été associé", "Le parent a ajouté 15 minutes",
-                                                 "Le parent a mis les vidéos en pause", "Le parent a relancé les vidéos",
-                                                 "Le parent a masqué Les Dinos", "Le parent a changé le temps du vendredi",
-                                                 "Le parent a changé l’heure du coucher"}));
+    EXPECT_EQ(_toasts, (std::vector<std::string>{
+                           "Un téléphone a été associé", "Le parent a ajouté 15 minutes",
+                           "Le parent a mis les vidéos en pause", "Le parent a relancé les vidéos",
+                           "Le parent a masqué Les Dinos", "Le parent a changé le temps du vendredi",
+                           "Le parent a changé l’heure du coucher"}));
     // The week's chart is an SVG of seven bars.
     EXPECT_EQ(Run("document.querySelectorAll('svg.chart rect').length"), 7);
     // Once the page has read back the bedtime it sent.
@@ -181,12 +188,14 @@ TEST_F(PhonePageBrowserTest, PairingByTheLinkThenEachButtonChangesTheApp) {
 TEST_F(PhonePageBrowserTest, InsideTheBrowserTheCspAndCsrfHold) {
     PairThroughTheLink();
     // A change without the CSRF token is refused even with the cookie and the right origin.
-    EXPECT_EQ(Run("fetch('/api/action', {method: 'POST', body: JSON.stringify({child: 'enfant', action: 'pause'})})"
-                  ".then(r => r.status)"),
-              403);
+    EXPECT_EQ(
+        Run("fetch('/api/action', {method: 'POST', body: JSON.stringify({child: 'enfant', action: 'pause'})})"
+            ".then(r => r.status)"),
+        403);
     EXPECT_FALSE(_children->child.paused);
     // An inline script is not run under the page's policy.
-    EXPECT_EQ(Run("new Promise(done => { const s = document.createElement('script'); s.textContent = 'window.ran = 1';"
+    EXPECT_EQ(Run("new Promise(done => { const s = document.createElement('script'); s.textContent = "
+                  "'window.ran = 1';"
                   "document.body.append(s); setTimeout(() => done(window.ran === undefined), 50); })"),
               true);
 }

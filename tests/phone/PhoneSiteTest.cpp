@@ -22,7 +22,8 @@ protected:
     PhoneSiteTest() : _previous(plat::Prefs::SetInstance(plat::Prefs::InMemory())) {}
     ~PhoneSiteTest() override { plat::Prefs::SetInstance(std::move(_previous)); }
 
-    plat::HttpRequest Request(const std::string& method, const std::string& path, const std::string& body = "") {
+    plat::HttpRequest Request(const std::string& method, const std::string& path,
+                              const std::string& body = "") {
         plat::HttpRequest request;
         request.method = method;
         request.path = path;
@@ -78,9 +79,15 @@ TEST_F(PhoneSiteTest, BeforePairingOnlyThePairingPageIsServed) {
         const char* path;
         int status;
     };
-    const Case cases[] = {{"GET", "/", 200},           {"GET", "/pair.js", 200},      {"GET", "/style.css", 200},
-                          {"GET", "/control.js", 401}, {"GET", "/api/state", 401},   {"POST", "/api/action", 401},
-                          {"GET", "/favicon.ico", 401}, {"DELETE", "/", 401},        {"GET", "/../etc/passwd", 401}};
+    const Case cases[] = {{"GET", "/", 200},
+                          {"GET", "/pair.js", 200},
+                          {"GET", "/style.css", 200},
+                          {"GET", "/control.js", 401},
+                          {"GET", "/api/state", 401},
+                          {"POST", "/api/action", 401},
+                          {"GET", "/favicon.ico", 401},
+                          {"DELETE", "/", 401},
+                          {"GET", "/../etc/passwd", 401}};
     for (const Case& c : cases) {
         auto response = Answer(Request(c.method, c.path));
         EXPECT_EQ(response.status, c.status) << c.method << " " << c.path;
@@ -118,7 +125,8 @@ TEST_F(PhoneSiteTest, TheCodePairsOnceAndTheCookieIsStrictAndStoredHashed) {
     EXPECT_EQ(body["children"][0]["name"], "Léa");
     EXPECT_EQ(body["children"][0]["secondsLeft"], 600);
     EXPECT_EQ(body["children"][0]["week"].size(), 7u);
-    EXPECT_EQ(Answer(WithSession(Request("GET", "/"), token)).body.find("control.js") != std::string::npos, true);
+    EXPECT_EQ(Answer(WithSession(Request("GET", "/"), token)).body.find("control.js") != std::string::npos,
+              true);
 
     // The code was used up.
     EXPECT_EQ(PairWith(code).status, 403);
@@ -168,15 +176,19 @@ TEST_F(PhoneSiteTest, EveryChangeNeedsCookieCsrfAndOrigin) {
     };
     const Case cases[] = {
         {"no cookie", [](plat::HttpRequest& r) { r.headers.erase("cookie"); }, 401},
-        {"unknown cookie", [](plat::HttpRequest& r) { r.headers["cookie"] = "tavolin_session=" + std::string(64, 'a'); }, 401},
+        {"unknown cookie",
+         [](plat::HttpRequest& r) { r.headers["cookie"] = "tavolin_session=" + std::string(64, 'a'); }, 401},
         {"no CSRF token", [](plat::HttpRequest& r) { r.headers.erase("x-csrf-token"); }, 403},
-        {"wrong CSRF token", [](plat::HttpRequest& r) { r.headers["x-csrf-token"] = std::string(64, '0'); }, 403},
+        {"wrong CSRF token", [](plat::HttpRequest& r) { r.headers["x-csrf-token"] = std::string(64, '0'); },
+         403},
         {"another session's CSRF token",
          [&](plat::HttpRequest& r) { r.headers["x-csrf-token"] = PhoneAccess::CsrfTokenFor(other); }, 403},
         {"no Origin", [](plat::HttpRequest& r) { r.headers.erase("origin"); }, 403},
         {"forged Origin", [](plat::HttpRequest& r) { r.headers["origin"] = "https://evil.example"; }, 403},
-        {"plain http Origin", [](plat::HttpRequest& r) { r.headers["origin"] = "http://192.168.1.20:8443"; }, 403},
-        {"Origin of another port", [](plat::HttpRequest& r) { r.headers["origin"] = "https://192.168.1.20:9443"; }, 403},
+        {"plain http Origin", [](plat::HttpRequest& r) { r.headers["origin"] = "http://192.168.1.20:8443"; },
+         403},
+        {"Origin of another port",
+         [](plat::HttpRequest& r) { r.headers["origin"] = "https://192.168.1.20:9443"; }, 403},
         {"no Host", [](plat::HttpRequest& r) { r.headers.erase("host"); }, 403},
     };
     for (const Case& c : cases) {
@@ -199,15 +211,21 @@ TEST_F(PhoneSiteTest, EachChangeAppliesWithItsToast) {
         std::function<bool()> applied;
     };
     const Case cases[] = {
-        {{{"action", "addMinutes"}, {"minutes", 30}}, "Le parent a ajouté 30 minutes",
+        {{{"action", "addMinutes"}, {"minutes", 30}},
+         "Le parent a ajouté 30 minutes",
          [&] { return _children.child.secondsLeftToday == 600 + 30 * 60; }},
-        {{{"action", "pause"}}, "Le parent a mis les vidéos en pause", [&] { return _children.child.paused; }},
+        {{{"action", "pause"}},
+         "Le parent a mis les vidéos en pause",
+         [&] { return _children.child.paused; }},
         {{{"action", "resume"}}, "Le parent a relancé les vidéos", [&] { return !_children.child.paused; }},
-        {{{"action", "bedtime"}, {"on", true}, {"from", 1290}, {"to", 420}}, "Le parent a changé l’heure du coucher",
+        {{{"action", "bedtime"}, {"on", true}, {"from", 1290}, {"to", 420}},
+         "Le parent a changé l’heure du coucher",
          [&] { return _children.child.bedtimeOn && _children.child.bedtimeFromMinute == 1290; }},
-        {{{"action", "dayMinutes"}, {"weekday", 2}, {"minutes", 45}}, "Le parent a changé le temps du mercredi",
+        {{{"action", "dayMinutes"}, {"weekday", 2}, {"minutes", 45}},
+         "Le parent a changé le temps du mercredi",
          [&] { return _children.child.dayMinutes[2] == 45; }},
-        {{{"action", "channel"}, {"channel", "c2"}, {"shown", false}}, "Le parent a masqué Chansons",
+        {{{"action", "channel"}, {"channel", "c2"}, {"shown", false}},
+         "Le parent a masqué Chansons",
          [&] { return !_children.child.channels[1].shown; }},
     };
     for (const Case& c : cases) {
@@ -225,7 +243,12 @@ TEST_F(PhoneSiteTest, HostileOrInvalidChangesAreRefusedAndChangeNothing) {
     _toasts.clear();
     const ChildStatus before = _children.child;
     const std::string bodies[] = {
-        "", "{", "[]", "null", "\"x\"", std::string(3000, '['),
+        "",
+        "{",
+        "[]",
+        "null",
+        "\"x\"",
+        std::string(3000, '['),
         R"({"child":"enfant","action":"addMinutes","minutes":1000})",
         R"({"child":"enfant","action":"addMinutes","minutes":"15"})",
         R"({"child":"enfant","action":"addMinutes","minutes":15.5})",
@@ -254,17 +277,20 @@ TEST(PhoneAccess, PhonesAreNamedAfterTheirBrowserAndSystem) {
     const std::pair<const char*, const char*> cases[] = {
         {"Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 Chrome/120.0 Mobile Safari/537.36",
          "Chrome sur Android"},
-        {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X) AppleWebKit/605.1.15 Version/17.2 Mobile/15E148 "
+        {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X) AppleWebKit/605.1.15 Version/17.2 "
+         "Mobile/15E148 "
          "Safari/604.1",
          "Safari sur iPhone"},
-        {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X) CriOS/120.0 Mobile Safari/604.1", "Chrome sur iPhone"},
+        {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X) CriOS/120.0 Mobile Safari/604.1",
+         "Chrome sur iPhone"},
         {"Mozilla/5.0 (Android 14; Mobile; rv:121.0) Gecko/121.0 Firefox/121.0", "Firefox sur Android"},
         {"Mozilla/5.0 (Linux; Android 14; SM-S918B) SamsungBrowser/23.0 Chrome/115.0 Mobile Safari/537.36",
          "Samsung Internet sur Android"},
         {"", "Navigateur sur un appareil"},
         {"<script>alert(1)</script>\t\n", "Navigateur sur un appareil"},
     };
-    for (const auto& [agent, name] : cases) EXPECT_EQ(PhoneAccess::PhoneNameFromUserAgent(agent), name) << agent;
+    for (const auto& [agent, name] : cases)
+        EXPECT_EQ(PhoneAccess::PhoneNameFromUserAgent(agent), name) << agent;
 }
 
 TEST_F(PhoneSiteTest, ARemovedPhoneIsLockedOut) {

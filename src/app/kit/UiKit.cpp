@@ -94,8 +94,8 @@ Text* Label(const char* name, Transform* parent, const std::string& text, float 
     return StyledText<Text>(name, parent, text, size, color, alignment);
 }
 
-Text* LabelAt(const char* name, Transform* parent, Rect area, const std::string& text, float size, Color color,
-              TextAnchor alignment) {
+Text* LabelAt(const char* name, Transform* parent, Rect area, const std::string& text, float size,
+              Color color, TextAnchor alignment) {
     SceneObject* object = Child(name, parent);
     Place(object, {0, 1}, {0, 1}, {0, 1}, {area.x, -area.y}, area.Size());
     return Label("Text", object->GetTransform(), text, size, color, alignment);

@@ -74,8 +74,8 @@ eng::Text* Label(const char* name, eng::Transform* parent, const std::string& te
                  eng::Color color, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
 // A label in a child object of `parent` named `name`, its area measured from the parent's top left (y
 // downwards).
-eng::Text* LabelAt(const char* name, eng::Transform* parent, eng::Rect area, const std::string& text, float size,
-                   eng::Color color, eng::TextAnchor alignment = eng::TextAnchor::MiddleLeft);
+eng::Text* LabelAt(const char* name, eng::Transform* parent, eng::Rect area, const std::string& text,
+                   float size, eng::Color color, eng::TextAnchor alignment = eng::TextAnchor::MiddleLeft);
 eng::RichText* RichLabel(const char* name, eng::Transform* parent, const std::string& text, float size,
                          eng::Color color);
 // Keeps the label on the translation of `key` (its text stays until the translations are ready).

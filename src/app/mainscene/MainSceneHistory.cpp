@@ -51,10 +51,10 @@ void BuildChart(WatchHistoryPage& page, Transform* card) {
     const float column = CHART_AREA.width / WatchHistoryPage::SHOWN_DAYS;
     for (int day = 0; day < WatchHistoryPage::SHOWN_DAYS; ++day) {
         const float x = CHART_AREA.x + day * column;
-        page.dayLabels[day] = ui::LabelAt("Day", card, {x, DAY_LABELS_Y, column, 40}, "", 28, ui::palette::Ink,
-                                     TextAnchor::MiddleCenter);
+        page.dayLabels[day] = ui::LabelAt("Day", card, {x, DAY_LABELS_Y, column, 40}, "", 28,
+                                          ui::palette::Ink, TextAnchor::MiddleCenter);
         page.dayTotals[day] = ui::LabelAt("DayTotal", card, {x, DAY_LABELS_Y + 40, column, 36}, "", 24,
-                                     ui::palette::SoftInk, TextAnchor::MiddleCenter);
+                                          ui::palette::SoftInk, TextAnchor::MiddleCenter);
     }
     SceneObject* empty = ui::Child("Empty", card);
     ui::Place(empty, {0, 1}, {0, 1}, {0, 1}, {CHART_AREA.x, -CHART_AREA.y}, CHART_AREA.Size());
@@ -71,13 +71,14 @@ void BuildChannelLines(WatchHistoryPage& page, Transform* card) {
                   {LIST_WIDTH, LINE_HEIGHT});
         Image* swatch = ui::Panel("Swatch", line->GetTransform(), ui::palette::Sky);
         ui::Place(swatch->GameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {36, 36});
-        page.channelLines[index] = {line, swatch,
-                                    ui::LabelAt("Name", line->GetTransform(),
-                                           {52, 0, LIST_WIDTH - 52, LINE_HEIGHT}, "", 30, ui::palette::Ink)};
+        page.channelLines[index] = {
+            line, swatch,
+            ui::LabelAt("Name", line->GetTransform(), {52, 0, LIST_WIDTH - 52, LINE_HEIGHT}, "", 30,
+                        ui::palette::Ink)};
     }
-    page.moreText = ui::LabelAt("More", card,
-                           {LIST_X, LIST_Y + WatchHistoryPage::LISTED_CHANNELS * LINE_HEIGHT, LIST_WIDTH, 50},
-                           "", 26, ui::palette::SoftInk);
+    page.moreText = ui::LabelAt(
+        "More", card, {LIST_X, LIST_Y + WatchHistoryPage::LISTED_CHANNELS * LINE_HEIGHT, LIST_WIDTH, 50}, "",
+        26, ui::palette::SoftInk);
 }
 
 // "Effacer tout l'historique ?" with its two answers, over the page.
@@ -85,7 +86,7 @@ void BuildConfirmation(WatchHistoryPage& page) {
     SceneObject* canvas = ui::ScreenCanvas("WatchHistoryConfirmCanvas", CONFIRM_CANVAS_ORDER);
     Transform* card = ui::VeiledCard(canvas->GetTransform(), {900, 380})->GetTransform();
     ui::Localized(ui::LabelAt("Question", card, {60, 50, 780, 150}, "Effacer tout l'historique ?", 40,
-                         ui::palette::Ink, TextAnchor::MiddleCenter),
+                              ui::palette::Ink, TextAnchor::MiddleCenter),
                   "history.clear.question");
     page.confirmClearButton = ButtonAt("ConfirmClear", card, "Effacer", ui::palette::Berry,
                                        {110, 240, 320, 90}, "history.clear.confirm");
@@ -112,7 +113,7 @@ SceneObject* BuildHistoryPage(WatchTimeTracker& tracker) {
     BuildChart(*page, card);
     BuildChannelLines(*page, card);
     ui::Localized(ui::LabelAt("Private", card, {60, 800, 800, 50}, "L'historique reste sur cet appareil.", 26,
-                         ui::palette::SoftInk),
+                              ui::palette::SoftInk),
                   "history.private");
     page->clearButton = ButtonAt("Clear", card, "Effacer l'historique", ui::palette::Berry,
                                  {CARD_SIZE.x - 460, 780, 400, 84}, "history.clear");

@@ -33,17 +33,17 @@ Button* ButtonAt(const char* name, Transform* parent, const std::string& label, 
 
 void BuildPhoneList(PhoneSettingsPanel& panel, Transform* card) {
     ui::LabelAt("PhonesTitle", card, {60, 470, 700, 50}, "Téléphones associés", 32, ui::palette::Ink);
-    panel.noPhoneText = ui::LabelAt("NoPhone", card, {60, 530, 700, 50}, "Aucun téléphone associé", 26,
-                               ui::palette::SoftInk);
+    panel.noPhoneText =
+        ui::LabelAt("NoPhone", card, {60, 530, 700, 50}, "Aucun téléphone associé", 26, ui::palette::SoftInk);
     for (int i = 0; i < PhoneSettingsPanel::LISTED_PHONES; ++i) {
         SceneObject* row = ui::Child("PhoneLine", card);
         ui::Place(row, {0, 1}, {0, 1}, {0, 1}, {60, -(530 + i * LINE_HEIGHT)}, {720, LINE_HEIGHT - 6});
         panel.phoneLines[i].row = row;
-        panel.phoneLines[i].name = ui::LabelAt("Name", row->GetTransform(), {0, 0, 520, LINE_HEIGHT - 6}, "", 22,
-                                          ui::palette::Ink);
+        panel.phoneLines[i].name =
+            ui::LabelAt("Name", row->GetTransform(), {0, 0, 520, LINE_HEIGHT - 6}, "", 22, ui::palette::Ink);
         panel.phoneLines[i].name->SetBestFit(true, 14, 22);
-        panel.phoneLines[i].remove =
-            ButtonAt("Remove", row->GetTransform(), "Retirer", ui::palette::Berry, {540, 0, 170, LINE_HEIGHT - 6});
+        panel.phoneLines[i].remove = ButtonAt("Remove", row->GetTransform(), "Retirer", ui::palette::Berry,
+                                              {540, 0, 170, LINE_HEIGHT - 6});
         row->SetActive(false);
     }
 }
@@ -60,7 +60,8 @@ SceneObject* BuildPhoneCard(PhoneControlService& service) {
     panel->service = &service;
     SceneObject* switchArea = ui::Child("Enabled", card);
     ui::Place(switchArea, {0, 1}, {0, 1}, {0, 1}, {60, -130}, {700, 60});
-    panel->enabledToggle = ui::Switch("Toggle", switchArea->GetTransform(), "Contrôle depuis mon téléphone", 560);
+    panel->enabledToggle =
+        ui::Switch("Toggle", switchArea->GetTransform(), "Contrôle depuis mon téléphone", 560);
     ui::LabelAt("PortCaption", card, {60, 215, 90, 64}, "Port", 28, ui::palette::SoftInk);
     panel->portInput = ui::Field("Port", card, "8443", InputField::ContentType::IntegerNumber);
     ui::Place(panel->portInput->GameObject(), {0, 1}, {0, 1}, {0, 1}, {150, -215}, {170, 64});
@@ -68,16 +69,18 @@ SceneObject* BuildPhoneCard(PhoneControlService& service) {
     panel->portHint = ui::LabelAt("PortHint", card, {340, 215, 420, 64}, "", 24, ui::palette::HintInk);
     panel->statusText = ui::LabelAt("Status", card, {60, 295, 760, 50}, "", 28, ui::palette::Ink);
     panel->statusText->SetBestFit(true, 18, 28);
-    panel->fingerprintText = ui::LabelAt("Fingerprint", card, {60, 350, 760, 100}, "", 22, ui::palette::SoftInk,
-                                    TextAnchor::UpperLeft);
+    panel->fingerprintText = ui::LabelAt("Fingerprint", card, {60, 350, 760, 100}, "", 22,
+                                         ui::palette::SoftInk, TextAnchor::UpperLeft);
     BuildPhoneList(*panel, card);
     ui::LabelAt("SameNetwork", card, {60, 800, 1200, 40},
-           "Le téléphone et la tablette doivent être sur le même réseau Wi-Fi.", 24, ui::palette::SoftInk);
+                "Le téléphone et la tablette doivent être sur le même réseau Wi-Fi.", 24,
+                ui::palette::SoftInk);
 
     SceneObject* qr = ui::Child("QrCode", card);
     ui::Place(qr, {0, 1}, {0, 1}, {0, 1}, {880, -130}, {372, 372});
     panel->qrImage = qr->AddComponent<RawImage>();
-    panel->codeText = ui::LabelAt("Code", card, {840, 515, 460, 100}, "", 30, ui::palette::Ink, TextAnchor::MiddleCenter);
+    panel->codeText =
+        ui::LabelAt("Code", card, {840, 515, 460, 100}, "", 30, ui::palette::Ink, TextAnchor::MiddleCenter);
     panel->newCodeButton = ButtonAt("NewCode", card, "Nouveau code", ui::palette::Sky, {920, 630, 300, 70});
     canvas->SetActive(false);
     return canvas;
@@ -102,8 +105,9 @@ void BuildPhoneControl(MainSceneParts& parts) {
     CloseWhenParentModeEnds(parts, card);
     // At the settings card's top, between its title and its ✕.
     Transform* settingsCard = parts.settingsCanvas->GetTransform()->Find("Card");
-    Button* open = ButtonAt("OpenPhoneControl", settingsCard ? settingsCard : parts.settingsCanvas->GetTransform(),
-                            "Mon téléphone", ui::palette::Sky, {1010, 33, 300, 64});
+    Button* open =
+        ButtonAt("OpenPhoneControl", settingsCard ? settingsCard : parts.settingsCanvas->GetTransform(),
+                 "Mon téléphone", ui::palette::Sky, {1010, 33, 300, 64});
     Ref<SceneObject> shown(card);
     open->onClick.AddListener([shown] {
         if (shown) shown->SetActive(true);

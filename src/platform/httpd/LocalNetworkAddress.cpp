@@ -25,9 +25,10 @@ bool IsLocalIpv6(const std::array<std::uint8_t, 16>& bytes) {
     static constexpr std::array<std::uint8_t, 16> LOOPBACK{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     if (bytes == LOOPBACK) return true;
     if (bytes[0] == 0xFE && (bytes[1] & 0xC0) == 0x80) return true;  // fe80::/10
-    if ((bytes[0] & 0xFE) == 0xFC) return true;                        // fc00::/7
-    const bool mapped = std::all_of(bytes.begin(), bytes.begin() + 10, [](std::uint8_t b) { return b == 0; }) &&
-                        bytes[10] == 0xFF && bytes[11] == 0xFF;
+    if ((bytes[0] & 0xFE) == 0xFC) return true;                      // fc00::/7
+    const bool mapped =
+        std::all_of(bytes.begin(), bytes.begin() + 10, [](std::uint8_t b) { return b == 0; }) &&
+        bytes[10] == 0xFF && bytes[11] == 0xFF;
     if (!mapped) return false;
     const std::uint32_t v4 = (std::uint32_t{bytes[12]} << 24) | (std::uint32_t{bytes[13]} << 16) |
                              (std::uint32_t{bytes[14]} << 8) | bytes[15];

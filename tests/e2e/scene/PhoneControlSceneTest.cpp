@@ -131,7 +131,8 @@ TEST_F(PhoneControlSceneTest, TheCardShowsTheCodeAndQrAndRemovesThePairedPhone) 
     ASSERT_NE(panel->qrImage->GetTexture(), nullptr);
     EXPECT_GT(panel->qrImage->GetTexture()->Width(), 100);
     EXPECT_EQ(panel->codeText->GetText().rfind("Code : ", 0), 0u) << panel->codeText->GetText();
-    EXPECT_EQ(panel->statusText->GetText().rfind("Adresse : https://", 0), 0u) << panel->statusText->GetText();
+    EXPECT_EQ(panel->statusText->GetText().rfind("Adresse : https://", 0), 0u)
+        << panel->statusText->GetText();
     EXPECT_TRUE(ShownText("Chrome sur Android"));
     Save("phone_card.png");
 

@@ -42,7 +42,8 @@ protected:
             client.set_read_timeout(5);
             return send(client);
         });
-        EXPECT_TRUE(_engine.RunUntilReal([&] { return reply.wait_for(0s) == std::future_status::ready; }, 10));
+        EXPECT_TRUE(
+            _engine.RunUntilReal([&] { return reply.wait_for(0s) == std::future_status::ready; }, 10));
         return reply.get();
     }
 
@@ -56,15 +57,19 @@ TEST_F(HttpsServerTest, RequestsAreAnsweredOnTheMainThread) {
     std::atomic<bool> onMainThread = false;
     plat::HttpRequest seen;
     std::string error;
-    ASSERT_TRUE(_server.Start(Options(), [&](const plat::HttpRequest& request) {
-        onMainThread = eng::MainThread::IsMainThread();
-        seen = request;
-        plat::HttpResponse response;
-        response.status = 201;
-        response.body = "bonjour";
-        response.headers.emplace_back("X-Test", "1");
-        return response;
-    }, error)) << error;
+    ASSERT_TRUE(_server.Start(
+        Options(),
+        [&](const plat::HttpRequest& request) {
+            onMainThread = eng::MainThread::IsMainThread();
+            seen = request;
+            plat::HttpResponse response;
+            response.status = 201;
+            response.body = "bonjour";
+            response.headers.emplace_back("X-Test", "1");
+            return response;
+        },
+        error))
+        << error;
     ASSERT_GT(_server.Port(), 0);
     auto reply = Send(_server.Port(), [](httplib::SSLClient& client) {
         return client.Post("/api/x", {{"X-Custom", "Valeur"}}, "{\"a\":1}", "application/json");
@@ -90,10 +95,13 @@ TEST_F(HttpsServerTest, PeersOffTheHomeNetworkAreRefusedBeforeTheHandler) {
         return false;
     };
     std::string error;
-    ASSERT_TRUE(_server.Start(options, [&](const plat::HttpRequest&) {
-        ++handled;
-        return plat::HttpResponse{};
-    }, error));
+    ASSERT_TRUE(_server.Start(
+        options,
+        [&](const plat::HttpRequest&) {
+            ++handled;
+            return plat::HttpResponse{};
+        },
+        error));
     auto reply = Send(_server.Port(), [](httplib::SSLClient& client) { return client.Get("/"); });
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 403);
@@ -106,10 +114,13 @@ TEST_F(HttpsServerTest, BodiesOverTheCapAreRefused) {
     options.maxBodyBytes = 1024;
     std::atomic<int> handled = 0;
     std::string error;
-    ASSERT_TRUE(_server.Start(options, [&](const plat::HttpRequest&) {
-        ++handled;
-        return plat::HttpResponse{};
-    }, error));
+    ASSERT_TRUE(_server.Start(
+        options,
+        [&](const plat::HttpRequest&) {
+            ++handled;
+            return plat::HttpResponse{};
+        },
+        error));
     auto reply = Send(_server.Port(), [](httplib::SSLClient& client) {
         return client.Post("/", std::string(4096, 'x'), "text/plain");
     });
@@ -122,7 +133,8 @@ TEST_F(HttpsServerTest, AMainThreadThatDoesNotAnswerGives503AndStopClosesThePort
     auto options = Options();
     options.answerDeadline = 200ms;
     std::string error;
-    ASSERT_TRUE(_server.Start(options, [](const plat::HttpRequest&) { return plat::HttpResponse{}; }, error));
+    ASSERT_TRUE(_server.Start(
+        options, [](const plat::HttpRequest&) { return plat::HttpResponse{}; }, error));
     const int port = _server.Port();
     // No frame runs: the request waits past its deadline.
     httplib::SSLClient client("127.0.0.1", port);
@@ -143,14 +155,17 @@ TEST_F(HttpsServerTest, AnUnusableCertificateOrATakenPortDoesNotStart) {
     auto options = Options();
     options.key = _dir.Write("bad.pem", "no key");
     std::string error;
-    EXPECT_FALSE(_server.Start(options, [](const plat::HttpRequest&) { return plat::HttpResponse{}; }, error));
+    EXPECT_FALSE(_server.Start(
+        options, [](const plat::HttpRequest&) { return plat::HttpResponse{}; }, error));
     EXPECT_FALSE(error.empty());
 
-    ASSERT_TRUE(_server.Start(Options(), [](const plat::HttpRequest&) { return plat::HttpResponse{}; }, error));
+    ASSERT_TRUE(_server.Start(
+        Options(), [](const plat::HttpRequest&) { return plat::HttpResponse{}; }, error));
     plat::HttpsServer second;
     auto taken = Options();
     taken.port = _server.Port();
-    EXPECT_FALSE(second.Start(taken, [](const plat::HttpRequest&) { return plat::HttpResponse{}; }, error));
+    EXPECT_FALSE(second.Start(
+        taken, [](const plat::HttpRequest&) { return plat::HttpResponse{}; }, error));
     EXPECT_FALSE(second.IsRunning());
 }
 
