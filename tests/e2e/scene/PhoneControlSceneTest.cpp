@@ -84,7 +84,9 @@ TEST_F(PhoneControlSceneTest, ThePhonesChangesReachTheAppsOwnParts) {
 
     const int before = limiter->RemainingSeconds();
     ASSERT_EQ(Act({{"action", "addMinutes"}, {"minutes", 15}}), 200);
-    EXPECT_EQ(limiter->RemainingSeconds(), before + 15 * 60);
+    // The count goes on while the request travels (the frames' clock moves): a few seconds at most.
+    EXPECT_LE(limiter->RemainingSeconds(), before + 15 * 60);
+    EXPECT_GT(limiter->RemainingSeconds(), before + 15 * 60 - 60);
 
     ASSERT_EQ(Act({{"action", "dayMinutes"}, {"weekday", 6}, {"minutes", 45}}), 200);
     EXPECT_FALSE(limiter->Weekdays().sameEveryDay);
