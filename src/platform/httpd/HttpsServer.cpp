@@ -178,6 +178,11 @@ bool HttpsServer::Start(const HttpsServerOptions& options, Handler handler, std:
     _mailbox = std::move(mailbox);
     _port = port;
     _listener = std::thread([server = _server.get()] { server->listen_after_bind(); });
+    // The library's stop() does nothing until its loop runs: a Stop() right after Start() would leave the
+    // listener blocked in accept for ever.
+    // (Bounded: a loop that ended at once never reads as running.)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!_server->is_running() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
     return true;
 }
 
