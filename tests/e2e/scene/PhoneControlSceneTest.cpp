@@ -9,6 +9,7 @@
 
 #include "MainSceneFixture.h"
 #include "catalogue/ChannelsManager.h"
+#include "children/ChildChannelRules.h"
 #include "device/BedtimeGuard.h"
 #include "engine/ui/Text.h"
 #include "phone/PhoneControlService.h"
@@ -97,7 +98,7 @@ TEST_F(PhoneControlSceneTest, ThePhonesChangesReachTheAppsOwnParts) {
     EXPECT_TRUE(hours.enabled);
     EXPECT_EQ(hours.fromMinute, 21 * 60);
     EXPECT_EQ(hours.toMinute, 6 * 60 + 30);
-    EXPECT_EQ(BedtimeHours::Load().fromMinute, 21 * 60);
+    EXPECT_EQ(BedtimeHours::Load(plat::Prefs::Instance(), "").fromMinute, 21 * 60);
 
     ChannelListView* list = FindObjectOfType<ChannelListView>();
     const auto listsAlphablocks = [list] {
@@ -107,7 +108,9 @@ TEST_F(PhoneControlSceneTest, ThePhonesChangesReachTheAppsOwnParts) {
     };
     ASSERT_TRUE(listsAlphablocks());
     ASSERT_EQ(Act({{"action", "channel"}, {"channel", "alphablocks"}, {"shown", false}}), 200);
-    EXPECT_FALSE(ChannelsManager::Instance()->GetById("alphablocks")->enabled);
+    // Hidden for that child only: the catalogue keeps the channel for the others.
+    EXPECT_TRUE(ChildChannelRules::Load("1").Hides("alphablocks"));
+    EXPECT_TRUE(ChannelsManager::Instance()->GetById("alphablocks")->enabled);
     EXPECT_TRUE(engine.RunUntilReal([&] { return !listsAlphablocks(); }));
 
     plat::Prefs::Instance().SetInt(PhoneControlService::PP_ENABLED, 0);
