@@ -1,6 +1,7 @@
 // Connection against a browser stand-in on real pipes: every command completes exactly once, also
 // when the reply has a shape the protocol does not allow; events taken at once are answered before
-// any Poll(), and events observed at once reach Poll() afterwards.
+// any Poll(), events observed at once reach Poll() afterwards, and a command a page refuses while it
+// changes documents goes again, in order.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,10 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/MainThread.h"
 #include "platform/webview/chromium/Connection.h"
 #include "support/LogCapture.h"
 
@@ -44,19 +47,25 @@ protected:
         const std::string framed = text + '\0';
         ASSERT_EQ(write(_browserWrites, framed.data(), framed.size()), ssize_t(framed.size()));
     }
-    // The next message the stand-in browser reads, or "" when none comes within the deadline.
-    std::string BrowserReceives() {
+    // The next message the stand-in browser reads, or "" when none comes within the deadline;
+    // `meanwhile` runs between reads (the app's side, for what it sends only from its main thread).
+    std::string BrowserReceives(const std::function<void()>& meanwhile = {}) {
         std::string text;
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         char c;
         while (std::chrono::steady_clock::now() < deadline) {
+            if (meanwhile) meanwhile();
             pollfd readable{_browserReads, POLLIN, 0};
-            if (poll(&readable, 1, 100) <= 0) continue;
+            if (poll(&readable, 1, meanwhile ? 5 : 100) <= 0) continue;
             if (read(_browserReads, &c, 1) != 1) return "";
             if (c == '\0') return text;
             text += c;
         }
         return "";
+    }
+    bool BrowserHasMessage() const {
+        pollfd readable{_browserReads, POLLIN, 0};
+        return poll(&readable, 1, 1) > 0;
     }
     // Sends a command and returns every completion it got once `reply` (with its id put in) came back.
     std::vector<CommandResult> Exchange(const std::string& replyBeforeId, const std::string& replyAfterId) {
@@ -188,6 +197,61 @@ TEST_F(ConnectionTest, AnEventObservedAtOnceIsStillDeliveredByPollAfterwards) {
     }
     EXPECT_EQ(observedWhenPolled, 1);
     EXPECT_EQ(observed.load(), 1);
+}
+
+// While a page changes documents its session refuses the browser's page commands for a moment: the
+// refused command goes again with a new id, the session's later command waits behind it, and one
+// refused until its time limit fails with the browser's answer.
+TEST_F(ConnectionTest, ACommandRefusedWhileThePageChangesDocumentsGoesAgainInOrder) {
+    auto refuse = [this](const nlohmann::json& command) {
+        BrowserSends(R"({"id":)" + std::to_string(command.value("id", 0)) +
+                     R"(,"error":{"code":-32000,"message":"Not attached to an active page"},"sessionId":"page"})");
+    };
+    auto answer = [this](const nlohmann::json& command) {
+        BrowserSends(R"({"id":)" + std::to_string(command.value("id", 0)) + R"(,"result":{},"sessionId":"page"})");
+    };
+    // The app's side: its replies and its timers (the resends) on this thread.
+    auto appSide = [this] {
+        connection->Poll();
+        eng::MainThread::RunPending();
+    };
+    auto received = [&] { return nlohmann::json::parse(BrowserReceives(appSide), nullptr, false); };
+    std::vector<std::string> completions;
+    auto record = [&completions](const std::string& name) {
+        return [&completions, name](const CommandResult& result) {
+            completions.push_back(name + " " + (result.ok ? "ok" : result.error));
+        };
+    };
+
+    const int history = connection->Send("Page.getNavigationHistory", nullptr, "page", record("history"));
+    refuse(received());
+    ASSERT_TRUE(connection->WaitForInbound(10s));
+    connection->Poll();  // the refusal is in; its resend waits for the timers
+    connection->Send("Page.reload", nullptr, "page", record("reload"));
+    const nlohmann::json again = received(), behind = received();
+    EXPECT_EQ(again.value("method", ""), "Page.getNavigationHistory") << "the refused command goes first";
+    EXPECT_NE(again.value("id", 0), history);
+    EXPECT_EQ(again.value("sessionId", ""), "page");
+    EXPECT_EQ(behind.value("method", ""), "Page.reload");
+    answer(again);
+    answer(behind);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (completions.size() < 2 && std::chrono::steady_clock::now() < deadline) appSide();
+    EXPECT_EQ(completions, (std::vector<std::string>{"history ok", "reload ok"}));
+
+    completions.clear();
+    connection->Send("Page.captureScreenshot", nullptr, "page", record("screenshot"), 300ms);
+    int refusals = 0;
+    while (completions.empty() && std::chrono::steady_clock::now() < deadline) {
+        const nlohmann::json sent = received();
+        if (!sent.is_object()) break;
+        refuse(sent);
+        ++refusals;
+        while (completions.empty() && !BrowserHasMessage() && std::chrono::steady_clock::now() < deadline)
+            appSide();
+    }
+    EXPECT_EQ(completions, (std::vector<std::string>{"screenshot Not attached to an active page"}));
+    EXPECT_GT(refusals, 1);
 }
 
 }  // namespace

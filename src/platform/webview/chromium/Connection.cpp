@@ -15,6 +15,8 @@ namespace {
 const char* const BROWSER_GONE = "browser has gone";
 const char* const SESSION_CLOSED = "page session closed";
 const char* const NO_ANSWER = "no answer from the browser";
+// What a page's session answers to the browser's own page commands while the page changes documents.
+const char* const PAGE_BETWEEN_DOCUMENTS = "Not attached to an active page";
 // Far deeper than any real message nests (a frame tree of the deepest page the app keeps to).
 constexpr int MAX_NESTING = 200;
 
@@ -101,17 +103,21 @@ int Connection::Send(const std::string& method, nlohmann::json params, const std
         return 0;
     }
     int id = _nextCommandId++;
-    const std::string text = CommandText(CommandMessage(id, method, std::move(params), sessionId));
+    nlohmann::json message = CommandMessage(id, method, std::move(params), sessionId);
+    const std::string text = CommandText(message);
     if (text.empty()) {
         InvokeListener(callback, Failure("the command is not valid UTF-8"));
         return 0;
     }
-    if (!_channel->Write(text)) {
+    // Behind a command waiting to be sent again, so the session's commands keep their order.
+    PendingCommand command{sessionId, std::move(callback), std::chrono::steady_clock::now() + timeLimit,
+                           sessionId.empty() ? nullptr : std::move(message), _resendingSessions.count(sessionId) > 0};
+    if (!command.waiting && !_channel->Write(text)) {
         // The I/O thread saw the browser go; Poll() will close the connection with the reason.
-        InvokeListener(callback, Failure(BROWSER_GONE));
+        InvokeListener(command.callback, Failure(BROWSER_GONE));
         return 0;
     }
-    _pending.emplace(id, PendingCommand{sessionId, std::move(callback), std::chrono::steady_clock::now() + timeLimit});
+    _pending.emplace(id, std::move(command));
     return id;
 }
 
@@ -273,6 +279,7 @@ void Connection::Deliver(const nlohmann::json& message) {
 void Connection::DeliverResponse(int id, const nlohmann::json& message) {
     auto pending = _pending.find(id);
     if (pending == _pending.end()) return;
+    if (HoldForResend(pending->second, message)) return;
     CommandCallback callback = std::move(pending->second.callback);
     _pending.erase(pending);
     InvokeListener(callback, ResponseResult(message));
@@ -295,9 +302,48 @@ void Connection::DeliverEvent(const nlohmann::json& message) {
     }
 }
 
+bool Connection::HoldForResend(PendingCommand& command, const nlohmann::json& message) {
+    if (command.message.is_null() || TextField(Field(message, "error"), "message") != PAGE_BETWEEN_DOCUMENTS)
+        return false;
+    if (std::chrono::steady_clock::now() + RESEND_PAUSE >= command.deadline) return false;
+    command.waiting = true;
+    if (!_resendingSessions.insert(command.sessionId).second) return true;
+    std::weak_ptr<int> alive = _lifetime;
+    const double pauseSeconds = std::chrono::duration<double>(RESEND_PAUSE).count();
+    eng::MainThread::PostAfter(pauseSeconds, [this, alive, sessionId = command.sessionId] {
+        if (!alive.expired()) ResendWaiting(sessionId);
+    });
+    return true;
+}
+
+// In the order they were first sent (the map's order of ids), each under a new id.
+void Connection::ResendWaiting(const std::string& sessionId) {
+    if (_resendingSessions.erase(sessionId) == 0 || !_open) return;
+    std::vector<PendingCommand> waiting;
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (!it->second.waiting || it->second.sessionId != sessionId) {
+            ++it;
+            continue;
+        }
+        waiting.push_back(std::move(it->second));
+        it = _pending.erase(it);
+    }
+    for (auto& command : waiting) {
+        const int id = _nextCommandId++;
+        command.message["id"] = id;
+        command.waiting = false;
+        if (!_channel->Write(CommandText(command.message))) {
+            InvokeListener(command.callback, Failure(BROWSER_GONE));
+            continue;
+        }
+        _pending.emplace(id, std::move(command));
+    }
+}
+
 void Connection::FailSession(const std::string& sessionId) {
     if (sessionId.empty()) return;
     _detachedSessions.insert(sessionId);
+    _resendingSessions.erase(sessionId);
     std::vector<CommandCallback> failed;
     for (auto it = _pending.begin(); it != _pending.end();) {
         if (it->second.sessionId != sessionId) {

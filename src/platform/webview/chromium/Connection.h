@@ -40,9 +40,14 @@ using SubscriptionId = int;
 // instead of waiting. No command waits for ever: one the browser has not answered within its time limit
 // fails (from Poll) with "no answer from the browser". A reply that is no JSON object with an object
 // result fails its command; a command that cannot be written as JSON (invalid UTF-8) fails at once.
+// While a page changes documents its session briefly refuses the browser's own page commands ("Not
+// attached to an active page"): such a command is sent again a moment later, within its time limit,
+// and the session's later commands wait behind it, so they still reach the browser in order (the
+// resends run on the main thread's timers).
 class Connection {
 public:
     static constexpr std::chrono::milliseconds COMMAND_TIME_LIMIT{8000};
+    static constexpr std::chrono::milliseconds RESEND_PAUSE{20};
 
     // Takes ownership of the pipe ends: commandFd is written to, eventFd is read from.
     Connection(int commandFd, int eventFd);
@@ -96,6 +101,9 @@ private:
         std::string sessionId;
         CommandCallback callback;
         std::chrono::steady_clock::time_point deadline;
+        // A session's command as written, kept so it can be sent again; `waiting` until it is.
+        nlohmann::json message;
+        bool waiting = false;
     };
 
     // On the I/O thread: parses the message, offers it to the at-once subscribers and leaves it
@@ -107,6 +115,9 @@ private:
                                   const std::string& sessionId) const;
     void Deliver(const nlohmann::json& message);
     void FailSession(const std::string& sessionId);
+    // True when the reply refuses a command of a page between two documents and it waits to go again.
+    bool HoldForResend(PendingCommand& command, const nlohmann::json& message);
+    void ResendWaiting(const std::string& sessionId);
     void FailOverdueCommands();
     void DeliverResponse(int id, const nlohmann::json& message);
     void DeliverEvent(const nlohmann::json& message);
@@ -127,6 +138,10 @@ private:
     SubscriptionId _nextSubscriptionId = 1;
     std::map<int, PendingCommand> _pending;
     std::set<std::string> _detachedSessions;
+    // Sessions whose commands wait for a resend (see RESEND_PAUSE).
+    std::set<std::string> _resendingSessions;
+    // Read by the resend timers, which may outlive the connection.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
     std::vector<std::shared_ptr<EventSubscription>> _events;
     std::map<SubscriptionId, ClosedCallback> _closedListeners;
 };
