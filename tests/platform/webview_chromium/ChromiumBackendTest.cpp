@@ -147,6 +147,13 @@ TEST_F(ChromiumBackendTest, AKilledRendererEndsItsPageAndTheSameBrowserServesThe
     ASSERT_TRUE(replacement);
     EXPECT_EQ(Backend().BrowserPid(), pid) << "only the page died";
     EXPECT_EQ(Finish(replacement->ExecuteJavaScript("1+1")).Result(), "2");
+
+    // A page asked for as the renderers die may be put in one of them: the request still gives a
+    // page that works.
+    ASSERT_GT(KillRenderers(pid), 0);
+    auto born = NewPage();
+    ASSERT_TRUE(born);
+    EXPECT_EQ(Finish(born->ExecuteJavaScript("2+2")).Result(), "4");
 }
 
 // A browser that exits at once, or one that cannot open a tab: the page request fails within a

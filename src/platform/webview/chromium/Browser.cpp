@@ -122,6 +122,7 @@ void Browser::AttachToPage(const std::string& targetId, PageCallback callback) {
 void Browser::ClosePage(const std::string& targetId, CommandCallback callback) {
     if (!_connection) return;
     _ownPages.erase(targetId);
+    _crashedTargets.erase(targetId);
     _foreignPageHold.RemoveOwnPage(targetId);
     _connection->Send("Target.closeTarget", {{"targetId", targetId}}, "", std::move(callback));
 }
@@ -130,6 +131,7 @@ void Browser::KeepToOwnPages() {
     _watchingTargets = false;
     _pagesBeingCreated = 0;
     _ownPages.clear();
+    _crashedTargets.clear();
     _held.clear();
     _foreignPageHold.Install(*_connection);
     _connection->Send("Browser.setDownloadBehavior", {{"behavior", "deny"}}, "",
@@ -139,6 +141,9 @@ void Browser::KeepToOwnPages() {
                       });
     _connection->Subscribe("Target.attachedToTarget", "",
                            [this](const nlohmann::json& params) { OnTargetAttached(params); });
+    _connection->Subscribe("Target.targetCrashed", "", [this](const nlohmann::json& params) {
+        _crashedTargets.insert(TextField(params, "targetId"));
+    });
     // New targets wait for the debugger, so a foreign page is closed before it has sent a request.
     _connection->Send("Target.setAutoAttach",
                       {{"autoAttach", true}, {"waitForDebuggerOnStart", true}, {"flatten", true}}, "",

@@ -58,6 +58,9 @@ public:
     // with a flattened session.
     void CreatePage(PageCallback callback);
     void ClosePage(const std::string& targetId, CommandCallback callback);
+    // Whether the target's renderer has died. The browser says so once, on its own connection, and
+    // it may say it before the page's session exists (a new page put in a renderer already dying).
+    bool HasCrashed(const std::string& targetId) const { return _crashedTargets.count(targetId) > 0; }
 
 private:
     void AttachToPage(const std::string& targetId, PageCallback callback);
@@ -88,6 +91,7 @@ private:
     bool _watchingTargets = false;
     int _pagesBeingCreated = 0;
     std::set<std::string> _ownPages;
+    std::set<std::string> _crashedTargets;
     std::vector<HeldTarget> _held;
 
 };

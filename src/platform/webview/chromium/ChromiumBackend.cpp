@@ -15,6 +15,7 @@ namespace {
 // The private display, and the size of every page's window on it: the largest view drawn unscaled
 // (a larger one is scaled down to fit).
 constexpr cdp::BrowserOptions::DisplaySize PRIVATE_DISPLAY_SIZE{2560, 1600};
+constexpr int MAX_PAGE_ATTEMPTS = 2;
 
 eng::Task<cdp::PageSession> OpenTarget(cdp::Browser& browser) {
     eng::TaskSource<cdp::PageSession> source;
@@ -81,10 +82,23 @@ eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::CreatePage() {
     std::string error;
     if (!EnsureBrowser(error)) throw std::runtime_error("the browser did not start: " + error);
     std::shared_ptr<cdp::Browser> browser = _browser;
-    cdp::PageSession session = co_await OpenTarget(*browser);
-    auto page = std::make_shared<ChromiumWebPage>(browser, std::move(session));
-    co_await page->Initialize();
-    co_return page;
+    // A new page may be put in a renderer that is dying (the one the browser keeps ready for the
+    // next page, ended with the one that crashed): it dies before it is used, and one more is made.
+    for (int attempt = 1;; ++attempt) {
+        cdp::PageSession session = co_await OpenTarget(*browser);
+        auto page = std::make_shared<ChromiumWebPage>(browser, std::move(session));
+        eng::Task<void> starting = page->Initialize();
+        try {
+            co_await starting;
+            co_return page;
+        } catch (const eng::TaskCanceled&) {
+            throw;
+        } catch (const std::exception& error) {
+            if (attempt == MAX_PAGE_ATTEMPTS || page->IsAlive() || !browser->IsRunning()) throw;
+            eng::Log::Warning(std::string("[Browser] A new page died while starting, another is made: ") +
+                              error.what());
+        }
+    }
 }
 
 void ChromiumBackend::Shutdown() {

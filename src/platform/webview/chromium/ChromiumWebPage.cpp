@@ -224,6 +224,7 @@ nlohmann::json ChromiumWebPage::ScreencastParameters() const {
 
 eng::Task<void> ChromiumWebPage::Initialize() {
     SubscribeToEvents();
+    if (_browser->HasCrashed(_session.TargetId())) OnCrashed(nlohmann::json::object());
     // Focus emulation: every page acts as the focused one, as each web view is its own window to the
     // user, so a tapped field takes the typed keys whichever target the browser thinks is in front.
     std::vector<std::pair<std::string, nlohmann::json>> commands = {
@@ -249,6 +250,7 @@ eng::Task<void> ChromiumWebPage::StartInWindow(std::vector<std::pair<std::string
 
 eng::Task<void> ChromiumWebPage::SendInOrder(std::vector<std::pair<std::string, nlohmann::json>> commands) {
     for (auto& [method, params] : commands) {
+        if (!IsAlive()) throw std::runtime_error("Web page: " + ClosedReason());
         eng::Task<nlohmann::json> sending = SendForResult(method, std::move(params));
         co_await sending;
     }
@@ -265,6 +267,12 @@ void ChromiumWebPage::SubscribeToEvents() {
             auto page = self.lock();
             if (page && cdp::TextField(params, "sessionId") == page->_session.SessionId())
                 page->OnClosed("page target closed");
+        }));
+    // Also told on the browser's own session: the page's may not exist yet when its renderer dies.
+    _subscriptions.push_back(
+        connection.Subscribe("Target.targetCrashed", "", [self](const nlohmann::json& params) {
+            auto page = self.lock();
+            if (page && cdp::TextField(params, "targetId") == page->_session.TargetId()) page->OnCrashed(params);
         }));
     Subscribe("Inspector.targetCrashed", &ChromiumWebPage::OnCrashed);
     Subscribe("Page.javascriptDialogOpening", &ChromiumWebPage::OnDialogOpening);
@@ -589,6 +597,7 @@ void ChromiumWebPage::OnFrameShown() {
 // The target stays, showing the browser's crash page; leaving its session fails the commands still
 // waiting on it and every later one at once.
 void ChromiumWebPage::OnCrashed(const nlohmann::json&) {
+    if (!IsAlive()) return;
     OnClosed("the page's renderer crashed");
     _browser->GetConnection().Send("Target.detachFromTarget", {{"sessionId", _session.SessionId()}}, "", nullptr);
 }
