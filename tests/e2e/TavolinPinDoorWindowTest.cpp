@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "AppFiles.h"
 #include "AppWindow.h"
 #include "ScreenPlaces.h"
+#include "parent/PinGuessGuard.h"
 
 using namespace std::chrono_literals;
 using e2e::Point;
@@ -51,11 +53,17 @@ protected:
         for (int i = 0; i < 4; ++i) filled += InkIn(screen, Dot(i), DOT_FACE) > 20 ? 1 : 0;
         return filled;
     }
-    // Types a whole PIN once the keys are usable, then waits for its check to turn them off.
-    bool TypePinWhenUsable(const std::string& digits) {
-        if (!WaitForScreen(KeyUsable, 10s)) return false;
+    // The wrong PINs in a row the app has counted (it stores each at once).
+    int FailedTries() const {
+        auto prefs = e2e::OpenAppPrefs(app.Data());
+        return prefs ? prefs->GetInt(PinGuessGuard::PP_FAILED_TRIES) : -1;
+    }
+    // Types a whole PIN once the keys are usable, then waits for the app to count it wrong: the keys'
+    // moment off while it is checked can fall between two captures of a loaded machine.
+    bool TypeWrongPinWhenUsable(const std::string& digits, int triesAfter) {
+        if (!WaitForScreen(KeyUsable, 20s)) return false;
         for (char digit : digits) Press(digit - '0');
-        return WaitForScreen([](const Screen& s) { return DoorShown(s) && !KeyUsable(s); }, 10s);
+        return e2e::WaitUntil([&] { return FailedTries() == triesAfter; }, 20s);
     }
     // What the message under the dots reads.
     std::string Feedback() const { return app.ReadLine(DOOR_MESSAGE); }
@@ -78,8 +86,9 @@ TEST_F(PinDoorWindowTest, DotsFillAWrongPinSaysSoAndFiveLockTheKeys) {
     EXPECT_EQ(Feedback(), "Code incorrect");
     app.Keep("window_pin_wrong.png");
 
-    for (int attempt = 2; attempt <= 5; ++attempt) ASSERT_TRUE(TypePinWhenUsable("1111")) << attempt;
-    ASSERT_TRUE(WaitForScreen([&](const auto&) { return Feedback().starts_with("Réessaie dans 0:"); }, 15s))
+    for (int attempt = 2; attempt <= 5; ++attempt)
+        ASSERT_TRUE(TypeWrongPinWhenUsable("1111", attempt)) << attempt << ": " << FailedTries() << " counted";
+    ASSERT_TRUE(WaitForScreen([&](const auto&) { return Feedback().starts_with("Réessaie dans 0:"); }, 20s))
         << Feedback();
     EXPECT_FALSE(KeyUsable(app.Screen())) << "the keys look off";
     app.Keep("window_pin_locked.png");
