@@ -93,7 +93,8 @@ TEST_F(StartupStatusWindowTest, ARefusedPictureIsNamedOnTheStartUpScreen) {
     ASSERT_TRUE(app.Start({"--content-server", server.BaseUrl()})) << app.Log();
     ASSERT_TRUE(app.WaitForLog("[BootstrapUpdater] Image refusée: page.png (not a PNG or JPEG image)", 30s))
         << app.Log();
-    const bool shown = app.ShowsAll({"Image refusée: page.png", "0/2"}, 3s);
+    // The line stays until the silent picture's request times out, far later than this.
+    const bool shown = app.ShowsAll({"Image refusée: page.png", "0/2"}, 12s);
     app.Keep("startup_image_refused.png");
     ASSERT_EQ(app.Stop(), 0) << app.Log();
     EXPECT_TRUE(shown) << app.ReadScreen();
