@@ -253,8 +253,21 @@ class AppWindow:
 
     def click_until(self, point, shown, seconds=30):
         """Clicks until shown(picture) holds within a second of a click: clicks sent before a screen is
-        ready for them are lost."""
-        return bool(wait_until(lambda: self.click(point) or self.wait_for(shown, 1), seconds))
+        ready for them are lost. A click counts as lost only once a capture begun a second after it
+        still does not show it (a loaded machine's capture can take longer than the app's answer, and
+        a click sent again too early lands on the screen the first one opened)."""
+        def clicked_and_shown():
+            self.click(point)
+            clicked = time.monotonic()
+            seen = [False]
+
+            def seen_or_late():
+                late = time.monotonic() - clicked >= 1
+                seen[0] = bool(self.capture() and shown(self.picture))
+                return seen[0] or late
+            wait_until(seen_or_late, seconds)
+            return seen[0]
+        return bool(wait_until(clicked_and_shown, seconds))
 
     def wait_until_still(self, seconds=10):
         """Captures until two captures in a row are the same: what moves (a fade, a caret's first

@@ -87,12 +87,24 @@ bool AppWindow::WaitForScreen(const ScreenCheck& shown, std::chrono::millisecond
     return WaitUntil([&] { return Capture() && shown(_screen); }, timeout);
 }
 
+// A click counts as lost only once a check begun a second after it still fails: on a loaded machine
+// one capture can take longer than the app takes to answer, and a click sent again too early lands
+// on the screen the first one opened.
 bool AppWindow::ClickUntil(Point at, const std::function<bool()>& happened,
                            std::chrono::milliseconds timeout) {
     return WaitUntil(
         [&] {
             Click(at);
-            return WaitUntil(happened, 1s);
+            const auto clicked = std::chrono::steady_clock::now();
+            bool seen = false;
+            WaitUntil(
+                [&] {
+                    const bool late = std::chrono::steady_clock::now() - clicked >= 1s;
+                    seen = happened();
+                    return seen || late;
+                },
+                timeout);
+            return seen;
         },
         timeout);
 }

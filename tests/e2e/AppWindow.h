@@ -70,8 +70,9 @@ public:
     // Captures until `shown` holds on the window or the deadline passes.
     bool WaitForScreen(const ScreenCheck& shown,
                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    // Clicks `at` until `happened` holds within a second of a click, or the deadline passes: clicks
-    // sent before a screen is ready for them are lost.
+    // Clicks `at` until `happened` holds within a second of a click (on a check begun by then,
+    // however long it takes), or the deadline passes: clicks sent before a screen is ready for them
+    // are lost.
     bool ClickUntil(Point at, const std::function<bool()>& happened,
                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool ClickUntilShown(Point at, const ScreenCheck& shown,
