@@ -25,11 +25,27 @@ descendants() {
         echo "$child"
     done
 }
+# Waits up to $1 seconds until no process runs as the test's user; the ids of those left.
+users_processes_after() {
+    local deadline=$((SECONDS + $1)) left
+    while left=$(pgrep -u "$user" 2>/dev/null) && [ $SECONDS -lt $deadline ]; do
+        sleep 0.1  # polling interval, not a synchronisation
+    done
+    echo ${left:-}
+}
 cleanup() {
     if [ -n "$session_pid" ]; then
         # cage ends its client when it ends; whatever is left is ended by its id.
         kill -TERM $(descendants "$session_pid") "$session_pid" 2>/dev/null || true
         wait "$session_pid" 2>/dev/null || true
+    fi
+    # The browser's helpers can outlive cage, still writing in the data folder: every process of the
+    # test's user has ended before its files go.
+    local left
+    left=$(users_processes_after 20)
+    if [ -n "$left" ]; then
+        kill -KILL $left 2>/dev/null || true
+        users_processes_after 10 >/dev/null
     fi
     userdel "$user" 2>/dev/null || true
     rm -rf "$work"
