@@ -128,6 +128,9 @@ inline constexpr Point SETTINGS_CLOSE{1073, 106};
 inline constexpr Point QUIT_APP{815, 543};
 inline constexpr ScreenRect COUNTDOWN_TEXT{300, 290, 680, 60};
 inline constexpr Point CANCEL_QUIT{640, 445};
+// Two corners of the countdown's card, where the settings' cards are white, and a place its veil darkens.
+inline constexpr Point COUNTDOWN_CARD_CORNERS[] = {{290, 480}, {980, 480}};
+inline constexpr Point COUNTDOWN_VEILED{200, 650};
 inline constexpr Point NEW_PIN{300, 519};
 inline constexpr ScreenRect NEW_PIN_FIELD{218, 498, 196, 42};
 inline constexpr Point VALIDATE_PIN{495, 519};
