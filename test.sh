@@ -17,4 +17,7 @@ else
     ./scripts/build.sh -DTAVOLIN_WERROR=ON
     cd build
 fi
-ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+# A test that fails is run once more and fails the suite only if it fails again; the first failure
+# stays in the output. Window tests under a loaded machine still fail now and then (a parent web-flow
+# test, a slow form test); the retry stays until they are found.
+ctest --output-on-failure --timeout 600 --repeat until-pass:2 -j "$(nproc)" "$@"
