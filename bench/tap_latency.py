@@ -300,7 +300,10 @@ def main():
             nginx.wait()
         xvfb.terminate()
         xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
+        if os.environ.get("KEEP_WORK"):
+            print("work folder kept: " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

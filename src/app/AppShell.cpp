@@ -6,7 +6,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
 
 #include "app/AppSettings.h"
 #include "app/Scenes.h"
@@ -115,6 +114,8 @@ void AppShell::ConfigureServices() {
     // In a window, pages are read from the browser's own windows: a playing video costs about
     // half of what its headless screencast does.
     plat::WebViewSettings::SetPrivateDisplay(!_options.headless);
+    // In a window, the first tap on a channel finds the browser started and a page ready.
+    plat::WebViewSettings::SetPagePrewarm(!_options.headless);
     if (!_options.browserPath.empty()) plat::WebViewSettings::SetBrowserExecutable(_options.browserPath);
     plat::SdlDisplay* display = _display.get();
     WebViewScreenshotter::screenCapture = [display] { return display->GetRenderer().Capture(); };
@@ -159,15 +160,12 @@ void AppShell::RunFrames() {
         if (_options.headless) continue;
         // Windowed: a frame that showed nothing new while work is ready (an await that just ended,
         // posted work) is followed at once, as headless; while something moves, the next frame comes
-        // one display period after this one began, however many frames input woke in between; when
-        // nothing is due, the loop sleeps until input or the next scheduled work.
+        // one display period after this one began, or sooner when input or posted work (a browser
+        // reply, a captured page frame) wakes the loop, so a chain of replies does not wait a period
+        // at each step; when nothing is due, the loop sleeps until input or the next scheduled work.
         if (_display->FramesDrawn() == drawnBefore && eng::Engine::HasWorkReadyNow()) continue;
         auto nextFrame = frameStart + period;
         double idle = std::min(eng::Engine::SecondsUntilNextWork(), kIdleFrameSeconds);
-        if (idle <= 0) {
-            std::this_thread::sleep_until(nextFrame);
-            continue;
-        }
         double untilFrame = std::chrono::duration<double>(nextFrame - Clock::now()).count();
         _display->WaitForInput(std::max(idle, untilFrame));
     }

@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerInputModule.h"
+#include "platform/webview/WebPageFactory.h"
 #include "platform/webview/WebViewSettings.h"
 
 using namespace eng;
@@ -79,6 +80,16 @@ void ChannelWebViewRouter::Awake() {
     _run.rules = PlatformRuleChain(platformRules);
     FindMaskController();
     ListenToTheCatalogue();
+}
+
+void ChannelWebViewRouter::Start() {
+    if (prewarmPageAfterMs >= 0) StartTask(PrewarmPageAsync());
+}
+
+Task<void> ChannelWebViewRouter::PrewarmPageAsync() {
+    Task<void> wait = Delay(prewarmPageAfterMs);
+    co_await wait;
+    if (!_run.initTask.IsValid()) plat::WebPageFactory::Prewarm();
 }
 
 void ChannelWebViewRouter::OnDisable() {
@@ -249,8 +260,8 @@ Task<void> ChannelWebViewRouter::InitAsync() {
     _run.rules.Initialize(this, _run.webView, logVerbose);
     HookWebEventsOnce();
     InstallNavigationFilter();
-    Task<void> nav = UpdateNavButtonsAsync();
-    co_await nav;
+    // The buttons follow when the page has answered; an opening waiting for this start-up goes on now.
+    StartTask(UpdateNavButtonsAsync());
     UpdateTitleAndUrlUI();
     SetLoading(false);
     if (pollNavigationState) StartPolling();

@@ -50,6 +50,9 @@ public:
     bool pollNavigationState = true;
     int pollIntervalMs = 300;
     int initTimeoutMs = 4000;
+    // This long after the router starts, a page is made ahead of the first opening (where the page
+    // factory makes pages ahead), unless an opening has begun; negative: never.
+    int prewarmPageAfterMs = -1;
     // Rule assets, in the order in which they are tried; the router works on copies of them.
     std::vector<std::shared_ptr<const PlatformRuleBase>> platformRules;
     bool hardResetOnHide = true;
@@ -142,6 +145,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
 private:
@@ -200,6 +204,7 @@ private:
     // Activates a web view's own object when it is inactive; true when it was.
     bool ActivateWebViewObject(const eng::Component* view, const char* what);
     eng::Task<void> InitAsyncWithTimeout();
+    eng::Task<void> PrewarmPageAsync();
     eng::Task<void> InitAsync();
     void HookWebEventsOnce();
     // Page navigations are judged before they load (ChannelWebViewRouterContainment.cpp).

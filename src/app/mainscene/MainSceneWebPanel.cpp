@@ -158,6 +158,8 @@ void BuildWebPanel(MainSceneParts& parts) {
     parts.router->canvasWebView = parts.webView;
     // No home page: closing leaves a blank page, and back at the first page stays there.
     parts.router->homeUrl = "";
+    // The first tap finds the page ready, once the main screen has had its first moments to itself.
+    parts.router->prewarmPageAfterMs = 500;
     parts.router->platformRules = LoadPlatformRules();
     BindStayInChannels(*parts.router, *parts.parentMode);
     Image* toolbar = BuildToolbar(*parts.router, screen->GetTransform());

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "platform/webview/WebViewSettings.h"
 #include "platform/webview/chromium/ChromiumBackend.h"
 
 namespace plat {
@@ -17,12 +18,27 @@ WebPageCreator& Creator() {
     return creator;
 }
 
+bool& UsesChromium() {
+    static bool chromium = true;
+    return chromium;
+}
+
 }  // namespace
 
 eng::Task<std::shared_ptr<IWebPage>> WebPageFactory::CreatePage() { return Creator()(); }
 
-void WebPageFactory::SetCreator(WebPageCreator creator) { Creator() = std::move(creator); }
+void WebPageFactory::Prewarm() {
+    if (UsesChromium() && WebViewSettings::PagePrewarm()) ChromiumBackend::Instance().Prewarm();
+}
 
-void WebPageFactory::ResetCreator() { Creator() = CreateChromiumPage; }
+void WebPageFactory::SetCreator(WebPageCreator creator) {
+    Creator() = std::move(creator);
+    UsesChromium() = false;
+}
+
+void WebPageFactory::ResetCreator() {
+    Creator() = CreateChromiumPage;
+    UsesChromium() = true;
+}
 
 }  // namespace plat

@@ -11,6 +11,7 @@ struct Values {
     std::string browserExecutable;
     std::string language;
     bool privateDisplay = false;
+    bool pagePrewarm = false;
 };
 
 Values& Current() {
@@ -32,6 +33,8 @@ void WebViewSettings::SetLanguage(std::string language) { Current().language = s
 
 void WebViewSettings::SetPrivateDisplay(bool enabled) { Current().privateDisplay = enabled; }
 bool WebViewSettings::PrivateDisplay() { return Current().privateDisplay; }
+void WebViewSettings::SetPagePrewarm(bool enabled) { Current().pagePrewarm = enabled; }
+bool WebViewSettings::PagePrewarm() { return Current().pagePrewarm; }
 const std::string& WebViewSettings::Language() { return Current().language; }
 
 }  // namespace plat

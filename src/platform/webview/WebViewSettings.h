@@ -30,6 +30,12 @@ public:
     // mode until its next start. Falls back to headless when the display cannot start.
     static void SetPrivateDisplay(bool enabled);
     static bool PrivateDisplay();
+
+    // A page made ahead (WebPageFactory::Prewarm), so the first opening finds the browser started
+    // and its page ready. For windowed runs; off by default, so tests and headless runs start no
+    // browser they do not use.
+    static void SetPagePrewarm(bool enabled);
+    static bool PagePrewarm();
 };
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "platform/files/DataFolders.h"
 #include "platform/webview/WebViewSettings.h"
@@ -79,6 +80,32 @@ bool ChromiumBackend::EnsureBrowser(std::string& error) {
 }
 
 eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::CreatePage() {
+    eng::Task<std::shared_ptr<ChromiumWebPage>> spare = std::exchange(_spare, {});
+    if (spare.IsValid()) {
+        std::shared_ptr<ChromiumWebPage> page = co_await spare;
+        if (page && page->IsAlive()) co_return page;
+    }
+    eng::Task<std::shared_ptr<ChromiumWebPage>> making = MakePage();
+    co_return co_await making;
+}
+
+void ChromiumBackend::Prewarm() {
+    if (_spare.IsValid() && !(_spare.IsDone() && !_spare.Result())) return;
+    _spare = MakeSparePage();
+}
+
+// A failure is only logged: the request that comes next makes a page of its own.
+eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::MakeSparePage() {
+    try {
+        eng::Task<std::shared_ptr<ChromiumWebPage>> making = MakePage();
+        co_return co_await making;
+    } catch (...) {
+        eng::Log::Warning("[Browser] No page made ahead: " + eng::DescribeException(std::current_exception()));
+    }
+    co_return nullptr;
+}
+
+eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::MakePage() {
     std::string error;
     if (!EnsureBrowser(error)) throw std::runtime_error("the browser did not start: " + error);
     std::shared_ptr<cdp::Browser> browser = _browser;
@@ -104,6 +131,7 @@ eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::CreatePage() {
 void ChromiumBackend::Shutdown() {
     eng::FrameServices::Remove(this);
     if (!_browser) return;
+    _spare = {};
     _browser->Shutdown();
     _browser.reset();
     _deaths.clear();

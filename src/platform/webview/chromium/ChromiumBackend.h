@@ -31,7 +31,12 @@ public:
     // A new page target, initialised. Starts the browser first when none is running: the executable
     // from WebViewSettings (else $TAVOLIN_BROWSER, else chromium on PATH), the profile in the
     // persistent data folder's "browser-profile", and the autoplay switch as it is now.
+    // A page made ahead by Prewarm is handed out first when it is still alive.
     eng::Task<std::shared_ptr<ChromiumWebPage>> CreatePage();
+    // Starts making one page ahead of the next request (the browser too when none runs), so that
+    // request finds it ready: the browser's start, the target, its window and the first-frame set-up
+    // are then done before anyone waits for them. Nothing when a page made ahead is there or coming.
+    void Prewarm();
     // Ends the browser (pages then fail their calls). The next CreatePage starts a new one.
     void Shutdown();
 
@@ -47,10 +52,14 @@ private:
     // False (with why) while the browser keeps dying and the pause after its last death is not over.
     bool MayStartBrowser(std::string& error);
     void NoteDeath();
+    eng::Task<std::shared_ptr<ChromiumWebPage>> MakePage();
+    eng::Task<std::shared_ptr<ChromiumWebPage>> MakeSparePage();
 
     std::shared_ptr<cdp::Browser> _browser;
     bool _deathNoted = false;
     std::deque<std::chrono::steady_clock::time_point> _deaths;
+    // The page Prewarm is making or has made, until a request takes it.
+    eng::Task<std::shared_ptr<ChromiumWebPage>> _spare;
 };
 
 }  // namespace plat

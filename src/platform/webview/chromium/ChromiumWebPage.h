@@ -170,8 +170,9 @@ private:
     eng::Task<void> OpenWindow();
     eng::Task<void> EnterFullscreen();
     void CropToView();
-    // Frames count again from the window's next change on (or a read a moment later).
-    void RefreshWindowFrames();
+    // Frames count again from the window's next change on, or a read `readAfterSeconds` later (at
+    // once for 0).
+    void RefreshWindowFrames(double readAfterSeconds);
     void AwaitWindowPaint();
     void TakeCapturedFrame();
     void StopWatchingWindow();

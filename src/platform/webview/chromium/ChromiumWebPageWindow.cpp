@@ -16,7 +16,7 @@ constexpr std::chrono::milliseconds WINDOW_SEARCH{10000};
 constexpr uint64_t NO_FRAME_FRESH = std::numeric_limits<uint64_t>::max();
 // Once fullscreen is reported, the window's next change shows the page without bars, or when that
 // change came first, a read this much later.
-constexpr double FRESH_READ_DELAY_SECONDS = 0.25;
+constexpr double FULLSCREEN_READ_DELAY_SECONDS = 0.25;
 
 }  // namespace
 
@@ -71,14 +71,18 @@ eng::Task<void> ChromiumWebPage::EnterFullscreen() {
     eng::Task<nlohmann::json> sending =
         SendOn("", "Browser.setWindowBounds", {{"windowId", _windowId}, {"bounds", {{"windowState", "fullscreen"}}}});
     co_await sending;
-    RefreshWindowFrames();
+    RefreshWindowFrames(FULLSCREEN_READ_DELAY_SECONDS);
 }
 
-void ChromiumWebPage::RefreshWindowFrames() {
+void ChromiumWebPage::RefreshWindowFrames(double readAfterSeconds) {
     cdp::WindowCapture* capture = _browser->Capture();
     _freshFromSerial = capture->NextSerial(_watch);
+    if (readAfterSeconds <= 0) {
+        capture->CaptureNow(_watch);
+        return;
+    }
     Self self = weak_from_this();
-    eng::MainThread::PostAfter(FRESH_READ_DELAY_SECONDS, [self, watch = _watch] {
+    eng::MainThread::PostAfter(readAfterSeconds, [self, watch = _watch] {
         auto page = self.lock();
         if (page && page->_watch == watch) page->_browser->Capture()->CaptureNow(watch);
     });
@@ -86,14 +90,14 @@ void ChromiumWebPage::RefreshWindowFrames() {
 
 // The new document has painted, but its window may still show the old one for a while (the
 // browser draws the window later, and may draw the old page again meanwhile). Once two animation
-// frames of the page have begun, its first frame has gone to the window: from then on the window's
-// next change shows it, or when that change came first, a read a moment later.
+// frames of the page have begun, its first frame has gone to the window: the window is read at
+// once, and each of its changes from then on shows the new document.
 void ChromiumWebPage::AwaitWindowPaint() {
     _freshFromSerial = NO_FRAME_FRESH;
     Self self = weak_from_this();
     _session.Evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(1))))",
                       [self](const cdp::CommandResult&) {
-                          if (auto page = self.lock(); page && page->_watch != 0) page->RefreshWindowFrames();
+                          if (auto page = self.lock(); page && page->_watch != 0) page->RefreshWindowFrames(0);
                       });
 }
 
