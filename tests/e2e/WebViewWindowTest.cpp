@@ -1,7 +1,8 @@
 // The real tavolin binary in a window of its own X server with the real browser, one channel in its
 // list whose page is on loopback: the loading cover while the page does not answer, the calm failure
-// panel when the address refuses the connection, the limit screen closing an open page, and a
-// channel opened again that never shows the page it showed before.
+// panel when the address refuses the connection, the limit screen closing an open page, a first tap
+// that finds the browser and its page made ahead, and a channel opened again that never shows the
+// page it showed before.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -199,6 +200,30 @@ TEST_F(WebViewWindowTest, AChannelOpenedAgainNeverShowsThePageItShowedBefore) {
     // The cover's picture of the channel may hold some red of its own; the old page filled the view.
     EXPECT_LT(redSeen, pageShare / 5) << "the page shown before came back with the channel";
     EXPECT_TRUE(app.LogHas("[Browser] Pages in windows of the private display")) << app.Log();
+}
+
+// Once the main screen is up the browser starts and a page is made ahead, before any tap: the first
+// tap loads into it, with no second browser or page made for it.
+TEST_F(WebViewWindowTest, TheFirstTapFindsThePageMadeAhead) {
+    testing_support::NginxServer server;
+    server.WriteFile("channel.html",
+                     "<!doctype html><body style='margin:0;background:rgb(20,160,60)'></body>");
+    PrepareAssets(server.Url("channel.html"));
+    StartApp();
+    ASSERT_TRUE(app.WaitForLog("[Browser] A page is ready ahead of the next opening", 30s)) << app.Log();
+    EXPECT_FALSE(app.LogHas("OpenUrlAsync requested")) << "made before any tap";
+    OpenTheChannel();
+    auto green = [](eng::Rgba8 p) { return Near(p, 20, 160, 60, 30); };
+    ASSERT_TRUE(WaitForScreen(
+        [&](const eng::Texture2D& s) {
+            return e2e::CountPixels(s, PAGE_AREA, green) > PAGE_AREA.width * PAGE_AREA.height / 2;
+        },
+        "window_first_tap_made_ahead.png"))
+        << app.Log();
+    const std::string log = app.Log();
+    const size_t started = log.find("[Browser] Started");
+    EXPECT_NE(started, std::string::npos);
+    EXPECT_EQ(log.find("[Browser] Started", started + 1), std::string::npos) << "one browser only\n" << log;
 }
 
 }  // namespace

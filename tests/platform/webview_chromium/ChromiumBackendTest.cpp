@@ -1,13 +1,13 @@
 // The app's browser behind the page handles: started on the first page with the app's settings,
 // reported by its pages when it or their renderer dies, replaced by the next page request (after a
 // pause once it keeps dying), failing page requests soon when it cannot make pages, and ended by
-// Shutdown.
+// Shutdown; a page made ahead is the next one handed out while it lives.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 
 #include "BrowserTestSupport.h"
 #include "platform/files/DataFolders.h"
@@ -137,7 +137,8 @@ TEST_F(ChromiumBackendTest, AKilledRendererEndsItsPageAndTheSameBrowserServesThe
     const auto killed = std::chrono::steady_clock::now();
     pending = Finish(pending);
     EXPECT_TRUE(pending.IsFaulted()) << "a pending script fails instead of hanging";
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(2)) << "failed only by its time limit";
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(2))
+        << "failed only by its time limit";
     EXPECT_FALSE(page->IsAlive());
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_EQ(gone[0], page->ClosedReason());
@@ -167,7 +168,8 @@ TEST_F(ChromiumBackendTest, ABrowserThatMakesNoPageFailsTheRequestSoon) {
     };
     const Case cases[] = {
         {"exits at once", testing_support::ExitingBrowser(programs.Path()), "browser has gone"},
-        {"refuses to open a tab", testing_support::PagelessBrowser(programs.Path()), "Failed to open a new tab"},
+        {"refuses to open a tab", testing_support::PagelessBrowser(programs.Path()),
+         "Failed to open a new tab"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,6 +195,43 @@ TEST_F(ChromiumBackendTest, ABrowserThatKeepsDyingIsNotStartedAgainForAWhile) {
     ASSERT_TRUE(paused.IsFaulted());
     EXPECT_NE(paused.ErrorText().find("keeps dying"), std::string::npos) << paused.ErrorText();
     EXPECT_EQ(Backend().BrowserPid(), -1);
+}
+
+// The page made ahead is handed out at once by the next request; one whose browser died meanwhile
+// is replaced by a new page of a new browser, and one that could not be made leaves the request to
+// start the browser again itself.
+TEST_F(ChromiumBackendTest, APageMadeAheadIsTheNextPageWhileItLives) {
+    constexpr const char* READY = "[Browser] A page is ready ahead of the next opening";
+    Backend().Prewarm();
+    ASSERT_TRUE(_engine.RunUntilReal([&] { return _engine.log().ContainsSubstring(READY); }, 15))
+        << "no page made ahead";
+    auto handedOut = Backend().CreatePage();
+    ASSERT_TRUE(handedOut.IsDone() && !handedOut.IsFaulted()) << "the page made ahead waits for nothing";
+    EXPECT_EQ(Finish(handedOut.Result()->ExecuteJavaScript("1+1")).Result(), "2");
+    EXPECT_TRUE(NewPage()) << "the next request makes a page of its own";
+
+    _engine.log().Clear();
+    Backend().Prewarm();
+    ASSERT_TRUE(_engine.RunUntilReal([&] { return _engine.log().ContainsSubstring(READY); }, 15));
+    const pid_t pid = Backend().BrowserPid();
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(_engine.RunUntilReal([] { return !Backend().IsBrowserRunning(); }, 15));
+    auto replacement = NewPage();
+    ASSERT_TRUE(replacement);
+    EXPECT_TRUE(replacement->IsAlive());
+    EXPECT_NE(Backend().BrowserPid(), pid);
+    EXPECT_EQ(Finish(replacement->ExecuteJavaScript("2+2")).Result(), "4");
+
+    Backend().Shutdown();
+    testing_support::TempDir programs;
+    plat::WebViewSettings::SetBrowserExecutable(testing_support::ExitingBrowser(programs.Path()).string());
+    _engine.log().Clear();
+    Backend().Prewarm();
+    ASSERT_TRUE(_engine.RunUntilReal(
+        [&] { return _engine.log().ContainsSubstring("[Browser] No page made ahead"); }, 15));
+    auto request = Finish(Backend().CreatePage());
+    ASSERT_TRUE(request.IsFaulted());
+    EXPECT_NE(request.ErrorText().find("browser has gone"), std::string::npos) << request.ErrorText();
 }
 
 }  // namespace

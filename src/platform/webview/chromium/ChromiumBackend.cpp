@@ -83,6 +83,8 @@ eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::CreatePage() {
     eng::Task<std::shared_ptr<ChromiumWebPage>> spare = std::exchange(_spare, {});
     if (spare.IsValid()) {
         std::shared_ptr<ChromiumWebPage> page = co_await spare;
+        // A death the pipe has seen since the last frame ends the page now.
+        if (_browser) _browser->Poll();
         if (page && page->IsAlive()) co_return page;
     }
     eng::Task<std::shared_ptr<ChromiumWebPage>> making = MakePage();
@@ -98,9 +100,12 @@ void ChromiumBackend::Prewarm() {
 eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::MakeSparePage() {
     try {
         eng::Task<std::shared_ptr<ChromiumWebPage>> making = MakePage();
-        co_return co_await making;
+        std::shared_ptr<ChromiumWebPage> page = co_await making;
+        eng::Log::Info("[Browser] A page is ready ahead of the next opening");
+        co_return page;
     } catch (...) {
-        eng::Log::Warning("[Browser] No page made ahead: " + eng::DescribeException(std::current_exception()));
+        eng::Log::Warning("[Browser] No page made ahead: " +
+                          eng::DescribeException(std::current_exception()));
     }
     co_return nullptr;
 }
