@@ -92,7 +92,8 @@ eng::Task<std::shared_ptr<ChromiumWebPage>> ChromiumBackend::CreatePage() {
 }
 
 void ChromiumBackend::Prewarm() {
-    if (_spare.IsValid() && !(_spare.IsDone() && !_spare.Result())) return;
+    const bool spareFailed = _spare.IsDone() && (_spare.IsFaulted() || !_spare.Result());
+    if (_spare.IsValid() && !spareFailed) return;
     _spare = MakeSparePage();
 }
 
