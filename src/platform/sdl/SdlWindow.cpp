@@ -288,7 +288,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     auto impl = std::make_unique<Impl>();
     impl->insets = options.safeAreaInsets;
     impl->fullscreenAsked = options.fullscreen;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    // Hidden and nameless until its renderer is made: SDL replaces the first X window when the renderer
+    // it picks needs another kind, and that short-lived window must neither flash up nor be found by
+    // name (a tool that keeps its id would send its input nowhere).
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     int width = std::max(options.width, options.minWidth), height = std::max(options.height, options.minHeight);
     int position = static_cast<int>(SDL_WINDOWPOS_CENTERED);
     SDL_DisplayMode desktop;
@@ -302,7 +305,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
             position = 0;
         }
     }
-    impl->window = SDL_CreateWindow(options.title.c_str(), position, position, width, height, flags);
+    impl->window = SDL_CreateWindow("", position, position, width, height, flags);
     if (!impl->window) {
         if (error) *error = std::string("Cannot open the window: ") + SDL_GetError();
         return nullptr;
@@ -311,6 +314,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         SDL_SetWindowMinimumSize(impl->window, std::max(options.minWidth, 1), std::max(options.minHeight, 1));
     impl->renderer = SdlRenderer::CreateForWindow(impl->window, error);
     if (!impl->renderer) return nullptr;
+    SDL_SetWindowTitle(impl->window, options.title.c_str());
+    SDL_ShowWindow(impl->window);
     SDL_StartTextInput();
     impl->UpdateScreen();
     if (wakeEventType == static_cast<Uint32>(-1)) wakeEventType = SDL_RegisterEvents(1);
