@@ -1,8 +1,8 @@
 // The real tavolin binary in a window of its own X server with the real browser, one channel in its
 // list whose page is on loopback: the loading cover while the page does not answer, the calm failure
 // panel when the address refuses the connection, the limit screen closing an open page, a first tap
-// that finds the browser and its page made ahead, and a channel opened again that never shows the
-// page it showed before.
+// that finds the browser and its page made ahead, a tap sent while the browser starts, and a channel
+// opened again that never shows the page it showed before.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -225,5 +225,24 @@ TEST_F(WebViewWindowTest, TheFirstTapFindsThePageMadeAhead) {
     EXPECT_NE(started, std::string::npos);
     EXPECT_EQ(log.find("[Browser] Started", started + 1), std::string::npos) << "one browser only\n" << log;
 }
+
+// The browser's start holds the main thread while its private display comes up: one tap on the
+// channel sent in that time is taken once the start is over, and opens the channel.
+TEST_F(WebViewWindowTest, ATapWhileTheBrowserStartsOpensTheChannelAfterwards) {
+    testing_support::NginxServer server;
+    server.WriteFile("channel.html", "<!doctype html><body style='margin:0;background:rgb(20,160,60)'></body>");
+    PrepareAssets(server.Url("channel.html"));
+    StartApp();
+    // The private display's server runs with the authority file of this app's profile.
+    const std::string displayServer = (app.Data() / "browser-profile" / "private-display.xauth").string();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !e2e::OutputOf({"pgrep", "-f", displayServer}).empty(); }, 20s))
+        << app.Log();
+    const bool startOver = app.LogHas("[Browser] Started");
+    app.Click(THUMBNAIL);
+    EXPECT_TRUE(app.WaitForLog("[Router] OpenUrlAsync requested", 20s))
+        << "the tap was lost (sent " << (startOver ? "after" : "during") << " the start)\n"
+        << app.Log();
+}
+
 
 }  // namespace

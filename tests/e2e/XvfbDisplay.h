@@ -24,8 +24,7 @@ public:
     // The display for a child program. Under the sanitizers the child's leak check is off: the X11
     // client libraries leave allocations in a module they unload, which no report can name.
     std::vector<std::string> Environment() const;
-    // The id of the newest window whose name contains `title`, or empty when none shows in time (a
-    // full-screen SDL window is made twice, the first one soon gone).
+    // The id of the newest window whose name contains `title`, or empty when none shows in time.
     std::string WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) const;
     // A left click at x, y from the window's top-left corner.
     void Click(const std::string& window, int x, int y) const;
