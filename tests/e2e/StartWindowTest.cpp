@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "AppWindow.h"
+#include "ScreenPlaces.h"
 
 using namespace std::chrono_literals;
 
@@ -59,9 +60,9 @@ TEST_F(StartWindowTest, TheOnlyWindowShownIsTheOneThatStays) {
         << "xev did not start";
 
     ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
-    // The main screen drawn: its warm background below the list.
+    // The main screen drawn: its warm background.
     ASSERT_TRUE(app.WaitForScreen([](const eng::Texture2D& s) {
-        const eng::Rgba8 p = s.GetPixel(640, 650);
+        const eng::Rgba8 p = e2e::PixelAt(s, e2e::places::BACKGROUND_LOW);
         return p.r > 240 && p.g > 230 && p.b > 210;
     })) << app.Log();
     app.Keep("window_start.png");

@@ -238,7 +238,7 @@ TEST_F(WebViewWindowTest, ATapWhileTheBrowserStartsOpensTheChannelAfterwards) {
     ASSERT_TRUE(e2e::WaitUntil([&] { return !e2e::OutputOf({"pgrep", "-f", displayServer}).empty(); }, 20s))
         << app.Log();
     const bool startOver = app.LogHas("[Browser] Started");
-    app.Click(THUMBNAIL);
+    app.Click(FIRST_CHANNEL);
     EXPECT_TRUE(app.WaitForLog("[Router] OpenUrlAsync requested", 20s))
         << "the tap was lost (sent " << (startOver ? "after" : "during") << " the start)\n"
         << app.Log();
