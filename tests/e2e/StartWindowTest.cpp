@@ -47,17 +47,21 @@ protected:
 TEST_F(StartWindowTest, TheOnlyWindowShownIsTheOneThatStays) {
     const std::vector<std::string> display = {"DISPLAY=" + app.DisplayName()};
     const std::filesystem::path events = app.Folder() / "root-events.txt";
-    // Every window made, shown or gone on the screen, and the root's properties for the mark below.
-    e2e::ChildProcess watcher(
-        {"sh", "-c", "exec xev -root -event substructure -event property > \"$0\"", events.string()}, display);
-    // The watcher is listening once it has seen a mark put on the root window.
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            e2e::OutputOf({"xprop", "-root", "-f", "TAVOLIN_WATCHED", "8s", "-set", "TAVOLIN_WATCHED", "1"}, display);
-            return ReadAll(events).find("TAVOLIN_WATCHED") != std::string::npos;
-        },
-        10s))
-        << "xev did not start";
+    // Every window made, shown or gone on the screen, and the root's properties for the marks below;
+    // line by line, so what xev has seen is in the file.
+    e2e::ChildProcess watcher({"sh", "-c", "exec stdbuf -oL xev -root -event substructure -event property > \"$0\"",
+                               events.string()},
+                              display);
+    // A mark put on the root window, once xev has written it: what came before is written too.
+    auto marked = [&](const std::string& mark) {
+        return e2e::WaitUntil(
+            [&] {
+                e2e::OutputOf({"xprop", "-root", "-f", mark, "8s", "-set", mark, "1"}, display);
+                return ReadAll(events).find(mark) != std::string::npos;
+            },
+            10s);
+    };
+    ASSERT_TRUE(marked("TAVOLIN_WATCH_STARTED")) << "xev did not start";
 
     ASSERT_TRUE(app.Start(e2e::MAIN_APP)) << app.Log();
     // The main screen drawn: its warm background.
@@ -71,6 +75,7 @@ TEST_F(StartWindowTest, TheOnlyWindowShownIsTheOneThatStays) {
     const unsigned long window = std::stoul(found);
     EXPECT_EQ(found.find('\n'), found.size() - 1) << "more than one window named Tavolin: " << found;
 
+    ASSERT_TRUE(marked("TAVOLIN_WATCH_ENDED"));
     const std::string log = ReadAll(events);
     EXPECT_EQ(WindowsOf(log, "MapNotify"), std::set<unsigned long>{window}) << "a window shown then gone\n" << log;
 }
