@@ -354,10 +354,12 @@ Task<void> ChannelWebViewRouter::UpdateNavButtonsAsync() {
         SetNavState(false, false);
         co_return;
     }
+    const std::uint64_t question = ++_run.historyQuestions;
     Task<bool> askBack = AskHistoryAsync(page, false);
     const bool back = co_await askBack;
     Task<bool> askForward = AskHistoryAsync(page, true);
     const bool forward = co_await askForward;
+    if (question != _run.historyQuestions) co_return;
     SetNavState(back, forward);
     UpdateTitleAndUrlUI();
 }

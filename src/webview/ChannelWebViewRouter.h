@@ -163,6 +163,9 @@ private:
         bool polling = false;
         // Each started poll loop gets the next number; only the newest one runs.
         std::uint64_t pollGeneration = 0;
+        // Each question to the page about its history gets the next number; only the newest answer
+        // sets the buttons (an older one may have been asked before the history was reset).
+        std::uint64_t historyQuestions = 0;
         eng::Task<void> initTask;
         bool initDone = false;
         bool webEventsHooked = false;

@@ -219,6 +219,35 @@ TEST_F(RouterInitTest, FailedReadsKeepTheLastValuesAndFailedHistoryQueriesReadFa
     EXPECT_FALSE(router->CanGoForwardState());
 }
 
+// A question asked before the history was reset (◀ could go back then) and answered after a newer one
+// must not light ◀ again: the newest answer sets the buttons, whatever order the answers come in.
+TEST_F(RouterInitTest, TheNewestHistoryAnswerSetsTheButtonsWhateverOrderTheAnswersComeIn) {
+    Build([](ChannelWebViewRouter& r) { r.pollNavigationState = false; });
+    page->SetUrl("https://a.example/");
+    page->SetHistory({"about:blank"}, {});
+    auto shown = router->ShowPanelAsync();
+    Finish(shown);
+    ASSERT_TRUE(router->CanGoBackState());
+
+    page->HoldHistoryAnswers();
+    auto before = router->UpdateNavButtonsAsync();  // asks while ◀ can go back
+    page->SetHistory({}, {});                       // the history is reset
+    auto after = router->UpdateNavButtonsAsync();
+    ASSERT_EQ(page->HeldHistoryQuestions(), 2u);  // each has asked its back question
+    const auto answer = [&](size_t question, size_t askedAfter) {
+        ASSERT_TRUE(page->AnswerHeldHistoryQuestion(question));
+        ASSERT_TRUE(engine.RunUntil([&] { return page->HeldHistoryQuestions() > askedAfter; }));
+    };
+    answer(1, 2);  // the newer one's back question; it asks its forward question (2)
+    answer(0, 3);  // the older one's back question; it asks its forward question (3)
+    ASSERT_TRUE(page->AnswerHeldHistoryQuestion(2));
+    Finish(after);
+    EXPECT_FALSE(router->CanGoBackState());
+    ASSERT_TRUE(page->AnswerHeldHistoryQuestion(3));
+    Finish(before);
+    EXPECT_FALSE(router->CanGoBackState()) << "an answer from before the reset lit ◀ again";
+}
+
 TEST_F(RouterInitTest, BroadcastBlanksEmptyUrlsAndRaisesEvenWithoutAChange) {
     Build();
     router->BroadcastUrl("https://a.example/");

@@ -69,13 +69,28 @@ void FakeWebPage::GoForward() {
 eng::Task<bool> FakeWebPage::CanGoBack() {
     eng::Task<bool> failed;
     if (FailedTask(Call::CanGoBack, failed)) return failed;
-    return eng::Task<bool>::FromResult(!_back.empty());
+    return HistoryAnswer(!_back.empty());
 }
 
 eng::Task<bool> FakeWebPage::CanGoForward() {
     eng::Task<bool> failed;
     if (FailedTask(Call::CanGoForward, failed)) return failed;
-    return eng::Task<bool>::FromResult(!_forward.empty());
+    return HistoryAnswer(!_forward.empty());
+}
+
+eng::Task<bool> FakeWebPage::HistoryAnswer(bool answer) {
+    if (!_holdHistoryAnswers) return eng::Task<bool>::FromResult(answer);
+    _heldHistoryAnswers.push_back({eng::TaskSource<bool>(), answer, false});
+    return _heldHistoryAnswers.back().source.GetTask();
+}
+
+bool FakeWebPage::AnswerHeldHistoryQuestion(size_t index) {
+    if (index >= _heldHistoryAnswers.size() || _heldHistoryAnswers[index].answered) return false;
+    // Copied out first: the answer may resume a routine that asks again and grows the list.
+    HeldHistoryAnswer held = _heldHistoryAnswers[index];
+    _heldHistoryAnswers[index].answered = true;
+    held.source.TrySetResult(held.answer);
+    return true;
 }
 
 std::string FakeWebPage::Url() const {

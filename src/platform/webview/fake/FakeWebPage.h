@@ -116,6 +116,12 @@ public:
     // The page dies (its renderer crashed, its browser went): Gone is raised with `reason`.
     void SimulateGone(const std::string& reason);
     int ForgetHistoryCount() const { return _forgetHistoryCount; }
+    // While held, history questions (CanGoBack, CanGoForward) are answered only by
+    // AnswerHeldHistoryQuestion, each with what the history was when it was asked.
+    void HoldHistoryAnswers() { _holdHistoryAnswers = true; }
+    size_t HeldHistoryQuestions() const { return _heldHistoryAnswers.size(); }
+    // Answers the held question `index` (in the order asked); false when there is none such.
+    bool AnswerHeldHistoryQuestion(size_t index);
     void SimulateProgress(float progress) { LoadProgressChanged.Invoke(progress); }
     void SimulateConsole(const std::string& message) { ConsoleMessageLogged.Invoke(message); }
     // A main-frame navigation asking the filter before it loads; Allow when there is no filter.
@@ -138,6 +144,14 @@ private:
     int _goForwardCount = 0;
     int _screenshotCount = 0;
     int _forgetHistoryCount = 0;
+    struct HeldHistoryAnswer {
+        eng::TaskSource<bool> source;
+        bool answer = false;
+        bool answered = false;
+    };
+    eng::Task<bool> HistoryAnswer(bool answer);
+    bool _holdHistoryAnswers = false;
+    std::vector<HeldHistoryAnswer> _heldHistoryAnswers;
     bool _alive = true;
 
     std::string _url;
