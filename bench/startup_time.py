@@ -20,16 +20,8 @@ import time
 
 MAIN_SCENE = "Scène MainApp construite"
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24",
-                             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = ":" + pipe.readline().strip()
-    return xvfb, display
+sys.path.insert(0, os.path.join(REPO, "tools"))
+import tavolin_window  # noqa: E402  (the X server start)
 
 
 def time_to_main_scene(binary, args, env, deadline_seconds=30):
@@ -94,7 +86,8 @@ def measure(name, binary, common, env, display, rounds):
 def main():
     binary = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build/src/app/tavolin")
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    xvfb, display = start_xvfb()
+    xvfb_report = tempfile.NamedTemporaryFile(prefix="tavolin-xvfb-", suffix=".txt")
+    xvfb, display = tavolin_window.start_xvfb(xvfb_report.name)
     listener, silent_url = silent_server()
     try:
         with tempfile.TemporaryDirectory() as work:
@@ -111,6 +104,7 @@ def main():
         listener.close()
         xvfb.terminate()
         xvfb.wait()
+        xvfb_report.close()
 
 
 if __name__ == "__main__":

@@ -25,11 +25,13 @@ import tempfile
 import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(REPO, "tools"))
+import tavolin_window  # noqa: E402  (the window tests' places and the X server start)
+
+PLACES = tavolin_window.read_places()
 SETTLE_SECONDS = float(os.environ.get("SETTLE_SECONDS", "3"))
 DEADLINE_SECONDS = 30
-# The app's window: its channel's thumbnail, the page toolbar's close button, points of the page area.
-THUMBNAIL = (200, 330)
-CLOSE = (136, 40)
+# Points of the page area in the app's window.
 PAGE_POINTS = [(640, 400), (300, 250), (1000, 600)]
 LINK_COLOUR = (0x20, 0x40, 0xa0)
 STILL_COLOUR = (0xe0, 0x20, 0xa0)
@@ -113,16 +115,6 @@ class Screen:
                 return True
             time.sleep(0.005)
         return False
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24",
-                             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = ":" + pipe.readline().strip()
-    return xvfb, display
 
 
 def free_port():
@@ -240,13 +232,13 @@ def app_round(screen, display, binary, work, assets, target_colour, number):
         for tap in range(2):
             opened = "[Router] OpenUrlAsync requested"
             before = open(log_path).read().count(opened)
-            sent = screen.click(*THUMBNAIL)
+            sent = screen.click(*PLACES.FIRST_CHANNEL)
             shown = screen.wait_for(target_colour, PAGE_POINTS)
             if shown is None or open(log_path).read().count(opened) <= before:
                 raise RuntimeError("tap %d showed no page:\n%s" % (tap + 1, open(log_path).read()[-3000:]))
             times.append(shown - sent)
             time.sleep(0.5)
-            screen.click(*CLOSE)
+            screen.click(*PLACES.CLOSE_PAGE)
             if not screen.wait_until_gone(target_colour, PAGE_POINTS):
                 raise RuntimeError("the page did not close")
             time.sleep(1)
@@ -269,8 +261,8 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     kind = sys.argv[3] if len(sys.argv) > 3 else "still"
     target_colour = {"still": STILL_COLOUR, "video": VIDEO_COLOUR}[kind]
-    xvfb, display = start_xvfb()
     work = tempfile.mkdtemp()
+    xvfb, display = tavolin_window.start_xvfb(os.path.join(work, "xvfb.txt"))
     nginx = None
     try:
         site = os.path.join(work, "site")
